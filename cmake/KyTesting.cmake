@@ -1,0 +1,28 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# ky_add_test_suite(<subsystem> [LIBS ...] [GL])
+# One GoogleTest binary per subsystem, from every .cpp in tests/<subsystem>/.
+# The test binaries link the engine's objects directly, so they can reach the
+# internal classes that the shared library keeps hidden.
+# Tests whose name contains "Gl" (suite or case) need a display and carry the label gl.
+function(ky_add_test_suite subsystem)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_target test_${subsystem})
+  add_executable(${_target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/support/KyTestSupport.cpp)
+  target_link_libraries(${_target} PRIVATE kycadlib_obj GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${_target} PRIVATE
+    KY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data"
+    KY_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${_target}
+    TEST_FILTER "-*Gl*"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${subsystem}")
+  gtest_discover_tests(${_target}
+    TEST_FILTER "*Gl*"
+    TEST_SUFFIX ".gl"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS gl)
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the engine and runs the example host.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+./build/bin/kyhost "$@"

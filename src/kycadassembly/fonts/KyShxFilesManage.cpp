@@ -1,0 +1,109 @@
+#include "KyShxFilesManage.h"
+
+#include <cstdio>
+
+#include "KernelData.h"
+#include "platform/KyDebugOutput.h"
+
+namespace
+{
+KyStringA& defaultTextName()
+{
+    static KyStringA name("txt.shx");
+    return name;
+}
+
+KyStringA& defaultBigTextName()
+{
+    static KyStringA name("hztxt.shx");
+    return name;
+}
+
+KyStringA cacheKey(const KyStringA& name)
+{
+    KyStringA key(name);
+    const int32_t slash = int32_t(key.find_last_of("/\\"));
+    if (slash >= 0)
+        key = key.Mid(slash + 1);
+    return key.MakeLower();
+}
+} // namespace
+
+KyShxFilesManage::KyShxFilesManage() = default;
+
+KyShxFilesManage::~KyShxFilesManage()
+{
+    Clear();
+}
+
+void KyShxFilesManage::Clear()
+{
+    m_files.clear();
+}
+
+bool KyShxFilesManage::openFontFile(const KyStringA& name)
+{
+    if (name.empty())
+        return false;
+    const KyStringA key = cacheKey(name);
+    auto found = m_files.find(key);
+    if (found != m_files.end())
+        return found->second;
+
+    KyStringA path;
+    path.Format("%s/%s", Ky::GetShxFileDir(), name.c_str());
+    bool opened = false;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        opened = std::fgetc(file) != EOF;
+        std::fclose(file);
+    }
+    m_files[key] = opened;
+    return opened;
+}
+
+bool KyShxFilesManage::Init()
+{
+    Clear();
+    for (const KyStringA* name : {&defaultTextName(), &defaultBigTextName()}) {
+        if (openFontFile(*name))
+            continue;
+        KyStringA message;
+        message.Format("load shx font %s failed, the built-in fallback is used", name->c_str());
+        KyPlatform::OutputDebugText(message.c_str());
+    }
+    return true;
+}
+
+bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
+{
+    if (load && !openFontFile(name)) {
+        KyPlatform::OutputDebugText("SetDefaultText failed");
+        return false;
+    }
+    defaultTextName() = name;
+    return true;
+}
+
+bool KyShxFilesManage::SetDefaultBigText(const KyStringA& name, bool load)
+{
+    if (load && !openFontFile(name))
+        return false;
+    defaultBigTextName() = name;
+    return true;
+}
+
+const char* KyShxFilesManage::GetDefTxtShx()
+{
+    return defaultTextName().c_str();
+}
+
+const char* KyShxFilesManage::GetDefBigTxtShx()
+{
+    return defaultBigTextName().c_str();
+}
+
+bool KyShxFilesManage::IsLoaded(const KyStringA& name) const
+{
+    auto found = m_files.find(cacheKey(name));
+    return found != m_files.end() && found->second;
+}

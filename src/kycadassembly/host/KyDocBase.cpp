@@ -1,0 +1,3 @@
+#include "KyDocBase.h"
+
+KyDocBase::~KyDocBase() = default;
