@@ -1,10 +1,13 @@
 #include "KyTestSupport.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 ScratchFolder::ScratchFolder()
 {
@@ -38,4 +41,24 @@ std::string sharedDataFolder()
 {
     std::error_code ec;
     return std::filesystem::is_directory(KY_TEST_DATA_DIR, ec) ? std::string(KY_TEST_DATA_DIR) + "/" : std::string();
+}
+
+int failuresAcrossThreads(int threads, int rounds, const std::function<bool()>& check)
+{
+    std::atomic<bool> go(false);
+    std::atomic<int> failures(0);
+    std::vector<std::thread> started;
+    for (int t = 0; t < threads; ++t) {
+        started.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int k = 0; k < rounds; ++k)
+                if (!check())
+                    ++failures;
+        });
+    }
+    go = true;
+    for (std::thread& thread : started)
+        thread.join();
+    return failures.load();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,3 +48,7 @@ std::string fileContents(const std::string& path);
 
 // The real test material beside the project, or "" when it is absent.
 std::string sharedDataFolder();
+
+// Runs `check` `rounds` times on each of `threads` threads released at the same
+// moment, and returns how many of the calls returned false.
+int failuresAcrossThreads(int threads, int rounds, const std::function<bool()>& check);
