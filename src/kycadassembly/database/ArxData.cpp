@@ -2,7 +2,9 @@
 
 #include "KcCmColor.h"
 #include "KcRxDictionary.h"
+#include "KySystemEventManager.h"
 #include "database/ArxClassHierarchy.h"
+#include "database/KyArxSystemEventReactor.h"
 #include "database/KyColorPalette.h"
 #include "editor/KcEdCommandStack.h"
 #include "editor/KyFreeJsObjectManager.h"
@@ -23,6 +25,10 @@ void ArxData::init()
     if (!freeJsObjectManager)
         freeJsObjectManager = new KyFreeJsObjectManager();
 
+    if (!systemEventReactor) {
+        systemEventReactor = new KyArxSystemEventReactor();
+        KySystemEventManager::getInstance()->RegisterReactor(systemEventReactor);
+    }
     if (!classHierarchy)
         classHierarchy = new ArxClassHierarchy(KyStringA("KcRxObject"));
     if (!sysRegistry)
@@ -59,6 +65,12 @@ void ArxData::release()
     sysRegistry = nullptr;
     delete docManager;
     docManager = nullptr;
+    if (systemEventReactor) {
+        // The manager outlives the engine state; it must not keep a pointer to a deleted reactor.
+        KySystemEventManager::getInstance()->RemoveReactor(systemEventReactor);
+        delete systemEventReactor;
+        systemEventReactor = nullptr;
+    }
     delete freeJsObjectManager;
     freeJsObjectManager = nullptr;
     delete commandStack;
