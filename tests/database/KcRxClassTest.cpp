@@ -148,7 +148,9 @@ TEST_F(RuntimeClasses, EngineDescriptorsCarryTheirTableValues)
         EXPECT_TRUE(byName(upgraded)->isUpgrade()) << upgraded;
         EXPECT_EQ(byName(upgraded)->getDynmainRegenType(), 0) << upgraded;
     }
-    EXPECT_TRUE(byName("KcRxObject")->IsSystemEntity());
+    // The root is made by the tree itself, as a fresh descriptor.
+    EXPECT_FALSE(byName("KcRxObject")->IsSystemEntity());
+    EXPECT_EQ(byName("KcRxObject")->GetFileId(), -2);
     EXPECT_EQ(byName("KcRxObject")->GetParent(), nullptr);
 }
 

@@ -23,7 +23,7 @@ public:
         kForeground = 6,
         kNone = 9, // not yet set: a new entity takes CECOLOR when it is added
     };
-    static const uint16_t MaxColorIndex = 255;
+    static constexpr uint16_t MaxColorIndex = 255;
 
     // Black by colour, opaque.
     KcCmColor() = default;

@@ -4,7 +4,6 @@ ArxClassHierarchy::ArxClassHierarchy(const KyStringA& rootName)
 {
     KcRxClass* root = new KcRxClass();
     root->m_name = rootName;
-    root->m_systemEntity = true;
     m_byName.emplace(rootName, root);
 }
 

@@ -58,6 +58,22 @@ namespace Ky
 {
 namespace
 {
+// The fields that both registration entry points take from their caller.
+KcRxClassRegistration registrationOf(const KyStringA& name, const KyStringA& parentName, KcRxCreator creator,
+                                     const char* dxfName, const char* appName, bool dynamicRegen,
+                                     short entityVersion)
+{
+    KcRxClassRegistration registration;
+    registration.name = name;
+    registration.parentName = parentName;
+    registration.creator = creator;
+    registration.dxfName = dxfName;
+    registration.appName = appName;
+    registration.dynamicRegen = dynamicRegen;
+    registration.entityVersion = entityVersion;
+    return registration;
+}
+
 KcRxClass* registerInTree(const KcRxClassRegistration& registration)
 {
     ArxClassHierarchy* tree = arxData().classHierarchy;
@@ -69,17 +85,11 @@ KcRxClass* innerNewKcRxClass(const KyStringA& name, const KyStringA& parentName,
                              const char* dxfName, bool setModify, short fileId, const char* appName,
                              bool dynamicRegen, short entityVersion)
 {
-    KcRxClassRegistration registration;
-    registration.name = name;
-    registration.parentName = parentName;
-    registration.creator = creator;
-    registration.dxfName = dxfName;
-    registration.appName = appName;
+    KcRxClassRegistration registration =
+        registrationOf(name, parentName, creator, dxfName, appName, dynamicRegen, entityVersion);
     registration.systemEntity = true;
     registration.setModify = setModify;
     registration.fileId = fileId;
-    registration.dynamicRegen = dynamicRegen;
-    registration.entityVersion = entityVersion;
     return registerInTree(registration);
 }
 
@@ -87,20 +97,14 @@ KcRxClass* newKcRxClass(const KyStringA& name, const KyStringA& parentName, int 
                         int proxyFlags, KcRxCreator creator, const char* dxfName, const char* appName,
                         bool dynamicRegen, short entityVersion)
 {
-    KcRxClassRegistration registration;
-    registration.name = name;
-    registration.parentName = parentName;
-    registration.creator = creator;
-    registration.dxfName = dxfName;
+    KcRxClassRegistration registration =
+        registrationOf(name, parentName, creator, dxfName, appName, dynamicRegen, entityVersion);
     registration.fileVersion = fileVersion;
     registration.version = version;
     registration.proxyFlags = proxyFlags;
-    registration.appName = appName;
     registration.systemEntity = false;
     registration.setModify = true;
     registration.fileId = -2;
-    registration.dynamicRegen = dynamicRegen;
-    registration.entityVersion = entityVersion;
     return registerInTree(registration);
 }
 
