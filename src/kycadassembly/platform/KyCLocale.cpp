@@ -1,7 +1,9 @@
 #include "platform/KyCLocale.h"
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <locale.h>
 #include <vector>
 
@@ -49,5 +51,24 @@ std::string FormatInCLocale(const char* format, va_list args)
     if (written <= 0)
         return std::string();
     return std::string(buffer.data());
+}
+
+int32_t ParseIntInCLocale(const char* text)
+{
+    if (!text || !cLocale())
+        return 0;
+    const long value = strtol_l(text, nullptr, 10, cLocale());
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
+double ParseDoubleInCLocale(const char* text)
+{
+    if (!text || !cLocale())
+        return 0.0;
+    return strtod_l(text, nullptr, cLocale());
 }
 } // namespace KyPlatform

@@ -1,0 +1,106 @@
+#include "ArxData.h"
+
+#include "KcCmColor.h"
+#include "KcRxDictionary.h"
+#include "KySystemEventManager.h"
+#include "database/ArxClassHierarchy.h"
+#include "database/KyArxSystemEventReactor.h"
+#include "database/KyColorPalette.h"
+#include "editor/KcEdCommandStack.h"
+#include "editor/KyFreeJsObjectManager.h"
+#include "host/KcApDocManagerImp.h"
+
+ArxData::ArxData() : docManager(new KcApDocManagerImp()), freeJsObjectManager(new KyFreeJsObjectManager()) {}
+
+ArxData::~ArxData()
+{
+    release();
+}
+
+void ArxData::init()
+{
+    // The managers come with the constructor; a restart after release() needs them again.
+    if (!docManager)
+        docManager = new KcApDocManagerImp();
+    if (!freeJsObjectManager)
+        freeJsObjectManager = new KyFreeJsObjectManager();
+
+    if (!systemEventReactor) {
+        systemEventReactor = new KyArxSystemEventReactor();
+        KySystemEventManager::getInstance()->RegisterReactor(systemEventReactor);
+    }
+    if (!classHierarchy)
+        classHierarchy = new ArxClassHierarchy(KyStringA("KcRxObject"));
+    if (!sysRegistry)
+        sysRegistry = new KcRxDictionary();
+
+    // In index order, so a value that occurs twice keeps its lowest index.
+    for (int index = 0; index < KyColorPalette::kSize; ++index)
+        rgbToIndex.emplace(Ky::kcedGetRGB(index), index);
+
+    static const struct
+    {
+        int32_t index;
+        const char* name;
+    } kColorNames[] = {{0, "Byblock"}, {256, "Bylayer"}, {1, "Red"},     {2, "Yellow"}, {3, "Green"},
+                       {4, "Cyan"},    {5, "Blue"},      {6, "Magenta"}, {7, "White"}};
+    for (const auto& entry : kColorNames)
+        colorNames.emplace(entry.index, KyStringA(entry.name));
+
+    anonymousNames.insert(KyStringA("KyDrawLinetypeShp"));
+
+    if (!commandStack)
+        commandStack = new KcEdCommandStack();
+}
+
+void ArxData::release()
+{
+    delete classHierarchy;
+    classHierarchy = nullptr;
+    // The descriptors are gone; a class must look itself up (or register) again.
+    for (KcRxClass** cache : descCaches)
+        *cache = nullptr;
+    descCaches.clear();
+    delete sysRegistry;
+    sysRegistry = nullptr;
+    delete docManager;
+    docManager = nullptr;
+    if (systemEventReactor) {
+        // The manager outlives the engine state; it must not keep a pointer to a deleted reactor.
+        KySystemEventManager::getInstance()->RemoveReactor(systemEventReactor);
+        delete systemEventReactor;
+        systemEventReactor = nullptr;
+    }
+    delete freeJsObjectManager;
+    freeJsObjectManager = nullptr;
+    delete commandStack;
+    commandStack = nullptr;
+}
+
+KyStringA ArxData::colorName(int32_t index) const
+{
+    const auto found = colorNames.find(index);
+    return found == colorNames.end() ? KyStringA() : found->second;
+}
+
+int32_t ArxData::rgbToColorIndex(uint32_t rgb) const
+{
+    if (rgb == 0)
+        return 7;
+    const auto found = rgbToIndex.find(rgb);
+    return found == rgbToIndex.end() ? -1 : found->second;
+}
+
+bool ArxData::isAnonymousName(const KyStringA& name) const
+{
+    return anonymousNames.count(name) != 0;
+}
+
+namespace Ky
+{
+ArxData& arxData()
+{
+    static ArxData data;
+    return data;
+}
+} // namespace Ky

@@ -1,0 +1,152 @@
+#include "ArxData.h"
+
+#include "KcRxClass.h"
+#include "KcRxDictionary.h"
+#include "database/ArxClassHierarchy.h"
+
+namespace
+{
+typedef void (*RxInitFunction)(const char* dxfName, short fileId, const char* appName, bool dynamicRegen,
+                               short entityVersion);
+
+enum FurtherStep : uint8_t
+{
+    kNothing,
+    kUpgrade,
+    kUpgradeRegenType1,
+    kExtensionClass,
+};
+
+// One registration of the engine's class table. A row whose class is built
+// calls that class's rxInit, which brings the creator; the other rows register
+// the same name, parent and numbers through Ky::innerNewKcRxClass until their
+// class arrives.
+struct ClassRow
+{
+    short fileId;
+    const char* name;
+    const char* parent;
+    const char* dxfName;
+    const char* appName;
+    RxInitFunction rxInit;
+    bool setModify;
+    FurtherStep further;
+};
+
+// Parents come before their children; siblings appear in the order listed.
+// Display names are UTF-8, the local narrow code page.
+const ClassRow kEngineClasses[] = {
+    {19, "KcDbDwgFiler", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {20, "KcDbDwgFilerImplement", "KcDbDwgFiler", nullptr, nullptr, nullptr, true, kNothing},
+    {21, "KcDbDwgCopyFiler", "KcDbDwgFilerImplement", nullptr, nullptr, nullptr, true, kNothing},
+    {22, "KcDbUndoFiler", "KcDbDwgFilerImplement", nullptr, nullptr, nullptr, true, kNothing},
+    {25, "KcDbObject", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {67, "KcDbDatabase", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {26, "KcDbSymbolTable", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {1, "KcDbBlockTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {2, "KcDbLayerTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {3, "KcDbLinetypeTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {4, "KcDbTextStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {5, "KcDbAbstractViewTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {6, "KcDbViewportTable", "KcDbAbstractViewTable", nullptr, nullptr, nullptr, true, kNothing},
+    {7, "KcDbRegAppTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {8, "KcDbDimStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {101, "KcDbSymbolTableRecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {9, "KcDbBlockTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {10, "KcDbLayerTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {11, "KcDbLinetypeTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {12, "KcDbTextStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {13, "KcDbAbstractViewTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {14, "KcDbViewportTableRecord", "KcDbAbstractViewTableRecord", nullptr, nullptr, nullptr, false, kNothing},
+    {15, "KcDbRegAppTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {16, "KcDbDimStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, nullptr, true, kNothing},
+    {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, nullptr, true, kNothing},
+    {33, "KcDbLine", "KcDbCurve", "LINE", "直线", nullptr, true, kNothing},
+    {34, "KcDbCircle", "KcDbCurve", "CIRCLE", "圆", nullptr, true, kNothing},
+    {35, "KcDbArc", "KcDbCurve", "ARC", "圆弧", nullptr, true, kNothing},
+    {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", nullptr, true, kUpgrade},
+    {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", nullptr, true, kNothing},
+    {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
+    {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", nullptr, true, kNothing},
+    {40, "KcDbText", "KcDbEntity", "TEXT", "文字", nullptr, true, kNothing},
+    // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
+    {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", nullptr, true, kNothing},
+    {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", nullptr, true, kNothing},
+    {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", nullptr, true, kUpgrade},
+    {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", nullptr, true, kUpgradeRegenType1},
+    {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", nullptr, true, kNothing},
+    {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
+    {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", nullptr, true, kNothing},
+    {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", nullptr, true, kNothing},
+    {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", nullptr, true, kNothing},
+    {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, nullptr, true, kNothing},
+    {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", nullptr, true, kNothing},
+    {53, "KcDbAlignedDimension", "KcDbDimension", "ALIGNEDDIMENSION", "对齐标注", nullptr, true, kNothing},
+    {54, "KcDb3PointAngularDimension", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
+    {55, "KcDb2LineAngularDimension", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
+    {56, "KcDbDiametricDimension", "KcDbDimension", "DIMENSION", "直径标注", nullptr, true, kNothing},
+    {57, "KcDbOrdinateDimension", "KcDbDimension", "DIMENSION", "坐标标注", nullptr, true, kNothing},
+    {58, "KcDbRadialDimension", "KcDbDimension", "DIMENSION", "半径标注", nullptr, true, kNothing},
+    {59, "KcDbRadialDimensionLarge", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
+    {60, "KcDbArcDimension", "KcDbDimension", "DIMENSION", "圆弧标注", nullptr, true, kNothing},
+    {61, "KcDbPoint", "KcDbEntity", "POINT", "点", nullptr, true, kNothing},
+    {62, "KcDbViewport", "KcDbEntity", "VIEWPORT", "视口", nullptr, true, kNothing},
+    {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, nullptr, true, kNothing},
+    {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, nullptr, true, kNothing},
+    {69, "KcRxDictionary", "KcRxObject", nullptr, nullptr, &KcRxDictionary::rxInit, true, kNothing},
+    {75, "KcApDocument", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {76, "KcApDocumentImp", "KcApDocument", nullptr, nullptr, nullptr, true, kNothing},
+    {77, "KcGiGeometry", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {78, "KcGiWorldGeometry", "KcGiGeometry", nullptr, nullptr, nullptr, true, kNothing},
+    {79, "KcGiWorldGeometryImp", "KcGiWorldGeometry", nullptr, nullptr, nullptr, true, kNothing},
+    {80, "KcGiWorldGeometryImpWithEcs", "KcGiWorldGeometryImp", nullptr, nullptr, nullptr, true, kNothing},
+    {81, "KcGiCommonDraw", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {82, "KcGiWorldDraw", "KcGiCommonDraw", nullptr, nullptr, nullptr, true, kNothing},
+    {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, nullptr, true, kNothing},
+    {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, nullptr, true, kNothing},
+    {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, nullptr, true, kNothing},
+    {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, nullptr, false, kNothing},
+    {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, nullptr, true, kNothing},
+    {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, nullptr, true, kUpgrade},
+    {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, nullptr, true, kNothing},
+    // Registered as extension code registers its classes: no system class, no short id.
+    {-2, "KcDbCustomEntity", "KcDbEntity", "CUSTOMENTITY", nullptr, nullptr, true, kExtensionClass},
+    {104, "KcDbRay", "KcDbCurve", "RAY", "射线", nullptr, true, kNothing},
+};
+} // namespace
+
+void ArxData::registerEngineClasses()
+{
+    for (const ClassRow& row : kEngineClasses) {
+        KcRxClass* cls = nullptr;
+        if (row.further == kExtensionClass) {
+            cls = Ky::newKcRxClass(KyStringA(row.name), KyStringA(row.parent), 500, 201, 3071, nullptr,
+                                   row.dxfName ? row.dxfName : row.name,
+                                   row.appName ? row.appName : "KcObject KcDbCustomEntity", false, 1);
+        } else if (row.rxInit) {
+            row.rxInit(row.dxfName, row.fileId, row.appName, false, 1);
+            cls = Ky::ClassDictionaryAt(KyStringA(row.name));
+        } else {
+            cls = Ky::innerNewKcRxClass(KyStringA(row.name), KyStringA(row.parent), nullptr, row.dxfName,
+                                        row.setModify, row.fileId, row.appName, false, 1);
+        }
+        if (!cls)
+            continue;
+        if (row.further == kUpgradeRegenType1)
+            cls->setDynmainRegenType(1);
+        if (row.further == kUpgrade || row.further == kUpgradeRegenType1)
+            cls->setUpgrade();
+    }
+}

@@ -1,0 +1,3 @@
+#include "database/CSetObjectFixHandle.h"
+
+KcDbHandle CSetObjectFixHandle::s_handle(0);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "KyExport.h"
+#include "database/KcDbHandle.h"
+
+// The fixed handle that the drawing database consults; 0 until it is set.
+class KYCAD_API CSetObjectFixHandle
+{
+public:
+    static KcDbHandle s_handle;
+};

@@ -1,0 +1,97 @@
+#include "KyArxScopeGuards.h"
+
+KySetCallReadOpt::KySetCallReadOpt() : m_savedAutoTextAlignment(Ky::arxData().autoTextAlignment)
+{
+    ArxData& data = Ky::arxData();
+    data.calledFromRead = true;
+    data.autoTextAlignment = false;
+}
+
+KySetCallReadOpt::~KySetCallReadOpt()
+{
+    ArxData& data = Ky::arxData();
+    data.calledFromRead = false;
+    data.autoTextAlignment = m_savedAutoTextAlignment;
+}
+
+CKyFastIntersectWith::CKyFastIntersectWith(const std::function<bool()>& callback)
+{
+    ArxData& data = Ky::arxData();
+    data.fastIntersection = true;
+    data.fastIntersectionCallback = callback;
+}
+
+CKyFastIntersectWith::~CKyFastIntersectWith()
+{
+    ArxData& data = Ky::arxData();
+    data.fastIntersection = false;
+    data.fastIntersectionCallback = nullptr;
+}
+
+CDisabledBrowseAssert_KcDbDimension_transformBy::CDisabledBrowseAssert_KcDbDimension_transformBy()
+{
+    Ky::arxData().suppressDimTransformCheck = true;
+}
+
+CDisabledBrowseAssert_KcDbDimension_transformBy::~CDisabledBrowseAssert_KcDbDimension_transformBy()
+{
+    Ky::arxData().suppressDimTransformCheck = false;
+}
+
+CSetDimDragStatus::CSetDimDragStatus(int32_t status, int32_t subStatus)
+    : m_savedStatus(Ky::arxData().dimDragStatus), m_savedSubStatus(Ky::arxData().dimDragSubStatus)
+{
+    ArxData& data = Ky::arxData();
+    data.dimDragStatus = status;
+    data.dimDragSubStatus = subStatus;
+}
+
+CSetDimDragStatus::~CSetDimDragStatus()
+{
+    ArxData& data = Ky::arxData();
+    data.dimDragStatus = m_savedStatus;
+    data.dimDragSubStatus = m_savedSubStatus;
+}
+
+ArxData* KyArxTmpGraphUnitCount::s_pArxData = nullptr;
+
+KyArxTmpGraphUnitCount::KyArxTmpGraphUnitCount()
+{
+    s_pArxData = &Ky::arxData();
+    s_pArxData->dragBlockRefDisplayCount = 0;
+}
+
+KyArxTmpGraphUnitCount::~KyArxTmpGraphUnitCount()
+{
+    Ky::arxData().dragBlockRefDisplayCount = 0;
+    s_pArxData = nullptr;
+}
+
+void KyArxTmpGraphUnitCount::AddBlockReferenceForDragDisplayEntityNum()
+{
+    if (s_pArxData)
+        ++s_pArxData->dragBlockRefDisplayCount;
+}
+
+bool KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum()
+{
+    return !s_pArxData || s_pArxData->dragBlockRefDisplayCount < s_pArxData->dragBlockRefDisplayLimit;
+}
+
+bool CTempDisableKcDbAbstractViewTableRecordCloseEvent::s_disable = false;
+
+CTempDisableKcDbAbstractViewTableRecordCloseEvent::CTempDisableKcDbAbstractViewTableRecordCloseEvent()
+    : m_saved(s_disable)
+{
+    s_disable = true;
+}
+
+CTempDisableKcDbAbstractViewTableRecordCloseEvent::~CTempDisableKcDbAbstractViewTableRecordCloseEvent()
+{
+    s_disable = m_saved;
+}
+
+bool CTempDisableKcDbAbstractViewTableRecordCloseEvent::IsDisable()
+{
+    return s_disable;
+}

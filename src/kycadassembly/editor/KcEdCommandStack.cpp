@@ -1,0 +1,3 @@
+#include "editor/KcEdCommandStack.h"
+
+KcEdCommandStack::~KcEdCommandStack() = default;

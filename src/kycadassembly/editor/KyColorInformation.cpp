@@ -1,0 +1,38 @@
+#include "editor/KyColorInformation.h"
+
+#include "ArxData.h"
+
+namespace
+{
+// The user-interface text of a language key. There is no language table yet,
+// so every key answers itself.
+KyStringA languageText(const char* key)
+{
+    return KyStringA(key);
+}
+} // namespace
+
+namespace Ky
+{
+bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb)
+{
+    rgb = kcedGetRGB(color);
+    if (color.isByLayer()) {
+        name = "ByLayer";
+    } else if (color.isByBlock()) {
+        name = "ByBlock";
+    } else if (color.colorMethod() == KcCmColor::kNone) {
+        name = languageText("ID_ARX_SELECTCOLOR");
+    } else {
+        const int index = kcedRGB2Index(rgb, false);
+        if (index < 0) {
+            name.Format("%d,%d,%d", int(color.red()), int(color.green()), int(color.blue()));
+        } else {
+            name = arxData().colorName(index);
+            if (name.empty())
+                name.Format("%d", index);
+        }
+    }
+    return true;
+}
+} // namespace Ky

@@ -1,0 +1,3 @@
+#include "editor/KyFreeJsObjectManager.h"
+
+KyFreeJsObjectManager::~KyFreeJsObjectManager() = default;

@@ -1,0 +1,3 @@
+#include "host/KcApDocManagerImp.h"
+
+KcApDocManagerImp::~KcApDocManagerImp() = default;
