@@ -64,14 +64,17 @@ int KyJhSz::openRoom(int32_t index, int32_t n, std::size_t elementSize)
         if (status != KyKernel::kOk)
             return status;
     }
+    // Opened slots and a gap are zeroed: after a shift they would still hold
+    // copies of moved elements, and slots past the count may hold values from
+    // before a removal; an owning array must never see such a pointer twice.
     unsigned char* base = bytes();
     if (index < m_count) {
         std::memmove(base + std::size_t(index + n) * elementSize, base + std::size_t(index) * elementSize,
                      std::size_t(m_count - index) * elementSize);
-    } else if (index > m_count) {
-        // Slots past the count may still hold values from before a removal;
-        // an owning array must never see a stale pointer there.
-        std::memset(base + std::size_t(m_count) * elementSize, 0, std::size_t(index - m_count) * elementSize);
+        std::memset(base + std::size_t(index) * elementSize, 0, std::size_t(n) * elementSize);
+    } else {
+        std::memset(base + std::size_t(m_count) * elementSize, 0,
+                    std::size_t(index + n - m_count) * elementSize);
     }
     m_count = newCount;
     return KyKernel::kOk;

@@ -37,7 +37,7 @@ public:
 protected:
     // The grow rule shared by every insertion: opens room for `n` elements of
     // `elementSize` bytes at `index`. The count becomes n + max(count, index);
-    // a gap left by an index beyond the count is zero-filled. When the capacity
+    // the opened slots and a gap left by an index beyond the count are zeroed. When the capacity
     // is short it grows by max(grow step, shortfall) into a fresh zeroed block.
     // Returns 0, 2 when storage cannot be had (array unchanged), -1 for a
     // negative index or count.
