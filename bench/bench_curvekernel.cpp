@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "curvekernel/KyCZSz.h"
 #include "curvekernel/KyDSz.h"
@@ -16,9 +17,10 @@ static void makeClampedCubic(KyCZSz& knots, int32_t interior)
     knots.setKnot(knots.count(), double(interior + 1));
 }
 
-// Evaluation walks parameters in small increasing steps: the cached span or
-// its neighbour answers almost every search.
-static void BM_KnotSpanSearchWalking(benchmark::State& state)
+// Runs 10001 span searches over a clamped cubic with state.range(0)
+// interior knots; `order` maps step i of `steps` to the step searched.
+template <class Order>
+static void runSpanSearches(benchmark::State& state, Order order)
 {
     const int32_t interior = int32_t(state.range(0));
     int status = 0;
@@ -30,30 +32,24 @@ static void BM_KnotSpanSearchWalking(benchmark::State& state)
     for (auto _ : state) {
         int32_t span = 0;
         for (int32_t i = 0; i <= steps; ++i)
-            knots.findSpan(end * i / steps, span);
+            knots.findSpan(end * double(order(i, steps)) / steps, span);
         benchmark::DoNotOptimize(span);
     }
     state.SetItemsProcessed(state.iterations() * (steps + 1));
+}
+
+// Evaluation walks parameters in small increasing steps: the cached span or
+// its neighbour answers almost every search.
+static void BM_KnotSpanSearchWalking(benchmark::State& state)
+{
+    runSpanSearches(state, [](int32_t i, int32_t) { return i; });
 }
 BENCHMARK(BM_KnotSpanSearchWalking)->Arg(16)->Arg(1600);
 
 // Scattered parameters fall back on the bisection.
 static void BM_KnotSpanSearchScattered(benchmark::State& state)
 {
-    const int32_t interior = int32_t(state.range(0));
-    int status = 0;
-    KyCZSz knots(3, 4 + interior, status);
-    makeClampedCubic(knots, interior);
-    knots.validate();
-    const double end = double(interior + 1);
-    const int32_t steps = 10000;
-    for (auto _ : state) {
-        int32_t span = 0;
-        for (int32_t i = 0; i <= steps; ++i)
-            knots.findSpan(end * double((i * 7919) % steps) / steps, span);
-        benchmark::DoNotOptimize(span);
-    }
-    state.SetItemsProcessed(state.iterations() * (steps + 1));
+    runSpanSearches(state, [](int32_t i, int32_t steps) { return (i * 7919) % steps; });
 }
 BENCHMARK(BM_KnotSpanSearchScattered)->Arg(16)->Arg(1600);
 
