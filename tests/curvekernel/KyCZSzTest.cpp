@@ -99,8 +99,18 @@ TEST(KnotVector, ValidationSnapsNearKnotsAndRejectsBadVectors)
         EXPECT_EQ(status, 2102) << degree;
         EXPECT_EQ(v.validate(), 2102) << degree;
     }
-    KyCZSz largest(3, 1640, status);
+    // Grown past the limit through the plain array append, the vector no
+    // longer validates.
+    KyCZSz largest(1, 1640, status);
     EXPECT_EQ(status, 0);
+    for (int32_t i = 0; i < 1640; ++i)
+        largest.setKnot(i, double(i));
+    largest.setKnot(1640, 1642.0);
+    EXPECT_EQ(largest.validate(), 0);
+    largest.append(1640.0);
+    EXPECT_EQ(largest.count(), 1641);
+    largest.setKnot(1641, 1642.0);
+    EXPECT_EQ(largest.validate(), 2102);
 }
 
 TEST(KnotVector, SpanSearchAtInteriorKnotPicksRightSpan)
