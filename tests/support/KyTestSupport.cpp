@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 ScratchFolder::ScratchFolder()
@@ -23,6 +24,14 @@ void ScratchFolder::write(const std::string& name, const std::string& bytes) con
 {
     std::ofstream out(file(name), std::ios::binary);
     out << bytes;
+}
+
+std::string fileContents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string sharedDataFolder()

@@ -42,5 +42,8 @@ private:
     std::string m_path;
 };
 
+// The whole contents of a file; "" when it cannot be read.
+std::string fileContents(const std::string& path);
+
 // The real test material beside the project, or "" when it is absent.
 std::string sharedDataFolder();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "KyExport.h"
 
 // Tolerant comparisons shared by the whole engine; both bounds are inclusive.
@@ -15,6 +17,38 @@ inline bool IsZero(const double& x, const double& tolerance)
 {
     return -tolerance <= x && x <= tolerance;
 }
+
+// False for infinities, NaNs and subnormal numbers; true for +-0 and every
+// normal number.
+KYCAD_API bool IsValidReal(double value);
+
+// True when the text (null counts as empty) is a plain decimal number as
+// isNumericText judges it.
+KYCAD_API bool IsNumerical(const char* text);
+} // namespace KyT
+
+// Angles in radians. These functions write 2pi as 6.28318530716 and pi as
+// 3.14159265358; those values are part of their results.
+namespace KyT
+{
+// Brings *start into [0, 2pi) and then *end (when not null) to at most one turn
+// after it. A start that is not a valid real or exceeds 1e6 in magnitude becomes
+// 0 and *end is left alone; such an end becomes 0 (and is not raised above start).
+KYCAD_API void NormalizerAng(double* start, double* end);
+
+// The parameter angle of the ellipse point seen at polar angle `angle` from the
+// centre. With `flag` non-zero `radius2` lies along the angle's zero direction
+// and `radius1` across it; with `flag` 0 the reverse.
+KYCAD_API void ComputerEllipseArcAng(double angle, double& result, double radius1, double radius2, int16_t flag);
+
+// The two points where the circles of two arcs meet, stored in (x1, y1) and
+// (x2, y2) (tangent circles give two equal points), and which arcs' spans hold
+// them: bit 1 point 1 on arc 1, 2 point 1 on arc 2, 4 point 2 on arc 1, 8 point 2
+// on arc 2. Returns -1, leaving the outputs untouched, for a radius below 1e-10,
+// circles apart, one inside the other, or the same centre.
+KYCAD_API int ComputerIntersectArcAndArc(double centerX1, double centerY1, double radius1, double startAngle1,
+    double endAngle1, double centerX2, double centerY2, double radius2, double startAngle2, double endAngle2,
+    double& x1, double& y1, double& x2, double& y2);
 } // namespace KyT
 
 // Angle of the vector (x, y) in radians, in -pi..pi, guarded against zero and

@@ -1,6 +1,9 @@
 #include "KyNumeric.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "KyStringUtils.h"
 
 namespace
 {
@@ -25,3 +28,114 @@ double safeAtan2(double y, double x)
         a += (y >= 0) ? kPi11 : -kPi11;
     return a;
 }
+
+namespace
+{
+// 2pi and pi as this family writes them.
+constexpr double kTwoPi11 = 6.28318530716;
+constexpr double kBigTurns = 628318.530716;
+constexpr double kSomeTurns = 6283.18530716;
+constexpr double kAngleTolerance = 1e-10;
+
+// Brings one angle into [0, 2pi); false (the angle set to 0) when it is not a
+// valid real or exceeds 1e6 in magnitude.
+bool normalizeOneAngle(double& angle)
+{
+    if (!KyT::IsValidReal(angle) || std::fabs(angle) > 1000000.0) {
+        angle = 0.0;
+        return false;
+    }
+    for (const double turns : {kBigTurns, kSomeTurns}) {
+        while (angle > turns)
+            angle -= turns;
+        while (angle < -turns)
+            angle += turns;
+    }
+    if (angle + kAngleTolerance < 0) {
+        while (angle + kAngleTolerance < 0)
+            angle += kTwoPi11;
+    } else {
+        while (angle - kAngleTolerance >= kTwoPi11)
+            angle -= kTwoPi11;
+    }
+    return true;
+}
+
+// Whether the point's angle about the centre lies in the arc's span.
+bool arcSpanHolds(double centerX, double centerY, double start, double end, double x, double y)
+{
+    double angle = safeAtan2(y - centerY, x - centerX);
+    KyT::NormalizerAng(&start, &angle);
+    return start <= angle && angle <= end;
+}
+} // namespace
+
+namespace KyT
+{
+bool IsValidReal(double value)
+{
+    return value == 0.0 || std::isnormal(value);
+}
+
+bool IsNumerical(const char* text)
+{
+    return isNumericText(text ? text : "");
+}
+
+void NormalizerAng(double* start, double* end)
+{
+    if (!start || !normalizeOneAngle(*start) || !end || !normalizeOneAngle(*end))
+        return;
+    if (*end < *start)
+        *end += kTwoPi11;
+}
+
+void ComputerEllipseArcAng(double angle, double& result, double radius1, double radius2, int16_t flag)
+{
+    NormalizerAng(&angle, nullptr);
+    const double s = std::sin(angle);
+    const double c = std::cos(angle);
+    double v = flag != 0 ? c * radius1 / std::sqrt(radius1 * radius1 * c * c + radius2 * radius2 * s * s)
+                         : c * radius2 / std::sqrt(radius1 * radius1 * s * s + radius2 * radius2 * c * c);
+    v = std::clamp(v, -1.0, 1.0);
+    const double a = std::acos(v);
+    result = angle > kPi11 ? kTwoPi11 - a : a;
+}
+
+int ComputerIntersectArcAndArc(double centerX1, double centerY1, double radius1, double startAngle1,
+    double endAngle1, double centerX2, double centerY2, double radius2, double startAngle2, double endAngle2,
+    double& x1, double& y1, double& x2, double& y2)
+{
+    const double r1 = std::fabs(radius1);
+    const double r2 = std::fabs(radius2);
+    const double dx = centerX2 - centerX1;
+    const double dy = centerY2 - centerY1;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (r1 < kAngleTolerance || r2 < kAngleTolerance || d - kAngleTolerance > r1 + r2 ||
+        d + kAngleTolerance < std::fabs(r1 - r2) || d < kAngleTolerance)
+        return -1;
+    // k is (d^2 + r1^2 - r2^2) / (2 d r1), written to lose less to cancellation.
+    const double k = (d + r1 - r2) * (d + r1 + r2) / (2 * d * r1) - 1;
+    if (std::fabs(k) > 1.0000000001)
+        return -1;
+    const double m = r1 * k / d;
+    const double u = std::sqrt(std::max(0.0, r1 * r1 - (k * r1) * (k * r1))) / d;
+    x1 = centerX1 + m * dx - u * dy;
+    y1 = centerY1 + m * dy + u * dx;
+    x2 = centerX1 + m * dx + u * dy;
+    y2 = centerY1 + m * dy - u * dx;
+
+    NormalizerAng(&startAngle1, &endAngle1);
+    NormalizerAng(&startAngle2, &endAngle2);
+    int result = 0;
+    if (arcSpanHolds(centerX1, centerY1, startAngle1, endAngle1, x1, y1))
+        result |= 1;
+    if (arcSpanHolds(centerX2, centerY2, startAngle2, endAngle2, x1, y1))
+        result |= 2;
+    if (arcSpanHolds(centerX1, centerY1, startAngle1, endAngle1, x2, y2))
+        result |= 4;
+    if (arcSpanHolds(centerX2, centerY2, startAngle2, endAngle2, x2, y2))
+        result |= 8;
+    return result;
+}
+} // namespace KyT

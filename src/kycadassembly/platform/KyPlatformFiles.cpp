@@ -1,8 +1,14 @@
 #include "platform/KyPlatformFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace KyPlatform
 {
@@ -29,13 +35,104 @@ PathKind QueryPath(const std::string& path)
     return std::filesystem::is_directory(status) ? PathKind::Directory : PathKind::File;
 }
 
+bool PathEntryExists(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
 std::string SystemTempFolder()
 {
+    std::string folder;
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = (tmp && *tmp) ? tmp : "/tmp";
-    if (folder.back() != '/')
+    if (tmp && *tmp && QueryPath(tmp) == PathKind::Directory) {
+        folder = tmp;
+    } else {
+        std::error_code ec;
+        const std::filesystem::path system = std::filesystem::temp_directory_path(ec);
+        if (!ec && QueryPath(system.string()) == PathKind::Directory)
+            folder = system.string();
+    }
+    if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+std::FILE* OpenFile(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    const std::string withCloseOnExec = std::string(mode) + "e";
+    return std::fopen(path, withCloseOnExec.c_str());
+}
+
+bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st;
+            const std::string full = folder + "/" + name;
+            isDirectory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back({name, isDirectory});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+        [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+namespace
+{
+// A real directory (not a link), owned by this user and closed to everyone else.
+bool isPrivateFolder(const std::string& folder)
+{
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
+
+std::string PrivateTempFolder(const std::string& tempFolder)
+{
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        folder = runtime;
+    } else {
+        if (tempFolder.empty())
+            return std::string();
+        folder = tempFolder + "kycad-" + std::to_string(::geteuid());
+        // An existing entry is judged below; mkdir never follows a link planted here.
+        ::mkdir(folder.c_str(), 0700);
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (!isPrivateFolder(folder))
+        return std::string();
+    return folder + "/";
+}
+
+std::FILE* CreateExclusiveFile(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (!file)
+        ::close(fd);
+    return file;
 }
 } // namespace KyPlatform
 
