@@ -1,0 +1,3 @@
+#include "curvekernel/KySxSqXz.h"
+
+KySxSqXz::~KySxSqXz() = default;
