@@ -3,10 +3,15 @@
 #include "KernelData.h"
 #include "KyDebugText.h"
 #include "KyDrawEventManager.h"
+#include "KyFetchFileManager.h"
 #include "KyIconv.h"
 #include "KyNewLog.h"
+#include "KyInitialCompletion.h"
 #include "KyOpenGLWindows.h"
+#include "KyPrepareOpenFileCompletion.h"
 #include "KyShxFilesManage.h"
+#include "KySystemEventManager.h"
+#include "KyThreadDirector.h"
 #include "KyTrueTypeFontManager.h"
 #include "RabinHashBuffer.h"
 #include "editor/CMessageCycleDirector.h"
@@ -56,6 +61,11 @@ void UnInitKernel()
 {
     KernelData::get().release();
     KyOpenGLWindows::UnInitOpenGL();
+    KyThreadDirector::destroyInstance();
+    KyInitialCompletion::destroyInstance();
+    KyPrepareOpenFileCompletion::destroyInstance();
+    KySystemEventManager::destroyInstance();
+    KyFetchFileManager::destroyInstance();
     KyNewLog::stop();
     CMessageCycleDirector::destroyInstance();
     KyIconv::destroyInstance();
