@@ -119,7 +119,7 @@ TEST_F(CrashReportTest, AbortLeavesOnePrivateReport)
 
 TEST_F(CrashReportTest, SegmentationFaultLeavesOnePrivateReport)
 {
-    KY_EXPECT_CRASH_REPORT(*static_cast<volatile int*>(nullptr) = 1);
+    KY_EXPECT_CRASH_REPORT(std::raise(SIGSEGV));
 }
 
 TEST_F(CrashReportTest, PureVirtualCallLeavesOnePrivateReport)
