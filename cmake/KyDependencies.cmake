@@ -3,3 +3,6 @@ find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+# RapidJSON is header-only, in the default include path.
+find_path(KY_RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)

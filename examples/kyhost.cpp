@@ -1,20 +1,31 @@
-// A small host of the engine: reports the engine folder and the kernel record.
+// A small host of the engine: starts it, reports what the kernel loaded, and
+// shuts it down again.
 #include <cstdio>
 
+#include "CCharCodePage.h"
 #include "KernelData.h"
-#include "KyPixel.h"
+#include "KyCADApp.h"
+#include "KyNewLog.h"
+#include "KyOpenGLWindows.h"
+#include "KyTrueTypeFontManager.h"
 
 int main()
 {
+    KyCADApp app;   // opens the log and starts the engine
     KernelData& data = KernelData::get();
     std::printf("engine folder: %s\n", Ky::GetDllPath());
+    std::printf("work folder: %s\n", Ky::getWorkDir().c_str());
     std::printf("SHX font folder: %s\n", Ky::GetShxFileDir());
-    std::printf("default TrueType font: %s\n", Ky::getDefaultTrueTypeFontFile().c_str());
-    std::printf("default DWG version: %d\n", Ky::getDefaultDwgVersion());
-    std::printf("layout background: 0x%08X, paper shown: %s\n",
-                static_cast<unsigned>(Ky::GetLayoutBackgroundColor().value),
-                Ky::isShowLayoutPaper() ? "yes" : "no");
-    std::printf("SHX line limit: %d, wide line limit: %d, minimum display length: %.1f\n",
-                data.shxLineLimit, data.wideLineLimit, data.minDisplayLen);
+    const KyTTF::KyTrueTypeFont* ttf =
+        data.trueTypeFontManager ? data.trueTypeFontManager->defaultFont() : nullptr;
+    std::printf("default TrueType font: %s (%s)\n", Ky::getDefaultTrueTypeFontFile().c_str(),
+                ttf && ttf->isLoaded() ? "loaded" : "not found");
+    std::printf("drawing code page: %d\n", CCharCodePage::getCurrentCodePage());
+    std::printf("OpenGL window support: %s\n", KyOpenGLWindows::isInitialized() ? "on" : "off (no display)");
+    std::printf("log file: %s\n", KyNewLog::instance().filePath().c_str());
+    std::printf("default DWG version: %d, layout background: 0x%08X\n", Ky::getDefaultDwgVersion(),
+                static_cast<unsigned>(Ky::GetLayoutBackgroundColor().value));
+    app.Free();
+    std::printf("engine stopped\n");
     return 0;
 }

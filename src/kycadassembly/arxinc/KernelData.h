@@ -24,6 +24,12 @@ public:
     // thread: any; lifetime: the whole process.
     static KernelData& get();
 
+    // Fills the work folder, the code-page data file index and the font
+    // managers; run by Ky::InitKernel.
+    void load();
+    // Deletes both font managers; run by Ky::UnInitKernel.
+    void release();
+
     KyDocBase* activeDoc = nullptr;
     uint32_t defaultBackgroundColor = 0;
     double arcDisplayDensity = 0.0;

@@ -157,3 +157,37 @@ void SetSystemTestFontPath(const std::string& path)
     testFontPath() = path;
 }
 } // namespace KyPlatform
+
+namespace KyPlatform
+{
+bool IsOwnDirectory(const std::string& folder)
+{
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool AppendToFile(const std::string& path, const char* data, size_t count)
+{
+    if (path.empty() || (!data && count > 0))
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        data += n;
+        count -= size_t(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+} // namespace KyPlatform

@@ -58,3 +58,14 @@ namespace KyPlatform
 const std::string& SystemTestFontPath();
 void SetSystemTestFontPath(const std::string& path);
 } // namespace KyPlatform
+
+namespace KyPlatform
+{
+// True when `folder` is a real directory (not a symbolic link) owned by this user.
+bool IsOwnDirectory(const std::string& folder);
+
+// Appends `count` bytes to the file, creating it with mode 0600. The file is
+// opened with O_APPEND|O_NOFOLLOW|O_CLOEXEC, so a symbolic link planted at
+// `path` is never followed. False when anything fails.
+bool AppendToFile(const std::string& path, const char* data, size_t count);
+} // namespace KyPlatform

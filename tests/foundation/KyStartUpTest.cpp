@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "CCharCodePage.h"
+#include "KcGeTol.h"
+#include "KernelData.h"
+#include "KyDrawEventManager.h"
+#include "database/CSetObjectFixHandle.h"
+
+// What the library sets up while it loads, before any call of a host.
+TEST(KyStartUp, LoadTimeObjectsHoldTheirInitialState)
+{
+    EXPECT_EQ(CCharCodePage::getCurrentCodePage(), 39);
+    EXPECT_EQ(KcGeContext::gTol.equalPoint(), 1e-7);
+    EXPECT_EQ(KcGeContext::gTol.equalVector(), 1e-7);
+    EXPECT_NE(KernelData::get().shxFilesManager, nullptr);
+    EXPECT_TRUE(CSetObjectFixHandle::s_handle.isNull());
+
+    KyDrawEventManager& events = *KyDrawEventManager::getInstance();
+    ASSERT_EQ(events.listeners(KyDrawEvent::kInitialized).size(), 1u);
+    EXPECT_TRUE(events.listeners(KyDrawEvent::kCommandStart).empty());
+    events.dispatch(nullptr, KyDrawEvent::kInitialized);
+    EXPECT_EQ(events.listeners(KyDrawEvent::kCommandStart).size(), 1u);
+    EXPECT_EQ(events.listeners(KyDrawEvent::kCommandEnd).size(), 1u);
+    EXPECT_EQ(events.listeners(KyDrawEvent::kJigCommand).size(), 1u);
+}

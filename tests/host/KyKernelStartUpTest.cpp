@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "KernelData.h"
+#include "KyCADApp.h"
+#include "KyDisplay.h"
+#include "KyDraw.h"
+#include "KyDrawEventManager.h"
+#include "KyKernel.h"
+#include "KyNewLog.h"
+#include "KyOpenGLWindows.h"
+#include "KyTestSupport.h"
+
+namespace
+{
+bool contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+} // namespace
+
+TEST(KernelStartUpGl, FillsTheWorkFolderAndReportsMissingData)
+{
+    KY_REQUIRE_DISPLAY();
+    ScratchFolder engine;
+    Ky::SetDllPath(engine.path().c_str());
+    Ky::InitWorkDir("");
+    CapturedDebugOutput debug;
+    Ky::InitKernel();
+    EXPECT_EQ(std::string(Ky::getWorkDir()), engine.path());
+    EXPECT_TRUE(contains(debug.lines(), engine.path() + "/kyiconv.data"));
+    EXPECT_TRUE(contains(debug.lines(), "ky: load kyiconv failed!"));
+    EXPECT_TRUE(contains(debug.lines(), "error:load syadobe.otf font failed"));
+    EXPECT_NE(KernelData::get().trueTypeFontManager, nullptr);
+    EXPECT_TRUE(KyOpenGLWindows::isInitialized());
+    Ky::UnInitKernel();
+
+    Ky::InitWorkDir("/preset/work");
+    Ky::InitKernel();
+    EXPECT_EQ(Ky::getWorkDir(), "/preset/work");
+    Ky::UnInitKernel();
+}
+
+TEST(KernelStartUpGl, StartsAndStopsTwiceInOneProcess)
+{
+    KY_REQUIRE_DISPLAY();
+    ScratchFolder engine;
+    Ky::SetDllPath(engine.path().c_str());
+    CapturedDebugOutput debug;
+    for (int round = 0; round < 2; ++round) {
+        Ky::InitKernel();
+        EXPECT_NE(KernelData::get().shxFilesManager, nullptr) << round;
+        KyDrawEventManager::getInstance()->addEventListener(
+            KyDrawEvent::create(KyDrawEvent::kAfterPaint, [](KyDrawEventData*) { return 0; }, false, nullptr));
+        Ky::UnInitKernel();
+        EXPECT_EQ(KernelData::get().shxFilesManager, nullptr);
+        EXPECT_EQ(KernelData::get().trueTypeFontManager, nullptr);
+        EXPECT_FALSE(KyOpenGLWindows::isInitialized());
+        EXPECT_TRUE(KyDrawEventManager::getInstance()->listeners(KyDrawEvent::kAfterPaint).empty());
+        EXPECT_TRUE(KyNewLog::instance().filePath().empty());
+    }
+}
+
+namespace
+{
+struct HostApp : KyCADApp
+{
+    HostApp() : KyCADApp(false) {}
+};
+} // namespace
+
+TEST(KyCADApp, FallbackNeverStartsTheEngine)
+{
+    KyCADApp& fallback = KyCADApp::instance();
+    EXPECT_EQ(KyCADApp::s_pInstance, nullptr);
+    EXPECT_EQ(&KyCADApp::instance(), &fallback);
+    EXPECT_FALSE(KyDraw::isInitialized());
+}
+
+TEST(KyCADAppGl, OwningObjectStartsAndStopsTheEngine)
+{
+    KY_REQUIRE_DISPLAY();
+    ScratchFolder engine;
+    Ky::SetDllPath(engine.path().c_str());
+    CapturedDebugOutput debug;
+    {
+        HostApp app;
+        EXPECT_EQ(KyCADApp::s_pInstance, &app);
+        EXPECT_EQ(&KyCADApp::instance(), &app);
+        EXPECT_TRUE(KyDraw::isInitialized());
+        // engine event 0 ran the selection module's set-up
+        EXPECT_EQ(KyDrawEventManager::getInstance()->listeners(KyDrawEvent::kCommandStart).size(), 1u);
+    }
+    EXPECT_EQ(KyCADApp::s_pInstance, nullptr);
+    EXPECT_FALSE(KyDraw::isInitialized());
+    EXPECT_FALSE(KyOpenGLWindows::isInitialized());
+}
