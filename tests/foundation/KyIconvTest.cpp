@@ -7,7 +7,7 @@
 #include "KyIconv.h"
 #include "KyIconvDataBuilder.h"
 #include "KyTestSupport.h"
-#include "foundation/KyIconvDataFile.h"
+#include "KyFile.h"
 
 namespace
 {
@@ -288,8 +288,8 @@ TEST(KyIconvCharMap, RecordOffsetAllOnesCannotLoad)
 {
     ScratchFolder folder;
     folder.write("kyiconv.data", standardIconvData().bytes());
-    KyIconvDataFile file;
-    ASSERT_TRUE(file.Open(folder.file("kyiconv.data").c_str()));
+    KyFile file;
+    ASSERT_TRUE(file.Open(folder.file("kyiconv.data").c_str(), KyFile::typeBinary));
     KyIconvCharMap map(KyIconvCharMap::kNoRecord, 30);
     EXPECT_FALSE(map.load(file));
     EXPECT_TRUE(map.isLoaded());
@@ -429,8 +429,8 @@ TEST(KyIconv, ReadsLittleEndianAndZeroPastTheEnd)
 {
     ScratchFolder folder;
     folder.write("values", std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
-    KyIconvDataFile file;
-    ASSERT_TRUE(file.Open(folder.file("values").c_str()));
+    KyFile file;
+    ASSERT_TRUE(file.Open(folder.file("values").c_str(), KyFile::typeBinary));
     EXPECT_EQ(KyIconv::readUInt32(file), 0x04030201u);
     EXPECT_EQ(KyIconv::readUShort(file), 0x0605);
     EXPECT_EQ(KyIconv::readUInt32(file), 0x07u);

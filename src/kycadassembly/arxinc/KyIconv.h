@@ -10,7 +10,7 @@
 #include "KyIconvCharMap.h"
 #include "KyStringA.h"
 
-class KyIconvDataFile;
+class KyFile;
 
 // A run of consecutive 16-bit codes: first, first + 1, ..., first + length - 1.
 struct KyIconvRun {
@@ -67,8 +67,8 @@ public:
     bool writeFile(const char* path);
 
     // One little-endian value; bytes the file cannot supply read as 0.
-    static uint32_t readUInt32(KyIconvDataFile& file);
-    static uint16_t readUShort(KyIconvDataFile& file);
+    static uint32_t readUInt32(KyFile& file);
+    static uint16_t readUShort(KyFile& file);
 
     // Appends the runs of `codes` to `runs`. Always returns false; callers use the runs.
     static bool getCompressedData(const KcArray<uint16_t>& codes, KcArray<KyIconvRun>& runs);

@@ -7,7 +7,7 @@
 #include "KcArray.h"
 #include "KyExport.h"
 
-class KyIconvDataFile;
+class KyFile;
 
 // One inclusive range of lead bytes of a double-byte code page.
 struct KyLeadByteRange {
@@ -36,7 +36,7 @@ public:
     // Reads the map's record from `file`. The map counts as loaded from then on,
     // even when the record cannot be read, so a failed load is never repeated.
     // Returns false when the record is missing or damaged; the map then has no tables.
-    bool load(KyIconvDataFile& file);
+    bool load(KyFile& file);
 
     // Loaded and holding a single-byte table.
     bool isValid() const;

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/KyIconvDataFile.h"
+#include "KyFile.h"
+#include "foundation/KyIconvDataWriter.h"
 
 namespace
 {
@@ -79,14 +80,14 @@ KyIconv& KyIconv::converter()
     return m_pInstance ? *m_pInstance : withoutMaps;
 }
 
-uint32_t KyIconv::readUInt32(KyIconvDataFile& file)
+uint32_t KyIconv::readUInt32(KyFile& file)
 {
     uint8_t bytes[4] = {0, 0, 0, 0};
     file.Read(bytes, 4);
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-uint16_t KyIconv::readUShort(KyIconvDataFile& file)
+uint16_t KyIconv::readUShort(KyFile& file)
 {
     uint8_t bytes[2] = {0, 0};
     file.Read(bytes, 2);
@@ -99,11 +100,12 @@ bool KyIconv::init(const char* path)
         return true;
     if (!path)
         return false;
-    KyIconvDataFile file;
-    if (!file.Open(path))
+    KyFile file;
+    if (!file.Open(path, KyFile::typeBinary))
         return false;
     const uint32_t length = file.GetLength();
-    if (length < kHeaderSize)
+    // Offsets are seeked as signed 32-bit values.
+    if (length < kHeaderSize || length > uint32_t(INT32_MAX))
         return false;
     const uint16_t version = readUShort(file);
     const uint16_t count = readUShort(file);
@@ -117,7 +119,7 @@ bool KyIconv::init(const char* path)
     const int64_t indexStart = int64_t(length) - int64_t(kIndexEntrySize) * count;
     if (indexStart <= 0)
         return false;
-    file.Seek(indexStart, 0);
+    file.Seek(int32_t(indexStart), 0);
     for (uint16_t i = 0; i < count; ++i) {
         const uint32_t offset = readUInt32(file);
         const uint32_t index = readUInt32(file);
@@ -156,8 +158,8 @@ bool KyIconv::loadCharMap(KyIconvCharMap* map)
     std::lock_guard<std::mutex> lock(m_loadMutex);
     if (map->isLoaded())
         return true;
-    KyIconvDataFile file;
-    if (!file.Open(m_path.c_str())) {
+    KyFile file;
+    if (!file.Open(m_path.c_str(), KyFile::typeBinary)) {
         // Gone since init: never tried again, and without tables.
         map->clearTables();
         map->m_loaded.store(true, std::memory_order_release);

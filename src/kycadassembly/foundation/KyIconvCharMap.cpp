@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "KyIconv.h"
-#include "foundation/KyIconvDataFile.h"
+#include "KyFile.h"
 
 namespace
 {
@@ -86,7 +86,7 @@ bool KyIconvCharMap::isLoaded() const
     return m_loaded.load(std::memory_order_acquire);
 }
 
-bool KyIconvCharMap::load(KyIconvDataFile& file)
+bool KyIconvCharMap::load(KyFile& file)
 {
     if (isLoaded())
         return true;
@@ -104,9 +104,9 @@ bool KyIconvCharMap::load(KyIconvDataFile& file)
     if (m_offset == kNoRecord)
         return finish(false);
     const uint64_t length = file.GetLength();
-    if (uint64_t(m_offset) + kRecordHeaderSize > length)
+    if (uint64_t(m_offset) + kRecordHeaderSize > length || m_offset > uint32_t(INT32_MAX))
         return finish(false);
-    file.Seek(m_offset, 0);
+    file.Seek(int32_t(m_offset), 0);
     KyIconv::readUInt32(file);   // the record's own index; the file's index names the map
     const uint32_t tableSize = KyIconv::readUInt32(file);
     const uint32_t rangeCount = KyIconv::readUInt32(file);

@@ -1,67 +1,8 @@
-#include "foundation/KyIconvDataFile.h"
+#include "foundation/KyIconvDataWriter.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <limits>
-
-bool KyIconvDataFile::Open(const char* path)
-{
-    Close();
-    if (!path)
-        return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > std::numeric_limits<uint32_t>::max())
-        return false;
-    m_bytes.resize(size_t(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(m_bytes.data()), size)) {
-        Close();
-        return false;
-    }
-    return true;
-}
-
-void KyIconvDataFile::Close()
-{
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
-    m_position = 0;
-}
-
-uint32_t KyIconvDataFile::Seek(int64_t offset, uint32_t origin)
-{
-    const int64_t length = int64_t(m_bytes.size());
-    int64_t target = m_position;
-    if (origin == 0)
-        target = offset;
-    else if (origin == 1)
-        target = int64_t(m_position) + offset;
-    else if (origin == 2)
-        target = length - offset;
-    if (target < 0)
-        target = 0;
-    if (target > length)
-        target = length;
-    m_position = uint32_t(target);
-    return m_position;
-}
-
-uint32_t KyIconvDataFile::Read(void* buffer, uint32_t count)
-{
-    if (!buffer || count == 0)
-        return 0;
-    const uint32_t left = GetLength() - m_position;
-    const uint32_t taken = count < left ? count : left;
-    if (taken > 0)
-        std::memcpy(buffer, m_bytes.data() + m_position, taken);
-    m_position += taken;
-    return taken;
-}
 
 bool KyIconvDataWriter::Write(const void* data, uint32_t count)
 {
