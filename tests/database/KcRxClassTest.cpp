@@ -167,7 +167,7 @@ TEST_F(RuntimeClasses, EveryTableRowIsRegistered)
             pending.push_back(child);
         }
     }
-    EXPECT_EQ(names.size(), 87u); // the root and the 86 rows
+    EXPECT_EQ(names.size(), 89u); // the root, the 86 rows and the two list filers registered after them
 }
 
 TEST_F(RuntimeClasses, ChildrenFollowRegistrationOrder)

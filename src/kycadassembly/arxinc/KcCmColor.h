@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "KcadErrorStatus.h"
 #include "KyExport.h"
 #include "KyStringA.h"
 #include "KwColor.h"
+
+class KcDbDwgFiler;
 
 // The colour of entities, layers and CECOLOR: five bytes, blue, green, red,
 // colour method and n (the alpha, 255 opaque). Read as a little-endian 32-bit
@@ -67,6 +70,13 @@ public:
     // 256 by layer, 0 by block, else the nearest palette index (1 to 255) of the RGB.
     uint16_t colorIndex() const;
     KwColor getKwColor() const;
+
+    // Files the first four bytes as one UInt32, n as a UInt8, then an Int16 0.
+    // 3 for a null filer, else 0.
+    Kcad::ErrorStatus dwgOut(KcDbDwgFiler* filer) const;
+    // Reads what dwgOut files into the five bytes; the Int16 is discarded.
+    // 3 for a null filer, else 0.
+    Kcad::ErrorStatus dwgIn(KcDbDwgFiler* filer);
 
 private:
     uint8_t m_blue = 0;

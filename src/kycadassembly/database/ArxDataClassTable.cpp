@@ -1,7 +1,13 @@
 #include "ArxData.h"
 
+#include "KcDbDeepCloneFiler.h"
+#include "KcDbDwgCopyFiler.h"
+#include "KcDbDwgFiler.h"
+#include "KcDbDwgFilerImplement.h"
+#include "KcDbUndoFiler.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
+#include "KyFileRelpaceIdFilter.h"
 #include "database/ArxClassHierarchy.h"
 
 namespace
@@ -36,10 +42,10 @@ struct ClassRow
 // Parents come before their children; siblings appear in the order listed.
 // Display names are UTF-8, the local narrow code page.
 const ClassRow kEngineClasses[] = {
-    {19, "KcDbDwgFiler", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {20, "KcDbDwgFilerImplement", "KcDbDwgFiler", nullptr, nullptr, nullptr, true, kNothing},
-    {21, "KcDbDwgCopyFiler", "KcDbDwgFilerImplement", nullptr, nullptr, nullptr, true, kNothing},
-    {22, "KcDbUndoFiler", "KcDbDwgFilerImplement", nullptr, nullptr, nullptr, true, kNothing},
+    {19, "KcDbDwgFiler", "KcRxObject", nullptr, nullptr, &KcDbDwgFiler::rxInit, true, kNothing},
+    {20, "KcDbDwgFilerImplement", "KcDbDwgFiler", nullptr, nullptr, &KcDbDwgFilerImplement::rxInit, true, kNothing},
+    {21, "KcDbDwgCopyFiler", "KcDbDwgFilerImplement", nullptr, nullptr, &KcDbDwgCopyFiler::rxInit, true, kNothing},
+    {22, "KcDbUndoFiler", "KcDbDwgFilerImplement", nullptr, nullptr, &KcDbUndoFiler::rxInit, true, kNothing},
     {25, "KcDbObject", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
     {67, "KcDbDatabase", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {26, "KcDbSymbolTable", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
@@ -149,4 +155,8 @@ void ArxData::registerEngineClasses()
         if (row.further == kUpgrade || row.further == kUpgradeRegenType1)
             cls->setUpgrade();
     }
+    // The two list filers outside the table come right after it, so that
+    // isKindOf answers for every filer. Neither has a short class id.
+    KcDbDeepCloneFiler::rxInit(nullptr, -2, nullptr, false, 1);
+    KyFileRelpaceIdFilter::rxInit(nullptr, -2, nullptr, false, 1);
 }

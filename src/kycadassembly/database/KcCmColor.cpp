@@ -1,6 +1,7 @@
 #include "KcCmColor.h"
 
 #include "ArxData.h"
+#include "KcDbDwgFiler.h"
 #include "database/KyColorPalette.h"
 #include "editor/KyColorInformation.h"
 
@@ -136,3 +137,28 @@ bool kcedGetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& 
     return GetColorInformation(color, name, rgb);
 }
 } // namespace Ky
+
+Kcad::ErrorStatus KcCmColor::dwgOut(KcDbDwgFiler* filer) const
+{
+    if (!filer)
+        return Kcad::eInvalidInput;
+    filer->writeUInt32(color());
+    filer->writeUInt8(m_n);
+    filer->writeInt16(0);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcCmColor::dwgIn(KcDbDwgFiler* filer)
+{
+    if (!filer)
+        return Kcad::eInvalidInput;
+    uint32_t word = 0;
+    uint8_t n = 0;
+    int16_t unused = 0;
+    filer->readUInt32(&word);
+    filer->readUInt8(&n);
+    filer->readInt16(&unused);
+    setColor(word);
+    m_n = n;
+    return Kcad::eOk;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+
+#include "KyExport.h"
+
+// The id of a database object: one 64-bit value, the address of the object's
+// entry in an object store; 0 is the null id. A plain value, trivially
+// copyable. Ids order as signed 64-bit integers, which ordered containers of
+// ids rely on.
+class KYCAD_API KcDbObjectId
+{
+public:
+    KcDbObjectId() = default;
+
+    static const KcDbObjectId kNull;
+
+    bool isNull() const { return m_id == 0; }
+    void setNull() { m_id = 0; }
+    // The 64-bit value, as resbuf lists and hosts carry it.
+    int64_t asOldId() const { return m_id; }
+    KcDbObjectId& setFromOldId(int64_t value)
+    {
+        m_id = value;
+        return *this;
+    }
+
+    bool operator==(const KcDbObjectId& other) const { return m_id == other.m_id; }
+    bool operator!=(const KcDbObjectId& other) const { return m_id != other.m_id; }
+    bool operator<(const KcDbObjectId& other) const { return m_id < other.m_id; }
+    bool operator<=(const KcDbObjectId& other) const { return m_id <= other.m_id; }
+    bool operator>(const KcDbObjectId& other) const { return m_id > other.m_id; }
+    bool operator>=(const KcDbObjectId& other) const { return m_id >= other.m_id; }
+
+protected:
+    int64_t m_id = 0;
+};
+
+// Object ids tagged with the kind of reference a filer moves them as: owning or
+// pointing, hard or soft. They convert freely to and from a plain id.
+class KYCAD_API KcDbHardOwnershipId : public KcDbObjectId
+{
+public:
+    KcDbHardOwnershipId() = default;
+    KcDbHardOwnershipId(const KcDbObjectId& id) : KcDbObjectId(id) {}
+    KcDbHardOwnershipId& operator=(const KcDbObjectId& id)
+    {
+        KcDbObjectId::operator=(id);
+        return *this;
+    }
+};
+
+class KYCAD_API KcDbSoftOwnershipId : public KcDbObjectId
+{
+public:
+    KcDbSoftOwnershipId() = default;
+    KcDbSoftOwnershipId(const KcDbObjectId& id) : KcDbObjectId(id) {}
+    KcDbSoftOwnershipId& operator=(const KcDbObjectId& id)
+    {
+        KcDbObjectId::operator=(id);
+        return *this;
+    }
+};
+
+class KYCAD_API KcDbHardPointerId : public KcDbObjectId
+{
+public:
+    KcDbHardPointerId() = default;
+    KcDbHardPointerId(const KcDbObjectId& id) : KcDbObjectId(id) {}
+    KcDbHardPointerId& operator=(const KcDbObjectId& id)
+    {
+        KcDbObjectId::operator=(id);
+        return *this;
+    }
+};
+
+class KYCAD_API KcDbSoftPointerId : public KcDbObjectId
+{
+public:
+    KcDbSoftPointerId() = default;
+    KcDbSoftPointerId(const KcDbObjectId& id) : KcDbObjectId(id) {}
+    KcDbSoftPointerId& operator=(const KcDbObjectId& id)
+    {
+        KcDbObjectId::operator=(id);
+        return *this;
+    }
+};

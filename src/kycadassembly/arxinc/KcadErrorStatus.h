@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// The status of database, entity and geometry calls: 0 is success. The values
+// are fixed; hosts and plug-ins compare against the numbers.
+namespace Kcad
+{
+enum ErrorStatus : int32_t
+{
+    eOk = 0,
+    eInvalidInput = 3,
+    eCannotCreateClass = 6,
+    eIdNotFound = 13,
+    eNothingOpen = 15,
+    eNullObjectId = 16,
+    eKeyNotFound = 22,
+    eAlreadyInDb = 26,
+    eCannotOpen = 44,
+    eWrongObjectType = 46,
+    eWasErased = 80,
+    eWasOpenForWrite = 83,
+    eNotInDatabase = 124,
+    eIteratorDone = 129,
+    eNoDatabaseForAttributes = 137,
+    eOffsetNotPossible = 157,
+    eNotApplicable = 291,
+    eMemoryFilerExhausted = 360,
+    eAlreadyInCloneMapping = 3001,
+    eNoExtents = 20050,
+    eTableIteratorOpen = 20051,
+};
+} // namespace Kcad

@@ -1,0 +1,10 @@
+#include "KcDbDwgCopyFiler.h"
+
+KCRX_DEFINE_MEMBERS(KcDbDwgCopyFiler, "KcDbDwgFilerImplement", nullptr, true)
+
+KcDbDwgCopyFiler::KcDbDwgCopyFiler()
+    : KcDbDwgFilerImplement(KcDb::kCopyFiler, KcDb::kKyEntityFileVersionCurrent)
+{
+}
+
+KcDbDwgCopyFiler::~KcDbDwgCopyFiler() = default;

@@ -1,0 +1,3 @@
+#include "KcDbObjectId.h"
+
+const KcDbObjectId KcDbObjectId::kNull;
