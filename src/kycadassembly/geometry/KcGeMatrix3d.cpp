@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "KyNumeric.h"
+#include "geometry/KgeGeometryHelpers.h"
+#include "geometry/KgeLine3d.h"
 
 const KcGeMatrix3d KcGeMatrix3d::kIdentity;
 
@@ -415,15 +417,8 @@ KcGeMatrix3d KcGeMatrix3d::mirroring(const KcGePoint3d& pnt1, const KcGePoint3d&
     tol.setEqualPoint(1e-6);
     if (pnt1.isEqualTo(pnt2, tol))
         return kIdentity;
-    // 2 u u^T - I keeps the component along the unit direction u and negates the
-    // two across it; the translation keeps pnt1 (and so the whole line) fixed.
-    const KcGeVector3d u = (pnt2 - pnt1).normal();
-    KcGeMatrix3d result;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            result.entry[r][c] = 2.0 * u[r] * u[c] - (r == c ? 1.0 : 0.0);
-    const KcGePoint3d image = result * pnt1;
-    return result.setTranslation(pnt1 - image);
+    // One half turn about a line serves this and the implementation geometry.
+    return lineMirrorMatrix(KgeLine3d(pnt1, pnt2));
 }
 
 KcGeMatrix3d KcGeMatrix3d::planeToWorld(const KcGeVector3d& normal)

@@ -8,6 +8,7 @@
 #include "KyBase.h"
 #include "KyNumeric.h"
 #include "geometry/KcGeValueRules.h"
+#include "geometry/KgeGeometryHelpers.h"
 
 const KcGeVector3d KcGeVector3d::kIdentity(0.0, 0.0, 0.0);
 const KcGeVector3d KcGeVector3d::kXAxis(1.0, 0.0, 0.0);
@@ -131,11 +132,12 @@ KcGeVector3d KcGeVector3d::orthoProject(const KcGeVector3d& planeNormal) const
 
 KcGeVector3d KcGeVector3d::project(const KcGeVector3d& planeNormal, const KcGeVector3d& projectDirection) const
 {
-    const double e = projectDirection.dotProduct(planeNormal);
-    if (std::fabs(e) < KcGeContext::gTol.equalVector())
-        return KcGeVector3d();
-    const double f = (-*this).dotProduct(planeNormal);
-    return *this + projectDirection * (f / e);
+    bool inPlane = false;
+    // Stays the origin when the direction runs parallel to the plane.
+    KcGePoint3d hit;
+    intersectLinePlane(KcGePoint3d::kOrigin, planeNormal, asPoint(), projectDirection, inPlane, hit,
+                       KcGeContext::gTol);
+    return hit.asVector();
 }
 
 bool KcGeVector3d::isEqualTo(const KcGeVector3d& vec, const KcGeTol& tol) const
