@@ -21,8 +21,8 @@ public:
 
 // The growable array of the public API.
 //
-// Storage comes from malloc and elements move by memory copy; no element
-// destructor ever runs, so T must be trivially copyable. New slots of a type
+// Storage comes from malloc/realloc and elements move by memory copy; no
+// element destructor ever runs, so T must be trivially copyable. New slots of a type
 // with a default constructor are constructed before use.
 //
 // Growth: while the array is small it doubles; beyond 65536 bytes of elements it
@@ -200,17 +200,36 @@ public:
         assert(length >= 0 && "mPhysicalLen >= 0");
         if (length < 0 || length == mPhysicalLen)
             return *this;
-        T* old = mpArray;
-        const int32_t oldLogical = mLogicalLen;
-        mpArray = nullptr;
-        mPhysicalLen = 0;
-        if (length > 0 && allocate(length))
-            R::reallocateArray(mpArray, old, oldLogical < length ? oldLogical : length);
-        std::free(old);
+        if (length == 0 || !mpArray) {
+            std::free(mpArray);
+            mpArray = nullptr;
+            mPhysicalLen = 0;
+            if (length > 0)
+                allocate(length);
+            if (mLogicalLen > mPhysicalLen)
+                mLogicalLen = mPhysicalLen;
+            return *this;
+        }
+        // realloc moves the block as one memory copy, or not at all where the
+        // allocator can remap it in place; either way the elements keep their bytes.
+        T* moved = static_cast<T*>(std::realloc(static_cast<void*>(mpArray), size_t(length) * sizeof(T)));
+        if (!moved) {
+            std::free(mpArray);
+            mpArray = nullptr;
+            mPhysicalLen = 0;
+            mLogicalLen = 0;
+            return *this;
+        }
+        if (length > mPhysicalLen)
+            constructSlots(moved + mPhysicalLen, length - mPhysicalLen);
+        const int32_t kept = mLogicalLen < mPhysicalLen ? mLogicalLen : mPhysicalLen;
+        // Slots that held no element read as freshly constructed ones.
+        if (kept < mPhysicalLen && kept < length)
+            constructSlots(moved + kept, (mPhysicalLen < length ? mPhysicalLen : length) - kept);
+        mpArray = moved;
+        mPhysicalLen = length;
         if (mLogicalLen > mPhysicalLen)
             mLogicalLen = mPhysicalLen;
-        if (mPhysicalLen == 0)
-            mLogicalLen = 0;
         return *this;
     }
 
