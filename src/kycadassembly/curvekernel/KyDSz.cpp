@@ -204,25 +204,14 @@ KyKzDXz* KyDSz::projectOnPlane(const KyPm& plane, const KcGeVector3d* direction,
     KcGeVector3d along;
     const KcGeVector3d* d = direction;
     if (d == nullptr) {
-        const KcGePoint3d* p = points();
-        switch (plane.axisPlane()) {
-        case 0:
+        const int axis = plane.axisPlane();
+        if (axis != 3) {
             for (int32_t i = 0; i < m_count; ++i)
-                (*result)[i] = KcGePoint3d(p[i].x, p[i].y, 0.0);
+                (*result)[i] = projectOntoAxisPlane(axis, points()[i], planeCoords);
             return result;
-        case 1:
-            for (int32_t i = 0; i < m_count; ++i)
-                (*result)[i] = planeCoords ? KcGePoint3d(p[i].y, p[i].z, 0.0) : KcGePoint3d(0.0, p[i].y, p[i].z);
-            return result;
-        case 2:
-            for (int32_t i = 0; i < m_count; ++i)
-                (*result)[i] = planeCoords ? KcGePoint3d(p[i].z, p[i].x, 0.0) : KcGePoint3d(p[i].x, 0.0, p[i].z);
-            return result;
-        default:
-            along = vecNegate3(plane.normal());
-            d = &along;
-            break;
         }
+        along = vecNegate3(plane.normal());
+        d = &along;
     }
     for (int32_t i = 0; i < m_count; ++i) {
         KcGePoint3d projected;

@@ -5,6 +5,7 @@
 
 #include "curvekernel/KyKernelConstants.h"
 #include "curvekernel/KyKernelVectors.h"
+#include "curvekernel/KyZx.h"
 
 namespace
 {
@@ -192,6 +193,11 @@ double KyPm::heightBelow(const KcGePoint3d& point) const
         KcGeVector3d(m_origin.x - point.x, m_origin.y - point.y, m_origin.z - point.z));
 }
 
+bool KyPm::lineHitDistance(const KyZx& line, double& distance, const void*) const
+{
+    return hitDistanceAlong(line.basePoint(), line.unitDirection(), distance);
+}
+
 bool KyPm::hitDistanceAlong(const KcGePoint3d& start, const KcGeVector3d& unitDirection, double& distance) const
 {
     if (std::fabs(m_normal.asVector().dotProduct(unitDirection)) <= KyKernel::kParamTol)
@@ -223,4 +229,16 @@ int KyPm::axisPlane() const
     if (isUnitAxis(n, yAxis) && isUnitAxis(x, zAxis))
         return 2;
     return 3;
+}
+
+KcGePoint3d projectOntoAxisPlane(int axisPlane, const KcGePoint3d& p, bool planeCoords)
+{
+    switch (axisPlane) {
+    case 1:
+        return planeCoords ? KcGePoint3d(p.y, p.z, 0.0) : KcGePoint3d(0.0, p.y, p.z);
+    case 2:
+        return planeCoords ? KcGePoint3d(p.z, p.x, 0.0) : KcGePoint3d(p.x, 0.0, p.z);
+    default:
+        return KcGePoint3d(p.x, p.y, 0.0);
+    }
 }

@@ -43,6 +43,9 @@ public:
     // Projection of the point `vector` minus that of the origin (0, 0, 0).
     int projectVectorAlong(const KcGeVector3d& vector, const KcGeVector3d& direction, KcGeVector3d& result,
                            bool planeCoords) const override;
+    // Distance from the base point of a straight curve along its unit
+    // direction to the plane; false when the line runs parallel to it.
+    bool lineHitDistance(const KyZx& line, double& distance, const void* unused) const override;
     // Same kind, origins equal within 1e-9 per coordinate, axes exactly equal.
     bool isEqual(const KySufe& other) const override;
     // n . (O - P): positive when P lies on the side opposite to the normal.
@@ -74,3 +77,8 @@ private:
     mutable KyFS m_toPlane;
     mutable bool m_frameValid;
 };
+
+// `point` projected onto the coordinate plane `axisPlane` (0 XY, 1 YZ, 2 ZX,
+// as KyPm::axisPlane answers) by dropping a coordinate: in plane coordinates
+// (u, v, 0) when `planeCoords` is set, else in world coordinates.
+KcGePoint3d projectOntoAxisPlane(int axisPlane, const KcGePoint3d& point, bool planeCoords);
