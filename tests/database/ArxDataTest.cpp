@@ -52,7 +52,7 @@ TEST(ArxData, ConstructionSetsTheDocumentedDefaults)
 TEST(ArxData, FixedHandleHoldsZeroAtLoad)
 {
     EXPECT_TRUE(CSetObjectFixHandle::s_handle.isNull());
-    EXPECT_EQ(CSetObjectFixHandle::s_handle, KcDbHandle(0));
+    EXPECT_EQ(CSetObjectFixHandle::s_handle, KcDbHandle());
 }
 
 using EngineState = EngineTest;

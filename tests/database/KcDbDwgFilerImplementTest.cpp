@@ -16,12 +16,13 @@
 #include "KyFileRelpaceIdFilter.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
+#include "database/KyUncheckedObjectId.h"
 
 namespace
 {
 KcDbObjectId idOf(int64_t value)
 {
-    return KcDbObjectId().setFromOldId(value);
+    return KyUncheckedObjectId(value);
 }
 
 std::vector<int> codesOf(const resbuf* list)

@@ -6,6 +6,7 @@
 #include "KcCmColor.h"
 #include "KcDbDwgMemoryReadFiler.h"
 #include "KcDbDwgMemoryWriteFiler.h"
+#include "database/KyUncheckedObjectId.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ TEST(MemoryReadFiler, ShortReadsAnswerExhaustedAndKeepTheirValue)
     EXPECT_EQ(color.color(), 0u);
     EXPECT_EQ(color.getN(), 9);
 
-    KcDbObjectId id = KcDbObjectId().setFromOldId(5);
+    KcDbObjectId id = KyUncheckedObjectId(5);
     EXPECT_EQ(filer.readHardPointerId(&id), Kcad::eMemoryFilerExhausted);
     EXPECT_TRUE(id.isNull());
 
@@ -101,7 +102,7 @@ TEST(MemoryWriteFiler, EveryValueKeepsItsWidth)
     writer.writeInt32(-4);
     writer.writeReal(0.75);
     writer.writeColor(color);
-    writer.writeHardPointerId(KcDbObjectId().setFromOldId(INT64_C(0x0102030405060708)));
+    writer.writeHardPointerId(KyUncheckedObjectId(INT64_C(0x0102030405060708)));
     uint32_t size = 0;
     const void* data = writer.Data(&size);
     ASSERT_EQ(size, 1u + 2 + 4 + 8 + 4 + 8);

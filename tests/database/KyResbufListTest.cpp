@@ -10,6 +10,7 @@
 #include "KyResbufUtils.h"
 #include "KyStringA.h"
 #include "KyTestSupport.h"
+#include "database/KyUncheckedObjectId.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ TEST(KcutBuildList, PointsNamesRealsAndIdsAreCopied)
 {
     KcGePoint3d point(1.0, 2.0, 3.0);
     int32_t name[2] = {7, 8};
-    const KcDbObjectId id = KcDbObjectId().setFromOldId(INT64_C(0x7123456789AB));
+    const KcDbObjectId id = KyUncheckedObjectId(INT64_C(0x7123456789AB));
     resbuf* list = Ky::kcutBuildList(10, &point, -1, name, 40, 2.5, -8003, id.asOldId(), 5016, 5017, 5000);
     point.x = 99.0;
     name[0] = 99;

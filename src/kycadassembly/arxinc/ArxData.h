@@ -18,6 +18,7 @@ class KcRxClass;
 class KcRxDictionary;
 class KyArxSystemEventReactor;
 class KyFreeJsObjectManager;
+class KyObjectSideTables;
 
 // The engine's one process-wide state: the class tree, the system registry,
 // the document manager and command stack, the colour tables shared by every
@@ -86,6 +87,9 @@ public:
     bool customEntityRelationDisabled = false;
     bool supportTrueTypeFont = true;
     uint32_t flagBits = 0;
+    // Extended data, extension dictionary ids and polyline caches of the
+    // objects, keyed by implementation object; made by init().
+    KyObjectSideTables* sideTables = nullptr;
     uint8_t addOrEraseEventMode = 0;
     bool forbidEntityModifyEvents = false;
     KcEdCommandStack* commandStack = nullptr;

@@ -5,9 +5,10 @@
 #include "KyExport.h"
 
 // The id of a database object: one 64-bit value, the address of the object's
-// entry in an object store; 0 is the null id. A plain value, trivially
-// copyable. Ids order as signed 64-bit integers, which ordered containers of
-// ids rely on.
+// entry in an object store (KyIdList); 0 is the null id. A plain value,
+// trivially copyable. Ids order as signed 64-bit integers, which ordered
+// containers of ids rely on. An id stays safe to test after its object was
+// removed; it is never cut to 32 bits.
 class KYCAD_API KcDbObjectId
 {
 public:
@@ -17,13 +18,16 @@ public:
 
     bool isNull() const { return m_id == 0; }
     void setNull() { m_id = 0; }
+    // Not null, and the entry is still in its store.
+    bool isValid() const;
+    // Null, or the object is erased (removed objects are erased too).
+    bool isObjectEraseSataus() const;
     // The 64-bit value, as resbuf lists and hosts carry it.
     int64_t asOldId() const { return m_id; }
-    KcDbObjectId& setFromOldId(int64_t value)
-    {
-        m_id = value;
-        return *this;
-    }
+    int64_t getPointer() const { return m_id; }
+    // Takes a value from outside the engine: a value that is not the address
+    // of an entry the engine made gives the null id.
+    KcDbObjectId& setFromOldId(int64_t value);
 
     bool operator==(const KcDbObjectId& other) const { return m_id == other.m_id; }
     bool operator!=(const KcDbObjectId& other) const { return m_id != other.m_id; }

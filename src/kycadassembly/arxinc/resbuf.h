@@ -12,6 +12,9 @@ struct mds_binary
     char* buf;
 };
 
+// A selection name: an entity or selection set as two 32-bit halves, low half first.
+typedef int32_t ads_name[2];
+
 // The value of one resbuf node. Which member is in use follows from the value
 // class of the node's type code (Ky::DXFToType); the union is exactly three
 // doubles wide.

@@ -6,6 +6,7 @@
 #include "database/ArxClassHierarchy.h"
 #include "database/KyArxSystemEventReactor.h"
 #include "database/KyColorPalette.h"
+#include "database/KyObjectSideTables.h"
 #include "editor/KcEdCommandStack.h"
 #include "editor/KyFreeJsObjectManager.h"
 #include "host/KcApDocManagerImp.h"
@@ -25,6 +26,8 @@ void ArxData::init()
     if (!freeJsObjectManager)
         freeJsObjectManager = new KyFreeJsObjectManager();
 
+    if (!sideTables)
+        sideTables = new KyObjectSideTables();
     if (!systemEventReactor) {
         systemEventReactor = new KyArxSystemEventReactor();
         KySystemEventManager::getInstance()->RegisterReactor(systemEventReactor);
@@ -73,6 +76,8 @@ void ArxData::release()
     }
     delete freeJsObjectManager;
     freeJsObjectManager = nullptr;
+    delete sideTables;
+    sideTables = nullptr;
     delete commandStack;
     commandStack = nullptr;
 }

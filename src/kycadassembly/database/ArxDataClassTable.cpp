@@ -1,5 +1,7 @@
 #include "ArxData.h"
 
+#include "KcApDocument.h"
+#include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFiler.h"
@@ -46,8 +48,8 @@ const ClassRow kEngineClasses[] = {
     {20, "KcDbDwgFilerImplement", "KcDbDwgFiler", nullptr, nullptr, &KcDbDwgFilerImplement::rxInit, true, kNothing},
     {21, "KcDbDwgCopyFiler", "KcDbDwgFilerImplement", nullptr, nullptr, &KcDbDwgCopyFiler::rxInit, true, kNothing},
     {22, "KcDbUndoFiler", "KcDbDwgFilerImplement", nullptr, nullptr, &KcDbUndoFiler::rxInit, true, kNothing},
-    {25, "KcDbObject", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {67, "KcDbDatabase", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {25, "KcDbObject", "KcRxObject", nullptr, nullptr, &KcDbObject::rxInit, true, kNothing},
+    {67, "KcDbDatabase", "KcDbObject", nullptr, nullptr, &KcDbDatabase::rxInit, true, kNothing},
     {26, "KcDbSymbolTable", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {1, "KcDbBlockTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
     {2, "KcDbLayerTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
@@ -106,7 +108,7 @@ const ClassRow kEngineClasses[] = {
     {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, nullptr, true, kNothing},
     {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, nullptr, true, kNothing},
     {69, "KcRxDictionary", "KcRxObject", nullptr, nullptr, &KcRxDictionary::rxInit, true, kNothing},
-    {75, "KcApDocument", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {75, "KcApDocument", "KcRxObject", nullptr, nullptr, &KcApDocument::rxInit, true, kNothing},
     {76, "KcApDocumentImp", "KcApDocument", nullptr, nullptr, nullptr, true, kNothing},
     {77, "KcGiGeometry", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
     {78, "KcGiWorldGeometry", "KcGiGeometry", nullptr, nullptr, nullptr, true, kNothing},

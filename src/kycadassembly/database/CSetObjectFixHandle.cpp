@@ -1,3 +1,3 @@
 #include "database/CSetObjectFixHandle.h"
 
-KcDbHandle CSetObjectFixHandle::s_handle(0);
+KcDbHandle CSetObjectFixHandle::s_handle;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KyExport.h"
-#include "database/KcDbHandle.h"
+#include "KcDbHandle.h"
 
 // The fixed handle that the drawing database consults; 0 until it is set.
 class KYCAD_API CSetObjectFixHandle

@@ -5,6 +5,7 @@
 
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
+#include "database/KyUncheckedObjectId.h"
 
 namespace
 {
@@ -127,7 +128,7 @@ bool KcDbDwgFilerImplement::nextReference(bool ownedOnly, KcDbObjectId& id)
         const bool wanted = ownedOnly ? (rb->type == KyRb::kHardOwnershipId || rb->type == KyRb::kSoftOwnershipId)
                                       : KyRb::isObjectReference(rb->type);
         if (wanted) {
-            id.setFromOldId(rb->value.id);
+            id = KyUncheckedObjectId(rb->value.id);
             m_scan = rb;
             return true;
         }
@@ -621,7 +622,7 @@ Kcad::ErrorStatus KcDbDwgFilerImplement::readId(int code, KcDbObjectId* id)
 {
     const resbuf* rb = readResbuf(code);
     if (id)
-        id->setFromOldId(rb ? rb->value.id : 0);
+        *id = KyUncheckedObjectId(rb ? rb->value.id : 0);
     return Kcad::eOk;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "database/KyUncheckedObjectId.h"
+
 KcDbDwgMemoryReadFiler::KcDbDwgMemoryReadFiler(const void* data, uint32_t size)
     : m_data(static_cast<const char*>(data)), m_size(data ? size : 0), m_position(0)
 {
@@ -60,7 +62,7 @@ Kcad::ErrorStatus KcDbDwgMemoryReadFiler::readHardPointerId(KcDbObjectId* id)
     int64_t value = 0;
     const Kcad::ErrorStatus status = Read(&value, sizeof(value));
     if (id)
-        id->setFromOldId(status == Kcad::eOk ? value : 0);
+        *id = KyUncheckedObjectId(status == Kcad::eOk ? value : 0);
     return status;
 }
 

@@ -1,3 +1,21 @@
 #include "KcDbObjectId.h"
 
+#include "KyIdList.h"
+
 const KcDbObjectId KcDbObjectId::kNull;
+
+bool KcDbObjectId::isValid() const
+{
+    return m_id != 0 && KyIdList::Entry(*this)->backLink != nullptr;
+}
+
+bool KcDbObjectId::isObjectEraseSataus() const
+{
+    return KyIdList::IsNullOrErased(*this);
+}
+
+KcDbObjectId& KcDbObjectId::setFromOldId(int64_t value)
+{
+    m_id = KyIdList::IsRegisteredEntry(value) ? value : 0;
+    return *this;
+}

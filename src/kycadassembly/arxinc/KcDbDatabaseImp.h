@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "KcDbHandle.h"
+#include "KcDbObjectId.h"
+#include "KcadErrorStatus.h"
+#include "KyExport.h"
+
+class KcApDocument;
+class KcDbDatabase;
+class KcDbHandleTable;
+class KcDbObject;
+class KyIdList;
+class KyUndo;
+
+// Called by addKcDbObject before an object gets its id; it may write the
+// handle the object is to get.
+typedef void (*KyAddObjectProc)(KcDbObject* object, KcDbHandle* handle);
+
+// The add/erase notifications that wait for delivery: each id once, with the
+// kind first recorded (0 modified, 1 erased, 2 added), in recording order.
+struct KyObjectModifiedRecord
+{
+    std::set<KcDbObjectId> ids;
+    std::vector<std::pair<KcDbObjectId, int32_t>> changes;
+};
+
+// The implementation of a drawing database. It owns the object store, the
+// handle table and the undo recorder, and keeps the ids of the fixed tables
+// and dictionaries. Not copied: a copy would free the store, the handle table
+// and the recorder twice. thread: as its database.
+class KYCAD_API KcDbDatabaseImp
+{
+public:
+    // Status bit set while the contents are being built.
+    static constexpr uint16_t kBuilding = 0x0001;
+
+    // Every field at its initial value; the contents come with InitOpt.
+    explicit KcDbDatabaseImp(KcDbDatabase* database);
+    // Tears the contents down (ClearOpt).
+    virtual ~KcDbDatabaseImp();
+    KcDbDatabaseImp(const KcDbDatabaseImp&) = delete;
+    KcDbDatabaseImp& operator=(const KcDbDatabaseImp&) = delete;
+
+    // Builds the contents: the object store with the database's own entry
+    // (never deleted by the store, no handle), the undo recorder and the
+    // handle table, with undo recording and close-time processing off.
+    void InitOpt();
+
+    // See KcDbDatabase::addKcDbObject; `handle` asks for a handle (null: none)
+    // and receives the one given.
+    Kcad::ErrorStatus addKcDbObject(KcDbObjectId& id, KcDbObject* object, KcDbHandle* handle = nullptr);
+    Kcad::ErrorStatus addKcDbObject(KcDbObjectId& id, KcDbObject* object, KyIdList* list,
+                                    KcDbHandle* handle = nullptr);
+    Kcad::ErrorStatus addKcDbObject(KcDbObject* object, KcDbHandle* handle = nullptr);
+    Kcad::ErrorStatus addKcDbObject(KcDbObject* object, KyIdList* list, KcDbHandle* handle = nullptr);
+    // Installs a new add-object callback and returns the previous one.
+    KyAddObjectProc SetAddOBjectProc(KyAddObjectProc proc);
+
+    // A new handle from the handle table (the null handle without a table).
+    KcDbHandle AllocHandle();
+    // Removes the handle from the handle table.
+    void EraseHandle(const KcDbHandle& handle);
+    // See KcDbDatabase::getAcDbObjectId.
+    Kcad::ErrorStatus getAcDbObjectId(KcDbObjectId& id, bool createIfNotFound, const KcDbHandle& handle,
+                                      uint32_t reserved = 0) const;
+    Kcad::ErrorStatus getAcDbObjectId(KcDbObjectId& id, uint32_t& reserved) const;
+
+    bool IsModifyed() const { return m_modified; }
+    // See KcDbDatabase::setModifyed.
+    void SetModifyed(bool modified);
+
+    // Records an add/erase notification for delivery; the first kind recorded
+    // for an id stays. False when the database has no document.
+    bool AddFireobjectAddOrErase(const KcDbObjectId& id, int32_t kind);
+    // The notifications waiting for delivery; null before the first.
+    const KyObjectModifiedRecord* pendingObjectModifications() const { return m_pending.get(); }
+
+    KyIdList* GetIdList() const { return m_idList; }
+    KyUndo* UndoController() const { return m_undo; }
+    KcDbHandleTable* handleTable() const { return m_handleTable; }
+    KcApDocument* GetDocument() const { return m_document; }
+    void SetDocument(KcApDocument* document) { m_document = document; }
+    KcDbDatabase* database() const { return m_database; }
+    KcDbObjectId ownId() const { return m_ownId; }
+    int64_t getIdIndex() const { return m_idIndex; }
+    void setIdIndex(int64_t index) { m_idIndex = index; }
+    uint16_t getCount() const { return m_initCount; }
+    uint16_t GetDatabaseStatus() const { return m_status; }
+    bool isHaveCustomEntity() const { return m_hasCustomEntities; }
+    void setHaveCustomEntity(bool has) { m_hasCustomEntities = has; }
+
+    // The fixed ids. The setters place tables and dictionaries into a
+    // database whose default contents are built elsewhere.
+    KcDbObjectId blockTableId() const { return m_blockTableId; }
+    void setBlockTableId(const KcDbObjectId& id) { m_blockTableId = id; }
+    KcDbObjectId layerTableId() const { return m_layerTableId; }
+    void setLayerTableId(const KcDbObjectId& id) { m_layerTableId = id; }
+    KcDbObjectId linetypeTableId() const { return m_linetypeTableId; }
+    void setLinetypeTableId(const KcDbObjectId& id) { m_linetypeTableId = id; }
+    KcDbObjectId textStyleTableId() const { return m_textStyleTableId; }
+    void setTextStyleTableId(const KcDbObjectId& id) { m_textStyleTableId = id; }
+    KcDbObjectId viewportTableId() const { return m_viewportTableId; }
+    void setViewportTableId(const KcDbObjectId& id) { m_viewportTableId = id; }
+    KcDbObjectId namedObjectsDictionaryId() const { return m_namedObjectsDictionaryId; }
+    void setNamedObjectsDictionaryId(const KcDbObjectId& id) { m_namedObjectsDictionaryId = id; }
+    KcDbObjectId groupDictionaryId() const { return m_groupDictionaryId; }
+    void setGroupDictionaryId(const KcDbObjectId& id) { m_groupDictionaryId = id; }
+    KcDbObjectId sysVarUndoObjectId() const { return m_sysVarUndoObjectId; }
+    void setSysVarUndoObjectId(const KcDbObjectId& id) { m_sysVarUndoObjectId = id; }
+    KcDbObjectId regAppTableId() const { return m_regAppTableId; }
+    void setRegAppTableId(const KcDbObjectId& id) { m_regAppTableId = id; }
+    KcDbObjectId mLStyleDictionaryId() const { return m_mLStyleDictionaryId; }
+    void setMLStyleDictionaryId(const KcDbObjectId& id) { m_mLStyleDictionaryId = id; }
+    KcDbObjectId layoutDictionaryId() const { return m_layoutDictionaryId; }
+    void setLayoutDictionaryId(const KcDbObjectId& id) { m_layoutDictionaryId = id; }
+    KcDbObjectId continuousLinetypeId() const { return m_continuousLinetypeId; }
+    void setContinuousLinetypeId(const KcDbObjectId& id) { m_continuousLinetypeId = id; }
+    KcDbObjectId dimStyleTableId() const { return m_dimStyleTableId; }
+    void setDimStyleTableId(const KcDbObjectId& id) { m_dimStyleTableId = id; }
+    KcDbObjectId modelSpace() const { return m_modelSpaceId; }
+    void setModelSpace(const KcDbObjectId& id) { m_modelSpaceId = id; }
+    KcDbObjectId getBackgroundObjectId() const { return m_backgroundObjectId; }
+    void setBackgroundObjectId(const KcDbObjectId& id) { m_backgroundObjectId = id; }
+
+protected:
+    // Destroys the contents: the store with every object, the handle table
+    // and the undo recorder. The fixed ids stay until the next InitOpt.
+    void ClearOpt();
+
+private:
+    Kcad::ErrorStatus addToStore(KcDbObjectId& id, KcDbObject* object, KyIdList* list, KcDbHandle* handle);
+
+    bool m_hasCustomEntities = false;
+    KcDbObjectId m_ownId;
+    int64_t m_idIndex = 0;
+    uint16_t m_initCount = 0;
+    KcDbObjectId m_blockTableId;
+    KcDbObjectId m_layerTableId;
+    KcDbObjectId m_linetypeTableId;
+    KcDbObjectId m_textStyleTableId;
+    KcDbObjectId m_viewportTableId;
+    KcDbObjectId m_namedObjectsDictionaryId;
+    KcDbObjectId m_groupDictionaryId;
+    KcDbObjectId m_sysVarUndoObjectId;
+    KcDbObjectId m_regAppTableId;
+    KcDbObjectId m_mLStyleDictionaryId;
+    KcDbObjectId m_layoutDictionaryId;
+    KcDbObjectId m_continuousLinetypeId;
+    KcDbObjectId m_dimStyleTableId;
+    KcDbDatabase* m_database;
+    KcApDocument* m_document = nullptr;
+    KyIdList* m_idList = nullptr;
+    KyUndo* m_undo = nullptr;
+    uint16_t m_status = 0;
+    KcDbHandleTable* m_handleTable = nullptr;
+    KcDbObjectId m_modelSpaceId;
+    bool m_modified = false;
+    KcDbObjectId m_backgroundObjectId;
+    KyAddObjectProc m_addObjectProc = nullptr;
+    std::unique_ptr<KyObjectModifiedRecord> m_pending;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "KcDbDwgFiler.h"
+#include "KcDbHandle.h"
+#include "KcDbObject.h"
+#include "KcDbObjectId.h"
+#include "KcadErrorStatus.h"
+#include "KyExport.h"
+#include "KyStringA.h"
+#include "resbuf.h"
+
+class KcDbDatabase;
+class KyIdList;
+
+// The implementation object of a database object: id, owner, database,
+// handle and a flag word. Its extended data and extension dictionary id live
+// in the engine's side tables, keyed by the implementation object's address.
+// Copying copies the fields (not the side-table entries).
+class KYCAD_API KcDbObjectImp
+{
+public:
+    // Bits of the flag word.
+    static constexpr uint16_t kInObjectClose = 0x0001;
+    static constexpr uint16_t kOpenedForModify = 0x0002;
+    static constexpr uint16_t kUnappended = 0x0004;
+    static constexpr uint16_t kInGoodbye = 0x0008;
+    static constexpr uint16_t kInErased = 0x0010;
+    static constexpr uint16_t kInModified = 0x0020;
+    static constexpr uint16_t kDisplayControl = 0x0040;
+    static constexpr uint16_t kHasXData = 0x0200;
+    static constexpr uint16_t kHasExtensionDictionary = 0x0400;
+
+    explicit KcDbObjectImp(KcDbObject* object);
+    KcDbObjectImp(const KcDbObjectImp&) = default;
+    KcDbObjectImp& operator=(const KcDbObjectImp&) = default;
+    // Frees the extended data and forgets the extension dictionary id.
+    virtual ~KcDbObjectImp();
+
+    KcDbObjectId objectId() const { return m_id; }
+    void setObjectId(const KcDbObjectId& id) { m_id = id; }
+    KcDbObjectId ownerId() const { return m_ownerId; }
+    KcDbDatabase* database() const { return m_database; }
+    void setDatabase(KcDbDatabase* database) { m_database = database; }
+    KcDbHandle getAcDbHandle() const { return m_handle; }
+    void setAcDbHandle(const KcDbHandle& handle) { m_handle = handle; }
+    KcDbObject* publicObject() const { return m_object; }
+    uint16_t flags() const { return m_flags; }
+    void setFlags(uint16_t bits, bool set) { m_flags = set ? uint16_t(m_flags | bits) : uint16_t(m_flags & ~bits); }
+    uint16_t lastUndoCommand() const { return m_lastUndoCommand; }
+    void setLastUndoCommand(uint16_t counter) { m_lastUndoCommand = counter; }
+
+    // Sets the owner; a null database is found by walking up the owner chain.
+    // The caller asserts write access.
+    void setOwnerId(const KcDbObjectId& ownerId, KcDbDatabase* database);
+
+    bool isClose() const;
+    bool isErased() const;
+    bool isReadEnabled() const;
+    bool isWriteEnabled() const;
+    // Writes read, or write when the object is open for write; false only for a null id.
+    bool getOpenStatus(KcDb::OpenMode& mode) const;
+
+    // See KcDbObject::assertWriteEnabled.
+    void assertWriteEnabled(bool autoUndo, bool attributeModified, bool markChanged, bool graphicsModified,
+                            bool notifyModified, bool forwardToImp);
+    // Closing with the close events; `list` is the store an erased object
+    // marked for removal leaves (none for a plain close).
+    Kcad::ErrorStatus close(KyIdList* list = nullptr);
+    Kcad::ErrorStatus erase(bool erasing);
+
+    // Each sends its notification to the public object unless already inside
+    // it; true when sent.
+    bool NotifyobjectClose();
+    bool Notifyerased(bool erasing);
+    bool Notifygoodbye();
+    bool Notifymodified();
+    // False when the bit is set; otherwise true.
+    bool NotifyopenedForModify();
+    bool Notifyunappended();
+
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
+
+    // Extended data (see KcDbObject).
+    Kcad::ErrorStatus setXData(const resbuf* xdata);
+    resbuf* xData(const char* appName) const;
+    const resbuf* getConstXData(const char* appName) const;
+    bool isHaveExData(const char* appName) const;
+    void delXData(const KyStringA& appName);
+    KyXdataMap* GetInnerExData() const;
+    void SetInnerExData(KyXdataMap* xdata);
+    bool SegmentedWritingStringxData(const char* appName, const char* text);
+    bool SegmentedReadStringxData(const char* appName, KyStringA& text) const;
+    bool isAnnotativeByXdata() const;
+    // Frees every chain and the side-table entry.
+    void freeXData();
+
+    KcDbObjectId extensionDictionary() const;
+
+private:
+    // Runs `notify` unless the re-entry bit is set, with the bit set meanwhile.
+    bool sendOnce(uint16_t bit, const std::function<void()>& notify);
+    // The map for this object, made when `create`; null when absent.
+    KyXdataMap* xdataMap(bool create);
+    // Drops the side-table entry once its map is empty.
+    void dropEmptyXdataMap();
+
+    KcDbObjectId m_id;
+    KcDbObjectId m_ownerId;
+    KcDbDatabase* m_database = nullptr;
+    KcDbHandle m_handle;
+    KcDbObject* m_object = nullptr;
+    uint16_t m_flags = 0;
+    uint16_t m_lastUndoCommand = 0;
+};

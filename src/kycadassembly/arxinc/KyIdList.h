@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+
+#include "KcDbObject.h"
+#include "KcDbObjectId.h"
+#include "KcadErrorStatus.h"
+#include "KyExport.h"
+
+class KcDbDatabase;
+class KcDbHandle;
+class KcDbHandleTable;
+class KcDbUndoFiler;
+
+// The bits of an id entry's flag word.
+namespace KyIdFlag
+{
+constexpr uint16_t kErased = 0x0001;
+// Closing takes the entry out of its store and deletes the object.
+constexpr uint16_t kRemoveAtClose = 0x0002;
+// Added since its last close; the next close records an addition.
+constexpr uint16_t kNew = 0x0004;
+// Queued for a display update by the database's need-display-update set.
+constexpr uint16_t kDisplayUpdateQueued = 0x0010;
+// An entry that a selection set made for itself.
+constexpr uint16_t kSelectionSetName = 0x0020;
+constexpr uint16_t kExtentsValid = 0x0040;
+constexpr uint16_t kHighlightChanged = 0x0080;
+constexpr uint16_t kHighlighted = 0x0100;
+// Under a KyIdListDirectWriteObject: changes take no before-image.
+constexpr uint16_t kDirectWrite = 0x0200;
+// Undo keeps every before-image of the object, even back to back.
+constexpr uint16_t kRecordEveryEdit = 0x0400;
+constexpr uint16_t kChanged = 0x0800;
+// The store never deletes this entry's object (the database's own entry).
+constexpr uint16_t kNotOwned = 0x1000;
+constexpr uint16_t kGraphicsUpdateSuspended = 0x2000;
+constexpr uint16_t kUpdateGraphicsOnClose = 0x4000;
+// Already recorded for undo (custom entities).
+constexpr uint16_t kUndoRecorded = 0x8000;
+} // namespace KyIdFlag
+
+// The open state of an entry.
+namespace KyOpenState
+{
+constexpr uint8_t kClosed = 0;
+constexpr uint8_t kWrite = 1;
+constexpr uint8_t kRead = 2;
+} // namespace KyOpenState
+
+// One entry of an object store; its address is the object's id. Allocated
+// zeroed from the C heap and never moved. An entry taken out of its store is
+// kept for the life of the process, so its id stays safe to test.
+struct KyIdListEntry
+{
+    KyIdListEntry* next;
+    // The link that points to this entry (the store's head link or the
+    // previous entry's next); null once the entry left its store.
+    KyIdListEntry** backLink;
+    // Owned by the store; null once the object was deleted.
+    KcDbObject* object;
+    // Present only while the object is open for write.
+    KcDbUndoFiler* beforeImage;
+    uint16_t flags;
+    uint8_t openState;
+};
+
+// A position in a store: the store's head link and the current entry (null
+// before the first step).
+struct KyIdListCursor
+{
+    KyIdListEntry** headLink;
+    KyIdListEntry* current;
+};
+
+// An object store: an intrusive list of id entries, newest first. The
+// database has one for its objects and every block table record one for its
+// entities. Destroying a store deletes its objects, except those of entries
+// marked kNotOwned, and frees its entries.
+//
+// An object open for write cannot be opened again, not even for read; any
+// number of readers may open an object, but the open state is one value, so
+// the first close closes it for all.
+// thread: one at a time per database; not synchronised. The id registry is.
+class KYCAD_API KyIdList
+{
+public:
+    KyIdList() = default;
+    virtual ~KyIdList();
+    KyIdList(const KyIdList&) = delete;
+    KyIdList& operator=(const KyIdList&) = delete;
+
+    // Gives the object a new entry at the head of this store and opens it for
+    // write; `id` receives the new id. With a handle table and a handle: the
+    // handle is entered when it is not 0 and free, otherwise a new one is
+    // allocated, entered and written back. 3 for a null object.
+    Kcad::ErrorStatus AddObject(KcDbObject* object, KcDbHandleTable* handleTable, KcDbHandle* handle,
+                                KcDbObjectId& id);
+
+    // 16 for a null or removed id, 80 for an erased object unless
+    // `openErased`, 83 when it is open for write, 3 for a mode other than read
+    // or write. lifetime of `object`: until it is closed.
+    static Kcad::ErrorStatus OpenObject(const KcDbObjectId& id, KcDb::OpenMode mode, bool openErased,
+                                        KcDbObject*& object);
+    // Makes a closed or read-open object write-open: 3 for a null id, 80 for an
+    // erased object, 83 when it is already open for write.
+    static Kcad::ErrorStatus UpgradeOpen(const KcDbObjectId& id);
+    // The store's part of closing: hands a write-open object's change to the
+    // undo recorder of `database` (the object's own when null) and resets the
+    // open state. An erased object marked kRemoveAtClose, closed with its
+    // store, leaves the store and is deleted. 13 for a null or removed id.
+    static Kcad::ErrorStatus CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list);
+
+    // 0 for a null id.
+    static uint8_t GetOpenState(const KcDbObjectId& id);
+    // Nothing for a null id.
+    static void SetOpenState(const KcDbObjectId& id, uint8_t state);
+    // True when the entry has any of `bits`; false for a null id.
+    static bool TestFlags(const KcDbObjectId& id, uint16_t bits);
+    // Sets or clears `bits`; nothing for a null id.
+    static void SetFlags(const KcDbObjectId& id, uint16_t bits, bool set);
+    static bool IsNullOrErased(const KcDbObjectId& id);
+    // The entry's object without opening it; null for a null or removed id.
+    static KcDbObject* GetObjectPointer(const KcDbObjectId& id);
+    // Saves the open state in `savedState`, sets it to read and returns the
+    // object (null for a null id). The caller puts the state back with
+    // SetOpenState.
+    static KcDbObject* DirectOpenRead(const KcDbObjectId& id, uint8_t& savedState);
+    // For a write-open entry still in its store: 1 erased, else 2 new, else 0;
+    // 0 otherwise.
+    static int32_t ChangeKind(const KcDbObjectId& id);
+    // The entry of an id the engine made; null for the null id.
+    static KyIdListEntry* Entry(const KcDbObjectId& id);
+
+    // A cursor before the first entry of this store. lifetime: owned by the
+    // caller; valid while the store lives.
+    KyIdListCursor* NewIterator();
+
+    // The registry of live entries: every entry a store makes is registered,
+    // and so must be every entry made elsewhere (selection sets) whose id may
+    // reach a host. Values a host hands back are only trusted when
+    // registered. thread: any; guarded by a mutex.
+    static void RegisterEntry(const KyIdListEntry* entry);
+    static bool IsRegisteredEntry(int64_t value);
+
+private:
+    static void UnregisterEntry(const KyIdListEntry* entry);
+
+    KyIdListEntry* m_head = nullptr;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "KcDbObjectId.h"
+#include "KyExport.h"
+#include "KyStringA.h"
+#include "resbuf.h"
+
+class KcDbDatabaseImp;
+class KcRxClass;
+class KyIdList;
+
+// The undo recorder of one database. While recording is on it collects units:
+// before-images of changed objects, ids of added objects, erased objects with
+// the store they lived in, and command marks. The object store hands it the
+// changes at close; the write protocol reads its switch and command counter
+// to take one before-image per object and command.
+//
+// For now the units are kept in one plain list in arrival order; replaying
+// them (UndoCmd, RedoCmd) comes with the undo and redo stores.
+// thread: the database's thread. Not copied: the units are owned.
+class KYCAD_API KyUndo
+{
+public:
+    // One recorded unit; allocated and released with the C allocator.
+    struct stuUdUnit
+    {
+        int32_t kind;
+        KcDbObjectId id;
+        KcRxClass* cls;
+        // Owned; the undo-filer form of the object's fields.
+        resbuf* image;
+        // Owned (Ky::kcutNewString).
+        char* name;
+        KyIdList* list;
+        uint32_t flags;
+    };
+    // Unit kinds.
+    static constexpr int32_t kEdit = 0;
+    static constexpr int32_t kPartialEdit = 1;
+    static constexpr int32_t kEraseList = 2;
+    static constexpr int32_t kAdd = 3;
+    static constexpr int32_t kCommandMark = 4;
+    // The command counter runs 1 .. kLastCommandIndex, then starts at 1 again.
+    static constexpr uint16_t kLastCommandIndex = 65531;
+
+    KyUndo(bool recording, KcDbDatabaseImp* database);
+    virtual ~KyUndo();
+    KyUndo(const KyUndo&) = delete;
+    KyUndo& operator=(const KyUndo&) = delete;
+
+    // The In* operations record whatever they are given and take ownership of
+    // the images; their callers look at the recording switch.
+    void InAdd(const KcDbObjectId& id);
+    void InEdit(const KcDbObjectId& id, resbuf* image);
+    void InPartialEdit(const KcDbObjectId& id, resbuf* records);
+    void InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls);
+    // A command mark; with recording off, nothing (the counter stays).
+    void InCmdFlag(const KyStringA& name, uint32_t flags);
+    // InCmdFlag("", 2).
+    void UndoMark();
+    // Take back the newest command and replay it again; nothing is replayed
+    // until the undo and redo stores exist.
+    void UndoCmd();
+    void RedoCmd();
+    // With recording on, drops the newest unit.
+    void PopData();
+    // Releases every unit.
+    void Clear();
+    // A change of the switch releases every unit; the same value changes nothing.
+    void EnableRecordUndo(bool recording);
+    bool IsRecordUndo() const { return m_recording; }
+    bool UndoDataIsEmpty() const { return m_units.empty(); }
+    bool RedoDataIsEmpty() const { return true; }
+    uint16_t getCurrentUndoCmdFlagIndex() const { return m_commandIndex; }
+    // With recording on, advance the command counter.
+    void UndoCmdFlagIndexAddOne();
+    void DoUndoCmdFlagIndexAddOne();
+
+    // The recorded units, oldest first. lifetime: until the next change of the recorder.
+    const std::deque<stuUdUnit*>& UndoUnits() const { return m_units; }
+
+private:
+    friend class CNoRecordUndoManager;
+
+    void pushUnit(int32_t kind, const KcDbObjectId& id, KcRxClass* cls, resbuf* image, KyIdList* list);
+    void advanceCommandIndex();
+    static void releaseUnit(stuUdUnit* unit);
+
+    bool m_recording;
+    uint16_t m_commandIndex = 1;
+    KcDbDatabaseImp* m_database;
+    std::deque<stuUdUnit*> m_units;
+};
+
+// Turns recording off for its lifetime, after releasing every unit when
+// `clearFirst`; its end restores the switch. A null recorder is left alone.
+class KYCAD_API CNoRecordUndoManager
+{
+public:
+    explicit CNoRecordUndoManager(KyUndo* undo, bool clearFirst = false);
+    virtual ~CNoRecordUndoManager();
+    CNoRecordUndoManager(const CNoRecordUndoManager&) = delete;
+    CNoRecordUndoManager& operator=(const CNoRecordUndoManager&) = delete;
+
+private:
+    KyUndo* m_undo;
+    bool m_saved;
+};

@@ -1,0 +1,335 @@
+#include "KcDbObject.h"
+
+#include <cstdlib>
+
+#include "ArxData.h"
+#include "KcDbCloneIdMapping.h"
+#include "KcDbDeepCloneFiler.h"
+#include "KcDbDwgCopyFiler.h"
+#include "KcDbObjectImp.h"
+#include "KcDbObjectPointer.h"
+#include "KcRxClass.h"
+#include "KyIdList.h"
+
+KCRX_DEFINE_MEMBERS(KcDbObject, "KcRxObject", nullptr, true)
+
+namespace
+{
+// A new instance of the object's class when it is a database object; null
+// (with `status` 6, or 3 for another kind of object) otherwise.
+KcDbObject* newInstanceOf(const KcDbObject& object, Kcad::ErrorStatus& status)
+{
+    KcRxClass* cls = object.isA();
+    KcRxObject* made = cls ? cls->create() : nullptr;
+    if (!made) {
+        status = Kcad::eCannotCreateClass;
+        return nullptr;
+    }
+    KcDbObject* copy = KcDbObject::cast(made);
+    if (!copy) {
+        delete made;
+        status = Kcad::eInvalidInput;
+        return nullptr;
+    }
+    status = Kcad::eOk;
+    return copy;
+}
+
+// Moves the fields of `source` into `target` through `filer`; the status of reading them.
+Kcad::ErrorStatus fileInto(const KcDbObject& source, KcDbDwgFilerImplement& filer, KcDbObject& target)
+{
+    source.dwgOutFields(&filer);
+    filer.seek(0, 0);
+    return target.dwgInFields(&filer);
+}
+} // namespace
+
+KcDbObject::KcDbObject() : m_pImpObj(new KcDbObjectImp(this)) {}
+
+KcDbObject::KcDbObject(KcDbObjectImp* imp) : m_pImpObj(imp) {}
+
+KcDbObject::~KcDbObject()
+{
+    delete m_pImpObj;
+}
+
+KcRxObject* KcDbObject::clone() const
+{
+    Kcad::ErrorStatus status = Kcad::eOk;
+    KcDbObject* copy = newInstanceOf(*this, status);
+    if (!copy)
+        return nullptr;
+    KcDbDwgCopyFiler filer;
+    fileInto(*this, filer, *copy);
+    return copy;
+}
+
+Kcad::ErrorStatus KcDbObject::erase(bool erasing)
+{
+    return m_pImpObj->erase(erasing);
+}
+
+Kcad::ErrorStatus KcDbObject::clear()
+{
+    assertWriteEnabled();
+    return Kcad::eNotApplicable;
+}
+
+Kcad::ErrorStatus KcDbObject::copyFrom(const KcRxObject* other)
+{
+    assertWriteEnabled();
+    const KcDbObject* source = KcDbObject::cast(other);
+    if (!source)
+        return Kcad::eInvalidInput;
+    KcDbDwgCopyFiler filer;
+    return fileInto(*source, filer, *this);
+}
+
+Kcad::ErrorStatus KcDbObject::dwgInFields(KcDbDwgFiler* filer)
+{
+    return m_pImpObj->dwgInFields(filer);
+}
+
+Kcad::ErrorStatus KcDbObject::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    return m_pImpObj->dwgOutFields(filer);
+}
+
+Kcad::ErrorStatus KcDbObject::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const
+{
+    clone = nullptr;
+    const KcDbObjectId id = objectId();
+    if (mapping.contains(id))
+        return Kcad::eAlreadyInCloneMapping;
+    Kcad::ErrorStatus status = Kcad::eOk;
+    KcDbObject* copy = newInstanceOf(*this, status);
+    if (!copy)
+        return status;
+    KcDbDeepCloneFiler filer;
+    fileInto(*this, filer, *copy);
+    clone = copy;
+
+    KcDbCloneIdPair pair(id, KcDbObjectId::kNull);
+    pair.setPendingClone(copy);
+    mapping.assign(pair);
+
+    // Everything this object refers to is cloned into the same mapping.
+    KcDbObjectId referenced;
+    while (filer.getNextDeepCloneObject(referenced)) {
+        if (referenced.isNull() || mapping.contains(referenced))
+            continue;
+        KcDbObject* object = nullptr;
+        if (Ky::kcdbOpenKcDbObject(object, referenced, KcDb::kForRead, false) != Kcad::eOk || !object)
+            continue;
+        KcDbObject* subClone = nullptr;
+        object->deepClone(subClone, mapping);
+        if (subClone)
+            subClone->close();
+        object->close();
+    }
+    return Kcad::eOk;
+}
+
+KyInnerBinDataArray* KcDbObject::GetInnerAryBinData()
+{
+    return nullptr;
+}
+
+void KcDbObject::SetInnerAryBinData(void* blocks)
+{
+    auto* array = static_cast<KyInnerBinDataArray*>(blocks);
+    if (!array)
+        return;
+    for (KyInnerBinData& block : *array) {
+        std::free(block.data);
+        block.data = nullptr;
+        block.size = 0;
+    }
+}
+
+Kcad::ErrorStatus KcDbObject::applyPartialUndo(KcDbDwgFiler*, KcRxClass*)
+{
+    assertWriteEnabled(false, false, true, true, true, true);
+    return Kcad::eOk;
+}
+
+bool KcDbObject::worldDraw(KcGiWorldDraw*)
+{
+    return true;
+}
+
+void KcDbObject::OnObjectCloseEvent() {}
+
+void KcDbObject::OnObjectAttributeModiftEvent(uint32_t) {}
+
+void KcDbObject::objectClose(const KcDbObject*) {}
+
+void KcDbObject::erased(const KcDbObject*, bool) {}
+
+void KcDbObject::goodbye(const KcDbObject*) {}
+
+void KcDbObject::modified(const KcDbObject*) {}
+
+Kcad::ErrorStatus KcDbObject::setXData(const resbuf* xdata)
+{
+    assertWriteEnabled();
+    return m_pImpObj->setXData(xdata);
+}
+
+resbuf* KcDbObject::xData(const char* appName) const
+{
+    return m_pImpObj->xData(appName);
+}
+
+KcDbObjectId KcDbObject::objectId() const
+{
+    return m_pImpObj->objectId();
+}
+
+KcDbObjectId KcDbObject::ownerId() const
+{
+    return m_pImpObj->ownerId();
+}
+
+KcDbDatabase* KcDbObject::database() const
+{
+    return m_pImpObj->database();
+}
+
+Kcad::ErrorStatus KcDbObject::getAcDbHandle(KcDbHandle& handle) const
+{
+    handle = m_pImpObj->getAcDbHandle();
+    return Kcad::eOk;
+}
+
+int64_t KcDbObject::getIndexId() const
+{
+    return objectId().asOldId();
+}
+
+Kcad::ErrorStatus KcDbObject::setOwnerId(const KcDbObjectId& ownerId, KcDbDatabase* database)
+{
+    assertWriteEnabled();
+    m_pImpObj->setOwnerId(ownerId, database);
+    return Kcad::eOk;
+}
+
+bool KcDbObject::isClose() const
+{
+    return m_pImpObj->isClose();
+}
+
+bool KcDbObject::isErased() const
+{
+    return m_pImpObj->isErased();
+}
+
+bool KcDbObject::isNewObject() const
+{
+    return objectId().isNull();
+}
+
+bool KcDbObject::isReadEnabled() const
+{
+    return m_pImpObj->isReadEnabled();
+}
+
+bool KcDbObject::isWriteEnabled() const
+{
+    return m_pImpObj->isWriteEnabled();
+}
+
+void KcDbObject::assertWriteEnabled(bool autoUndo, bool attributeModified, bool markChanged, bool graphicsModified,
+                                    bool notifyModified, bool forwardToImp)
+{
+    m_pImpObj->assertWriteEnabled(autoUndo, attributeModified, markChanged, graphicsModified, notifyModified,
+                                  forwardToImp);
+}
+
+Kcad::ErrorStatus KcDbObject::close()
+{
+    return m_pImpObj->close();
+}
+
+Kcad::ErrorStatus KcDbObject::upgradeOpen()
+{
+    return KyIdList::UpgradeOpen(objectId());
+}
+
+Kcad::ErrorStatus KcDbObject::dwgIn(KcDbDwgFiler* filer)
+{
+    if (!filer)
+        return Kcad::eInvalidInput;
+    filer->setCurrentObject(this);
+    const Kcad::ErrorStatus status = dwgInFields(filer);
+    filer->setCurrentObject(nullptr);
+    return status;
+}
+
+Kcad::ErrorStatus KcDbObject::dwgOut(KcDbDwgFiler* filer) const
+{
+    if (!filer)
+        return Kcad::eInvalidInput;
+    filer->setCurrentObject(this);
+    const Kcad::ErrorStatus status = dwgOutFields(filer);
+    filer->setCurrentObject(nullptr);
+    return status;
+}
+
+const resbuf* KcDbObject::getConstXData(const char* appName) const
+{
+    return m_pImpObj->getConstXData(appName);
+}
+
+bool KcDbObject::isHaveExData(const char* appName) const
+{
+    return m_pImpObj->isHaveExData(appName);
+}
+
+Kcad::ErrorStatus KcDbObject::delXData(const KyStringA& appName)
+{
+    assertWriteEnabled();
+    m_pImpObj->delXData(appName);
+    return Kcad::eOk;
+}
+
+KyXdataMap* KcDbObject::GetInnerExData() const
+{
+    return m_pImpObj->GetInnerExData();
+}
+
+void KcDbObject::SetInnerExData(void* xdata)
+{
+    m_pImpObj->SetInnerExData(static_cast<KyXdataMap*>(xdata));
+}
+
+bool KcDbObject::SegmentedWritingStringxData(const char* appName, const char* text)
+{
+    assertWriteEnabled();
+    return m_pImpObj->SegmentedWritingStringxData(appName, text);
+}
+
+bool KcDbObject::SegmentedReadStringxData(const char* appName, KyStringA& text) const
+{
+    return m_pImpObj->SegmentedReadStringxData(appName, text);
+}
+
+bool KcDbObject::isAnnotativeByXdata() const
+{
+    return m_pImpObj->isAnnotativeByXdata();
+}
+
+KcDbObjectId KcDbObject::extensionDictionary() const
+{
+    return m_pImpObj->extensionDictionary();
+}
+
+bool KcDbObject::isModifyState(const std::function<bool(KcDbDatabase*)>& skip) const
+{
+    if (Ky::arxData().forbidSetModified)
+        return false;
+    KcDbDatabase* owner = database();
+    if (!owner || !skip || skip(owner) || objectId().isNull())
+        return false;
+    return isWriteEnabled() && KyIdList::TestFlags(objectId(), KyIdFlag::kChanged);
+}

@@ -1,0 +1,508 @@
+#include "KcDbObjectImp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "ArxData.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbUndoFiler.h"
+#include "KyIdList.h"
+#include "KyIdListDirectObject.h"
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+#include "KyUndo.h"
+#include "database/KyObjectSideTables.h"
+#include "platform/KyDebugOutput.h"
+
+namespace
+{
+const char kAssertWriteError[] = "assertWriteEnabled assert error";
+// Extended data group codes.
+constexpr int kAppNameCode = 1001;
+constexpr int kTextCode = 1000;
+constexpr int kShortCode = 1070;
+// The longest piece of a segmented text.
+constexpr size_t kTextPieceBytes = 200;
+// Bounds the blocks a reader skips after the base fields.
+constexpr int kMaxTrailingBlocks = 100;
+constexpr uint8_t kMaxTrailingBlockSize = 31;
+
+// The name as the map keys it: upper-cased byte by byte, "a".."z" only.
+KyStringA mapKey(const char* appName)
+{
+    KyStringA key(appName);
+    key.MakeUpper();
+    return key;
+}
+
+// A chain of 1000 items holding `text` in pieces of at most kTextPieceBytes.
+resbuf* textPieces(const char* text, size_t length)
+{
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (size_t offset = 0; offset < length; offset += kTextPieceBytes) {
+        const size_t count = std::min(kTextPieceBytes, length - offset);
+        resbuf* rb = Ky::kcutNewRb(kTextCode);
+        if (!rb || Ky::kcutNewString(std::string(text + offset, count).c_str(), rb->value.string) != Kcad::eOk) {
+            Ky::kcutRelRb(rb);
+            Ky::kcutRelRb(head);
+            return nullptr;
+        }
+        *tail = rb;
+        tail = &rb->next;
+    }
+    return head;
+}
+} // namespace
+
+KcDbObjectImp::KcDbObjectImp(KcDbObject* object) : m_object(object) {}
+
+KcDbObjectImp::~KcDbObjectImp()
+{
+    freeXData();
+    if (KyObjectSideTables* tables = Ky::objectSideTables())
+        tables->extensionDictionaries.erase(this);
+}
+
+void KcDbObjectImp::setOwnerId(const KcDbObjectId& ownerId, KcDbDatabase* database)
+{
+    m_ownerId = ownerId;
+    m_database = database;
+    if (database)
+        return;
+    // Owner chains are short; the visited set only stops a chain that loops.
+    std::set<KcDbObjectId> visited;
+    for (KcDbObjectId current = ownerId; !current.isNull() && visited.insert(current).second;) {
+        KyIdListDirectReadObject reader(current);
+        const KcDbObject* owner = reader.object();
+        if (!owner)
+            return;
+        if (KcDbDatabase* found = KcDbDatabase::cast(owner)) {
+            m_database = found;
+            return;
+        }
+        current = owner->ownerId();
+    }
+}
+
+bool KcDbObjectImp::isClose() const
+{
+    return m_id.isNull() || KyIdList::GetOpenState(m_id) == KyOpenState::kClosed;
+}
+
+bool KcDbObjectImp::isErased() const
+{
+    return KyIdList::IsNullOrErased(m_id);
+}
+
+bool KcDbObjectImp::isReadEnabled() const
+{
+    return m_id.isNull() || KyIdList::GetOpenState(m_id) != KyOpenState::kClosed;
+}
+
+bool KcDbObjectImp::isWriteEnabled() const
+{
+    return !m_id.isNull() && KyIdList::GetOpenState(m_id) == KyOpenState::kWrite;
+}
+
+bool KcDbObjectImp::getOpenStatus(KcDb::OpenMode& mode) const
+{
+    mode = isWriteEnabled() ? KcDb::kForWrite : KcDb::kForRead;
+    return !m_id.isNull();
+}
+
+void KcDbObjectImp::assertWriteEnabled(bool autoUndo, bool attributeModified, bool markChanged,
+                                       bool graphicsModified, bool notifyModified, bool forwardToImp)
+{
+    if (!Ky::arxData().assertWrite)
+        return;
+    if (m_id.isValid()) {
+        KyIdListEntry* entry = KyIdList::Entry(m_id);
+        if (entry->flags & KyIdFlag::kDirectWrite)
+            return;
+        uint32_t mode = 0;
+        if (autoUndo)
+            mode += 4;
+        if (attributeModified)
+            mode += graphicsModified ? 2 : 1;
+        if (!markChanged)
+            mode += 8;
+        if (forwardToImp)
+            mode += 16;
+
+        if (entry->openState != KyOpenState::kWrite) {
+            KyPlatform::OutputDebugText(kAssertWriteError);
+            throw std::logic_error(kAssertWriteError);
+        }
+        if (mode & 4) {
+            KyUndo* undo = m_database ? m_database->undoController() : nullptr;
+            if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
+                entry->beforeImage && !entry->beforeImage->IsHaveData()) {
+                m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
+                m_object->dwgOut(entry->beforeImage);
+            }
+        }
+        m_object->OnObjectAttributeModiftEvent(mode);
+        if (!(mode & 8))
+            entry->flags |= KyIdFlag::kChanged;
+    }
+    if (notifyModified)
+        Notifymodified();
+}
+
+Kcad::ErrorStatus KcDbObjectImp::close(KyIdList* list)
+{
+    if (isClose())
+        return Kcad::eOk;
+    const ArxData& arx = Ky::arxData();
+    if (arx.closeOption && isWriteEnabled()) {
+        m_object->OnObjectCloseEvent();
+        if (!arx.forbidSetModified && m_database) {
+            const KcRxClass* cls = m_object->isA();
+            if ((!cls || cls->IsSetModifyFlag()) && KyIdList::TestFlags(m_id, KyIdFlag::kChanged))
+                m_database->setModifyed(true);
+        }
+    }
+    NotifyobjectClose();
+    const uint8_t eventMode = arx.addOrEraseEventMode;
+    if (eventMode != 0 && arx.closeOption && !arx.forbidEntityModifyEvents && m_database && isWriteEnabled()) {
+        const int32_t kind = KyIdList::ChangeKind(m_id);
+        if (eventMode == 2 || kind != 0)
+            m_database->getImpDatabase()->AddFireobjectAddOrErase(m_id, kind);
+    }
+    return KyIdList::CloseObject(m_object, nullptr, list);
+}
+
+Kcad::ErrorStatus KcDbObjectImp::erase(bool erasing)
+{
+    if (erasing == isErased())
+        return Kcad::eOk;
+    assertWriteEnabled(true, true, true, true, true, true);
+    if (!m_id.isValid())
+        return Kcad::eOk;
+    if (KyIdList::TestFlags(m_id, KyIdFlag::kErased) == erasing)
+        return Kcad::eOk;
+    KyIdList::SetFlags(m_id, KyIdFlag::kErased, erasing);
+    Notifyerased(erasing);
+    return Kcad::eOk;
+}
+
+bool KcDbObjectImp::NotifyobjectClose()
+{
+    return sendOnce(kInObjectClose, [this] { m_object->objectClose(m_object); });
+}
+
+bool KcDbObjectImp::Notifyerased(bool erasing)
+{
+    return sendOnce(kInErased, [this, erasing] { m_object->erased(m_object, erasing); });
+}
+
+bool KcDbObjectImp::Notifygoodbye()
+{
+    return sendOnce(kInGoodbye, [this] { m_object->goodbye(m_object); });
+}
+
+bool KcDbObjectImp::Notifymodified()
+{
+    return sendOnce(kInModified, [this] { m_object->modified(m_object); });
+}
+
+bool KcDbObjectImp::sendOnce(uint16_t bit, const std::function<void()>& notify)
+{
+    if (m_flags & bit)
+        return false;
+    m_flags |= bit;
+    notify();
+    m_flags &= uint16_t(~bit);
+    return true;
+}
+
+bool KcDbObjectImp::NotifyopenedForModify()
+{
+    if (m_flags & kOpenedForModify)
+        return false;
+    m_flags &= uint16_t(~kOpenedForModify);
+    return true;
+}
+
+bool KcDbObjectImp::Notifyunappended()
+{
+    if (m_flags & kUnappended)
+        return false;
+    m_flags &= uint16_t(~kUnappended);
+    return true;
+}
+
+Kcad::ErrorStatus KcDbObjectImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    if (!filer)
+        return Kcad::eInvalidInput;
+    const int32_t type = filer->filerType();
+    if (type == 10)
+        return Kcad::eOk;
+    Kcad::ErrorStatus status = Kcad::eOk;
+    if (type != KcDb::kFileFiler) {
+        status = filer->writeInt8(isErased() ? 1 : 0);
+        const KyXdataMap* map = GetInnerExData();
+        const Kcad::ErrorStatus xdataStatus = filer->writeXdata(map ? *map : KyXdataMap());
+        if (status == Kcad::eOk)
+            status = xdataStatus;
+    }
+    if (filer->getEntityFileVersion() >= KcDb::kKyEntityFileVersion11) {
+        const Kcad::ErrorStatus countStatus = filer->writeUInt8(0);
+        if (status == Kcad::eOk)
+            status = countStatus;
+    }
+    return status;
+}
+
+Kcad::ErrorStatus KcDbObjectImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    m_object->assertWriteEnabled(true, true, true, true, true, true);
+    if (!filer)
+        return Kcad::eInvalidInput;
+    const int32_t type = filer->filerType();
+    if (type == 10)
+        return Kcad::eOk;
+    if (type != KcDb::kFileFiler) {
+        int8_t erased = 0;
+        Kcad::ErrorStatus status = filer->readInt8(&erased);
+        if (status != Kcad::eOk)
+            return status;
+        m_object->erase(erased != 0);
+        freeXData();
+        KyXdataMap map;
+        status = filer->readXdata(map);
+        SetInnerExData(&map);
+        if (status != Kcad::eOk)
+            return status;
+    }
+    if (filer->getEntityFileVersion() >= KcDb::kKyEntityFileVersion11) {
+        uint8_t count = 0;
+        Kcad::ErrorStatus status = filer->readUInt8(&count);
+        for (int blocks = 0; status == Kcad::eOk && count >= 1 && count <= kMaxTrailingBlockSize &&
+                             blocks < kMaxTrailingBlocks;
+             ++blocks) {
+            uint8_t skipped = 0;
+            for (uint8_t i = 0; i < count && status == Kcad::eOk; ++i)
+                status = filer->readUInt8(&skipped);
+            if (status == Kcad::eOk)
+                status = filer->readUInt8(&count);
+        }
+        return status;
+    }
+    return Kcad::eOk;
+}
+
+KyXdataMap* KcDbObjectImp::GetInnerExData() const
+{
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (!tables)
+        return nullptr;
+    const auto found = tables->xdata.find(this);
+    return found == tables->xdata.end() ? nullptr : found->second;
+}
+
+KyXdataMap* KcDbObjectImp::xdataMap(bool create)
+{
+    KyXdataMap* map = GetInnerExData();
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (map || !create || !tables)
+        return map;
+    map = new KyXdataMap();
+    tables->xdata.emplace(this, map);
+    m_flags |= kHasXData;
+    return map;
+}
+
+void KcDbObjectImp::dropEmptyXdataMap()
+{
+    const KyXdataMap* map = GetInnerExData();
+    if (map && map->empty())
+        freeXData();
+}
+
+void KcDbObjectImp::freeXData()
+{
+    m_flags &= uint16_t(~kHasXData);
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (!tables)
+        return;
+    const auto found = tables->xdata.find(this);
+    if (found == tables->xdata.end())
+        return;
+    KyXdataMap* map = found->second;
+    tables->xdata.erase(found);
+    KyFreeXdataMap(*map);
+    delete map;
+}
+
+Kcad::ErrorStatus KcDbObjectImp::setXData(const resbuf* xdata)
+{
+    if (!xdata || xdata->type != kAppNameCode || !xdata->value.string || !*xdata->value.string)
+        return Kcad::eInvalidInput;
+    resbuf* copy = Ky::DuplicateResBuf(xdata);
+    KyXdataMap* map = copy ? xdataMap(true) : nullptr;
+    if (!map) {
+        Ky::kcutRelRb(copy);
+        return Kcad::eInvalidInput;
+    }
+    for (resbuf* segment = copy; segment;) {
+        resbuf* last = segment;
+        while (last->next && last->next->type != kAppNameCode)
+            last = last->next;
+        resbuf* following = last->next;
+        last->next = nullptr;
+
+        const KyStringA name = mapKey(segment->type == kAppNameCode ? segment->value.string : nullptr);
+        const bool hasItems = segment->next != nullptr;
+        const auto found = name.empty() ? map->end() : map->find(name);
+        if (name.empty()) {
+            Ky::kcutRelRb(segment);
+        } else if (found != map->end()) {
+            Ky::kcutRelRb(found->second);
+            if (hasItems) {
+                found->second = segment;
+            } else {
+                map->erase(found);
+                Ky::kcutRelRb(segment);
+            }
+        } else if (hasItems) {
+            map->emplace(name, segment);
+        } else {
+            Ky::kcutRelRb(segment);
+        }
+        segment = following;
+    }
+    dropEmptyXdataMap();
+    return Kcad::eOk;
+}
+
+resbuf* KcDbObjectImp::xData(const char* appName) const
+{
+    const KyXdataMap* map = GetInnerExData();
+    if (!map)
+        return nullptr;
+    if (appName && *appName) {
+        const auto found = map->find(mapKey(appName));
+        return found == map->end() ? nullptr : Ky::DuplicateResBuf(found->second);
+    }
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (const auto& entry : *map) {
+        resbuf* copy = Ky::DuplicateResBuf(entry.second);
+        if (!copy)
+            continue;
+        *tail = copy;
+        tail = &Ky::GetLastResBuf(copy)->next;
+    }
+    return head;
+}
+
+const resbuf* KcDbObjectImp::getConstXData(const char* appName) const
+{
+    const KyXdataMap* map = GetInnerExData();
+    if (!map || !appName || !*appName)
+        return nullptr;
+    const auto found = map->find(mapKey(appName));
+    return found == map->end() ? nullptr : found->second;
+}
+
+bool KcDbObjectImp::isHaveExData(const char* appName) const
+{
+    return getConstXData(appName) != nullptr;
+}
+
+void KcDbObjectImp::delXData(const KyStringA& appName)
+{
+    if (appName.empty()) {
+        freeXData();
+        return;
+    }
+    KyXdataMap* map = GetInnerExData();
+    if (!map)
+        return;
+    const auto found = map->find(mapKey(appName.c_str()));
+    if (found != map->end()) {
+        Ky::kcutRelRb(found->second);
+        map->erase(found);
+    }
+    dropEmptyXdataMap();
+}
+
+void KcDbObjectImp::SetInnerExData(KyXdataMap* xdata)
+{
+    freeXData();
+    if (!xdata || xdata->empty())
+        return;
+    KyXdataMap* map = xdataMap(true);
+    if (!map) {
+        KyFreeXdataMap(*xdata);
+        return;
+    }
+    *map = *xdata;
+    // The chains now belong to this object.
+    xdata->clear();
+}
+
+bool KcDbObjectImp::SegmentedWritingStringxData(const char* appName, const char* text)
+{
+    if (!appName || !*appName)
+        return false;
+    const KyStringA name(appName);
+    const size_t length = text ? std::strlen(text) : 0;
+    resbuf* pieces = textPieces(text, length);
+    KyXdataMap* map = xdataMap(pieces != nullptr);
+    if (!map)
+        return true;
+    const auto found = map->find(name);
+    if (found != map->end()) {
+        Ky::kcutRelRb(found->second);
+        map->erase(found);
+    }
+    if (pieces)
+        map->emplace(name, pieces);
+    dropEmptyXdataMap();
+    return true;
+}
+
+bool KcDbObjectImp::SegmentedReadStringxData(const char* appName, KyStringA& text) const
+{
+    text.clear();
+    const KyXdataMap* map = GetInnerExData();
+    if (!map)
+        return false;
+    const auto found = map->find(KyStringA(appName));
+    if (found == map->end())
+        return false;
+    for (const resbuf* rb = found->second; rb; rb = rb->next)
+        if (rb->type == kTextCode && rb->value.string)
+            text += rb->value.string;
+    return !text.empty();
+}
+
+bool KcDbObjectImp::isAnnotativeByXdata() const
+{
+    resbuf* chain = xData("AcadAnnotative");
+    if (!chain)
+        chain = xData("AcadAnnotativeDecomposition");
+    const resbuf* fourth = chain;
+    for (int i = 0; i < 3 && fourth; ++i)
+        fourth = fourth->next;
+    const bool annotative = fourth && fourth->type == kShortCode && fourth->value.shortValue == 1;
+    Ky::kcutRelRb(chain);
+    return annotative;
+}
+
+KcDbObjectId KcDbObjectImp::extensionDictionary() const
+{
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (!tables)
+        return KcDbObjectId::kNull;
+    const auto found = tables->extensionDictionaries.find(this);
+    return found == tables->extensionDictionaries.end() ? KcDbObjectId::kNull : found->second;
+}

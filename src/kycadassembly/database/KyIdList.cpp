@@ -1,0 +1,284 @@
+#include "KyIdList.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_set>
+
+#include "KcDbDatabase.h"
+#include "KcDbHandleTable.h"
+#include "KcDbObjectImp.h"
+#include "KcDbUndoFiler.h"
+#include "KyUndo.h"
+#include "database/KyUncheckedObjectId.h"
+
+namespace
+{
+struct EntryRegistry
+{
+    std::mutex mutex;
+    std::unordered_set<int64_t> entries;
+};
+
+// Never destroyed: entries taken out of their stores are kept for the life of
+// the process, and the registry is what still refers to them at exit.
+EntryRegistry& entryRegistry()
+{
+    static EntryRegistry* registry = new EntryRegistry();
+    return *registry;
+}
+
+int64_t valueOf(const KyIdListEntry* entry)
+{
+    return int64_t(reinterpret_cast<intptr_t>(entry));
+}
+
+// The before-image's nodes, taken out of its filer. lifetime: the caller's.
+resbuf* takeBeforeImage(KyIdListEntry* entry)
+{
+    return entry->beforeImage ? entry->beforeImage->ReleaseData() : nullptr;
+}
+
+void unlink(KyIdListEntry* entry)
+{
+    *entry->backLink = entry->next;
+    if (entry->next)
+        entry->next->backLink = entry->backLink;
+    entry->next = nullptr;
+    entry->backLink = nullptr;
+}
+} // namespace
+
+KyIdList::~KyIdList()
+{
+    KyIdListEntry* entry = m_head;
+    m_head = nullptr;
+    while (entry) {
+        KyIdListEntry* next = entry->next;
+        entry->openState = KyOpenState::kRead;
+        if (!(entry->flags & KyIdFlag::kNotOwned))
+            delete entry->object;
+        delete entry->beforeImage;
+        UnregisterEntry(entry);
+        std::free(entry);
+        entry = next;
+    }
+}
+
+KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
+{
+    return reinterpret_cast<KyIdListEntry*>(intptr_t(id.asOldId()));
+}
+
+Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handleTable, KcDbHandle* handle,
+                                      KcDbObjectId& id)
+{
+    if (!object)
+        return Kcad::eInvalidInput;
+    auto* entry = static_cast<KyIdListEntry*>(std::calloc(1, sizeof(KyIdListEntry)));
+    if (!entry)
+        return Kcad::eInvalidInput;
+    const KcDbObjectId newId = KyUncheckedObjectId(valueOf(entry));
+    entry->flags = KyIdFlag::kNew;
+    entry->object = object;
+    object->getImpObject()->setObjectId(newId);
+
+    entry->backLink = &m_head;
+    entry->next = m_head;
+    if (m_head)
+        m_head->backLink = &entry->next;
+    m_head = entry;
+    RegisterEntry(entry);
+
+    if (handleTable && handle) {
+        if (handle->isNull() || !handleTable->AddHandle(*handle, newId)) {
+            const KcDbHandle fresh = handleTable->AllocHandle();
+            if (!fresh.isNull()) {
+                handleTable->AddHandle(fresh, newId);
+                *handle = fresh;
+            }
+        }
+    }
+
+    KcDbObject* opened = nullptr;
+    OpenObject(newId, KcDb::kForWrite, false, opened);
+    id = newId;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mode, bool openErased,
+                                       KcDbObject*& object)
+{
+    if (id.isNull())
+        return Kcad::eNullObjectId;
+    KyIdListEntry* entry = Entry(id);
+    if (!entry->backLink)
+        return Kcad::eNullObjectId;
+    if ((entry->flags & KyIdFlag::kErased) && !openErased)
+        return Kcad::eWasErased;
+    if (entry->openState == KyOpenState::kWrite)
+        return Kcad::eWasOpenForWrite;
+    if (mode == KcDb::kForWrite) {
+        entry->openState = KyOpenState::kWrite;
+        delete entry->beforeImage;
+        entry->beforeImage = new KcDbUndoFiler();
+    } else if (mode == KcDb::kForRead) {
+        entry->openState = KyOpenState::kRead;
+    } else {
+        return Kcad::eInvalidInput;
+    }
+    entry->object->getImpObject()->setObjectId(id);
+    object = entry->object;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KyIdList::UpgradeOpen(const KcDbObjectId& id)
+{
+    if (id.isNull())
+        return Kcad::eInvalidInput;
+    KyIdListEntry* entry = Entry(id);
+    if (entry->flags & KyIdFlag::kErased)
+        return Kcad::eWasErased;
+    if (entry->openState == KyOpenState::kWrite)
+        return Kcad::eWasOpenForWrite;
+    entry->openState = KyOpenState::kWrite;
+    if (!entry->beforeImage)
+        entry->beforeImage = new KcDbUndoFiler();
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list)
+{
+    if (!object)
+        return Kcad::eIdNotFound;
+    const KcDbObjectId id = object->objectId();
+    if (id.isNull())
+        return Kcad::eIdNotFound;
+    KyIdListEntry* entry = Entry(id);
+    if (!entry->backLink)
+        return Kcad::eIdNotFound;
+    if (entry->openState == KyOpenState::kClosed)
+        return Kcad::eOk;
+
+    KcDbDatabase* owner = database ? database : object->database();
+    KyUndo* undo = owner ? owner->undoController() : nullptr;
+    const bool records = undo && undo->IsRecordUndo();
+    bool remove = false;
+    if (entry->openState == KyOpenState::kWrite) {
+        const bool erased = (entry->flags & KyIdFlag::kErased) != 0;
+        const bool isNew = (entry->flags & KyIdFlag::kNew) != 0;
+        if (erased && (entry->flags & KyIdFlag::kRemoveAtClose) && list) {
+            if (!isNew && records)
+                undo->InAllErase(list, takeBeforeImage(entry), object->isA());
+            remove = true;
+        } else if (erased) {
+            if (!isNew && records)
+                undo->InEdit(id, takeBeforeImage(entry));
+        } else if (records) {
+            if (isNew)
+                undo->InAdd(id);
+            else
+                undo->InEdit(id, takeBeforeImage(entry));
+        }
+        entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
+    }
+    delete entry->beforeImage;
+    entry->beforeImage = nullptr;
+
+    if (remove) {
+        unlink(entry);
+        entry->flags |= KyIdFlag::kErased;
+        entry->object = nullptr;
+        delete object;
+        return Kcad::eOk;
+    }
+    entry->openState = KyOpenState::kClosed;
+    entry->flags &= uint16_t(~(KyIdFlag::kNew | KyIdFlag::kChanged));
+    return Kcad::eOk;
+}
+
+uint8_t KyIdList::GetOpenState(const KcDbObjectId& id)
+{
+    return id.isNull() ? KyOpenState::kClosed : Entry(id)->openState;
+}
+
+void KyIdList::SetOpenState(const KcDbObjectId& id, uint8_t state)
+{
+    if (!id.isNull())
+        Entry(id)->openState = state;
+}
+
+bool KyIdList::TestFlags(const KcDbObjectId& id, uint16_t bits)
+{
+    return !id.isNull() && (Entry(id)->flags & bits) != 0;
+}
+
+void KyIdList::SetFlags(const KcDbObjectId& id, uint16_t bits, bool set)
+{
+    if (id.isNull())
+        return;
+    KyIdListEntry* entry = Entry(id);
+    entry->flags = set ? uint16_t(entry->flags | bits) : uint16_t(entry->flags & ~bits);
+}
+
+bool KyIdList::IsNullOrErased(const KcDbObjectId& id)
+{
+    return id.isNull() || (Entry(id)->flags & KyIdFlag::kErased) != 0;
+}
+
+KcDbObject* KyIdList::GetObjectPointer(const KcDbObjectId& id)
+{
+    return id.isNull() ? nullptr : Entry(id)->object;
+}
+
+KcDbObject* KyIdList::DirectOpenRead(const KcDbObjectId& id, uint8_t& savedState)
+{
+    if (id.isNull())
+        return nullptr;
+    KyIdListEntry* entry = Entry(id);
+    savedState = entry->openState;
+    entry->openState = KyOpenState::kRead;
+    return entry->object;
+}
+
+int32_t KyIdList::ChangeKind(const KcDbObjectId& id)
+{
+    if (id.isNull())
+        return 0;
+    const KyIdListEntry* entry = Entry(id);
+    if (!entry->backLink || entry->openState != KyOpenState::kWrite)
+        return 0;
+    if (entry->flags & KyIdFlag::kErased)
+        return 1;
+    return (entry->flags & KyIdFlag::kNew) ? 2 : 0;
+}
+
+KyIdListCursor* KyIdList::NewIterator()
+{
+    return new KyIdListCursor{&m_head, nullptr};
+}
+
+void KyIdList::RegisterEntry(const KyIdListEntry* entry)
+{
+    if (!entry)
+        return;
+    EntryRegistry& registry = entryRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.entries.insert(valueOf(entry));
+}
+
+void KyIdList::UnregisterEntry(const KyIdListEntry* entry)
+{
+    EntryRegistry& registry = entryRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.entries.erase(valueOf(entry));
+}
+
+bool KyIdList::IsRegisteredEntry(int64_t value)
+{
+    if (value == 0)
+        return false;
+    EntryRegistry& registry = entryRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.entries.count(value) != 0;
+}

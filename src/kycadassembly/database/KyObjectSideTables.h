@@ -1,0 +1,35 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "KcDbDwgFiler.h"
+#include "KcDbObjectId.h"
+
+class KcDbObjectImp;
+class KcGePolyline2d;
+
+// Per-object data that lives beside the objects, keyed by the address of each
+// object's implementation object. The holder owns the extended-data maps and
+// their chains; the polyline caches belong to their polylines.
+class KyObjectSideTables
+{
+public:
+    KyObjectSideTables();
+    // Frees every extended-data map with its chains.
+    ~KyObjectSideTables();
+    KyObjectSideTables(const KyObjectSideTables&) = delete;
+    KyObjectSideTables& operator=(const KyObjectSideTables&) = delete;
+
+    std::unordered_map<const KcDbObjectImp*, KyXdataMap*> xdata;
+    std::unordered_map<const KcDbObjectImp*, KcDbObjectId> extensionDictionaries;
+    std::unordered_map<const KcDbObjectImp*, KcGePolyline2d*> polylineCaches;
+};
+
+// Frees every chain of the map and empties it.
+void KyFreeXdataMap(KyXdataMap& map);
+
+namespace Ky
+{
+// The engine's side tables; null while the engine is not started.
+KyObjectSideTables* objectSideTables();
+} // namespace Ky
