@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <set>
 
@@ -19,6 +20,10 @@ class KcRxDictionary;
 class KyArxSystemEventReactor;
 class KyFreeJsObjectManager;
 class KyObjectSideTables;
+namespace ODDRAWING
+{
+struct stuODDrawingEntityGLExchangeData;
+}
 
 // The engine's one process-wide state: the class tree, the system registry,
 // the document manager and command stack, the colour tables shared by every
@@ -28,7 +33,8 @@ class KyObjectSideTables;
 class KYCAD_API ArxData
 {
 public:
-    // Only the flags and the two managers: the rest comes with init().
+    // Only the flags, the two managers and the one scratch drawing record:
+    // the rest comes with init().
     ArxData();
     virtual ~ArxData();
     ArxData(const ArxData&) = delete;
@@ -92,6 +98,9 @@ public:
     KyObjectSideTables* sideTables = nullptr;
     uint8_t addOrEraseEventMode = 0;
     bool forbidEntityModifyEvents = false;
+    // Scratch records for the entities' ready-made render data; the
+    // constructor gives the list one zeroed record.
+    std::list<ODDRAWING::stuODDrawingEntityGLExchangeData*>* extraDrawingRecords = nullptr;
     KcEdCommandStack* commandStack = nullptr;
     int32_t snapModeShown = 0;
     int32_t lastPointSnapped = 0;

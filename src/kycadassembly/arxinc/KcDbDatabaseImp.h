@@ -83,6 +83,10 @@ public:
 
     KyIdList* GetIdList() const { return m_idList; }
     KyUndo* UndoController() const { return m_undo; }
+    // Whether entities changed in this database update the display by
+    // themselves; CNoAutoUpdateGraphicsManager turns it off for a scope.
+    bool IsAutoUpdateGraphics() const { return m_autoUpdateGraphics; }
+    void SetAutoUpdateGraphics(bool update) { m_autoUpdateGraphics = update; }
     KcDbHandleTable* handleTable() const { return m_handleTable; }
     KcApDocument* GetDocument() const { return m_document; }
     void SetDocument(KcApDocument* document) { m_document = document; }
@@ -156,6 +160,7 @@ private:
     KcDbDatabase* m_database;
     KcApDocument* m_document = nullptr;
     KyIdList* m_idList = nullptr;
+    bool m_autoUpdateGraphics = true;
     KyUndo* m_undo = nullptr;
     uint16_t m_status = 0;
     KcDbHandleTable* m_handleTable = nullptr;

@@ -4,7 +4,10 @@
 #include <functional>
 
 #include "ArxData.h"
+#include "KcDbObjectId.h"
 #include "KyExport.h"
+
+class KcDbDatabase;
 
 // Scope guards over the engine state's global flags. Each saves what it sets
 // when it is made and puts it back when it ends, unless its comment says
@@ -63,6 +66,38 @@ class KYCAD_API KyInteriorAssert : public KyArxFlagGuard<&ArxData::interiorOpera
 
 class KYCAD_API KyTempForbiddenAutoKcDbTextAdjustAlignment : public KyArxFlagGuard<&ArxData::autoTextAlignment, false>
 {
+};
+
+// Entities changed in the database do not update the display by themselves
+// while the guard lives; its end restores the database's setting. A null
+// database is left alone. lifetime: the database outlives the guard.
+class KYCAD_API CNoAutoUpdateGraphicsManager
+{
+public:
+    explicit CNoAutoUpdateGraphicsManager(KcDbDatabase* database);
+    CNoAutoUpdateGraphicsManager(const CNoAutoUpdateGraphicsManager&) = default;
+    CNoAutoUpdateGraphicsManager& operator=(const CNoAutoUpdateGraphicsManager&) = default;
+    virtual ~CNoAutoUpdateGraphicsManager();
+
+private:
+    KcDbDatabase* m_database;
+    bool m_saved;
+};
+
+// The entity redraws at once when it is closed, instead of waiting in the
+// display queue; the guard's end puts the entry's mark back as it was. A null
+// id is left alone. lifetime: the id's entry outlives the guard.
+class KYCAD_API CTempOnCloseImpUpdateGraphics
+{
+public:
+    explicit CTempOnCloseImpUpdateGraphics(const KcDbObjectId& id);
+    CTempOnCloseImpUpdateGraphics(const CTempOnCloseImpUpdateGraphics&) = default;
+    CTempOnCloseImpUpdateGraphics& operator=(const CTempOnCloseImpUpdateGraphics&) = default;
+    virtual ~CTempOnCloseImpUpdateGraphics();
+
+private:
+    KcDbObjectId m_id;
+    bool m_saved;
 };
 
 // Marks a drawing read by a file plug-in and stops automatic text alignment.

@@ -8,10 +8,23 @@
 #include "database/KyColorPalette.h"
 #include "database/KyObjectSideTables.h"
 #include "editor/KcEdCommandStack.h"
+#include "entities/stuODDrawingEntityGLExchangeData.h"
 #include "editor/KyFreeJsObjectManager.h"
 #include "host/KcApDocManagerImp.h"
 
-ArxData::ArxData() : docManager(new KcApDocManagerImp()), freeJsObjectManager(new KyFreeJsObjectManager()) {}
+namespace
+{
+std::list<ODDRAWING::stuODDrawingEntityGLExchangeData*>* newExtraDrawingRecords()
+{
+    return new std::list<ODDRAWING::stuODDrawingEntityGLExchangeData*>{new ODDRAWING::stuODDrawingEntityGLExchangeData()};
+}
+} // namespace
+
+ArxData::ArxData()
+    : docManager(new KcApDocManagerImp()), freeJsObjectManager(new KyFreeJsObjectManager()),
+      extraDrawingRecords(newExtraDrawingRecords())
+{
+}
 
 ArxData::~ArxData()
 {
@@ -20,11 +33,14 @@ ArxData::~ArxData()
 
 void ArxData::init()
 {
-    // The managers come with the constructor; a restart after release() needs them again.
+    // The managers and the scratch record come with the constructor; a restart
+    // after release() needs them again.
     if (!docManager)
         docManager = new KcApDocManagerImp();
     if (!freeJsObjectManager)
         freeJsObjectManager = new KyFreeJsObjectManager();
+    if (!extraDrawingRecords)
+        extraDrawingRecords = newExtraDrawingRecords();
 
     if (!sideTables)
         sideTables = new KyObjectSideTables();
@@ -80,6 +96,12 @@ void ArxData::release()
     sideTables = nullptr;
     delete commandStack;
     commandStack = nullptr;
+    if (extraDrawingRecords) {
+        for (ODDRAWING::stuODDrawingEntityGLExchangeData* record : *extraDrawingRecords)
+            delete record;
+        delete extraDrawingRecords;
+        extraDrawingRecords = nullptr;
+    }
 }
 
 KyStringA ArxData::colorName(int32_t index) const

@@ -1,5 +1,43 @@
 #include "KyArxScopeGuards.h"
 
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
+#include "KyIdList.h"
+
+namespace
+{
+KcDbDatabaseImp* databaseImp(KcDbDatabase* database)
+{
+    return database ? database->getImpDatabase() : nullptr;
+}
+} // namespace
+
+CNoAutoUpdateGraphicsManager::CNoAutoUpdateGraphicsManager(KcDbDatabase* database)
+    : m_database(database), m_saved(true)
+{
+    if (KcDbDatabaseImp* imp = databaseImp(m_database)) {
+        m_saved = imp->IsAutoUpdateGraphics();
+        imp->SetAutoUpdateGraphics(false);
+    }
+}
+
+CNoAutoUpdateGraphicsManager::~CNoAutoUpdateGraphicsManager()
+{
+    if (KcDbDatabaseImp* imp = databaseImp(m_database))
+        imp->SetAutoUpdateGraphics(m_saved);
+}
+
+CTempOnCloseImpUpdateGraphics::CTempOnCloseImpUpdateGraphics(const KcDbObjectId& id)
+    : m_id(id), m_saved(KyIdList::TestFlags(id, KyIdFlag::kUpdateGraphicsOnClose))
+{
+    KyIdList::SetFlags(m_id, KyIdFlag::kUpdateGraphicsOnClose, true);
+}
+
+CTempOnCloseImpUpdateGraphics::~CTempOnCloseImpUpdateGraphics()
+{
+    KyIdList::SetFlags(m_id, KyIdFlag::kUpdateGraphicsOnClose, m_saved);
+}
+
 KySetCallReadOpt::KySetCallReadOpt() : m_savedAutoTextAlignment(Ky::arxData().autoTextAlignment)
 {
     ArxData& data = Ky::arxData();

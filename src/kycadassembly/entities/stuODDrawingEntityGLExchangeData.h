@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+class KcGePoint3d;
+
+namespace ODDRAWING
+{
+// One piece of an entity's ready-made render data, as an outside drawing
+// reader hands it over: filled triangles over a point array and line pieces
+// with one colour. A plain record: a new one is all zero, and copying it
+// copies the array pointers, not the arrays (whoever fills it frees them).
+struct stuODDrawingEntityGLExchangeData
+{
+    KcGePoint3d* points = nullptr;
+    uint16_t pointCount = 0;
+    // Consecutive triples of indices into `points` are triangles.
+    uint16_t* indices = nullptr;
+    uint16_t indexCount = 0;
+    // Consecutive pairs are line pieces.
+    KcGePoint3d* linePoints = nullptr;
+    uint16_t linePointCount = 0;
+    // The low 24 bits are the colour (red in the low byte).
+    uint32_t color = 0;
+    // Filed with the record; drawing does not use it.
+    uint32_t value = 0;
+};
+} // namespace ODDRAWING
