@@ -4,7 +4,10 @@
 #include <initializer_list>
 
 #include "KcArray.h"
+#include "KcGeInterval.h"
 #include "KcGePoint3d.h"
+#include "KcGeTol.h"
+#include "geometry/KgeGeometryHelpers.h"
 #include "geometry/KgeKnotVector.h"
 #include "geometry/KgeNurbData.h"
 #include "geometry/KgeNurbEval.h"
@@ -93,4 +96,24 @@ inline NurbsArrays quarterCircle()
     c.points = points3d({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     c.weights = doubles({1.0, std::sqrt(2.0) / 2.0, 1.0});
     return c;
+}
+
+// The interval [lower, upper], bounded on both sides.
+inline KcGeInterval bounded(double lower, double upper)
+{
+    KcGeInterval interval = kgeUnboundedInterval();
+    interval.setBounded(lower, upper);
+    return interval;
+}
+
+// The fit points of a 2D or 3D implementation NURBS curve.
+template <class Point, class Vector, class Curve>
+KcArray<Point> collectFitPoints(const Curve& curve)
+{
+    KcArray<Point> points;
+    KcGeTol tol;
+    bool tangents = false;
+    Vector start, end;
+    curve.getFitData(points, tol, tangents, start, end);
+    return points;
 }

@@ -253,14 +253,20 @@ KgeBox3d KgeNurbCurve3d::boundBlockInRange(const KcGeInterval& range, const KcGe
     KcGeInterval common = kgeUnboundedInterval();
     if (!intersectIntervals(range, ownInterval(), common))
         return KgeBox3d();
+    // A closed curve may run past its knots (wrapping by periods): the piece is
+    // then the whole curve.
+    const double start = lowerKnot();
+    const double end = upperKnot();
+    const double tol = m_knots.tolerance();
+    if (common.lowerBound() < start - tol || common.upperBound() > end + tol)
+        common.setBounded(start, end);
     KgeNurbData view;
     viewDefinition(view);
     KgeNurbData piece(&kgeSharedAllocator());
     KgeNurbDataGuard clearPiece(piece);
     const KcGePoint3d* points = m_points.asArrayPtr();
     int count = m_points.length();
-    if (extractSubCurve(view, common.lowerBound(), common.upperBound(), piece, coordSystem == nullptr,
-                        m_knots.tolerance())) {
+    if (extractSubCurve(view, common.lowerBound(), common.upperBound(), piece, coordSystem == nullptr, tol)) {
         points = piece.points;
         count = piece.numPoints;
     }
@@ -499,6 +505,9 @@ bool KgeNurbCurve3d::projectToCurve(const KgeCurve3d&, const KcGePoint3d& pnt, d
     seeds.append(Seed{hi, evalPointAt(hi).distanceTo(pnt)});
     std::sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.distance < b.distance; });
 
+    // Near the foot point the distance changes far below its own rounding, so
+    // each Newton run keeps its converged parameter; only whole runs compare by
+    // distance (the seed's own point wins when a run went astray).
     double bestParam = lo;
     double bestDistance = -1.0;
     KcGePoint3d values[3];
@@ -508,11 +517,6 @@ bool KgeNurbCurve3d::projectToCurve(const KgeCurve3d&, const KcGePoint3d& pnt, d
         for (int step = 0; step < kMaxNewtonSteps; ++step) {
             evaluateAt(u, 2, values);
             const KcGeVector3d offset = values[0] - pnt;
-            const double distance = offset.length();
-            if (bestDistance < 0.0 || distance < bestDistance) {
-                bestDistance = distance;
-                bestParam = u;
-            }
             const KcGeVector3d d1 = values[1].asVector();
             const KcGeVector3d d2 = values[2].asVector();
             const double f = offset.dotProduct(d1);
@@ -528,9 +532,13 @@ bool KgeNurbCurve3d::projectToCurve(const KgeCurve3d&, const KcGePoint3d& pnt, d
                 break;
             u = next;
         }
-        evaluateAt(u, 0, values);
-        const double distance = values[0].distanceTo(pnt);
-        if (distance < bestDistance) {
+        const double seedDistance = evalPointAt(seeds[s].param).distanceTo(pnt);
+        double distance = evalPointAt(u).distanceTo(pnt);
+        if (distance > seedDistance * (1.0 + 1e-12)) {
+            u = seeds[s].param;
+            distance = seedDistance;
+        }
+        if (bestDistance < 0.0 || distance < bestDistance) {
             bestDistance = distance;
             bestParam = u;
         }

@@ -79,6 +79,11 @@ bool KgeNurbData::copyFrom(const KgeNurbData& source)
 {
     if (&source == this)
         return allocator != nullptr;
+    if ((source.numKnots > 0 && !source.knots) || (source.numPoints > 0 && !source.points) ||
+        (source.numWeights > 0 && !source.weights)) {
+        clear();
+        return false;
+    }
     if (!allocate(source.numKnots, source.numPoints, source.numWeights))
         return false;
     if (numKnots > 0)

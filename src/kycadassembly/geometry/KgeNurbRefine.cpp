@@ -365,61 +365,59 @@ bool extractSubCurve(const KgeNurbData& curve, double r0, double r1, KgeNurbData
     const int interiorLast = j1 - 1;
     const int interior = interiorLast >= interiorFirst ? interiorLast - interiorFirst + 1 : 0;
     const int pointCount = interior + p + 1;
-    if (!out.allocate(pointCount + p + 1, pointCount, rational ? pointCount : 0))
-        return false;
 
-    // The left-trimmed definition, built in a working array: its knots are r0
-    // (p + 1 times) and the curve's knots above span0; its points the new left
-    // points and the curve's points from firstKept on.
+    // The left-trimmed definition is built in the output's own arrays, which are
+    // then cut down at the right: its knots are r0 (p + 1 times) and the curve's
+    // knots above span0; its points the new left points and the curve's points
+    // from firstKept on, held as weighted points with the weights beside them.
     const int leftKnotCount = (p + 1) + (m - span0 - 1);
     const int leftPointCount = steps0 + (n - firstKept);
-    KgeScratchBuffer<double, 24> leftKnots(leftKnotCount);
-    KgeScratchBuffer<Homog, 16> leftPoints(leftPointCount);
-    KgeScratchBuffer<Homog, 4> work(p + 1);
-    if (!leftKnots.isValid() || !leftPoints.isValid() || !work.isValid()) {
-        out.clear();
-        return false;
-    }
-    for (int i = 0; i <= p; ++i)
-        leftKnots[i] = r0;
-    for (int i = span0 + 1; i < m; ++i)
-        leftKnots[p + 1 + i - span0 - 1] = u[i];
-    for (int i = 0; i <= p - mult0; ++i)
-        work[i] = toHomog(curve.points[span0 - p + i], w, span0 - p + i);
-    insertUpToDegree(r0, p, span0, mult0, u, work.data(), [&](int step, Homog* row) {
-        leftPoints[steps0 - step] = row[p - step - mult0];
-    });
-    for (int i = firstKept; i < n; ++i)
-        leftPoints[steps0 + i - firstKept] = toHomog(curve.points[i], w, i);
-
-    // Right end on the left-trimmed definition: its knot indices are shifted by
-    // the knots dropped at the left.
-    const int shift = span0 - p;   // left index = curve index - shift
+    const int shift = span0 - p;   // left-trimmed index = curve index - shift
     const int rightFirst = j1 - shift;   // first knot at or above r1 - tol
-    const int keptLeft = rightFirst - steps1;   // points kept unchanged
-    if (rightFirst != pointCount || rightFirst < p + 1) {
-        out.clear();
+    if (rightFirst != pointCount || rightFirst < p + 1 || leftKnotCount < pointCount + p + 1)
         return false;
-    }
-    if (steps1 > 0) {
-        const int spanR = rightFirst + mult1 - 1;
-        for (int i = 0; i <= p - mult1; ++i)
-            work[i] = leftPoints[spanR - p + i];
-        insertUpToDegree(r1, p, spanR, mult1, leftKnots.data(), work.data(), [&](int step, Homog* row) {
-            leftPoints[keptLeft + step - 1] = row[0];
-        });
-    }
+    KgeScratchBuffer<Homog, 4> work(p + 1);
+    if (!work.isValid() || !out.allocate(leftKnotCount, leftPointCount, rational ? leftPointCount : 0))
+        return false;
     double* knotsOut = out.ownedKnots();
     KcGePoint3d* pointsOut = out.ownedPoints();
     double* weightsOut = out.ownedWeights();
-    for (int i = 0; i < rightFirst; ++i)
-        knotsOut[i] = leftKnots[i];
+    const auto store = [&](int i, const Homog& h) {
+        pointsOut[i].set(h.x, h.y, h.z);
+        if (rational)
+            weightsOut[i] = h.w;
+    };
+    const auto load = [&](int i) {
+        return Homog{pointsOut[i].x, pointsOut[i].y, pointsOut[i].z, rational ? weightsOut[i] : 1.0};
+    };
+
+    for (int i = 0; i <= p; ++i)
+        knotsOut[i] = r0;
+    for (int i = span0 + 1; i < m; ++i)
+        knotsOut[p + 1 + i - span0 - 1] = u[i];
+    for (int i = 0; i <= p - mult0; ++i)
+        work[i] = toHomog(curve.points[span0 - p + i], w, span0 - p + i);
+    insertUpToDegree(r0, p, span0, mult0, u, work.data(),
+                     [&](int step, Homog* row) { store(steps0 - step, row[p - step - mult0]); });
+    for (int i = firstKept; i < n; ++i)
+        store(steps0 + i - firstKept, toHomog(curve.points[i], w, i));
+
+    if (steps1 > 0) {
+        const int spanR = rightFirst + mult1 - 1;
+        const int keptLeft = rightFirst - steps1;
+        for (int i = 0; i <= p - mult1; ++i)
+            work[i] = load(spanR - p + i);
+        insertUpToDegree(r1, p, spanR, mult1, knotsOut, work.data(),
+                         [&](int step, Homog* row) { store(keptLeft + step - 1, row[0]); });
+    }
     for (int i = 0; i <= p; ++i)
         knotsOut[rightFirst + i] = r1;
-    for (int i = 0; i < pointCount; ++i) {
-        pointsOut[i] = fromHomog(leftPoints[i], rational);
-        if (rational)
-            weightsOut[i] = leftPoints[i].w;
+    if (rational) {
+        for (int i = 0; i < pointCount; ++i)
+            pointsOut[i] /= weightsOut[i];
     }
+    out.numKnots = pointCount + p + 1;
+    out.numPoints = pointCount;
+    out.numWeights = rational ? pointCount : 0;
     return true;
 }
