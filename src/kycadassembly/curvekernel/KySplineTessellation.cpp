@@ -42,16 +42,55 @@ int spanSegmentCount(const KcGePoint3d& a, const KcGePoint3d& b, const KcGePoint
     return int(std::min(std::floor(std::sqrt(m / x)), kLargestCount)) + degree;
 }
 
-void forwardDifferencesAtEnd(int32_t degree, double (*table)[4])
+void spanForwardDifferences(int32_t degree, const double* knots, const double (*points)[4], double x, double h,
+                            double (*table)[4])
 {
-    // In place, backward differences of rising order leave table[k] holding
-    // the k-th forward difference at the first sample.
-    for (int32_t level = 1; level <= degree; ++level)
-        for (int32_t j = degree; j >= level; --j)
+    const int32_t p = degree;
+    // Control points of the derivatives, level k in place, and the k-th
+    // derivative at x divided by k! (the Taylor coefficient).
+    double q[kMaxSpanPoints][4];
+    double taylor[kMaxSpanPoints][4];
+    for (int32_t i = 0; i <= p; ++i)
+        for (int c = 0; c < 4; ++c)
+            q[i][c] = points[i][c];
+    double factorial = 1.0;
+    for (int32_t k = 0; k <= p; ++k) {
+        if (k > 0) {
+            factorial *= k;
+            // Level k pairs control points over the knots of their common
+            // support, an interval that holds the span.
+            for (int32_t i = 0; i <= p - k; ++i) {
+                const double scale = (p - k + 1) / (knots[i + p] - knots[i + k - 1]);
+                for (int c = 0; c < 4; ++c)
+                    q[i][c] = scale * (q[i + 1][c] - q[i][c]);
+            }
+        }
+        double blended[kMaxSpanPoints][4];
+        for (int32_t i = 0; i <= p - k; ++i)
             for (int c = 0; c < 4; ++c)
-                table[j][c] -= table[j - 1][c];
-    for (int32_t i = 0; i < degree; ++i)
-        forwardDifferenceStep(degree, table);
+                blended[i][c] = q[i][c];
+        deBoorBlend(p - k, knots + k, blended, x, taylor[k]);
+        for (int c = 0; c < 4; ++c)
+            taylor[k][c] /= factorial;
+    }
+    // The k-th difference of j^m at j = 0 is k! S(m, k), S the Stirling
+    // numbers of the second kind.
+    double stirling[kMaxSpanPoints][kMaxSpanPoints] = {};
+    stirling[0][0] = 1.0;
+    for (int32_t m = 1; m <= p; ++m)
+        for (int32_t k = 1; k <= m; ++k)
+            stirling[m][k] = k * stirling[m - 1][k] + stirling[m - 1][k - 1];
+    double kFactorial = 1.0;
+    for (int32_t k = 0; k <= p; ++k) {
+        if (k > 0)
+            kFactorial *= k;
+        for (int c = 0; c < 4; ++c)
+            table[k][c] = 0.0;
+        double hm = std::pow(h, k);
+        for (int32_t m = k; m <= p; ++m, hm *= h)
+            for (int c = 0; c < 4; ++c)
+                table[k][c] += taylor[m][c] * hm * kFactorial * stirling[m][k];
+    }
 }
 
 void forwardDifferenceStep(int32_t degree, double (*table)[4])
@@ -120,6 +159,7 @@ public:
             }
             if (!(spanEnd > spanStart) || n <= 0)
                 continue;
+            m_span = span;
             status = emitSpan(spanStart, spanEnd, std::min(m_cap, n));
             if (status != kOk)
                 return status;
@@ -140,8 +180,9 @@ private:
         return status;
     }
 
-    // The points at start + k h for k = 0 .. n - 1; the span's end is the
-    // next span's start (or the closing point of the tessellation).
+    // The points at start + k h for k = 0 .. n - 1 of span m_span; the span's
+    // end is the next span's start (or the closing point of the
+    // tessellation). The first p + 1 are evaluated, the rest stepped.
     int emitSpan(double start, double end, int n)
     {
         const int32_t p = m_degree;
@@ -158,7 +199,14 @@ private:
         }
         if (n - 1 <= p)
             return kOk;
-        forwardDifferencesAtEnd(p, table);
+        double span[kMaxSpanPoints][4];
+        double knots[2 * kMaxSpanPoints];
+        m_spline.spanPoints(m_span, span);
+        for (int32_t j = 0; j < 2 * p; ++j)
+            knots[j] = m_spline.knots()->knotAt(m_span - p + 1 + j);
+        spanForwardDifferences(p, knots, span, start, h, table);
+        for (int k = 0; k < p; ++k)
+            forwardDifferenceStep(p, table);
         for (int k = p + 1; k < n; ++k) {
             forwardDifferenceStep(p, table);
             const int status = emitSample(table[0], m_rational, start + k * h, m_transform, m_sink);
@@ -175,6 +223,8 @@ private:
     int32_t m_degree;
     bool m_rational;
     int m_cap;
+    // The span being emitted.
+    int32_t m_span = 0;
 };
 } // namespace
 

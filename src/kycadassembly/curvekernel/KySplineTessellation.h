@@ -13,9 +13,14 @@
 int spanSegmentCount(const KcGePoint3d& a, const KcGePoint3d& b, const KcGePoint3d& c, double wa, double wb,
                      double wc, int32_t degree, double tol);
 
-// Turns the p + 1 homogeneous samples f(0), f(h), ..., f(p h) of a polynomial
-// of degree p into the forward differences at the last sample: table[k] is
-// the k-th difference there, table[0] the sample itself.
-void forwardDifferencesAtEnd(int32_t degree, double (*table)[4]);
+// Forward differences with step h at x of one span's homogeneous polynomial
+// of degree p: table[k] is the k-th difference, table[0] the point and
+// weight at x. `knots` holds the 2p knots around the span (as
+// KyCZSz::basisFunctions reads them) and `points` its p + 1 homogeneous
+// points. The differences come from the span's derivatives rather than from
+// differences of samples, so rounding does not grow with the power of the
+// number of steps taken from them.
+void spanForwardDifferences(int32_t degree, const double* knots, const double (*points)[4], double x, double h,
+                            double (*table)[4]);
 // Advances the table by one step: table[0] becomes the next sample.
 void forwardDifferenceStep(int32_t degree, double (*table)[4]);

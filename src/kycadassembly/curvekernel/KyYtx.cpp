@@ -253,7 +253,7 @@ int32_t KyYtx::controlPointCount() const
     return m_points != nullptr ? m_points->count() : 0;
 }
 
-void KyYtx::gatherSpan(int32_t span, double (*homogeneous)[4]) const
+void KyYtx::spanPoints(int32_t span, double (*homogeneous)[4]) const
 {
     const int32_t p = m_knots->degree();
     for (int32_t k = 0; k <= p; ++k) {
@@ -290,7 +290,7 @@ int KyYtx::evalDerivatives(double t, int order, KcGeVector3d* out) const
     double second[kMaxSpanPoints];
     m_knots->basisFunctions(span, t, values, first, second);
     double homogeneous[kMaxSpanPoints][4];
-    gatherSpan(span, homogeneous);
+    spanPoints(span, homogeneous);
     return blendDerivatives(m_knots->degree(), values, first, second, homogeneous, isRational(), out);
 }
 
@@ -304,7 +304,7 @@ int KyYtx::evalPointDeriv(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv
     double first[kMaxSpanPoints];
     m_knots->basisFunctions(span, t, values, first, nullptr);
     double homogeneous[kMaxSpanPoints][4];
-    gatherSpan(span, homogeneous);
+    spanPoints(span, homogeneous);
     KcGeVector3d out[3];
     status = blendDerivatives(m_knots->degree(), values, first, nullptr, homogeneous, isRational(), out);
     if (status == kOk) {
@@ -325,7 +325,7 @@ int KyYtx::evalPointWeight(double t, KcGePoint3d& point, double& weight) const
     for (int32_t j = 0; j < 2 * p; ++j)
         knots[j] = m_knots->knotAt(span - p + 1 + j);
     double homogeneous[kMaxSpanPoints][4];
-    gatherSpan(span, homogeneous);
+    spanPoints(span, homogeneous);
     double result[4];
     deBoorBlend(p, knots, homogeneous, t, result);
     point.set(result[0], result[1], result[2]);

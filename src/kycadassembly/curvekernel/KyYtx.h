@@ -145,6 +145,9 @@ public:
     // more than 1e-9; a plain copy when it is the knot range.
     int extractRange(double a, double b, KyYtx*& out) const;
 
+    // The p + 1 stored points of span `span` (control points span - p ..
+    // span, cyclic) with their weights, as homogeneous 4-vectors.
+    void spanPoints(int32_t span, double (*homogeneous)[4]) const;
     // Segment count for the control triple i, i + 1, i + 2 at tolerance tol.
     int spanSegmentCount(int32_t i, double tol) const;
 
@@ -155,9 +158,6 @@ private:
     void clearFields();
     // Runs validate for a constructor: deletes the members on failure.
     void finishConstruction(int& status);
-    // The p + 1 stored points of span `span` with their weights, as
-    // homogeneous 4-vectors.
-    void gatherSpan(int32_t span, double (*homogeneous)[4]) const;
     // Stored control point i multiplied out of / into its weight.
     void setCartesianPoint(int32_t i, const KcGePoint3d& point);
 

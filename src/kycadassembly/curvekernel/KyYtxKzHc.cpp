@@ -42,16 +42,21 @@ KyYtxKzHc::~KyYtxKzHc() = default;
 int KyYtxKzHc::addPoint(const KcGePoint3d& point, double t)
 {
     m_box.addPoint(point);
+    // A step without change keeps the direction of the step before: two
+    // samples level about the top of a symmetric bulge would otherwise hide
+    // the turn.
     const double dx = point.x - m_previousX;
     if (dx * m_previousDx < 0.0)
         refineExtreme(m_xProbe, t);
     m_previousX = point.x;
-    m_previousDx = dx;
+    if (dx != 0.0)
+        m_previousDx = dx;
     const double dy = point.y - m_previousY;
     if (dy * m_previousDy < 0.0)
         refineExtreme(m_yProbe, t);
     m_previousY = point.y;
-    m_previousDy = dy;
+    if (dy != 0.0)
+        m_previousDy = dy;
     return KyKernel::kOk;
 }
 
