@@ -60,7 +60,8 @@ public:
     virtual int evalCurvature(double t, KcGePoint3d& point, KcGeVector3d& unitTangent, double& curvature,
                               double* speed, const KcGeVector3d* normal) const;
     // out[0] the point (as a vector), out[i] the i-th derivative, i <= order.
-    // -1 in the base.
+    // The B-spline fills out[0..2] whatever the order: callers pass three
+    // vectors. -1 in the base.
     virtual int evalDerivatives(double t, int order, KcGeVector3d* out) const;
     // -1 in the base.
     virtual int evalPointDeriv(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv) const;

@@ -20,6 +20,12 @@ class KySxXz;
 // A spline exists only with valid members: every constructor validates, and
 // one that fails has deleted its members; its status tells the caller to
 // delete the spline.
+//
+// The spline's own closest-point search, break and corner parameters,
+// arc-length curve, self intersection, integration, offset check,
+// perpendicular foot, smooth-piece splitting and line crossings come with the
+// spline queries; until then those operations keep the interface's general
+// behaviour (self intersection and line crossings answer -1).
 class KyYtx : public KyQx
 {
 public:
