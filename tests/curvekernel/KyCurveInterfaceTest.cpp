@@ -322,20 +322,10 @@ TEST(CurveInterface, BaseOperationsAnswerTheirDefaults)
     EXPECT_EQ(curve.trimTo(0, 1, trimmed), -1);
     EXPECT_EQ(trimmed, nullptr);
 
-    // Operations that wait for the adaptive algorithms, the B-spline fitting,
-    // the offset curve and the curve-pair intersection.
-    KyRecordingSink sink;
-    EXPECT_EQ(curve.tessellate(0.01, nullptr, sink), -1);
-    double t = 0;
-    EXPECT_FALSE(curve.hitAlongDirection(KcGePoint3d(), KcGeVector3d(0, 0, 1), 1, t));
+    // Operations that wait for the offset curve and the curve-pair
+    // intersection.
     KyQx* made = &curve;
-    EXPECT_EQ(curve.toSpline(0.01, made), -1);
-    EXPECT_EQ(made, nullptr);
-    made = &curve;
     EXPECT_EQ(curve.offsetCurve(1, made, nullptr), -1);
-    EXPECT_EQ(made, nullptr);
-    made = &curve;
-    EXPECT_EQ(curve.arcLengthCurve(0, 1, made), -1);
     EXPECT_EQ(made, nullptr);
     KySxXz selfParams;
     EXPECT_EQ(curve.selfIntersectionParams(selfParams, 1e-6), -1);

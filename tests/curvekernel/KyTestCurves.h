@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
+#include "curvekernel/KyCZSz.h"
 #include "curvekernel/KyHC.h"
 #include "curvekernel/KyKernelConstants.h"
+#include "curvekernel/KyKzDXz.h"
 #include "curvekernel/KyQx.h"
+#include "curvekernel/KySxXz.h"
+#include "curvekernel/KyYtx.h"
 
 // Small curves that only supply a range and evaluation, so that the default
 // algorithms of KyQx can be tried before the kernel's own curved classes
@@ -122,3 +127,67 @@ public:
 private:
     bool m_skipFirst;
 };
+
+// Spline builders for the B-spline tests and the spline queries that follow.
+
+// A spline of `degree` on the stored knots `knots` (range end `end`) over the
+// Cartesian `points`, rational when `weights` is not empty (the points are
+// stored weighted). Null when the spline does not validate.
+inline std::unique_ptr<KyYtx> makeSpline(int32_t degree, const std::vector<double>& knots, double end,
+                                         const std::vector<KcGePoint3d>& points,
+                                         const std::vector<double>& weights = {})
+{
+    int status = 0;
+    KyCZSz* k = new KyCZSz(degree, int32_t(knots.size()), status);
+    for (std::size_t i = 0; i < knots.size(); ++i)
+        k->setKnot(int32_t(i), knots[i]);
+    k->setKnot(int32_t(knots.size()), end);
+    KyKzDXz* p = new KyKzDXz(int32_t(points.size()), status);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        (*p)[int32_t(i)] = points[i] * (weights.empty() ? 1.0 : weights[i]);
+    KySxXz* w = nullptr;
+    if (!weights.empty()) {
+        w = new KySxXz(int32_t(weights.size()), status);
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            (*w)[int32_t(i)] = weights[i];
+    }
+    auto spline = std::make_unique<KyYtx>(k, p, w, status);
+    return status == 0 ? std::move(spline) : nullptr;
+}
+
+// A clamped cubic over `points` with unit knot spacing: stored knots
+// 0, 0, 0, 0, 1, 2, ..., range [0, N - 3].
+inline std::unique_ptr<KyYtx> makeClampedCubic(const std::vector<KcGePoint3d>& points)
+{
+    const int32_t n = int32_t(points.size());
+    std::vector<double> knots(4, 0.0);
+    for (int32_t i = 4; i < n; ++i)
+        knots.push_back(double(i - 3));
+    return makeSpline(3, knots, double(n - 3), points);
+}
+
+// The clamped cubic (0,0), (1,2), (3,3), (5,1), (6,-1), (7,0) over [0, 3]:
+// an open S-shaped curve with an interior knot at 1 and 2.
+inline std::unique_ptr<KyYtx> makeClampedCubic()
+{
+    return makeClampedCubic({KcGePoint3d(0, 0, 0), KcGePoint3d(1, 2, 0), KcGePoint3d(3, 3, 0), KcGePoint3d(5, 1, 0),
+                             KcGePoint3d(6, -1, 0), KcGePoint3d(7, 0, 0)});
+}
+
+// The rational quadratic quarter of the unit circle from (1, 0) to (0, 1)
+// over [0, 1]: weights 1, sqrt(2)/2, 1.
+inline std::unique_ptr<KyYtx> makeRationalQuarterCircle()
+{
+    return makeSpline(2, {0, 0, 0}, 1.0, {KcGePoint3d(1, 0, 0), KcGePoint3d(1, 1, 0), KcGePoint3d(0, 1, 0)},
+                      {1.0, std::sqrt(0.5), 1.0});
+}
+
+// A periodic cubic over [0, 6] whose control polygon is a figure eight, the
+// right loop mirrored onto the left one (C(t + 3) is C(t) with x negated): the
+// curve crosses itself once, at the origin.
+inline std::unique_ptr<KyYtx> makeFigureEightSpline()
+{
+    return makeSpline(3, {0, 1, 2, 3, 4, 5}, 6.0,
+                      {KcGePoint3d(1, 1, 0), KcGePoint3d(2, 0, 0), KcGePoint3d(1, -1, 0), KcGePoint3d(-1, 1, 0),
+                       KcGePoint3d(-2, 0, 0), KcGePoint3d(-1, -1, 0)});
+}

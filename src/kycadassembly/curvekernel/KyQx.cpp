@@ -309,19 +309,9 @@ bool KyQx::isOn(const KcGePoint3d& point, double tol) const
     return closestPointExcept(point, closest, t, distance, tol, kInfinity) == kOk && distance <= tol;
 }
 
-bool KyQx::hitAlongDirection(const KcGePoint3d&, const KcGeVector3d&, double, double&) const
-{
-    return false;
-}
-
 int KyQx::tessellate(double tol, const KyBianH* transform, KyHC& sink) const
 {
     return tessellateRange(startParam(), endParam(), tol, transform, sink);
-}
-
-int KyQx::tessellateRange(double, double, double, const KyBianH*, KyHC&) const
-{
-    return kFailed;
 }
 
 bool KyQx::isClosed() const
@@ -384,27 +374,10 @@ int KyQx::breakParams(int, KySxXz*& params) const
     return status;
 }
 
-int KyQx::arcLengthCurve(double, double, KyQx*& curve)
-{
-    curve = nullptr;
-    return kFailed;
-}
-
 int KyQx::nextCornerParam(double, double& next) const
 {
     next = endParam();
     return kNoResult;
-}
-
-int KyQx::approximationKnots(double, KyCZSz*& knots) const
-{
-    knots = nullptr;
-    return kFailed;
-}
-
-int KyQx::chordDeviation(double, double, double, KcGePoint3d*, double&) const
-{
-    return kFailed;
 }
 
 int KyQx::transformBy(const KyBianH&)
@@ -478,12 +451,6 @@ int KyQx::curvatureAt(double t, double& curvature, const KcGeVector3d* normal) c
 
 int KyQx::translateBy(const KcGeVector3d&)
 {
-    return kFailed;
-}
-
-int KyQx::toSpline(double, KyQx*& spline) const
-{
-    spline = nullptr;
     return kFailed;
 }
 

@@ -60,7 +60,8 @@ public:
     virtual int evalCurvature(double t, KcGePoint3d& point, KcGeVector3d& unitTangent, double& curvature,
                               double* speed, const KcGeVector3d* normal) const;
     // out[0] the point (as a vector), out[i] the i-th derivative, i <= order.
-    // -1 in the base.
+    // The B-spline fills out[0..2] whatever the order: callers pass three
+    // vectors. -1 in the base.
     virtual int evalDerivatives(double t, int order, KcGeVector3d* out) const;
     // -1 in the base.
     virtual int evalPointDeriv(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv) const;
@@ -111,14 +112,18 @@ public:
                                bool skipStart) const;
     virtual bool isOn(const KcGePoint3d& point, double tol) const;
     // Whether the sight line through `point` along `direction` passes within
-    // tol of the curve; t is the curve parameter there. Always false here
-    // until the adaptive curve algorithms exist; the straight curves answer it.
+    // tol of the curve; t is the curve parameter there. Seen along the
+    // direction, the XY two-curve distance solver runs from every pair of
+    // sample parameters of the curve and the line.
     virtual bool hitAlongDirection(const KcGePoint3d& point, const KcGeVector3d& direction, double tol,
                                    double& t) const;
     // tessellateRange over the whole range.
     virtual int tessellate(double tol, const KyBianH* transform, KyHC& sink) const;
-    // Chords within tol from t0 to t1 into the sink. Answers -1 until the
-    // adaptive curve algorithms exist; the straight curves answer it.
+    // Chords from t0 to t1 whose deviation in the XY projection, tested at
+    // pseudo-random probes, stays within tol. Reseeds the engine generator
+    // with 0 first, so runs repeat. At most 4095 pieces (it may then stop
+    // short of t1); nothing and 0 for t1 < t0 + 1e-6. Evaluation and sink
+    // statuses stop it and are returned.
     virtual int tessellateRange(double t0, double t1, double tol, const KyBianH* transform, KyHC& sink) const;
     // False when an end point cannot be evaluated; else whether the end
     // points agree within 1e-9 per coordinate.
@@ -135,17 +140,20 @@ public:
     // A new array of the parameters where the curve may be only C^(c-1): start
     // and end for a non-periodic curve, none for a periodic one.
     virtual int breakParams(int c, KySxXz*& params) const;
-    // A new curve whose parameter is the arc length from `a`. Answers -1 until
-    // the adaptive curve algorithms exist; the straight curves answer it.
+    // A new curve whose parameter is the arc length from `a` (range [0, L],
+    // L the length from a to b), interpolating the parameter at 33 samples.
+    // -1 when the speed vanishes at a sample. The curve must outlive it.
     virtual int arcLengthCurve(double a, double b, KyQx*& curve);
     // next := end, 14: no corner.
     virtual int nextCornerParam(double t, double& next) const;
-    // Knots for a spline approximation within tol. Answers -1 until the
-    // adaptive curve algorithms exist.
+    // A new cubic knot vector for a spline approximation within tol, placed by
+    // fourth-difference deviation tests; clamped ends unless the curve closes
+    // smoothly. 2104 for a tolerance or a range within 1e-9 of 0; -1 after ten
+    // attempts, each loosening the deviation limit fourfold.
     virtual int approximationKnots(double tol, KyCZSz*& knots) const;
-    // Fourth-difference deviation of the chord t0..t0+dt against `limit`,
-    // points[0] supplied by the caller. Answers -1 until the adaptive curve
-    // algorithms exist.
+    // Fourth-difference deviation of the piece t0..t0+dt against `limit`:
+    // points[i] is the point at t0 + i dt / 8, points[0] supplied by the
+    // caller. 14 as soon as the deviation passes the limit.
     virtual int chordDeviation(double t0, double dt, double limit, KcGePoint3d* points, double& deviation) const;
     virtual int transformBy(const KyBianH& transform);
     // A transformed clone when the curve and the transform allow it, else a
@@ -166,8 +174,8 @@ public:
     // evalCurvature's curvature alone.
     virtual int curvatureAt(double t, double& curvature, const KcGeVector3d* normal) const;
     virtual int translateBy(const KcGeVector3d& offset);
-    // A B-spline within tol of this curve. Answers -1 until the B-spline
-    // fitting exists; the straight curves hand back a clone of themselves.
+    // A new cubic B-spline within tol of this curve, on the knots of
+    // approximationKnots; the exact curves hand back a clone of themselves.
     virtual int toSpline(double tol, KyQx*& spline) const;
     // The curve offset by `distance` about the normal. Answers -1 until the
     // offset curve exists; the straight curves answer it.
@@ -232,6 +240,13 @@ public:
     // Whether the arc from a to t is at most `limit` long by the speed at its
     // middle; if so t := a.
     bool isShortStep(double a, double limit, double& t) const;
+    // One piece of the knot placement: lengthens or shortens `step` from t
+    // until the piece's deviation lies between 0.7 and 1 times `limit` (at
+    // most 100 trials, never below `minStep`), then moves t to the end of the
+    // longest piece that passed, or to the end parameter when that was
+    // reached. points[0] is the point at t on entry and on return.
+    int adaptiveKnotStep(double limit, double minStep, double& t, KcGePoint3d* points, double& step,
+                         bool& reachedEnd) const;
     // The local model of the curve at t: point P, unit tangent T, speed s,
     // and the osculating circle's centre C and signed radius R (1e30 when
     // straight, C unwritten; 0 when the curve stands still, C = P).
