@@ -13,6 +13,7 @@
 class KcDbBlockTableRecord;
 class KcDbDatabase;
 class KcDbDatabaseInsertResult;
+class KcDbEntity;
 class KcDbObject;
 class KcGeMatrix3d;
 class KyJsonParamValue;
@@ -108,6 +109,14 @@ public:
     void setSourceBlockId(const KcDbObjectId& id) { m_sourceBlockId = id; }
     KcDbCloneOperation* operation() const { return m_operation; }
     void setOperation(KcDbCloneOperation* operation) { m_operation = operation; }
+    // An insert or a merge is running: only entities of the source block are copied.
+    bool copiesOnlySourceBlock() const;
+
+    // Appends `clone` to the destination block: for an insert or a merge only
+    // when `source` is owned by the source block, otherwise whenever a
+    // destination block is set. True when the append answered 0; the clone is
+    // then in the destination database and open for write.
+    bool appendClonedEntity(const KcDbObject* source, KcDbEntity* clone);
 
 private:
     std::map<KcDbObjectId, KcDbCloneIdPair> m_pairs;

@@ -9,7 +9,9 @@
 #include "KyExport.h"
 
 class KcApDocument;
+class KcDbBlockTable;
 class KcDbDatabaseImp;
+class KcDbSymbolTable;
 class KyIdList;
 class KyUndo;
 
@@ -59,6 +61,13 @@ public:
     KcDbObjectId mLStyleDictionaryId() const;
     KcDbObjectId modelSpace() const;
     KcDbObjectId getBackgroundObjectId() const;
+
+    // Open the block table: 0, the open status (16, 80, 83, 3), or 46 when
+    // the object is not a block table (it is then closed again); null on
+    // failure. lifetime of `table`: until it is closed.
+    Kcad::ErrorStatus getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode);
 
     bool isModifyed() const;
     // Becoming modified tells the system-event reactors when the database

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "KcDbHandle.h"
+#include "KcDbObject.h"
 #include "KcDbObjectId.h"
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 
 class KcApDocument;
+class KcDbBlockTable;
 class KcDbDatabase;
 class KcDbHandleTable;
 class KcDbObject;
+class KcDbSymbolTable;
 class KyIdList;
 class KyUndo;
 
@@ -131,6 +134,11 @@ public:
     void setModelSpace(const KcDbObjectId& id) { m_modelSpaceId = id; }
     KcDbObjectId getBackgroundObjectId() const { return m_backgroundObjectId; }
     void setBackgroundObjectId(const KcDbObjectId& id) { m_backgroundObjectId = id; }
+
+    // See KcDbDatabase::getBlockTable.
+    Kcad::ErrorStatus getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const;
 
 protected:
     // Destroys the contents: the store with every object, the handle table

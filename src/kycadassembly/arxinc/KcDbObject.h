@@ -15,6 +15,7 @@
 
 class KcDbCloneIdMapping;
 class KcDbDatabase;
+class KcDbDwgFilerImplement;
 class KcDbObjectImp;
 class KcGiWorldDraw;
 
@@ -164,6 +165,13 @@ protected:
     // engine forbids modified marks, the object has no database or id, or
     // `skip` answers true for the database. An empty `skip` answers false.
     bool isModifyState(const std::function<bool(KcDbDatabase*)>& skip) const;
+    // A new object of `object`'s class; null with 6 when the class creates
+    // nothing, null with 3 when what it creates is not a database object.
+    // lifetime: owned by the caller.
+    static KcDbObject* newObjectOfClass(const KcDbObject& object, Kcad::ErrorStatus& status);
+    // Deep-clones into `mapping` every object the filed data refer to that
+    // the mapping does not hold yet; objects that cannot be opened are passed by.
+    static void deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMapping& mapping);
 
 private:
     KcDbObject(const KcDbObject&) = delete;

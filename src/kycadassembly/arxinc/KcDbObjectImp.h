@@ -83,6 +83,10 @@ public:
 
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
+    // Reads and drops a list of extension blocks: a UInt8 length L, then, while
+    // L is 1 to 31 and fewer than 100 blocks were read, L bytes and the next
+    // length. The status of the last read.
+    static Kcad::ErrorStatus readExtensionBlocks(KcDbDwgFiler* filer);
 
     // Extended data (see KcDbObject).
     Kcad::ErrorStatus setXData(const resbuf* xdata);

@@ -1,11 +1,16 @@
 #include "ArxData.h"
 
 #include "KcApDocument.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbDwgFilerImplement.h"
+#include "KcDbEntity.h"
+#include "KcDbSymbolTable.h"
+#include "KcDbSymbolTableRecord.h"
 #include "KcDbUndoFiler.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
@@ -50,8 +55,8 @@ const ClassRow kEngineClasses[] = {
     {22, "KcDbUndoFiler", "KcDbDwgFilerImplement", nullptr, nullptr, &KcDbUndoFiler::rxInit, true, kNothing},
     {25, "KcDbObject", "KcRxObject", nullptr, nullptr, &KcDbObject::rxInit, true, kNothing},
     {67, "KcDbDatabase", "KcDbObject", nullptr, nullptr, &KcDbDatabase::rxInit, true, kNothing},
-    {26, "KcDbSymbolTable", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {1, "KcDbBlockTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {26, "KcDbSymbolTable", "KcDbObject", nullptr, nullptr, &KcDbSymbolTable::rxInit, true, kNothing},
+    {1, "KcDbBlockTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbBlockTable::rxInit, true, kNothing},
     {2, "KcDbLayerTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
     {3, "KcDbLinetypeTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
     {4, "KcDbTextStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
@@ -59,8 +64,8 @@ const ClassRow kEngineClasses[] = {
     {6, "KcDbViewportTable", "KcDbAbstractViewTable", nullptr, nullptr, nullptr, true, kNothing},
     {7, "KcDbRegAppTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
     {8, "KcDbDimStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
-    {101, "KcDbSymbolTableRecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {9, "KcDbBlockTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {101, "KcDbSymbolTableRecord", "KcDbObject", nullptr, nullptr, &KcDbSymbolTableRecord::rxInit, true, kNothing},
+    {9, "KcDbBlockTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbBlockTableRecord::rxInit, true, kNothing},
     {10, "KcDbLayerTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
     {11, "KcDbLinetypeTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
     {12, "KcDbTextStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
@@ -73,7 +78,7 @@ const ClassRow kEngineClasses[] = {
     {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, nullptr, true, kNothing},
     {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, &KcDbEntity::rxInit, true, kNothing},
     {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, nullptr, true, kNothing},
     {33, "KcDbLine", "KcDbCurve", "LINE", "直线", nullptr, true, kNothing},
     {34, "KcDbCircle", "KcDbCurve", "CIRCLE", "圆", nullptr, true, kNothing},

@@ -1,5 +1,8 @@
 #include "KcDbCloneIdMapping.h"
 
+#include "KcDbBlockTableRecord.h"
+#include "KcDbEntity.h"
+
 KcDbCloneIdMapping::~KcDbCloneIdMapping() = default;
 
 bool KcDbCloneIdMapping::contains(const KcDbObjectId& sourceId) const
@@ -22,3 +25,18 @@ bool KcDbCloneIdMapping::change(const KcDbCloneIdPair& pair)
     return true;
 }
 
+
+bool KcDbCloneIdMapping::copiesOnlySourceBlock() const
+{
+    return m_operation &&
+           (m_operation->deepCloneType == KcDb::kDcInsert || m_operation->deepCloneType == KcDb::kDcMerge);
+}
+
+bool KcDbCloneIdMapping::appendClonedEntity(const KcDbObject* source, KcDbEntity* clone)
+{
+    if (!m_destinationBlock || !clone)
+        return false;
+    if (copiesOnlySourceBlock() && (!source || source->ownerId() != m_sourceBlockId))
+        return false;
+    return m_destinationBlock->appendAcDbEntity(clone) == Kcad::eOk;
+}

@@ -137,3 +137,18 @@ bool KcDbDatabase::freeJsObject()
     m_pImp->setIdIndex(0);
     return true;
 }
+
+Kcad::ErrorStatus KcDbDatabase::getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode)
+{
+    return m_pImp->getBlockTable(table, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabase::getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode)
+{
+    return m_pImp->getBlockTable(table, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabase::getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode)
+{
+    return m_pImp->getBlockTable(table, mode);
+}

@@ -1,6 +1,7 @@
 #include "KcDbDatabaseImp.h"
 
 #include "KcApDocument.h"
+#include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbHandleTable.h"
 #include "KcDbObjectImp.h"
@@ -153,4 +154,26 @@ bool KcDbDatabaseImp::AddFireobjectAddOrErase(const KcDbObjectId& id, int32_t ki
     if (m_pending->ids.insert(id).second)
         m_pending->changes.emplace_back(id, kind);
     return true;
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const
+{
+    KcDbObjectPointer<KcDbBlockTable> opened(m_blockTableId, mode);
+    table = opened.m_pObject;
+    // The table stays open for the caller.
+    opened.m_pObject = nullptr;
+    return opened.m_openStatus;
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const
+{
+    KcDbSymbolTable* opened = nullptr;
+    const Kcad::ErrorStatus status = getBlockTable(opened, mode);
+    table = KcDbBlockTable::cast(opened);
+    return status;
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const
+{
+    return getBlockTable(table, mode);
 }

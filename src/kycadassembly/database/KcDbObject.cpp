@@ -15,9 +15,16 @@ KCRX_DEFINE_MEMBERS(KcDbObject, "KcRxObject", nullptr, true)
 
 namespace
 {
-// A new instance of the object's class when it is a database object; null
-// (with `status` 6, or 3 for another kind of object) otherwise.
-KcDbObject* newInstanceOf(const KcDbObject& object, Kcad::ErrorStatus& status)
+// Moves the fields of `source` into `target` through `filer`; the status of reading them.
+Kcad::ErrorStatus fileInto(const KcDbObject& source, KcDbDwgFilerImplement& filer, KcDbObject& target)
+{
+    source.dwgOutFields(&filer);
+    filer.seek(0, 0);
+    return target.dwgInFields(&filer);
+}
+} // namespace
+
+KcDbObject* KcDbObject::newObjectOfClass(const KcDbObject& object, Kcad::ErrorStatus& status)
 {
     KcRxClass* cls = object.isA();
     KcRxObject* made = cls ? cls->create() : nullptr;
@@ -35,14 +42,22 @@ KcDbObject* newInstanceOf(const KcDbObject& object, Kcad::ErrorStatus& status)
     return copy;
 }
 
-// Moves the fields of `source` into `target` through `filer`; the status of reading them.
-Kcad::ErrorStatus fileInto(const KcDbObject& source, KcDbDwgFilerImplement& filer, KcDbObject& target)
+void KcDbObject::deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMapping& mapping)
 {
-    source.dwgOutFields(&filer);
-    filer.seek(0, 0);
-    return target.dwgInFields(&filer);
+    KcDbObjectId referenced;
+    while (filer.getNextDeepCloneObject(referenced)) {
+        if (referenced.isNull() || mapping.contains(referenced))
+            continue;
+        KcDbObject* object = nullptr;
+        if (Ky::kcdbOpenKcDbObject(object, referenced, KcDb::kForRead, false) != Kcad::eOk || !object)
+            continue;
+        KcDbObject* subClone = nullptr;
+        object->deepClone(subClone, mapping);
+        if (subClone)
+            subClone->close();
+        object->close();
+    }
 }
-} // namespace
 
 KcDbObject::KcDbObject() : m_pImpObj(new KcDbObjectImp(this)) {}
 
@@ -56,7 +71,7 @@ KcDbObject::~KcDbObject()
 KcRxObject* KcDbObject::clone() const
 {
     Kcad::ErrorStatus status = Kcad::eOk;
-    KcDbObject* copy = newInstanceOf(*this, status);
+    KcDbObject* copy = newObjectOfClass(*this, status);
     if (!copy)
         return nullptr;
     KcDbDwgCopyFiler filer;
@@ -102,7 +117,7 @@ Kcad::ErrorStatus KcDbObject::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
     if (mapping.contains(id))
         return Kcad::eAlreadyInCloneMapping;
     Kcad::ErrorStatus status = Kcad::eOk;
-    KcDbObject* copy = newInstanceOf(*this, status);
+    KcDbObject* copy = newObjectOfClass(*this, status);
     if (!copy)
         return status;
     KcDbDeepCloneFiler filer;
@@ -114,19 +129,7 @@ Kcad::ErrorStatus KcDbObject::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
     mapping.assign(pair);
 
     // Everything this object refers to is cloned into the same mapping.
-    KcDbObjectId referenced;
-    while (filer.getNextDeepCloneObject(referenced)) {
-        if (referenced.isNull() || mapping.contains(referenced))
-            continue;
-        KcDbObject* object = nullptr;
-        if (Ky::kcdbOpenKcDbObject(object, referenced, KcDb::kForRead, false) != Kcad::eOk || !object)
-            continue;
-        KcDbObject* subClone = nullptr;
-        object->deepClone(subClone, mapping);
-        if (subClone)
-            subClone->close();
-        object->close();
-    }
+    deepCloneReferences(filer, mapping);
     return Kcad::eOk;
 }
 

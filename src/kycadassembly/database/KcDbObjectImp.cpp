@@ -281,21 +281,25 @@ Kcad::ErrorStatus KcDbObjectImp::dwgInFields(KcDbDwgFiler* filer)
         if (status != Kcad::eOk)
             return status;
     }
-    if (filer->getEntityFileVersion() >= KcDb::kKyEntityFileVersion11) {
-        uint8_t count = 0;
-        Kcad::ErrorStatus status = filer->readUInt8(&count);
-        for (int blocks = 0; status == Kcad::eOk && count >= 1 && count <= kMaxTrailingBlockSize &&
-                             blocks < kMaxTrailingBlocks;
-             ++blocks) {
-            uint8_t skipped = 0;
-            for (uint8_t i = 0; i < count && status == Kcad::eOk; ++i)
-                status = filer->readUInt8(&skipped);
-            if (status == Kcad::eOk)
-                status = filer->readUInt8(&count);
-        }
-        return status;
-    }
+    if (filer->getEntityFileVersion() >= KcDb::kKyEntityFileVersion11)
+        return readExtensionBlocks(filer);
     return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbObjectImp::readExtensionBlocks(KcDbDwgFiler* filer)
+{
+    uint8_t count = 0;
+    Kcad::ErrorStatus status = filer->readUInt8(&count);
+    for (int blocks = 0;
+         status == Kcad::eOk && count >= 1 && count <= kMaxTrailingBlockSize && blocks < kMaxTrailingBlocks;
+         ++blocks) {
+        uint8_t skipped = 0;
+        for (uint8_t i = 0; i < count && status == Kcad::eOk; ++i)
+            status = filer->readUInt8(&skipped);
+        if (status == Kcad::eOk)
+            status = filer->readUInt8(&count);
+    }
+    return status;
 }
 
 KyXdataMap* KcDbObjectImp::GetInnerExData() const

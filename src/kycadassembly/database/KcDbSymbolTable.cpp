@@ -1,0 +1,137 @@
+#include "KcDbSymbolTable.h"
+
+#include "KcDbObjectPointer.h"
+#include "KcDbSymbolTableImp.h"
+#include "KcDbSymbolTableIterator.h"
+#include "KcDbSymbolTableRecord.h"
+#include "KcRxClass.h"
+
+KCRX_DEFINE_MEMBERS(KcDbSymbolTable, "KcDbObject", nullptr, true)
+
+KcDbSymbolTable::KcDbSymbolTable() : KcDbObject(new KcDbSymbolTableImp(this)) {}
+
+KcDbSymbolTable::~KcDbSymbolTable() = default;
+
+KcDbSymbolTableImp* KcDbSymbolTable::getbSymbolTableImp() const
+{
+    return static_cast<KcDbSymbolTableImp*>(getImpObject());
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::dwgInFields(KcDbDwgFiler* filer)
+{
+    return KcDbObject::dwgInFields(filer);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    return KcDbObject::dwgOutFields(filer);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::getRecordOf(const char* name, KcDbObject*& object, KcDb::OpenMode mode,
+                                               bool openErased, const KcRxClass* recordClass) const
+{
+    object = nullptr;
+    KcDbObjectId id;
+    const Kcad::ErrorStatus status = getAt(name, id, openErased);
+    if (status != Kcad::eOk)
+        return status;
+    return KcDbSymbolTableImp::openRecord(id, object, mode, openErased, recordClass);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::getAt(const char* name, KcDbSymbolTableRecord*& record, KcDb::OpenMode mode,
+                                         bool openErased) const
+{
+    KcDbObject* object = nullptr;
+    const Kcad::ErrorStatus status =
+        getRecordOf(name, object, mode, openErased, KcDbSymbolTableRecord::desc());
+    record = static_cast<KcDbSymbolTableRecord*>(object);
+    return status == Kcad::eOk ? Kcad::eOk : Kcad::eKeyNotFound;
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::getAt(const char* name, KcDbObjectId& id, bool getErased) const
+{
+    assertReadEnabled();
+    KcDbSymbolTableImp* imp = getbSymbolTableImp();
+    const auto entry = imp->find(name, !getErased);
+    if (entry == imp->nameMap().end())
+        return Kcad::eKeyNotFound;
+    id = entry->second;
+    return Kcad::eOk;
+}
+
+bool KcDbSymbolTable::has(const char* name) const
+{
+    assertReadEnabled();
+    KcDbSymbolTableImp* imp = getbSymbolTableImp();
+    return imp->find(name, false) != imp->nameMap().end();
+}
+
+bool KcDbSymbolTable::has(const KcDbObjectId& id) const
+{
+    assertReadEnabled();
+    KcDbObjectPointer<KcDbSymbolTableRecord> record(id, KcDb::kForRead, true);
+    if (record.m_openStatus != Kcad::eOk)
+        return false;
+    KyStringA name;
+    record.m_pObject->getName(name);
+    return getbSymbolTableImp()->hasName(name);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::addRecord(KcDbObjectId* id, KcDbSymbolTableRecord* record)
+{
+    assertWriteEnabled();
+    const Kcad::ErrorStatus status = getbSymbolTableImp()->add(record);
+    if (status == Kcad::eOk && id)
+        *id = record->objectId();
+    return status;
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::add(KcDbSymbolTableRecord* record)
+{
+    return addRecord(nullptr, record);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::add(KcDbObjectId& id, KcDbSymbolTableRecord* record)
+{
+    return addRecord(&id, record);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::newIteratorImp(KcDbSymbolTableIteratorImp*& iterator, bool atBeginning,
+                                                  bool skipDeleted) const
+{
+    assertReadEnabled();
+    return getbSymbolTableImp()->newIterator(iterator, atBeginning, skipDeleted);
+}
+
+Kcad::ErrorStatus KcDbSymbolTable::newIterator(KcDbSymbolTableIterator*& iterator, bool atBeginning,
+                                               bool skipDeleted) const
+{
+    iterator = nullptr;
+    KcDbSymbolTableIteratorImp* imp = nullptr;
+    const Kcad::ErrorStatus status = newIteratorImp(imp, atBeginning, skipDeleted);
+    if (status == Kcad::eOk)
+        iterator = new KcDbSymbolTableIterator(imp);
+    return status;
+}
+
+bool KcDbSymbolTable::remove(const char* name)
+{
+    return getbSymbolTableImp()->remove(name);
+}
+
+bool KcDbSymbolTable::remove(const KcDbObjectId& id)
+{
+    return getbSymbolTableImp()->remove(id);
+}
+
+KyStringA KcDbSymbolTable::createAnonymityName(const char* prefix) const
+{
+    assertReadEnabled();
+    return getbSymbolTableImp()->createAnonymityName(prefix);
+}
+
+int32_t KcDbSymbolTable::getSize() const
+{
+    assertReadEnabled();
+    return getbSymbolTableImp()->getSize();
+}
