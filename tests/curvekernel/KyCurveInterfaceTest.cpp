@@ -322,16 +322,6 @@ TEST(CurveInterface, BaseOperationsAnswerTheirDefaults)
     EXPECT_EQ(curve.trimTo(0, 1, trimmed), -1);
     EXPECT_EQ(trimmed, nullptr);
 
-    // Operations that wait for the offset curve and the curve-pair
-    // intersection.
-    KyQx* made = &curve;
-    EXPECT_EQ(curve.offsetCurve(1, made, nullptr), -1);
-    EXPECT_EQ(made, nullptr);
-    KySxXz selfParams;
-    EXPECT_EQ(curve.selfIntersectionParams(selfParams, 1e-6), -1);
-    KyZx ray(KcGePoint3d(), KcGePoint3d(1, 0, 0));
-    double slot = 0;
-    EXPECT_EQ(curve.lineHitRanges(ray, false, &slot, nullptr, nullptr, nullptr), -1);
 }
 
 TEST(CurveInterface, IntegrateIsNegativeForReversedInterval)

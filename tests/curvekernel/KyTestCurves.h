@@ -13,6 +13,7 @@
 #include "curvekernel/KyKzDXz.h"
 #include "curvekernel/KyQx.h"
 #include "curvekernel/KySxXz.h"
+#include "curvekernel/KyTyQx.h"
 #include "curvekernel/KyYtx.h"
 
 // Small curves that only supply a range and evaluation, so that the default
@@ -190,4 +191,19 @@ inline std::unique_ptr<KyYtx> makeFigureEightSpline()
     return makeSpline(3, {0, 1, 2, 3, 4, 5}, 6.0,
                       {KcGePoint3d(1, 1, 0), KcGePoint3d(2, 0, 0), KcGePoint3d(1, -1, 0), KcGePoint3d(-1, 1, 0),
                        KcGePoint3d(-2, 0, 0), KcGePoint3d(-1, -1, 0)});
+}
+
+// Kernel ellipses as KyTyQx: a counter-clockwise ellipse in the XY plane
+// with semi-axis `a` along x and `b` along y over [start, end].
+inline std::unique_ptr<KyTyQx> makeEllipse(const KcGePoint3d& centre, double a, double b, double start = 0.0,
+                                           double end = KyKernel::kTwoPi)
+{
+    return std::make_unique<KyTyQx>(centre, KcGeVector3d(a, 0, 0), KcGeVector3d(0, b, 0), start, end);
+}
+
+// A counter-clockwise circle in the XY plane over [start, end].
+inline std::unique_ptr<KyTyQx> makeCircle(const KcGePoint3d& centre, double radius, double start = 0.0,
+                                          double end = KyKernel::kTwoPi)
+{
+    return makeEllipse(centre, radius, radius, start, end);
 }

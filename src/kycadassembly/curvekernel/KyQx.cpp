@@ -12,6 +12,10 @@
 #include "curvekernel/KyKernelConstants.h"
 #include "curvekernel/KyKernelRandom.h"
 #include "curvekernel/KyKernelVectors.h"
+#include "curvekernel/KyPm.h"
+#include "curvekernel/KyPyQx.h"
+#include "curvekernel/KyQxPair.h"
+#include "curvekernel/KyZx.h"
 #include "curvekernel/KyQxJj.h"
 #include "curvekernel/KySxXz.h"
 
@@ -417,14 +421,45 @@ int KyQx::reverse()
     return kFailed;
 }
 
-int KyQx::selfIntersectionParams(KySxXz&, double) const
+int KyQx::selfIntersectionParams(KySxXz& params, double tol) const
 {
-    return kFailed;
+    KySxXz seeds;
+    int status = sampleParams(seeds, nullptr, nullptr);
+    if (status != kOk)
+        return status;
+    for (int32_t i = 0; i < seeds.count(); ++i) {
+        for (int32_t j = 0; j < seeds.count(); ++j) {
+            double u1 = 0.0;
+            double u2 = 0.0;
+            status = curvePairNewton(this, this, seeds[i], seeds[j], u1, u2, tol);
+            if (status == kNoResult)
+                continue;
+            if (status != kOk)
+                return status;
+            if (std::fabs(u1 - u2) <= kParamTol)
+                continue;
+            int32_t index = 0;
+            status = params.insertSortedUnique(u1, KyKernel::kLengthTol, index);
+            if (status == kOk)
+                status = params.insertSortedUnique(u2, KyKernel::kLengthTol, index);
+            if (status != kOk)
+                return status;
+        }
+    }
+    return kOk;
 }
 
-int KyQx::selfIntersectionParamsProjected(KySxXz&, double, const KcGeVector3d&, const KcGePoint3d*) const
+int KyQx::selfIntersectionParamsProjected(KySxXz& params, double tol, const KcGeVector3d& direction,
+                                          const KcGePoint3d* origin) const
 {
-    return kFailed;
+    params.clear();
+    const KyPm plane(origin != nullptr ? *origin : KcGePoint3d(), vecNegate3(direction), nullptr);
+    KyQx* projection = projectOnPlane(plane, nullptr, true);
+    if (projection == nullptr)
+        return kFailed;
+    const int status = projection->selfIntersectionParams(params, tol);
+    delete projection;
+    return status;
 }
 
 int KyQx::integrate(const KySxHs& f, double a, double b, double& value) const
@@ -454,10 +489,10 @@ int KyQx::translateBy(const KcGeVector3d&)
     return kFailed;
 }
 
-int KyQx::offsetCurve(double, KyQx*& curve, const KcGeVector3d*) const
+int KyQx::offsetCurve(double distance, KyQx*& curve, const KcGeVector3d* normal) const
 {
-    curve = nullptr;
-    return kFailed;
+    curve = new (std::nothrow) KyPyQx(this, distance, normal);
+    return curve == nullptr ? KyKernel::kNoMemory : kOk;
 }
 
 int KyQx::accept(KyCcq& visitor)
@@ -506,9 +541,15 @@ int KyQx::perpendicularFoot(const KcGePoint3d&, const KcGePoint3d*, KcGePoint3d&
     return kOk;
 }
 
-int KyQx::lineHitRanges(const KyZx&, bool, double*, double*, double*, double*) const
+int KyQx::lineHitRanges(const KyZx& line, bool keepZero, double* nearestAhead, double* farthestAhead,
+                        double* nearestBehind, double* farthestBehind) const
 {
-    return kFailed;
+    KySxXz onLine;
+    KySxXz onCurve;
+    const int status = intersectCurvePair(&line, this, onLine, onCurve, kParamTol);
+    for (int32_t i = 0; i < onLine.count(); ++i)
+        updateHitRanges(onLine[i], keepZero, nearestAhead, farthestAhead, nearestBehind, farthestBehind);
+    return status;
 }
 
 int KyQx::countLineCrossing(const KyZx&, int&) const

@@ -160,11 +160,13 @@ public:
     // KyBianHQx over this curve and `transform`, which must then outlive it.
     virtual int transformedCopy(const KyBianH& transform, KyQx*& copy) const;
     virtual int reverse();
-    // Adds the parameters where the curve meets itself. Answers -1 until the
-    // curve-pair intersection exists; the straight curves answer it.
+    // Adds the parameters where the curve meets itself: a Newton search of
+    // the curve against itself from every pair of its sample parameters,
+    // keeping pairs of distinct parameters (sorted, none within 1e-6).
     virtual int selfIntersectionParams(KySxXz& params, double tol) const;
-    // The same seen along `direction`. Answers -1 until the curve-pair
-    // intersection exists.
+    // The same seen along `direction`: the output is emptied and the curve
+    // projected onto the plane of the negated direction (through `origin` or
+    // the world origin); -1 when no projection can be made.
     virtual int selfIntersectionParamsProjected(KySxXz& params, double tol, const KcGeVector3d& direction,
                                                 const KcGePoint3d* origin) const;
     // 6-point Gauss-Legendre rule of f over [a, b] (negative for b < a).
@@ -177,8 +179,8 @@ public:
     // A new cubic B-spline within tol of this curve, on the knots of
     // approximationKnots; the exact curves hand back a clone of themselves.
     virtual int toSpline(double tol, KyQx*& spline) const;
-    // The curve offset by `distance` about the normal. Answers -1 until the
-    // offset curve exists; the straight curves answer it.
+    // The curve offset by `distance` about the normal: a new KyPyQx over this
+    // curve, which must outlive it.
     virtual int offsetCurve(double distance, KyQx*& curve, const KcGeVector3d* normal) const;
     // visitCurve(this).
     virtual int accept(KyCcq& visitor);
@@ -200,8 +202,8 @@ public:
     virtual int perpendicularFoot(const KcGePoint3d& point, const KcGePoint3d* nearPoint, KcGePoint3d& foot,
                                   double& t) const;
     // Narrows the four slots (see updateHitRanges) by every line parameter
-    // where `line` meets this curve. Answers -1 until the curve-pair
-    // intersection exists.
+    // where `line` meets this curve (curve-pair intersection, tolerance
+    // 1e-9); returns the intersection status.
     virtual int lineHitRanges(const KyZx& line, bool keepZero, double* nearestAhead, double* farthestAhead,
                               double* nearestBehind, double* farthestBehind) const;
     // Adds 1 to `count` when `line` crosses the curve in the XY projection; 14
