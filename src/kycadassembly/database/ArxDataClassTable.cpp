@@ -5,6 +5,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
+#include "KcDbDictionaryImp.h"
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbDwgFilerImplement.h"
@@ -73,9 +74,9 @@ const ClassRow kEngineClasses[] = {
     {14, "KcDbViewportTableRecord", "KcDbAbstractViewTableRecord", nullptr, nullptr, nullptr, false, kNothing},
     {15, "KcDbRegAppTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
     {16, "KcDbDimStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
-    {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, nullptr, true, kNothing},
+    {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, &KcDbDictionary::rxInit, true, kNothing},
+    {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, &KcDbDictionaryIterator::rxInit, true, kNothing},
+    {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, &KcDbDictionaryIteratorImp::rxInit, true, kNothing},
     {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, &KcDbEntity::rxInit, true, kNothing},
