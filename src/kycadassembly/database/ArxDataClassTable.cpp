@@ -13,6 +13,7 @@
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcDbUndoFiler.h"
+#include "KcDbXrecord.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
 #include "KyFileRelpaceIdFilter.h"
@@ -77,7 +78,7 @@ const ClassRow kEngineClasses[] = {
     {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, &KcDbDictionary::rxInit, true, kNothing},
     {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, &KcDbDictionaryIterator::rxInit, true, kNothing},
     {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, &KcDbDictionaryIteratorImp::rxInit, true, kNothing},
-    {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, &KcDbXrecord::rxInit, true, kNothing},
     {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, &KcDbEntity::rxInit, true, kNothing},
     {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, nullptr, true, kNothing},
