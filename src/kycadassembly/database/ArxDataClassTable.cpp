@@ -10,6 +10,7 @@
 #include "KcDbDwgFiler.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbEntity.h"
+#include "KcDbGroup.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcDbUndoFiler.h"
@@ -128,7 +129,7 @@ const ClassRow kEngineClasses[] = {
     {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, nullptr, true, kNothing},
-    {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},
     {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, nullptr, true, kNothing},
     {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, nullptr, false, kNothing},
