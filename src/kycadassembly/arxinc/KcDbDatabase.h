@@ -11,6 +11,7 @@
 class KcApDocument;
 class KcDbBlockTable;
 class KcDbDatabaseImp;
+class KcDbDictionary;
 class KcDbSymbolTable;
 class KyIdList;
 class KyUndo;
@@ -68,6 +69,11 @@ public:
     Kcad::ErrorStatus getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode);
     Kcad::ErrorStatus getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode);
     Kcad::ErrorStatus getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode);
+    // Open one of the fixed dictionaries, as getBlockTable.
+    Kcad::ErrorStatus getNamedObjectsDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getGroupDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getLayoutDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
 
     bool isModifyed() const;
     // Becoming modified tells the system-event reactors when the database

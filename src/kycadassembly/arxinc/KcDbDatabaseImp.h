@@ -15,6 +15,7 @@
 class KcApDocument;
 class KcDbBlockTable;
 class KcDbDatabase;
+class KcDbDictionary;
 class KcDbHandleTable;
 class KcDbObject;
 class KcDbSymbolTable;
@@ -139,6 +140,11 @@ public:
     Kcad::ErrorStatus getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
     Kcad::ErrorStatus getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const;
     Kcad::ErrorStatus getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const;
+    // See KcDbDatabase::getNamedObjectsDictionary.
+    Kcad::ErrorStatus getNamedObjectsDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getGroupDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLayoutDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
 
 protected:
     // Destroys the contents: the store with every object, the handle table

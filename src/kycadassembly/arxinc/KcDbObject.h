@@ -17,6 +17,7 @@ class KcDbCloneIdMapping;
 class KcDbDatabase;
 class KcDbDwgFilerImplement;
 class KcDbObjectImp;
+class KcGePoint3d;
 class KcGiWorldDraw;
 
 namespace KcDb
@@ -153,7 +154,32 @@ public:
     // is the short 1 (group code 1070).
     bool isAnnotativeByXdata() const;
 
+    // Typed access to one value of an application's extended data (a null or
+    // empty name: all of it). GetxData counts the nodes of `code` whose value
+    // class suits the kind asked and returns `index` when that node exists,
+    // else the count minus one, with the value untouched.
+    int GetxData(const char* appName, long& value, short code, int index) const;
+    int GetxData(const char* appName, double& value, short code, int index) const;
+    int GetxData(const char* appName, KcGePoint3d& value, short code, int index) const;
+    int GetxData(const char* appName, KyStringA& value, short code, int index) const;
+    // Writes the node of `code` numbered `index` (a negative index: the last
+    // one), appending nodes of that code up to it; true when the object took
+    // the changed data.
+    bool SetxData(const char* appName, const char* text, short code, int index);
+    bool SetxData(const char* appName, long value, short code, int index);
+    bool SetxData(const char* appName, double value, short code, int index);
+    bool SetxData(const char* appName, const KcGePoint3d& value, short code, int index);
+    // Removes every application whose name matches without regard to case;
+    // `removed` receives the names as stored. True.
+    bool DeleteXData(const char* appName, std::vector<KyStringA>& removed);
+    // The application names in the order of the joined extended data.
+    int GetAllAppName(std::vector<KyStringA>& names) const;
+
     KcDbObjectId extensionDictionary() const;
+    // Makes the object's extension dictionary once: 0 also when it exists,
+    // 124 for an object outside a database, else the status of adding it.
+    // `handle` asks the database for the dictionary's handle (null: none).
+    Kcad::ErrorStatus createExtensionDictionary(KcDbHandle* handle = nullptr);
 
     // lifetime: as long as the object.
     KcDbObjectImp* getImpObject() const { return m_pImpObj; }

@@ -103,6 +103,11 @@ public:
     void freeXData();
 
     KcDbObjectId extensionDictionary() const;
+    // See KcDbObject::createExtensionDictionary; the caller asserts write access.
+    Kcad::ErrorStatus createExtensionDictionary(KcDbHandle* handle);
+    // Empties the extension dictionary (its entries' objects stay): true, also
+    // when there is none; false when it cannot be opened for write.
+    bool clearDictionary();
 
 private:
     // Runs `notify` unless the re-entry bit is set, with the bit set meanwhile.

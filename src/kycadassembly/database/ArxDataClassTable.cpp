@@ -5,13 +5,16 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
+#include "KcDbDictionaryImp.h"
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbEntity.h"
+#include "KcDbGroup.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcDbUndoFiler.h"
+#include "KcDbXrecord.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
 #include "KyFileRelpaceIdFilter.h"
@@ -73,10 +76,10 @@ const ClassRow kEngineClasses[] = {
     {14, "KcDbViewportTableRecord", "KcDbAbstractViewTableRecord", nullptr, nullptr, nullptr, false, kNothing},
     {15, "KcDbRegAppTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
     {16, "KcDbDimStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
-    {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, nullptr, true, kNothing},
-    {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, &KcDbDictionary::rxInit, true, kNothing},
+    {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, &KcDbDictionaryIterator::rxInit, true, kNothing},
+    {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, &KcDbDictionaryIteratorImp::rxInit, true, kNothing},
+    {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, &KcDbXrecord::rxInit, true, kNothing},
     {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, &KcDbEntity::rxInit, true, kNothing},
     {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, nullptr, true, kNothing},
@@ -126,7 +129,7 @@ const ClassRow kEngineClasses[] = {
     {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, nullptr, true, kNothing},
-    {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},
     {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, nullptr, true, kNothing},
     {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, nullptr, false, kNothing},

@@ -152,3 +152,23 @@ Kcad::ErrorStatus KcDbDatabase::getSymbolTable(KcDbBlockTable*& table, KcDb::Ope
 {
     return m_pImp->getBlockTable(table, mode);
 }
+
+Kcad::ErrorStatus KcDbDatabase::getNamedObjectsDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode)
+{
+    return m_pImp->getNamedObjectsDictionary(dictionary, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabase::getGroupDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode)
+{
+    return m_pImp->getGroupDictionary(dictionary, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabase::getLayoutDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode)
+{
+    return m_pImp->getLayoutDictionary(dictionary, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabase::getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode)
+{
+    return m_pImp->getMLStyleDictionary(dictionary, mode);
+}

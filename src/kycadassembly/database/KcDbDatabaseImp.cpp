@@ -3,6 +3,7 @@
 #include "KcApDocument.h"
 #include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
+#include "KcDbDictionary.h"
 #include "KcDbHandleTable.h"
 #include "KcDbObjectImp.h"
 #include "KcRxClass.h"
@@ -176,4 +177,36 @@ Kcad::ErrorStatus KcDbDatabaseImp::getBlockTable(KcDbBlockTable*& table, KcDb::O
 Kcad::ErrorStatus KcDbDatabaseImp::getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const
 {
     return getBlockTable(table, mode);
+}
+
+namespace
+{
+// The dictionary stays open for the caller.
+Kcad::ErrorStatus openFixedDictionary(const KcDbObjectId& id, KcDbDictionary*& dictionary, KcDb::OpenMode mode)
+{
+    KcDbObjectPointer<KcDbDictionary> opened(id, mode);
+    dictionary = opened.m_pObject;
+    opened.m_pObject = nullptr;
+    return opened.m_openStatus;
+}
+} // namespace
+
+Kcad::ErrorStatus KcDbDatabaseImp::getNamedObjectsDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const
+{
+    return openFixedDictionary(m_namedObjectsDictionaryId, dictionary, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getGroupDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const
+{
+    return openFixedDictionary(m_groupDictionaryId, dictionary, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getLayoutDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const
+{
+    return openFixedDictionary(m_layoutDictionaryId, dictionary, mode);
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const
+{
+    return openFixedDictionary(m_mLStyleDictionaryId, dictionary, mode);
 }

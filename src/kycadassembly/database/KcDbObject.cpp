@@ -8,6 +8,7 @@
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbObjectImp.h"
 #include "KcDbObjectPointer.h"
+#include "KyEntityxData.h"
 #include "KcRxClass.h"
 #include "KyIdList.h"
 
@@ -325,6 +326,67 @@ bool KcDbObject::isAnnotativeByXdata() const
 KcDbObjectId KcDbObject::extensionDictionary() const
 {
     return m_pImpObj->extensionDictionary();
+}
+
+Kcad::ErrorStatus KcDbObject::createExtensionDictionary(KcDbHandle* handle)
+{
+    assertWriteEnabled();
+    return m_pImpObj->createExtensionDictionary(handle);
+}
+
+int KcDbObject::GetxData(const char* appName, long& value, short code, int index) const
+{
+    return KyEntityxData(const_cast<KcDbObject*>(this)).GetxData(appName, code, value, index);
+}
+
+int KcDbObject::GetxData(const char* appName, double& value, short code, int index) const
+{
+    return KyEntityxData(const_cast<KcDbObject*>(this)).GetxData(appName, code, value, index);
+}
+
+int KcDbObject::GetxData(const char* appName, KcGePoint3d& value, short code, int index) const
+{
+    return KyEntityxData(const_cast<KcDbObject*>(this)).GetxData(appName, code, value, index);
+}
+
+int KcDbObject::GetxData(const char* appName, KyStringA& value, short code, int index) const
+{
+    return KyEntityxData(const_cast<KcDbObject*>(this)).GetxData(appName, code, value, index);
+}
+
+bool KcDbObject::SetxData(const char* appName, const char* text, short code, int index)
+{
+    assertWriteEnabled();
+    return KyEntityxData(this).SetxData(appName, code, text, index);
+}
+
+bool KcDbObject::SetxData(const char* appName, long value, short code, int index)
+{
+    assertWriteEnabled();
+    return KyEntityxData(this).SetxData(appName, code, value, index);
+}
+
+bool KcDbObject::SetxData(const char* appName, double value, short code, int index)
+{
+    assertWriteEnabled();
+    return KyEntityxData(this).SetxData(appName, code, value, index);
+}
+
+bool KcDbObject::SetxData(const char* appName, const KcGePoint3d& value, short code, int index)
+{
+    assertWriteEnabled();
+    return KyEntityxData(this).SetxData(appName, code, value, index);
+}
+
+bool KcDbObject::DeleteXData(const char* appName, std::vector<KyStringA>& removed)
+{
+    assertWriteEnabled();
+    return KyEntityxData(this).DeleteXData(appName, removed);
+}
+
+int KcDbObject::GetAllAppName(std::vector<KyStringA>& names) const
+{
+    return KyEntityxData(const_cast<KcDbObject*>(this)).GetAllAppName(names);
 }
 
 bool KcDbObject::isModifyState(const std::function<bool(KcDbDatabase*)>& skip) const

@@ -9,6 +9,7 @@
 #include "ArxData.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbDictionaryImp.h"
 #include "KcDbUndoFiler.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
@@ -509,4 +510,39 @@ KcDbObjectId KcDbObjectImp::extensionDictionary() const
         return KcDbObjectId::kNull;
     const auto found = tables->extensionDictionaries.find(this);
     return found == tables->extensionDictionaries.end() ? KcDbObjectId::kNull : found->second;
+}
+
+Kcad::ErrorStatus KcDbObjectImp::createExtensionDictionary(KcDbHandle* handle)
+{
+    if (!extensionDictionary().isNull())
+        return Kcad::eOk;
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (!m_database || !tables)
+        return Kcad::eNotInDatabase;
+    auto* dictionary = new KcDbDictionary();
+    KcDbObjectId id;
+    const Kcad::ErrorStatus status = m_database->getImpDatabase()->addKcDbObject(id, dictionary, handle);
+    if (status != Kcad::eOk) {
+        delete dictionary;
+        return status;
+    }
+    // No database: the owner chain leads to it through this object.
+    dictionary->setOwnerId(m_id, nullptr);
+    dictionary->close();
+    tables->extensionDictionaries[this] = id;
+    setFlags(kHasExtensionDictionary, true);
+    return Kcad::eOk;
+}
+
+bool KcDbObjectImp::clearDictionary()
+{
+    const KcDbObjectId id = extensionDictionary();
+    if (id.isNull())
+        return true;
+    KcDbObjectPointer<KcDbDictionary> dictionary(id, KcDb::kForWrite);
+    if (dictionary.m_openStatus != Kcad::eOk)
+        return false;
+    dictionary.m_pObject->assertWriteEnabled();
+    dictionary.m_pObject->getDictionaryImp()->removeAllEntries();
+    return true;
 }
