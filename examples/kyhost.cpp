@@ -4,6 +4,7 @@
 
 #include "CCharCodePage.h"
 #include "KernelData.h"
+#include "KyIconv.h"
 #include "KyCADApp.h"
 #include "KyNewLog.h"
 #include "KyOpenGLWindows.h"
@@ -21,6 +22,11 @@ int main()
     std::printf("default TrueType font: %s (%s)\n", Ky::getDefaultTrueTypeFontFile().c_str(),
                 ttf && ttf->isLoaded() ? "loaded" : "not found");
     std::printf("drawing code page: %d\n", CCharCodePage::getCurrentCodePage());
+    uint16_t code = 0;
+    if (KyIconv::Instance()->unicodeToCodepage(0x4E2D, 39, code) == 0)
+        std::printf("code-page data: loaded (U+4E2D is 0x%04X in code page 39)\n", unsigned(code));
+    else
+        std::printf("code-page data: not loaded\n");
     std::printf("OpenGL window support: %s\n", KyOpenGLWindows::isInitialized() ? "on" : "off (no display)");
     std::printf("log file: %s\n", KyNewLog::instance().filePath().c_str());
     std::printf("default DWG version: %d, layout background: 0x%08X\n", Ky::getDefaultDwgVersion(),
