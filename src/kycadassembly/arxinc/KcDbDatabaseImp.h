@@ -16,6 +16,11 @@ class KcApDocument;
 class KcDbBlockTable;
 class KcDbDatabase;
 class KcDbHandleTable;
+class KcDbLayerTable;
+class KcDbLinetypeTable;
+class KcDbRegAppTable;
+class KcDbTextStyleTable;
+class KcDbViewportTable;
 class KcDbObject;
 class KcDbSymbolTable;
 class KyIdList;
@@ -139,6 +144,30 @@ public:
     Kcad::ErrorStatus getBlockTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
     Kcad::ErrorStatus getBlockTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const;
     Kcad::ErrorStatus getSymbolTable(KcDbBlockTable*& table, KcDb::OpenMode mode) const;
+    // The other tables, as KcDbDatabase's forms.
+    Kcad::ErrorStatus getLayerTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLayerTable(KcDbLayerTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLinetypeTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLinetypeTable(KcDbLinetypeTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getTextStyleTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getTextStyleTable(KcDbTextStyleTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getViewportTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getViewportTable(KcDbViewportTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getRegAppTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getRegAppTable(KcDbRegAppTable*& table, KcDb::OpenMode mode) const;
+
+    // Whether a changed layer or linetype was closed since the last
+    // ClearDirtyState (the display update reads them).
+    void SetLayerState(bool dirty) { m_dirtyLayerState = dirty; }
+    void SetLineTypeState(bool dirty) { m_dirtyLineTypeState = dirty; }
+    bool isDirtyLayerState() const { return m_dirtyLayerState; }
+    bool isDirtyLineTypeState() const { return m_dirtyLineTypeState; }
+    void ClearDirtyState() { m_dirtyLayerState = m_dirtyLineTypeState = false; }
+
+    // The view record of the current viewport; kept here until the system
+    // variables hold it.
+    KcDbObjectId getCurrentViewportId() const { return m_currentViewportId; }
+    void setCurrentViewportId(const KcDbObjectId& id) { m_currentViewportId = id; }
 
 protected:
     // Destroys the contents: the store with every object, the handle table
@@ -177,4 +206,7 @@ private:
     KcDbObjectId m_backgroundObjectId;
     KyAddObjectProc m_addObjectProc = nullptr;
     std::unique_ptr<KyObjectModifiedRecord> m_pending;
+    bool m_dirtyLayerState = false;
+    bool m_dirtyLineTypeState = false;
+    KcDbObjectId m_currentViewportId;
 };
