@@ -13,6 +13,11 @@ class KcDbBlockTable;
 class KcDbDatabaseImp;
 class KcDbDictionary;
 class KcDbSymbolTable;
+class KcDbLayerTable;
+class KcDbLinetypeTable;
+class KcDbRegAppTable;
+class KcDbTextStyleTable;
+class KcDbViewportTable;
 class KyIdList;
 class KyUndo;
 
@@ -74,6 +79,24 @@ public:
     Kcad::ErrorStatus getGroupDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
     Kcad::ErrorStatus getLayoutDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
     Kcad::ErrorStatus getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode);
+    // The same for the other tables. The typed forms give a null table with 0
+    // when the object is of another class. The form of getTextStyleTable
+    // with a linetype table opens the linetype table.
+    Kcad::ErrorStatus getLayerTable(KcDbSymbolTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getLayerTable(KcDbLayerTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getSymbolTable(KcDbLayerTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getLinetypeTable(KcDbSymbolTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getLinetypeTable(KcDbLinetypeTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getSymbolTable(KcDbLinetypeTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getTextStyleTable(KcDbSymbolTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getTextStyleTable(KcDbLinetypeTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getSymbolTable(KcDbTextStyleTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getViewportTable(KcDbSymbolTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getSymbolTable(KcDbViewportTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getRegAppTable(KcDbRegAppTable*& table, KcDb::OpenMode mode);
+    Kcad::ErrorStatus getSymbolTable(KcDbRegAppTable*& table, KcDb::OpenMode mode);
+    // The view record of the current viewport.
+    KcDbObjectId getCurrentViewportId() const;
 
     bool isModifyed() const;
     // Becoming modified tells the system-event reactors when the database

@@ -17,6 +17,11 @@ class KcDbBlockTable;
 class KcDbDatabase;
 class KcDbDictionary;
 class KcDbHandleTable;
+class KcDbLayerTable;
+class KcDbLinetypeTable;
+class KcDbRegAppTable;
+class KcDbTextStyleTable;
+class KcDbViewportTable;
 class KcDbObject;
 class KcDbSymbolTable;
 class KyIdList;
@@ -145,6 +150,30 @@ public:
     Kcad::ErrorStatus getGroupDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
     Kcad::ErrorStatus getLayoutDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
     Kcad::ErrorStatus getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const;
+    // The other tables, as KcDbDatabase's forms.
+    Kcad::ErrorStatus getLayerTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLayerTable(KcDbLayerTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLinetypeTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getLinetypeTable(KcDbLinetypeTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getTextStyleTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getTextStyleTable(KcDbTextStyleTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getViewportTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getViewportTable(KcDbViewportTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getRegAppTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+    Kcad::ErrorStatus getRegAppTable(KcDbRegAppTable*& table, KcDb::OpenMode mode) const;
+
+    // Whether a changed layer or linetype was closed since the last
+    // ClearDirtyState (the display update reads them).
+    void SetLayerState(bool dirty) { m_dirtyLayerState = dirty; }
+    void SetLineTypeState(bool dirty) { m_dirtyLineTypeState = dirty; }
+    bool isDirtyLayerState() const { return m_dirtyLayerState; }
+    bool isDirtyLineTypeState() const { return m_dirtyLineTypeState; }
+    void ClearDirtyState() { m_dirtyLayerState = m_dirtyLineTypeState = false; }
+
+    // The view record of the current viewport; kept here until the system
+    // variables hold it.
+    KcDbObjectId getCurrentViewportId() const { return m_currentViewportId; }
+    void setCurrentViewportId(const KcDbObjectId& id) { m_currentViewportId = id; }
 
 protected:
     // Destroys the contents: the store with every object, the handle table
@@ -183,4 +212,7 @@ private:
     KcDbObjectId m_backgroundObjectId;
     KyAddObjectProc m_addObjectProc = nullptr;
     std::unique_ptr<KyObjectModifiedRecord> m_pending;
+    bool m_dirtyLayerState = false;
+    bool m_dirtyLineTypeState = false;
+    KcDbObjectId m_currentViewportId;
 };

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "KyDocBase.h"
 #include "KyExport.h"
 
+class KcApDocument;
 class KcDbDatabase;
 
-// The engine's own document: for now only its drawing database, which it
-// creates and owns. The view, the host application services and the
-// document interface come with the application shell.
+// The engine's own document: its drawing database, which it creates and
+// owns, and the document interface that the database and the extension API
+// see (its GetDocBase is this document). The view and the host application
+// services come with the application shell.
 // thread: the host's thread, or the command thread while it runs a command.
 class KYCAD_API KyDocArx : public KyDocBase
 {
@@ -17,7 +21,11 @@ public:
 
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;
+    // The document interface of this document, the database's document.
+    // lifetime: as long as the document.
+    KcApDocument* KcApDoc() const;
 
 private:
     KcDbDatabase* m_database;
+    std::unique_ptr<KcApDocument> m_apDoc;
 };

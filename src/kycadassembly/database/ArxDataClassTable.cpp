@@ -3,6 +3,11 @@
 #include "KcApDocument.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbRegAppTable.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbViewportTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
 #include "KcDbDictionaryImp.h"
@@ -60,21 +65,21 @@ const ClassRow kEngineClasses[] = {
     {67, "KcDbDatabase", "KcDbObject", nullptr, nullptr, &KcDbDatabase::rxInit, true, kNothing},
     {26, "KcDbSymbolTable", "KcDbObject", nullptr, nullptr, &KcDbSymbolTable::rxInit, true, kNothing},
     {1, "KcDbBlockTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbBlockTable::rxInit, true, kNothing},
-    {2, "KcDbLayerTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
-    {3, "KcDbLinetypeTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
-    {4, "KcDbTextStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
-    {5, "KcDbAbstractViewTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
-    {6, "KcDbViewportTable", "KcDbAbstractViewTable", nullptr, nullptr, nullptr, true, kNothing},
-    {7, "KcDbRegAppTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {2, "KcDbLayerTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbLayerTable::rxInit, true, kNothing},
+    {3, "KcDbLinetypeTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbLinetypeTable::rxInit, true, kNothing},
+    {4, "KcDbTextStyleTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbTextStyleTable::rxInit, true, kNothing},
+    {5, "KcDbAbstractViewTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbAbstractViewTable::rxInit, true, kNothing},
+    {6, "KcDbViewportTable", "KcDbAbstractViewTable", nullptr, nullptr, &KcDbViewportTable::rxInit, true, kNothing},
+    {7, "KcDbRegAppTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbRegAppTable::rxInit, true, kNothing},
     {8, "KcDbDimStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
     {101, "KcDbSymbolTableRecord", "KcDbObject", nullptr, nullptr, &KcDbSymbolTableRecord::rxInit, true, kNothing},
     {9, "KcDbBlockTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbBlockTableRecord::rxInit, true, kNothing},
-    {10, "KcDbLayerTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
-    {11, "KcDbLinetypeTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
-    {12, "KcDbTextStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
-    {13, "KcDbAbstractViewTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
-    {14, "KcDbViewportTableRecord", "KcDbAbstractViewTableRecord", nullptr, nullptr, nullptr, false, kNothing},
-    {15, "KcDbRegAppTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {10, "KcDbLayerTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbLayerTableRecord::rxInit, true, kNothing},
+    {11, "KcDbLinetypeTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbLinetypeTableRecord::rxInit, true, kNothing},
+    {12, "KcDbTextStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbTextStyleTableRecord::rxInit, true, kNothing},
+    {13, "KcDbAbstractViewTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbAbstractViewTableRecord::rxInit, true, kNothing},
+    {14, "KcDbViewportTableRecord", "KcDbAbstractViewTableRecord", nullptr, nullptr, &KcDbViewportTableRecord::rxInit, false, kNothing},
+    {15, "KcDbRegAppTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbRegAppTableRecord::rxInit, true, kNothing},
     {16, "KcDbDimStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
     {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, &KcDbDictionary::rxInit, true, kNothing},
     {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, &KcDbDictionaryIterator::rxInit, true, kNothing},

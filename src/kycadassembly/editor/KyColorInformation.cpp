@@ -1,6 +1,7 @@
 #include "editor/KyColorInformation.h"
 
 #include "ArxData.h"
+#include "KcDbLayerTableRecord.h"
 
 namespace
 {
@@ -33,6 +34,17 @@ bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb)
                 name.Format("%d", index);
         }
     }
+    return true;
+}
+
+bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb, const KcDbObjectId& layerId)
+{
+    GetColorInformation(color, name, rgb);
+    if (!color.isByLayer() || layerId.isNull())
+        return true;
+    KcDbObjectPointer<KcDbLayerTableRecord> layer(layerId, KcDb::kForRead);
+    if (layer.m_openStatus == Kcad::eOk)
+        rgb = kcedGetRGB(layer.m_pObject->color());
     return true;
 }
 } // namespace Ky

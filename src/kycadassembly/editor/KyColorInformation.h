@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KcCmColor.h"
+#include "KcDbObjectId.h"
 #include "KyExport.h"
 #include "KyStringA.h"
 
@@ -14,4 +15,8 @@ namespace Ky
 // its exact palette index ("Red" ... "White", or the index in decimal) or,
 // without one, "r,g,b". Always true.
 KYCAD_API bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb);
+// The same, except that a by-layer colour reports the RGB of the layer's own
+// colour when the layer record of `layerId` can be opened. Always true.
+KYCAD_API bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb,
+                                   const KcDbObjectId& layerId);
 } // namespace Ky
