@@ -145,19 +145,7 @@ int KyYtx::arcLengthCurve(double a, double b, KyQx*& curve)
         }
         from = std::max(from, to);
     }
-    KyLxHs* byLength = new (std::nothrow) KyLxHs(s, t, r, status);
-    if (byLength == nullptr)
-        return kNoMemory;
-    if (status != kOk) {
-        delete byLength;
-        return status;
-    }
-    curve = new (std::nothrow) KyYsQx(this, byLength);
-    if (curve == nullptr) {
-        delete byLength;
-        return kNoMemory;
-    }
-    return kOk;
+    return makeArcLengthCurve(this, s, t, r, curve);
 }
 
 int KyYtx::nextCornerParam(double x, double& next) const
