@@ -14,6 +14,8 @@
 #include "curvekernel/KyQx.h"
 #include "curvekernel/KySxXz.h"
 #include "curvekernel/KyTyQx.h"
+#include "curvekernel/KyXlLj.h"
+#include "curvekernel/KyZx.h"
 #include "curvekernel/KyYtx.h"
 
 // Small curves that only supply a range and evaluation, so that the default
@@ -206,4 +208,16 @@ inline std::unique_ptr<KyTyQx> makeCircle(const KcGePoint3d& centre, double radi
                                           double end = KyKernel::kTwoPi)
 {
     return makeEllipse(centre, radius, radius, start, end);
+}
+
+// The counter-clockwise unit square from (0, 0) as a chain of four segments,
+// joined and updated (closed bit set).
+inline std::unique_ptr<KyXlLj> makeUnitSquareChain()
+{
+    const KcGePoint3d c[4] = {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(1, 1, 0), KcGePoint3d(0, 1, 0)};
+    auto chain = std::make_unique<KyXlLj>(4);
+    for (int i = 0; i < 4; ++i)
+        chain->appendCurve(new KyZx(c[i], c[(i + 1) % 4]), true);
+    chain->update();
+    return chain;
 }

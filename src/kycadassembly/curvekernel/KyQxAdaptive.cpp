@@ -361,19 +361,7 @@ int KyQx::arcLengthCurve(double a, double b, KyQx*& curve)
         if (status != kOk)
             return status;
     }
-    KyLxHs* byLength = new (std::nothrow) KyLxHs(s, t, w, status);
-    if (byLength == nullptr)
-        return kNoMemory;
-    if (status != kOk) {
-        delete byLength;
-        return status;
-    }
-    curve = new (std::nothrow) KyYsQx(this, byLength);
-    if (curve == nullptr) {
-        delete byLength;
-        return kNoMemory;
-    }
-    return kOk;
+    return makeArcLengthCurve(this, s, t, w, curve);
 }
 
 int KyQx::toSpline(double tol, KyQx*& spline) const

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "curvekernel/KyKernelConstants.h"
+#include "curvekernel/KyLxHs.h"
 #include "curvekernel/KySxHs.h"
 
 KyYsQx::KyYsQx(const KyQx* base, KySxHs* function) : m_base(base), m_function(function) {}
@@ -76,4 +77,23 @@ int KyYsQx::kind() const
 bool KyYsQx::isPlanar() const
 {
     return m_base != nullptr && m_base->isPlanar();
+}
+
+int makeArcLengthCurve(const KyQx* base, const KySxXz& s, const KySxXz& t, const KySxXz& r, KyQx*& curve)
+{
+    curve = nullptr;
+    int status = KyKernel::kOk;
+    KyLxHs* byLength = new (std::nothrow) KyLxHs(s, t, r, status);
+    if (byLength == nullptr)
+        return KyKernel::kNoMemory;
+    if (status != KyKernel::kOk) {
+        delete byLength;
+        return status;
+    }
+    curve = new (std::nothrow) KyYsQx(base, byLength);
+    if (curve == nullptr) {
+        delete byLength;
+        return KyKernel::kNoMemory;
+    }
+    return KyKernel::kOk;
 }

@@ -34,3 +34,11 @@ private:
     const KyQx* m_base;
     KySxHs* m_function;
 };
+
+class KySxXz;
+
+// A new arc-length curve over `base` from the samples (s lengths, t
+// parameters, r reciprocal speeds): the KyLxHs through them wrapped in a
+// KyYsQx. curve is null on failure (2 without memory, else the function's
+// status).
+int makeArcLengthCurve(const KyQx* base, const KySxXz& s, const KySxXz& t, const KySxXz& r, KyQx*& curve);

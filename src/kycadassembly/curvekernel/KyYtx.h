@@ -21,11 +21,8 @@ class KySxXz;
 // one that fails has deleted its members; its status tells the caller to
 // delete the spline.
 //
-// The spline's own closest-point search, break and corner parameters,
-// arc-length curve, self intersection, integration, offset check,
-// perpendicular foot, smooth-piece splitting and line crossings come with the
-// spline queries; until then those operations keep the interface's general
-// behaviour (self intersection and line crossings answer -1).
+// The line crossings (countLineCrossing, lineHitRanges) still keep the
+// interface's general behaviour.
 class KyYtx : public KyQx
 {
 public:
@@ -134,6 +131,36 @@ public:
     int toSpline(double tol, KyQx*& spline) const override;
     int accept(KyCcq& visitor) override;
     int acceptTyped(KyCcq& visitor) override;
+
+    // Spline queries.
+    // Fewer than 20 control points: the general search. From 20 on: the
+    // sample of a 0.012 tessellation nearest the point (the first of equal
+    // ones), refined by one Newton run on the piece between its neighbours;
+    // tol and excluded are then not read. -1 without control points.
+    int closestPointExcept(const KcGePoint3d& point, KcGePoint3d& closest, double& t, double& distance, double tol,
+                           double excluded) const override;
+    // The knot vector's break parameters over the range.
+    int breakParams(int c, KySxXz*& params) const override;
+    // Knot by knot, p steps each, the lengths by 6-point Gauss.
+    int arcLengthCurve(double a, double b, KyQx*& curve) override;
+    // The next knot run of multiplicity >= p after t whose middle control
+    // point does not lie on the line through its neighbours; 14 for none.
+    int nextCornerParam(double t, double& next) const override;
+    // Pairs of spans that share no control point and whose control boxes
+    // overlap in XY; an open range also lists the start and end parameters.
+    int selfIntersectionParams(KySxXz& params, double tol) const override;
+    // Knot span by knot span; 2100 for a range outside the curve's.
+    int integrate(const KySxHs& f, double a, double b, double& value) const override;
+    // 2105 when the curvature radius on the side of the offset, sampled 10 p
+    // times per span, is below |distance|; the normal is not read.
+    int checkOffset(double distance, const KcGeVector3d* normal) const override;
+    // XY Newton from the closest point to `nearPoint` (required): 50 steps at
+    // most, -1 when it fails.
+    int perpendicularFoot(const KcGePoint3d& point, const KcGePoint3d* nearPoint, KcGePoint3d& foot,
+                          double& t) const override;
+    // Splits off the smooth piece up to the next corner (this spline keeps
+    // the rest); without a corner the spline itself, 14.
+    int toUnboundedLine(int& count, KyQx*& curve) override;
     // A new spline over the projected control points with the same knots,
     // weights and range; null when any step fails.
     KyQx* projectOnPlane(const KyPm& plane, const KcGeVector3d* direction, bool planeCoords) const override;
