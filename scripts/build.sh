@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$1; shift
+# Lets ccache reuse objects between clones of the project in other folders.
+export CCACHE_BASEDIR="$root"
 if [ ! -f "$root/$folder/build.ninja" ]; then
   cmake -S "$root" -B "$root/$folder" -G Ninja "$@"
 fi
