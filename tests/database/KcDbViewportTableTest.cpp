@@ -10,9 +10,22 @@
 #include "KyRegen.h"
 #include "KyTableFixture.h"
 #include "KyViewData.h"
+#include "KcDbLayout.h"
+#include "KyDabebaseSystemVariable.h"
 
 namespace
 {
+// Makes `viewportId` the active viewport of a new current layout.
+void makeCurrentViewport(KcDbDatabase& database, const KcDbObjectId& viewportId)
+{
+    auto* layout = new KcDbLayout();
+    KcDbObjectId layoutId;
+    ASSERT_EQ(database.addKcDbObject(layoutId, layout), Kcad::eOk);
+    layout->close();
+    ASSERT_TRUE(KcDbLayoutImp::SetActiveViewportId(layoutId, viewportId));
+    database.getImpDatabase()->SysVar()->SetCurLayoutId(layoutId);
+}
+
 constexpr double kThirtyDegrees = 0.52359877559829887;
 
 TEST(KcDbViewportTableRecord, NewRecordHasTheViewAndDrawingAidDefaults)
@@ -242,7 +255,7 @@ TEST_F(ViewDisplayUpdate, OnlyTheCurrentViewportZoomsUnlessTheCheckIsSuspended)
     EXPECT_EQ(viewport.view.zoomCount(), 1);
     EXPECT_TRUE(imp->IsCheckViewport());
 
-    doc->DataBase().getImpDatabase()->setCurrentViewportId(recordId);
+    makeCurrentViewport(doc->DataBase(), recordId);
     // Without a request the close of the current viewport leaves the screen.
     {
         KcDbObjectPointer<KcDbViewportTableRecord> open(recordId, KcDb::kForRead);
@@ -258,7 +271,7 @@ TEST_F(ViewDisplayUpdate, OnlyTheCurrentViewportZoomsUnlessTheCheckIsSuspended)
 
 TEST_F(ViewDisplayUpdate, TwistedWindowIsZoomedAndTheRecordTakesBackTheScreensView)
 {
-    doc->DataBase().getImpDatabase()->setCurrentViewportId(recordId);
+    makeCurrentViewport(doc->DataBase(), recordId);
     viewport.view.SetWindow(KcGePoint2d(0, 0), 200.0, 100.0, 1.0, kThirtyDegrees);
     closeWithUpdate(KcGePoint2d(10, 20), 4.0, 2.0, kThirtyDegrees);
     ASSERT_EQ(viewport.view.zoomCount(), 1);
@@ -280,7 +293,7 @@ TEST_F(ViewDisplayUpdate, TwistedWindowIsZoomedAndTheRecordTakesBackTheScreensVi
 
 TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsSet)
 {
-    doc->DataBase().getImpDatabase()->setCurrentViewportId(recordId);
+    makeCurrentViewport(doc->DataBase(), recordId);
     viewport.view.SetRegenerateOnZoom(true);
     viewport.layout = recordId;
     imp->SetIsAutoRegenWhenClose(false);
@@ -299,7 +312,7 @@ TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsS
 
 TEST_F(ViewDisplayUpdate, WithoutAutomaticGraphicsUpdateACloseOnlyClearsTheRequest)
 {
-    doc->DataBase().getImpDatabase()->setCurrentViewportId(recordId);
+    makeCurrentViewport(doc->DataBase(), recordId);
     doc->DataBase().getImpDatabase()->SetAutoUpdateGraphics(false);
     closeWithUpdate(KcGePoint2d(10, 20), 4.0, 2.0);
     EXPECT_EQ(viewport.view.zoomCount(), 0);

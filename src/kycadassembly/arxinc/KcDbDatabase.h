@@ -5,10 +5,21 @@
 #include "KcDbHandle.h"
 #include "KcDbObject.h"
 #include "KcDbObjectId.h"
+#include "KcCmColor.h"
+#include "KcGeMatrix3d.h"
+#include "KcGePoint3d.h"
 #include "KcadErrorStatus.h"
+#include "KyStringA.h"
 #include "KyExport.h"
 
+namespace KcDb
+{
+enum LineWeight : int32_t;
+}
+
 class KcApDocument;
+class KcDbDatabaseReactor;
+class KcDbDimStyleTable;
 class KcDbBlockTable;
 class KcDbDatabaseImp;
 class KcDbDictionary;
@@ -95,8 +106,74 @@ public:
     Kcad::ErrorStatus getSymbolTable(KcDbViewportTable*& table, KcDb::OpenMode mode);
     Kcad::ErrorStatus getRegAppTable(KcDbRegAppTable*& table, KcDb::OpenMode mode);
     Kcad::ErrorStatus getSymbolTable(KcDbRegAppTable*& table, KcDb::OpenMode mode);
-    // The view record of the current viewport.
+    Kcad::ErrorStatus getSymbolTable(KcDbDimStyleTable*& table, KcDb::OpenMode mode);
+    // The active viewport of the current layout.
     KcDbObjectId getCurrentViewportId() const;
+
+    // Header variables of the system variables; the setters announce the
+    // change (recording the old value for undo) and answer 0.
+    KcDbObjectId clayer() const;
+    // 3 for a null id, which changes nothing.
+    Kcad::ErrorStatus setClayer(const KcDbObjectId& id);
+    KcDbObjectId celtype() const;
+    Kcad::ErrorStatus setCeltype(const KcDbObjectId& id);
+    KcDbObjectId textstyle() const;
+    Kcad::ErrorStatus setTextstyle(const KcDbObjectId& id);
+    KcCmColor cecolor() const;
+    Kcad::ErrorStatus setCecolor(const KcCmColor& color);
+    KcDb::LineWeight celweight() const;
+    Kcad::ErrorStatus setCelweight(KcDb::LineWeight weight);
+    double celtscale() const;
+    Kcad::ErrorStatus setCeltscale(double scale);
+    double ltscale() const;
+    Kcad::ErrorStatus setLtscale(double scale);
+    KcDbObjectId dimstyle() const;
+    Kcad::ErrorStatus setDimstyle(const KcDbObjectId& id);
+    // Stored without announcement.
+    KcGePoint3d insbase() const;
+    Kcad::ErrorStatus setInsbase(const KcGePoint3d& base);
+    // `matrix` receives the UCS; 0.
+    Kcad::ErrorStatus getUcsMatrix(KcGeMatrix3d* matrix) const;
+    Kcad::ErrorStatus setUcsMatrix(const KcGeMatrix3d& matrix);
+    KcDbObjectId currentLayoutId() const;
+
+    // User variables USERI1..5 (low 16 bits; 0 when unreadable), USERR1..5
+    // (0.0) and USERS1..5 (empty). USERS4 is set with the text form of
+    // setUserr4. The setters answer the status of the write.
+    short useri1() const;
+    short useri2() const;
+    short useri3() const;
+    short useri4() const;
+    short useri5() const;
+    int setUseri1(short value);
+    int setUseri2(short value);
+    int setUseri3(short value);
+    int setUseri4(short value);
+    int setUseri5(short value);
+    double userr1() const;
+    double userr2() const;
+    double userr3() const;
+    double userr4() const;
+    double userr5() const;
+    int setUserr1(double value);
+    int setUserr2(double value);
+    int setUserr3(double value);
+    int setUserr4(double value);
+    int setUserr5(double value);
+    KyStringA users1() const;
+    KyStringA users2() const;
+    KyStringA users3() const;
+    KyStringA users4() const;
+    KyStringA users5() const;
+    int setUsers1(const char* value);
+    int setUsers2(const char* value);
+    int setUsers3(const char* value);
+    int setUserr4(const char* value);
+    int setUsers5(const char* value);
+
+    // A reactor is added once; the database never deletes one.
+    void addReactor(KcDbDatabaseReactor* reactor);
+    void removeReactor(KcDbDatabaseReactor* reactor);
 
     bool isModifyed() const;
     // Becoming modified tells the system-event reactors when the database

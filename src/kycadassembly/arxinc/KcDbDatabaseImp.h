@@ -26,6 +26,8 @@ class KcDbObject;
 class KcDbSymbolTable;
 class KyIdList;
 class KyUndo;
+class KyDabebaseSystemVariable;
+class KcDbDatabaseReactor;
 
 // Called by addKcDbObject before an object gets its id; it may write the
 // handle the object is to get.
@@ -170,10 +172,22 @@ public:
     bool isDirtyLineTypeState() const { return m_dirtyLineTypeState; }
     void ClearDirtyState() { m_dirtyLayerState = m_dirtyLineTypeState = false; }
 
-    // The view record of the current viewport; kept here until the system
-    // variables hold it.
-    KcDbObjectId getCurrentViewportId() const { return m_currentViewportId; }
-    void setCurrentViewportId(const KcDbObjectId& id) { m_currentViewportId = id; }
+    // The active viewport of the current layout.
+    KcDbObjectId getCurrentViewportId() const;
+
+    // lifetime: as long as the contents (InitOpt to ClearOpt).
+    KyDabebaseSystemVariable* SysVar() const { return m_sysVar; }
+    Kcad::ErrorStatus getDimStyleTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const;
+
+    // The reactors in set order; the database never deletes one.
+    void addReactor(KcDbDatabaseReactor* reactor) { m_reactors.insert(reactor); }
+    void removeReactor(KcDbDatabaseReactor* reactor) { m_reactors.erase(reactor); }
+    // Tell every reactor unless they are suspended; true.
+    bool FireHeaderSysVarWillChange(const char* name);
+    bool FireHeaderSysVarChanged(const char* name, bool success);
+    bool FireReInit();
+    bool IsReactorsSuspended() const { return m_reactorsSuspended; }
+    void SetReactorsSuspended(bool suspended) { m_reactorsSuspended = suspended; }
 
 protected:
     // Destroys the contents: the store with every object, the handle table
@@ -214,5 +228,7 @@ private:
     std::unique_ptr<KyObjectModifiedRecord> m_pending;
     bool m_dirtyLayerState = false;
     bool m_dirtyLineTypeState = false;
-    KcDbObjectId m_currentViewportId;
+    KyDabebaseSystemVariable* m_sysVar = nullptr;
+    std::set<KcDbDatabaseReactor*> m_reactors;
+    bool m_reactorsSuspended = false;
 };

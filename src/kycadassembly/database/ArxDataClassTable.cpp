@@ -20,6 +20,9 @@
 #include "KcDbSymbolTableRecord.h"
 #include "KcDbUndoFiler.h"
 #include "KcDbXrecord.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbLayout.h"
+#include "KcDbSysVarUndoObject.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
 #include "KyFileRelpaceIdFilter.h"
@@ -71,7 +74,7 @@ const ClassRow kEngineClasses[] = {
     {5, "KcDbAbstractViewTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbAbstractViewTable::rxInit, true, kNothing},
     {6, "KcDbViewportTable", "KcDbAbstractViewTable", nullptr, nullptr, &KcDbViewportTable::rxInit, true, kNothing},
     {7, "KcDbRegAppTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbRegAppTable::rxInit, true, kNothing},
-    {8, "KcDbDimStyleTable", "KcDbSymbolTable", nullptr, nullptr, nullptr, true, kNothing},
+    {8, "KcDbDimStyleTable", "KcDbSymbolTable", nullptr, nullptr, &KcDbDimStyleTable::rxInit, true, kNothing},
     {101, "KcDbSymbolTableRecord", "KcDbObject", nullptr, nullptr, &KcDbSymbolTableRecord::rxInit, true, kNothing},
     {9, "KcDbBlockTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbBlockTableRecord::rxInit, true, kNothing},
     {10, "KcDbLayerTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbLayerTableRecord::rxInit, true, kNothing},
@@ -80,7 +83,7 @@ const ClassRow kEngineClasses[] = {
     {13, "KcDbAbstractViewTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbAbstractViewTableRecord::rxInit, true, kNothing},
     {14, "KcDbViewportTableRecord", "KcDbAbstractViewTableRecord", nullptr, nullptr, &KcDbViewportTableRecord::rxInit, false, kNothing},
     {15, "KcDbRegAppTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbRegAppTableRecord::rxInit, true, kNothing},
-    {16, "KcDbDimStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, nullptr, true, kNothing},
+    {16, "KcDbDimStyleTableRecord", "KcDbSymbolTableRecord", nullptr, nullptr, &KcDbDimStyleTableRecord::rxInit, true, kNothing},
     {17, "KcDbDictionary", "KcDbObject", nullptr, nullptr, &KcDbDictionary::rxInit, true, kNothing},
     {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, &KcDbDictionaryIterator::rxInit, true, kNothing},
     {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, &KcDbDictionaryIteratorImp::rxInit, true, kNothing},
@@ -133,11 +136,11 @@ const ClassRow kEngineClasses[] = {
     {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
     {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, nullptr, true, kNothing},
+    {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, &KcDbLayout::rxInit, true, kNothing},
     {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},
     {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, nullptr, true, kNothing},
-    {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, nullptr, false, kNothing},
+    {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, &KcDbSysVarUndoObject::rxInit, false, kNothing},
     {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, nullptr, true, kNothing},
     {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, nullptr, true, kUpgrade},

@@ -11,6 +11,9 @@
 #include "KyIdList.h"
 #include "KySystemEventManager.h"
 #include "KyUndo.h"
+#include "KcDbDatabaseReactor.h"
+#include "KcDbLayout.h"
+#include "KyDabebaseSystemVariable.h"
 
 KcDbDatabaseImp::KcDbDatabaseImp(KcDbDatabase* database) : m_database(database) {}
 
@@ -24,6 +27,7 @@ void KcDbDatabaseImp::InitOpt()
     KyInteriorAssert interior;
     m_modelSpaceId.setNull();
     m_status |= kBuilding;
+    m_sysVar = new KyDabebaseSystemVariable(m_database);
     m_idList = new KyIdList();
     m_undo = new KyUndo(false, this);
     CNoRecordUndoManager noUndo(m_undo);
@@ -59,6 +63,8 @@ void KcDbDatabaseImp::ClearOpt()
     m_database->getImpObject()->setObjectId(KcDbObjectId::kNull);
     delete m_undo;
     m_undo = nullptr;
+    delete m_sysVar;
+    m_sysVar = nullptr;
     m_pending.reset();
 }
 
@@ -209,4 +215,36 @@ Kcad::ErrorStatus KcDbDatabaseImp::getLayoutDictionary(KcDbDictionary*& dictiona
 Kcad::ErrorStatus KcDbDatabaseImp::getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode) const
 {
     return openFixedDictionary(m_mLStyleDictionaryId, dictionary, mode);
+}
+
+KcDbObjectId KcDbDatabaseImp::getCurrentViewportId() const
+{
+    return m_sysVar ? m_sysVar->GetCurViewportId() : KcDbObjectId::kNull;
+}
+
+bool KcDbDatabaseImp::FireHeaderSysVarWillChange(const char* name)
+{
+    if (m_reactorsSuspended)
+        return true;
+    for (KcDbDatabaseReactor* reactor : m_reactors)
+        reactor->headerSysVarWillChange(name);
+    return true;
+}
+
+bool KcDbDatabaseImp::FireHeaderSysVarChanged(const char* name, bool success)
+{
+    if (m_reactorsSuspended)
+        return true;
+    for (KcDbDatabaseReactor* reactor : m_reactors)
+        reactor->headerSysVarChanged(name, success);
+    return true;
+}
+
+bool KcDbDatabaseImp::FireReInit()
+{
+    if (m_reactorsSuspended)
+        return true;
+    for (KcDbDatabaseReactor* reactor : m_reactors)
+        reactor->databaseReInit();
+    return true;
 }

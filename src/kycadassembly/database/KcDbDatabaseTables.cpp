@@ -1,6 +1,7 @@
 // The table getters of the database and its implementation object.
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbDimStyleTable.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLinetypeTable.h"
 #include "KcDbRegAppTable.h"
@@ -149,4 +150,9 @@ Kcad::ErrorStatus KcDbDatabase::getSymbolTable(KcDbRegAppTable*& table, KcDb::Op
 KcDbObjectId KcDbDatabase::getCurrentViewportId() const
 {
     return m_pImp->getCurrentViewportId();
+}
+
+Kcad::ErrorStatus KcDbDatabaseImp::getDimStyleTable(KcDbSymbolTable*& table, KcDb::OpenMode mode) const
+{
+    return openTable<KcDbDimStyleTable>(m_dimStyleTableId, table, mode);
 }

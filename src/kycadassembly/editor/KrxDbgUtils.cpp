@@ -1,0 +1,78 @@
+#include "editor/KrxDbgUtils.h"
+
+#include "CKySysVar.h"
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+
+namespace
+{
+// Reads the variable into a temporary node; `take` copies it out.
+template <class Take>
+int readVar(const char* name, KcDbDatabase* database, Take take)
+{
+    resbuf node{};
+    int status = CKySysVar::kcedGetVar(name, &node, database);
+    if (status == KyRb::kNorm && !take(node))
+        status = KyRb::kError;
+    Ky::DeleteRbMem(&node);
+    return status;
+}
+} // namespace
+
+int KrxDbgUtils::getSysVar(const char* name, long& value, KcDbDatabase* database)
+{
+    return readVar(name, database, [&value](const resbuf& node) {
+        const int kind = Ky::DXFToType(node.type);
+        if (kind == KyRb::kLong)
+            value = node.value.longValue;
+        else if (kind == KyRb::kShort)
+            value = node.value.shortValue;
+        else
+            return false;
+        return true;
+    });
+}
+
+int KrxDbgUtils::getSysVar(const char* name, double& value, KcDbDatabase* database)
+{
+    return readVar(name, database, [&value](const resbuf& node) {
+        if (Ky::DXFToType(node.type) != KyRb::kReal)
+            return false;
+        value = node.value.real;
+        return true;
+    });
+}
+
+int KrxDbgUtils::getSysVar(const char* name, KyStringA& value, KcDbDatabase* database)
+{
+    return readVar(name, database, [&value](const resbuf& node) {
+        if (Ky::DXFToType(node.type) != KyRb::kString)
+            return false;
+        value = node.value.string ? node.value.string : "";
+        return true;
+    });
+}
+
+int KrxDbgUtils::setSysVar(const char* name, int value, KcDbDatabase* database)
+{
+    resbuf node{};
+    node.type = KyRb::kLong;
+    node.value.longValue = value;
+    return CKySysVar::kcedSetVar(name, &node, database);
+}
+
+int KrxDbgUtils::setSysVar(const char* name, double value, KcDbDatabase* database)
+{
+    resbuf node{};
+    node.type = KyRb::kReal;
+    node.value.real = value;
+    return CKySysVar::kcedSetVar(name, &node, database);
+}
+
+int KrxDbgUtils::setSysVar(const char* name, const char* value, KcDbDatabase* database)
+{
+    resbuf node{};
+    node.type = KyRb::kString;
+    node.value.string = const_cast<char*>(value ? value : "");
+    return CKySysVar::kcedSetVar(name, &node, database);
+}
