@@ -282,6 +282,15 @@ TEST(KcGeCurve2dFacade, FormerFalseSuccessesReportTheImplementation)
     ok = true;
     empty.paramOf(KcGePoint2d(2, 4), KcGeContext::gTol, &ok);
     EXPECT_FALSE(ok);
+
+    // Control points whose knots do not agree with them are no definition either.
+    auto* mismatched = new KgeNurbCurve();
+    mismatched->setDefinition(3, knotsOf({0, 0, 0, 1, 1, 1}), points2d({{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
+                              KcArray<double>(), false);
+    NurbFacade broken(mismatched);
+    ok = true;
+    broken.evalPoint(0.5, &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST(KcGeCircArc2dIntersect, TouchingCirclesMeetThroughRadiusRetries)
@@ -360,4 +369,28 @@ TEST(KcGeTool, ParamFromAngle)
     for (const Case& c : cases)
         EXPECT_NEAR(KcGeTool::paramFromAngle(c.angle, c.ratio), c.expected, 1e-9) << c.angle;
     EXPECT_NEAR(KcGeTool::paramFromAngle(kPi / 4, 0.5), 1.1071, 1e-4);
+}
+
+TEST(KcGeCurve2dFacade, LengthsAndRedefinitionGoThroughTheImplementation)
+{
+    KcGeCircArc2d arc(KcGePoint2d(0, 0), 2.0, 0.0, kPi, KcGeVector2d(1, 0), false);
+    bool ok = false;
+    EXPECT_NEAR(arc.distanceOfParam(kPi / 2, &ok), kPi, 1e-9);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(arc.paramOfDis(kPi, &ok), kPi / 2, 1e-9);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(arc.paramOf(KcGePoint2d(0, 5), KcGeContext::gTol, &ok), kPi / 2, 1e-9);
+    EXPECT_TRUE(ok);
+
+    arc.transformBy(KcGeMatrix2d::translation(KcGeVector2d(1, 1)));
+    expectPoint(arc.center(), 1, 1);
+    expectPoint(arc.startPoint(), 3, 1);
+
+    KcGeLine2d line;
+    line.set(KcGePoint3d(1, 1, 9), KcGePoint3d(1, 3, 9));
+    expectPoint(line.evalPoint(0.5), 1, 2);
+    KcGeLineSeg2d seg;
+    seg.set(KcGePoint2d(2, 2), KcGePoint2d(4, 2));
+    expectPoint(seg.midPoint(), 3, 2);
+    EXPECT_NEAR(seg.distanceTo(KcGePoint2d(3.5, -1), KcGeContext::gTol, &ok), 1.5, 1e-9);
 }

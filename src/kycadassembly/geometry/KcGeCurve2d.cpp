@@ -114,8 +114,8 @@ KcGePoint2d KcGeCurve2d::evalPoint(double param, bool* ok) const
     if (const KgeNurbCurve* nurb = asNurb(m_imp))
     {
         // The NURBS curve answers only through its own evaluation, which gives
-        // (0, 0) for a curve without a definition.
-        if (nurb->numControlPoints() == 0)
+        // (0, 0) for a curve without a usable definition: that is told apart first.
+        if (!nurb->curve3d().hasUsableDefinition())
             return KcGePoint2d();
         setOk(ok, true);
         return nurb->evalPointAt(param);
@@ -177,7 +177,7 @@ KcGePoint2d KcGeCurve2d::closestPointTo(const KcGePoint2d& pnt, const KcGeTol&, 
     setOk(ok, false);
     if (const KgeNurbCurve* nurb = asNurb(m_imp))
     {
-        if (nurb->numControlPoints() == 0)
+        if (!nurb->curve3d().hasUsableDefinition())
             return KcGePoint2d();
         setOk(ok, true);
         return nurb->closestPointTo(pnt);
