@@ -12,14 +12,6 @@ namespace
 {
 constexpr double kPi = KyBase::kPI;
 
-KcArray<KcGePoint2d> points2d(std::initializer_list<KcGePoint2d> values)
-{
-    KcArray<KcGePoint2d> out;
-    for (const KcGePoint2d& p : values)
-        out.append(p);
-    return out;
-}
-
 // The rational quarter of the unit circle from (1, 0) to (0, 1).
 KgeNurbCurve quarterCircle2d()
 {

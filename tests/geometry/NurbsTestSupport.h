@@ -5,6 +5,7 @@
 
 #include "KcArray.h"
 #include "KcGeInterval.h"
+#include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
 #include "KcGeTol.h"
 #include "geometry/KgeGeometryHelpers.h"
@@ -27,6 +28,14 @@ inline KcArray<int> ints(std::initializer_list<int> values)
     KcArray<int> out;
     for (int v : values)
         out.append(v);
+    return out;
+}
+
+inline KcArray<KcGePoint2d> points2d(std::initializer_list<KcGePoint2d> values)
+{
+    KcArray<KcGePoint2d> out;
+    for (const KcGePoint2d& p : values)
+        out.append(p);
     return out;
 }
 

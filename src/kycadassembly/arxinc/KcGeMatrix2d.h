@@ -5,6 +5,8 @@
 #include "KcGeVector2d.h"
 #include "KyExport.h"
 
+class KcGeLine2d;
+
 // A 3x3 homogeneous transform of the plane, row-major: entry[r][c] is row r,
 // column c. Points are columns multiplied from the left; the linear part is rows
 // and columns 0-1 and the translation is column 2. Every builder leaves the last
@@ -63,6 +65,9 @@ public:
     KcGeMatrix2d& setToRotation(double angle, const KcGePoint2d& center = KcGePoint2d::kOrigin);
     KcGeMatrix2d& setToScaling(double scaleFactor, const KcGePoint2d& center = KcGePoint2d::kOrigin);
 
+    // Reflection across the line of `line`; the identity for a line without
+    // direction.
+    static KcGeMatrix2d mirroring(const KcGeLine2d& line);
     static KcGeMatrix2d translation(const KcGeVector2d& vec);
     static KcGeMatrix2d rotation(double angle, const KcGePoint2d& center = KcGePoint2d::kOrigin);
     static KcGeMatrix2d scaling(double scaleFactor, const KcGePoint2d& center = KcGePoint2d::kOrigin);

@@ -6,6 +6,8 @@
 #include "KcGeVector3d.h"
 #include "KyExport.h"
 
+class KcGePlane;
+
 // A 4x4 homogeneous transform, row-major: entry[r][c] is row r, column c. Points
 // are columns multiplied from the left; the linear part is rows and columns 0-2
 // and the translation is column 3. Every builder leaves the last row
@@ -109,6 +111,23 @@ public:
                                      const KcGeVector3d& fromYAxis, const KcGeVector3d& fromZAxis,
                                      const KcGePoint3d& toOrigin, const KcGeVector3d& toXAxis,
                                      const KcGeVector3d& toYAxis, const KcGeVector3d& toZAxis);
+
+    // The plane-taking forms read the coordinate-plane tags of KcGePlane by
+    // comparison (kXYPlane: axes X, Y, normal Z; kYZPlane: Y, Z, X; kZXPlane: Z, X,
+    // Y) and any other plane through its implementation plane (origin d (a, b, c),
+    // axes u and v, unit normal).
+    // Reflection across the plane.
+    KcGeMatrix3d& setToMirroring(const KcGePlane& plane);
+    // The inverse of planeToWorld(plane).
+    KcGeMatrix3d& setToWorldToPlane(const KcGePlane& plane);
+    // Parallel projection along `projectDir` onto the plane; the identity when the
+    // direction lies within equalVector of the plane.
+    KcGeMatrix3d& setToProjection(const KcGePlane& plane, const KcGeVector3d& projectDir);
+    static KcGeMatrix3d mirroring(const KcGePlane& plane);
+    // Columns u, v, normal and the origin of the plane.
+    static KcGeMatrix3d planeToWorld(const KcGePlane& plane);
+    static KcGeMatrix3d worldToPlane(const KcGePlane& plane);
+    static KcGeMatrix3d projection(const KcGePlane& plane, const KcGeVector3d& projectDir);
 
     static KcGeMatrix3d translation(const KcGeVector3d& vec);
     static KcGeMatrix3d rotation(double angle, const KcGeVector3d& axis,

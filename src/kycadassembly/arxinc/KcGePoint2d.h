@@ -6,6 +6,7 @@
 
 class KcGeMatrix2d;
 class KcGePoint3d;
+class KcGeLine2d;
 
 // A 2D point in double precision. A plain value: trivially copyable, (0, 0) when
 // default-constructed.
@@ -21,6 +22,9 @@ public:
     KcGePoint2d& setToProduct(const KcGeMatrix2d& mat, const KcGePoint2d& pnt);
     KcGePoint2d& transformBy(const KcGeMatrix2d& mat);
     // Counter-clockwise rotation by `angle` radians about `wrtPoint`.
+    // Reflection across the line of `line`; a line without direction leaves the
+    // point where it is.
+    KcGePoint2d& mirror(const KcGeLine2d& line);
     KcGePoint2d& rotateBy(double angle, const KcGePoint2d& wrtPoint = kOrigin);
     // Scaling by `scaleFactor` about `wrtPoint`.
     KcGePoint2d& scaleBy(double scaleFactor, const KcGePoint2d& wrtPoint = kOrigin);

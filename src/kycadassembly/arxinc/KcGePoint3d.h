@@ -7,6 +7,7 @@
 
 class KcGeMatrix3d;
 class KcGePlanarEnt;
+class KcGePlane;
 
 // A 3D point in double precision. A plain value: trivially copyable, (0, 0, 0)
 // when default-constructed.
@@ -83,6 +84,11 @@ public:
     KcGeVector3d asVector() const { return KcGeVector3d(x, y, z); }
 
     double distanceTo(const KcGePoint3d& pnt) const;
+    // (x, y) for kXYPlane, (y, z) for kYZPlane, (z, x) for kZXPlane and (x, y) for
+    // any other plane: the tags are compared, no projection is made.
+    KcGePoint2d convert2d(const KcGePlane& plane) const;
+    // Reflection across the plane (tags read as the coordinate planes).
+    KcGePoint3d& mirror(const KcGePlane& plane);
     // x*x + y*y + z*z.
     double lengthSqrd() const { return x * x + y * y + z * z; }
 

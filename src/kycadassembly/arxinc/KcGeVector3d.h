@@ -7,6 +7,7 @@
 
 class KcGeMatrix3d;
 class KcGePlanarEnt;
+class KcGePlane;
 class KcGePoint3d;
 class KcGeVector3dFloat;
 
@@ -106,6 +107,11 @@ public:
     // Angle from this vector to `vec` in [0, 2pi), counter-clockwise seen from the
     // side `refVec` points to.
     double angleTo(const KcGeVector3d& vec, const KcGeVector3d& refVec) const;
+    // As KcGePoint3d::convert2d.
+    KcGeVector2d convert2d(const KcGePlane& plane) const;
+    // For kXYPlane the counter-clockwise angle about +Z from the X axis, in
+    // [0, 2pi); 0 for any other plane.
+    double angleOnPlane(const KcGePlane& plane) const;
 
     // Unit copy; the zero vector when the length is within 1e-10. `tol` is not used.
     KcGeVector3d normal(const KcGeTol& tol = KcGeContext::gTol) const;

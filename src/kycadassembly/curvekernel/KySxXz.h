@@ -27,6 +27,9 @@ public:
     double operator[](int32_t index) const { return values()[index]; }
     double* data() const { return values(); }
     bool isAscending() const { return m_ascending != 0; }
+    // Declares the values sorted without checking them; the knot vector's
+    // validation is what catches a wrong claim.
+    void markAscending() { m_ascending = 1; }
 
     // Grows by one and stores x last; the ascending flag drops when x is below
     // its predecessor. Returns 0 or 2.
