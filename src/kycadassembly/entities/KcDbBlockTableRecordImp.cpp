@@ -8,6 +8,9 @@
 #include "KcDbDwgFiler.h"
 #include "KcDbEntity.h"
 #include "KcDbEntityImp.h"
+#include "KcDbLayerTableRecord.h"
+#include "ArxData.h"
+#include "KyDabebaseSystemVariable.h"
 #include "KcRxClass.h"
 #include "Ky3d.h"
 #include "KyIdList.h"
@@ -83,6 +86,10 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::appendAcDbEntity(KcDbObjectId& id, Kc
     if (status == Kcad::eOk) {
         entity->getImpObject()->setOwnerId(objectId(), owner);
         numberDrawOrder(entity);
+        // With the add-object defaults switched off nothing else gives the
+        // entity a layer, so it takes the drawing's current one.
+        if (!Ky::arxData().addObjectDefaults && entity->layerId().isNull())
+            entity->setLayer(owner->clayer(), true);
     }
     setValidExtents(false);
     return status;
@@ -133,8 +140,10 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::getGeomExtents(KcDbExtents& extents, 
     newIterator(iterator, true, true);
     KcDbExtents total;
     bool found = false;
-    // Entities on frozen or switched-off layers are to be left out as well;
-    // that test comes with the layer records.
+    KcDbObjectId zeroLayer;
+    if (KcDbDatabase* owner = database())
+        if (KyDabebaseSystemVariable* variables = owner->getImpDatabase()->SysVar())
+            zeroLayer = variables->GetZeroLayerId();
     for (; !iterator->done(); iterator->step(true, true)) {
         KcDbObjectId id;
         iterator->getEntityId(id);
@@ -143,6 +152,14 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::getGeomExtents(KcDbExtents& extents, 
         if (!entity || (attributeDefinition && entity->isA() == attributeDefinition) ||
             entity->visibility() != KcDb::kVisible)
             continue;
+        // Entities on layer "0" never drop out for their layer.
+        const KcDbObjectId layerId = entity->layerId();
+        if (layerId.isValid() && layerId != zeroLayer) {
+            KyIdListDirectReadObject layerReader(layerId);
+            const KcDbLayerTableRecord* layer = KcDbLayerTableRecord::cast(layerReader.object());
+            if (layer && (layer->isFrozen() || layer->isOff()))
+                continue;
+        }
         KcDbExtents box;
         if (entity->getGeomExtents(box, useCache) != Kcad::eOk || !isUsableBox(box))
             continue;
