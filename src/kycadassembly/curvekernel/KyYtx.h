@@ -20,9 +20,6 @@ class KySxXz;
 // A spline exists only with valid members: every constructor validates, and
 // one that fails has deleted its members; its status tells the caller to
 // delete the spline.
-//
-// The line crossings (countLineCrossing, lineHitRanges) still keep the
-// interface's general behaviour.
 class KyYtx : public KyQx
 {
 public:
@@ -164,6 +161,16 @@ public:
     // A new spline over the projected control points with the same knots,
     // weights and range; null when any step fails.
     KyQx* projectOnPlane(const KyPm& plane, const KcGeVector3d* direction, bool planeCoords) const override;
+
+    // Line crossings in the XY projection, found where the spline's samples
+    // (3p per knot span) change side of the line and refined by Newton. A
+    // crossing exactly at a sample is not seen. 2103 for a line whose
+    // direction is shorter than about 3e-5.
+    // Adds to `count` the distinct crossings ahead of the line's base point.
+    int countLineCrossing(const KyZx& line, int& count) const override;
+    // Narrows the four slots by every crossing.
+    int lineHitRanges(const KyZx& line, bool keepZero, double* nearestAhead, double* farthestAhead,
+                      double* nearestBehind, double* farthestBehind) const override;
 
     // Raises the multiplicity at t (snapped onto a knot within 1e-9) to
     // p - r, recomputing only the count + p - 1 control points it touches;

@@ -13,6 +13,7 @@
 #include "curvekernel/KySxXz.h"
 #include "curvekernel/KyYsQx.h"
 #include "curvekernel/KyYtx.h"
+#include "curvekernel/KyYtxLj.h"
 
 using namespace KyKernel;
 
@@ -346,4 +347,26 @@ int KyYtx::perpendicularFoot(const KcGePoint3d& point, const KcGePoint3d* nearPo
         }
     }
     return kFailed;
+}
+
+int KyYtx::countLineCrossing(const KyZx& line, int& count) const
+{
+    int status = kOk;
+    KyYtxLjJsq crossings(*this, line, status);
+    if (status != kOk)
+        return status;
+    status = crossings.sweep();
+    if (status == kOk)
+        count += crossings.count();
+    return status;
+}
+
+int KyYtx::lineHitRanges(const KyZx& line, bool keepZero, double* nearestAhead, double* farthestAhead,
+                         double* nearestBehind, double* farthestBehind) const
+{
+    int status = kOk;
+    KyZjLj ranges(*this, line, keepZero, nearestAhead, farthestAhead, nearestBehind, farthestBehind, status);
+    if (status != kOk)
+        return status;
+    return ranges.sweep();
 }
