@@ -223,6 +223,40 @@ TEST_F(UndoTest, RepeatedCommandMarkedOneIsUndoneWithThePreviousOfTheSameName)
     undo->UndoCmd();
     EXPECT_EQ(valueOf(id), 1);
     EXPECT_STREQ(undo->RedoUnits().back()->name, "NUDGE");
+
+    // Flags 1 after a command of another name stop as usual.
+    undo->InCmdFlag("MOVE", 1);
+    setValue(id, 4);
+    undo->UndoCmd();
+    EXPECT_EQ(valueOf(id), 1);
+    ASSERT_EQ(undo->UndoUnits().size(), 2u);
+    EXPECT_STREQ(undo->UndoUnits().front()->name, "OTHER");
+}
+
+TEST_F(UndoTest, RedoStoreKeepsTheNewestTwentyUndoneCommands)
+{
+    const KcDbObjectId id = addObject(0);
+    undo->Clear();
+    for (int i = 1; i <= 21; ++i) {
+        undo->InCmdFlag("EDIT", 0);
+        setValue(id, i);
+    }
+    reactor.heard = 0;
+    for (int i = 0; i < 21; ++i)
+        undo->UndoCmd();
+    EXPECT_EQ(valueOf(id), 0);
+    EXPECT_EQ(reactor.heard, 1);
+    int marks = 0;
+    for (const KyUndo::stuUdUnit* unit : undo->RedoUnits())
+        marks += unit->kind == KyUndo::kCommandMark;
+    EXPECT_EQ(marks, 20);
+
+    // The newest command was undone first and so left the store first.
+    for (int i = 0; i < 21; ++i)
+        undo->RedoCmd();
+    EXPECT_EQ(valueOf(id), 20);
+    EXPECT_TRUE(undo->RedoDataIsEmpty());
+    EXPECT_EQ(reactor.heard, 2);
 }
 
 TEST_F(UndoTest, NewUnitsEmptyTheRedoStoreAndAnnounceIt)

@@ -53,8 +53,10 @@ public:
     KyUndo(const KyUndo&) = delete;
     KyUndo& operator=(const KyUndo&) = delete;
 
-    // The In* operations record whatever they are given and take ownership of
-    // the images; their callers look at the recording switch.
+    // The In* operations take ownership of the images and empty the redo
+    // holder; their callers look at the recording switch. A null image is
+    // dropped, and an edit of the object whose edit is newest adds nothing
+    // unless its entry is marked kRecordEveryEdit.
     void InAdd(const KcDbObjectId& id);
     void InEdit(const KcDbObjectId& id, resbuf* image);
     void InPartialEdit(const KcDbObjectId& id, resbuf* records);
