@@ -194,15 +194,14 @@ TEST_F(DatabaseObject, CloseHandsTheChangeToTheRecorder)
     EXPECT_EQ(units.back()->id, id);
 
     KcDbObject* opened = nullptr;
+    // Opened for write but left unchanged: no before-image, so no unit.
     Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForWrite);
     opened->close();
-    ASSERT_EQ(units.size(), 2u);
-    EXPECT_EQ(units.back()->kind, KyUndo::kEdit);
-    EXPECT_EQ(units.back()->image, nullptr);
+    EXPECT_EQ(units.size(), 1u);
 
     Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForRead);
     opened->close();
-    EXPECT_EQ(units.size(), 2u);
+    EXPECT_EQ(units.size(), 1u);
 
     // An erased object closed with its store leaves it, recorded with its class.
     undo->InCmdFlag("ERASE", 0);
@@ -212,7 +211,7 @@ TEST_F(DatabaseObject, CloseHandsTheChangeToTheRecorder)
     KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
     KyIdList* store = database.getImpDatabase()->GetIdList();
     opened->getImpObject()->close(store);
-    ASSERT_EQ(units.size(), 4u);
+    ASSERT_EQ(units.size(), 3u);
     EXPECT_EQ(units.back()->kind, KyUndo::kEraseList);
     EXPECT_EQ(units.back()->list, store);
     EXPECT_EQ(units.back()->cls, KyTestObject::desc());

@@ -8,18 +8,20 @@
 #include "KyStringA.h"
 #include "resbuf.h"
 
+class KcDbDatabase;
 class KcDbDatabaseImp;
 class KcRxClass;
 class KyIdList;
+class KyRedo;
+class KyUndoData;
 
 // The undo recorder of one database. While recording is on it collects units:
 // before-images of changed objects, ids of added objects, erased objects with
 // the store they lived in, and command marks. The object store hands it the
 // changes at close; the write protocol reads its switch and command counter
 // to take one before-image per object and command.
-//
-// For now the units are kept in one plain list in arrival order; replaying
-// them (UndoCmd, RedoCmd) comes with the undo and redo stores.
+// UndoCmd takes back the newest command; each unit it undoes leaves its
+// counterpart in the redo holder, which RedoCmd replays.
 // thread: the database's thread. Not copied: the units are owned.
 class KYCAD_API KyUndo
 {
@@ -51,8 +53,10 @@ public:
     KyUndo(const KyUndo&) = delete;
     KyUndo& operator=(const KyUndo&) = delete;
 
-    // The In* operations record whatever they are given and take ownership of
-    // the images; their callers look at the recording switch.
+    // The In* operations take ownership of the images and empty the redo
+    // holder; their callers look at the recording switch. A null image is
+    // dropped, and an edit of the object whose edit is newest adds nothing
+    // unless its entry is marked kRecordEveryEdit.
     void InAdd(const KcDbObjectId& id);
     void InEdit(const KcDbObjectId& id, resbuf* image);
     void InPartialEdit(const KcDbObjectId& id, resbuf* records);
@@ -61,38 +65,46 @@ public:
     void InCmdFlag(const KyStringA& name, uint32_t flags);
     // InCmdFlag("", 2).
     void UndoMark();
-    // Take back the newest command and replay it again; nothing is replayed
-    // until the undo and redo stores exist.
+    // With recording on: undoes the newest command, passing its mark on to redo.
     void UndoCmd();
+    // With recording on: replays the newest undone command, recording it anew.
     void RedoCmd();
     // With recording on, drops the newest unit.
     void PopData();
-    // Releases every unit.
+    // Empties the redo holder, then the undo store.
     void Clear();
     // A change of the switch releases every unit; the same value changes nothing.
     void EnableRecordUndo(bool recording);
     bool IsRecordUndo() const { return m_recording; }
-    bool UndoDataIsEmpty() const { return m_units.empty(); }
-    bool RedoDataIsEmpty() const { return true; }
+    bool UndoDataIsEmpty() const;
+    bool RedoDataIsEmpty() const;
     uint16_t getCurrentUndoCmdFlagIndex() const { return m_commandIndex; }
     // With recording on, advance the command counter.
     void UndoCmdFlagIndexAddOne();
     void DoUndoCmdFlagIndexAddOne();
 
-    // The recorded units, oldest first. lifetime: until the next change of the recorder.
-    const std::deque<stuUdUnit*>& UndoUnits() const { return m_units; }
+    // The stores' units, oldest first. lifetime: until the next change of the recorder.
+    const std::deque<stuUdUnit*>& UndoUnits() const;
+    const std::deque<stuUdUnit*>& RedoUnits() const;
 
 private:
     friend class CNoRecordUndoManager;
 
     void pushUnit(int32_t kind, const KcDbObjectId& id, KcRxClass* cls, resbuf* image, KyIdList* list);
     void advanceCommandIndex();
-    static void releaseUnit(stuUdUnit* unit);
+    void clearRedo();
+    void redoWalk();
+    void OutEdit(stuUdUnit* unit);
+    void OutPartialEdit(stuUdUnit* unit);
+    void OutAllErase(stuUdUnit* unit);
+    void OutAdd(stuUdUnit* unit);
+    KcDbDatabase* database() const;
 
+    KyUndoData* m_undoData;
     bool m_recording;
+    KyRedo* m_redo;
     uint16_t m_commandIndex = 1;
     KcDbDatabaseImp* m_database;
-    std::deque<stuUdUnit*> m_units;
 };
 
 // Turns recording off for its lifetime, after releasing every unit when
@@ -108,4 +120,18 @@ public:
 private:
     KyUndo* m_undo;
     bool m_saved;
+};
+
+// Recording of `database` off for its lifetime, the units kept. A null
+// database is left alone.
+class KYCAD_API KyDisableUndo
+{
+public:
+    explicit KyDisableUndo(KcDbDatabase* database);
+    ~KyDisableUndo();
+    KyDisableUndo(const KyDisableUndo&) = delete;
+    KyDisableUndo& operator=(const KyDisableUndo&) = delete;
+
+private:
+    CNoRecordUndoManager* m_manager;
 };

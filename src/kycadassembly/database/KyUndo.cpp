@@ -1,55 +1,124 @@
 #include "KyUndo.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "CKySysVar.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbObject.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbSysVarUndoObject.h"
+#include "KcDbUndoFiler.h"
+#include "KcRxClass.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyIdList.h"
+#include "KyRedo.h"
 #include "KyResbufList.h"
+#include "KyResbufUtils.h"
+#include "KyUndoData.h"
 
-KyUndo::KyUndo(bool recording, KcDbDatabaseImp* database) : m_recording(recording), m_database(database) {}
+namespace
+{
+// Opens the object of an undo or redo unit for write, erased or not.
+KcDbObject* openForWrite(const KcDbObjectId& id)
+{
+    KcDbObject* object = nullptr;
+    if (Ky::kcdbOpenKcDbObject(object, id, KcDb::kForWrite, true) != Kcad::eOk)
+        return nullptr;
+    return object;
+}
+
+void closeOrDelete(KcDbObject* object)
+{
+    if (object->objectId().isNull())
+        delete object;
+    else
+        object->close();
+}
+} // namespace
+
+KyUndo::KyUndo(bool recording, KcDbDatabaseImp* database)
+    : m_undoData(new KyUndoDataTempMem(300, 50, true, 100)), m_recording(recording), m_redo(new KyRedo(database)),
+      m_database(database)
+{
+}
 
 KyUndo::~KyUndo()
 {
-    Clear();
+    m_undoData->Clear();
+    delete m_undoData;
+    delete m_redo;
+}
+
+KcDbDatabase* KyUndo::database() const
+{
+    return m_database ? m_database->database() : nullptr;
+}
+
+bool KyUndo::UndoDataIsEmpty() const
+{
+    return m_undoData->IsEmpty();
+}
+
+bool KyUndo::RedoDataIsEmpty() const
+{
+    return m_redo->Data()->IsEmpty();
+}
+
+const std::deque<KyUndo::stuUdUnit*>& KyUndo::UndoUnits() const
+{
+    return m_undoData->Units();
+}
+
+const std::deque<KyUndo::stuUdUnit*>& KyUndo::RedoUnits() const
+{
+    return m_redo->Data()->Units();
 }
 
 void KyUndo::pushUnit(int32_t kind, const KcDbObjectId& id, KcRxClass* cls, resbuf* image, KyIdList* list)
 {
-    auto* unit = static_cast<stuUdUnit*>(std::calloc(1, sizeof(stuUdUnit)));
-    if (!unit) {
-        Ky::kcutRelRb(image);
-        return;
-    }
-    unit->kind = kind;
-    unit->id = id;
-    unit->cls = cls;
-    unit->image = image;
-    unit->list = list;
-    m_units.push_back(unit);
+    m_undoData->PushUnit(KyUndoData::NewUnit(kind, id, cls, image, list));
 }
 
-void KyUndo::releaseUnit(stuUdUnit* unit)
+void KyUndo::clearRedo()
 {
-    Ky::kcutRelRb(unit->image);
-    Ky::kcutDelString(unit->name);
-    std::free(unit);
+    m_redo->Clear();
 }
 
 void KyUndo::InAdd(const KcDbObjectId& id)
 {
+    clearRedo();
     pushUnit(kAdd, id, nullptr, nullptr, nullptr);
 }
 
 void KyUndo::InEdit(const KcDbObjectId& id, resbuf* image)
 {
+    if (!image)
+        return;
+    clearRedo();
+    if (!KyIdList::TestFlags(id, KyIdFlag::kRecordEveryEdit)) {
+        // The before-image already at the back restores the earlier state.
+        const stuUdUnit* newest = m_undoData->Newest();
+        if (newest && newest->id == id) {
+            Ky::kcutRelRb(image);
+            return;
+        }
+    }
     pushUnit(kEdit, id, nullptr, image, nullptr);
 }
 
 void KyUndo::InPartialEdit(const KcDbObjectId& id, resbuf* records)
 {
+    if (!records)
+        return;
+    clearRedo();
     pushUnit(kPartialEdit, id, nullptr, records, nullptr);
 }
 
 void KyUndo::InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls)
 {
+    clearRedo();
     pushUnit(kEraseList, KcDbObjectId::kNull, cls, image, list);
 }
 
@@ -58,11 +127,12 @@ void KyUndo::InCmdFlag(const KyStringA& name, uint32_t flags)
     if (!m_recording)
         return;
     advanceCommandIndex();
-    pushUnit(kCommandMark, KcDbObjectId::kNull, nullptr, nullptr, nullptr);
-    if (m_units.empty() || m_units.back()->kind != kCommandMark)
+    stuUdUnit* mark = KyUndoData::NewUnit(kCommandMark, KcDbObjectId::kNull, nullptr, nullptr, nullptr);
+    if (!mark)
         return;
-    Ky::kcutNewString(name.c_str(), m_units.back()->name);
-    m_units.back()->flags = flags;
+    Ky::kcutNewString(name.c_str(), mark->name);
+    mark->flags = flags;
+    m_undoData->PushUnit(mark);
 }
 
 void KyUndo::UndoMark()
@@ -70,23 +140,188 @@ void KyUndo::UndoMark()
     InCmdFlag(KyStringA(""), 2);
 }
 
-void KyUndo::UndoCmd() {}
+void KyUndo::UndoCmd()
+{
+    if (!m_recording)
+        return;
+    CNoRecordUndoManager noRecord(this);
+    bool undone = false;
+    while (stuUdUnit* unit = m_undoData->Newest()) {
+        if (unit->kind != kCommandMark) {
+            switch (unit->kind) {
+            case kEdit:
+                OutEdit(unit);
+                break;
+            case kPartialEdit:
+                OutPartialEdit(unit);
+                break;
+            case kEraseList:
+                OutAllErase(unit);
+                break;
+            case kAdd:
+                OutAdd(unit);
+                break;
+            default:
+                break;
+            }
+            m_undoData->PopNewest();
+            undone = true;
+            continue;
+        }
+        const std::string name = unit->name ? unit->name : "";
+        const uint32_t flags = unit->flags;
+        m_undoData->PopNewest();
+        bool stopHere = true;
+        if (flags & 1) {
+            // A repeat of the same command goes back together with the one before.
+            const stuUdUnit* older = m_undoData->NewestMark();
+            if (older && name == (older->name ? older->name : ""))
+                stopHere = false;
+        }
+        if (undone && stopHere) {
+            stuUdUnit* mark = KyUndoData::NewUnit(kCommandMark, KcDbObjectId::kNull, nullptr, nullptr, nullptr);
+            if (mark)
+                Ky::kcutNewString(name.c_str(), mark->name);
+            m_redo->PushUnit(mark);
+            break;
+        }
+    }
+}
 
-void KyUndo::RedoCmd() {}
+void KyUndo::OutEdit(stuUdUnit* unit)
+{
+    KcDbObject* object = openForWrite(unit->id);
+    if (!object)
+        return;
+    auto* sysVarObject = KcDbSysVarUndoObject::cast(object);
+    if (!sysVarObject) {
+        m_redo->PushImage(object);
+        KcDbUndoFiler filer(unit->image);
+        object->dwgIn(&filer);
+        closeOrDelete(object);
+        return;
+    }
+    // The object's own redo image would be its cleared state; redo must set
+    // the variable again, so it gets the variable's value as it is now.
+    KcDbUndoFiler filer(unit->image);
+    sysVarObject->dwgIn(&filer);
+    if (!m_redo->IsBusy() && !sysVarObject->name().empty()) {
+        const std::string name = sysVarObject->name().c_str();
+        resbuf* now = Ky::kcutNewRb(KyRb::kLong);
+        if (now && CKySysVar::kcedGetVar(name.c_str(), now, database()) == KyRb::kNorm) {
+            resbuf* old = sysVarObject->value() ? Ky::DuplicateResBufNode(sysVarObject->value()) : nullptr;
+            sysVarObject->set(name.c_str(), now);
+            m_redo->PushImage(sysVarObject);
+            sysVarObject->set(name.c_str(), old);
+            Ky::kcutRelRb(old);
+        }
+        Ky::kcutRelRb(now);
+    }
+    closeOrDelete(object);
+}
+
+void KyUndo::OutPartialEdit(stuUdUnit* unit)
+{
+    KcDbObject* object = openForWrite(unit->id);
+    if (!object)
+        return;
+    m_redo->PushImage(object);
+    KcDbUndoFiler filer(unit->image);
+    // A record's leading integer names what the class recorded; a 32-bit
+    // value cannot carry a class pointer, so the class argument stays null.
+    while (resbuf* record = filer.readResbuf()) {
+        (void)record;
+        object->applyPartialUndo(&filer, nullptr);
+    }
+    closeOrDelete(object);
+}
+
+void KyUndo::OutAllErase(stuUdUnit* unit)
+{
+    KcDbDatabase* db = database();
+    if (!unit->cls || !db)
+        return;
+    KcRxObject* made = unit->cls->create();
+    KcDbObject* object = KcDbObject::cast(made);
+    if (!object) {
+        delete made;
+        return;
+    }
+    KcDbUndoFiler filer(unit->image);
+    object->dwgIn(&filer);
+    KcDbObjectId id;
+    if (db->addKcDbObject(id, object, unit->list) != Kcad::eOk) {
+        delete object;
+        return;
+    }
+    KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
+    object->close();
+}
+
+void KyUndo::OutAdd(stuUdUnit* unit)
+{
+    KcDbObject* object = openForWrite(unit->id);
+    if (!object)
+        return;
+    m_redo->PushUnit(KyUndoData::NewUnit(kAdd, unit->id, nullptr, nullptr, nullptr));
+    object->erase(true);
+    object->close();
+}
+
+void KyUndo::RedoCmd()
+{
+    if (!m_recording)
+        return;
+    advanceCommandIndex();
+    redoWalk();
+}
+
+void KyUndo::redoWalk()
+{
+    KyUndoData* data = m_redo->Data();
+    const bool wasEmpty = data->IsEmpty();
+    m_redo->SetBusy(true);
+    bool first = true;
+    while (stuUdUnit* unit = data->Newest()) {
+        if (unit->kind == kCommandMark) {
+            if (!first)
+                break;
+            data->PopNewest();
+            first = false;
+            continue;
+        }
+        if (unit->kind == kEdit || unit->kind == kPartialEdit) {
+            if (KcDbObject* object = openForWrite(unit->id)) {
+                KcDbUndoFiler filer(unit->image);
+                object->dwgIn(&filer);
+                object->close();
+            }
+        } else if (unit->kind == kAdd) {
+            if (KcDbObject* object = openForWrite(unit->id)) {
+                object->erase(false);
+                object->close();
+            }
+        }
+        data->PopNewest();
+        first = false;
+    }
+    m_redo->SetBusy(false);
+    if (data->IsEmpty() != wasEmpty && m_database && m_database->SysVar())
+        m_database->SysVar()->FireHeaderSysVarChanged("REDOSTATUS", true);
+}
 
 void KyUndo::PopData()
 {
-    if (!m_recording || m_units.empty())
+    if (!m_recording)
         return;
-    releaseUnit(m_units.back());
-    m_units.pop_back();
+    clearRedo();
+    m_undoData->PopNewest();
 }
 
 void KyUndo::Clear()
 {
-    for (stuUdUnit* unit : m_units)
-        releaseUnit(unit);
-    m_units.clear();
+    clearRedo();
+    m_undoData->Clear();
 }
 
 void KyUndo::EnableRecordUndo(bool recording)
@@ -129,4 +364,14 @@ CNoRecordUndoManager::~CNoRecordUndoManager()
 {
     if (m_undo)
         m_undo->m_recording = m_saved;
+}
+
+KyDisableUndo::KyDisableUndo(KcDbDatabase* database)
+    : m_manager(new CNoRecordUndoManager(database ? database->undoController() : nullptr, false))
+{
+}
+
+KyDisableUndo::~KyDisableUndo()
+{
+    delete m_manager;
 }
