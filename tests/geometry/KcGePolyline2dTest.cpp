@@ -336,3 +336,98 @@ TEST(PolylineFacade, CopiesOwnTheirVerticesAndBulges)
     EXPECT_NEAR(end.y, 4.0, 1e-12);
 }
 } // namespace polylinecurve
+
+namespace polylineoffset
+{
+using polylinecurve::deleteAll;
+using polylinecurve::expectVertices;
+using polylinecurve::makePolyline;
+
+const KcGePolyline2d& square()
+{
+    static const KcGePolyline2d pline = makePolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {});
+    return pline;
+}
+
+TEST(PolylineOffset, SquareOffsetsInwardAndOutwardWithSharpCorners)
+{
+    std::vector<KcGePolyline2d*> out;
+    ASSERT_TRUE(square().GetOffsetCurves(1.0, KcGePoint3d(5, 5, 0), out, false));
+    ASSERT_EQ(out.size(), 1u);
+    expectVertices(*out[0], {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 1}}, {0, 0, 0, 0, 0});
+    deleteAll(out);
+
+    ASSERT_TRUE(square().GetOffsetCurves(1.0, KcGePoint3d(20, 5, 0), out, false));
+    ASSERT_EQ(out.size(), 1u);
+    expectVertices(*out[0], {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}, {-1, -1}}, {0, 0, 0, 0, 0});
+    deleteAll(out);
+
+    ASSERT_TRUE(square().GetOffsetCurves(1.0, KcGePoint3d(5, 5, 0), out, true));
+    ASSERT_EQ(out.size(), 1u);
+    expectVertices(*out[0], {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}, {-1, -1}}, {0, 0, 0, 0, 0});
+    deleteAll(out);
+
+    ASSERT_TRUE(square().GetOffsetCurves(1.0, KcGePoint3d(20, 5, 0), out, true));
+    ASSERT_EQ(out.size(), 1u);
+    expectVertices(*out[0], {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 1}}, {0, 0, 0, 0, 0});
+    deleteAll(out);
+    expectVertices(square(), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {});
+}
+
+TEST(PolylineOffset, HalfCircleShrinksOrCollapses)
+{
+    const KcGePolyline2d half = makePolyline({{2, 0}, {-2, 0}}, {1});
+    std::vector<KcGePolyline2d*> out;
+    out.push_back(new KcGePolyline2d(square())); // held before the call: deleted on failure
+    EXPECT_FALSE(half.GetOffsetCurves(3.0, KcGePoint3d(0, 0.5, 0), out, false));
+    EXPECT_TRUE(out.empty());
+
+    ASSERT_TRUE(half.GetOffsetCurves(1.0, KcGePoint3d(0, 0.5, 0), out, false));
+    ASSERT_EQ(out.size(), 1u);
+    expectVertices(*out[0], {{1, 0}, {-1, 0}}, {1, 0});
+    deleteAll(out);
+}
+
+TEST(PolylineOffset, ShortSegmentsVanishAndTooFewVerticesFail)
+{
+    // A jog shorter than 0.01 in both coordinates disappears: the offset is one straight segment.
+    const KcGePolyline2d jog = makePolyline({{0, 0}, {5, 0}, {5.005, 0.005}, {10, 0.005}}, {});
+    std::vector<KcGePolyline2d*> out;
+    ASSERT_TRUE(jog.GetOffsetCurves(1.0, KcGePoint3d(5, 5, 0), out, false));
+    ASSERT_EQ(out.size(), 1u);
+    KcArray<KcGePoint2d> vertices;
+    KcArray<double> bulges;
+    out[0]->GetData(vertices, bulges);
+    EXPECT_LE(vertices.length(), 3);
+    deleteAll(out);
+
+    const KcGePolyline2d single = makePolyline({{1, 1}}, {});
+    EXPECT_FALSE(single.GetOffsetCurves(1.0, KcGePoint3d(5, 5, 0), out, false));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(PolylineOffset, SelfCrossingOffsetComesBackInPiecesAwayFromTheSource)
+{
+    // An hourglass with a narrow waist: the inner offsets of the two waist
+    // edges cross each other.
+    const KcGePolyline2d zigzag =
+        makePolyline({{0, 0}, {10, 0}, {6, 5}, {10, 10}, {0, 10}, {4, 5}, {0, 0}}, {});
+    std::vector<KcGePolyline2d*> out;
+    ASSERT_TRUE(zigzag.GetOffsetCurves(1.5, KcGePoint3d(5, 2, 0), out, false));
+    EXPECT_GE(out.size(), 2u);
+    for (KcGePolyline2d* pline : out) {
+        KcGeInterval interval;
+        pline->getInterval(interval);
+        for (int i = 0; i <= 20; ++i) {
+            const KcGePoint2d p = pline->evalPoint(interval.upperBound() * i / 20);
+            bool ok = false;
+            const KcGePoint2d c = zigzag.closestPointTo(p, KcGeContext::gTol, &ok);
+            KcGePoint3d near;
+            double t = 0, dist = 0;
+            ASSERT_EQ(zigzag.curve()->closestPointOrVertex(KcGePoint3d(p.x, p.y, 0), near, t, dist, false), 0);
+            EXPECT_GT(dist, 1.5 - 0.001) << p.x << "," << p.y << " " << c.x;
+        }
+    }
+    deleteAll(out);
+}
+} // namespace polylineoffset

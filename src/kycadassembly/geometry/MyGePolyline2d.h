@@ -103,6 +103,11 @@ public:
     // The piece from parameter a to b as a new polyline; null when a > b or a
     // parameter cannot be located.
     KcGePolyline2d* subPolyline(double a, double b) const;
+    // The offset by `distance` towards the side of `sidePoint` (the other side
+    // with `flip`), appended as new polylines. On failure every polyline in
+    // `out`, also those it held before the call, is deleted and `out` emptied.
+    bool getOffsetCurves(double distance, const KcGePoint3d& sidePoint, std::vector<KcGePolyline2d*>& out,
+                         bool flip) const;
 
 private:
     struct Location
