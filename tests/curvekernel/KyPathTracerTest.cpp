@@ -18,6 +18,7 @@
 #include "curvekernel/KyZzJj.h"
 #include "curvekernel/KyZzJjCurve.h"
 #include "curvekernel/KyZzJjPath.h"
+#include "platform/KyRandom.h"
 
 namespace
 {
@@ -175,6 +176,21 @@ KyCurveFigure triangleWithGap(double gap)
     return figure;
 }
 
+// An L-shaped cubic from (0, 0) over (3, 0) to (3, 3), with a corner at its
+// triple knot, closed by a segment back to the origin.
+KyCurveFigure splineCornerTriangle()
+{
+    KyCurveFigure figure;
+    KyCurveObject spline;
+    spline.push_back(makeSpline(3, {0, 0, 0, 0, 1, 1, 1}, 2.0,
+                                {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(2, 0, 0),
+                                 KcGePoint3d(3, 0, 0), KcGePoint3d(3, 1, 0), KcGePoint3d(3, 2, 0),
+                                 KcGePoint3d(3, 3, 0)}));
+    figure.push_back(std::move(spline));
+    figure.push_back(segmentObject(KcGePoint3d(3, 3, 0), KcGePoint3d(0, 0, 0)));
+    return figure;
+}
+
 struct TraceOutcome
 {
     int prepareStatus = -99;
@@ -215,6 +231,7 @@ TEST(PathTracer, FiguresGiveTheirRegionsOuterLoopsFirst)
         {"rectangles sharing part of two sides", rectanglesSharingEdges, 1e-6, {2, 2, 2}, {1, 1, 1}, 1},
         {"nested squares", nestedSquares, 1e-6, {8, 72, 200}, {1, 2, 2}, 1},
         {"triangle whose base is given twice", triangleWithBaseTwice, 1e-6, {4}, {1}, 1},
+        {"spline with a corner closed by a segment", splineCornerTriangle, 1e-6, {9}, {1}, 1},
         {"end points half a tolerance apart", [] { return triangleWithGap(0.5e-6); }, 1e-6, {1}, {1}, 1},
         {"end points 1.5 tolerances apart", [] { return triangleWithGap(1.5e-6); }, 1e-6, {}, {}, 0},
     };
@@ -287,6 +304,19 @@ TEST(PathTracer, DuplicateSegmentReachesTheSinkOnce)
     EXPECT_EQ(3u, sink.regions[0].loops[0].curves.size());
 }
 
+TEST(PathTracer, SplineIsCutAtItsCornerIntoBoundedPieces)
+{
+    RecordingRegionSink sink;
+    traceFigure(splineCornerTriangle(), 1e-6, sink);
+    ASSERT_EQ(1u, sink.regions.size());
+    const auto& curves = sink.regions[0].loops[0].curves;
+    ASSERT_EQ(3u, curves.size());
+    int splinePieces = 0;
+    for (const auto& curve : curves)
+        splinePieces += curve->kind() == KyCurveKind::kSpline ? 1 : 0;
+    EXPECT_EQ(2, splinePieces);
+}
+
 TEST(PathTracer, RegionsFollowTheSinkProtocolWithTheContext)
 {
     RecordingRegionSink sink;
@@ -345,6 +375,20 @@ TEST(PathTracer, TwoRunsOnTheSameInputGiveTheSameRegions)
         traceFigure(figure(), 1e-6, second);
         EXPECT_EQ(first.log, second.log);
         EXPECT_EQ(describe(first), describe(second));
+    }
+}
+
+TEST(PathTracer, EveryTracerReseedsTheEngineGeneratorWithZero)
+{
+    kySrand(0);
+    const int first = kyRand();
+    {
+        const KyPd hatchTracer(1e-6, nullptr);
+        EXPECT_EQ(first, kyRand());
+    }
+    {
+        const KyZzJj twoSetTracer(1e-6, nullptr);
+        EXPECT_EQ(first, kyRand());
     }
 }
 

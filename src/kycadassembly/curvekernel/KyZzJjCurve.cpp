@@ -5,24 +5,11 @@
 
 using namespace KyKernel;
 
-void growBox(KyFw& box, double tol)
-{
-    // An empty box stays empty: its extremes are already the largest double.
-    if (box.xmin > box.xmax)
-        return;
-    box.xmin -= tol;
-    box.ymin -= tol;
-    box.zmin -= tol;
-    box.xmax += tol;
-    box.ymax += tol;
-    box.zmax += tol;
-}
-
 KyZzJjCurve::KyZzJjCurve(KyQx* curve, double tol, void* data) : m_curve(curve), m_data(data)
 {
     if (m_curve != nullptr && m_curve->addToExtents(0, false, m_box, nullptr) != kOk)
         m_box.reset();
-    growBox(m_box, tol);
+    m_box.grow(tol);
 }
 
 KyZzJjCurve::~KyZzJjCurve()

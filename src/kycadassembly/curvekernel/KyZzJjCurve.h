@@ -43,6 +43,3 @@ private:
     KySxXz m_splits;
     void* m_data;
 };
-
-// Grows every side of `box` by `tol`.
-void growBox(KyFw& box, double tol);

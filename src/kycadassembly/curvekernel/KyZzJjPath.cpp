@@ -115,7 +115,7 @@ void KyZzJjPath::recomputeBox(double tol)
     m_box.reset();
     for (int32_t i = 0; i < curveCount(); ++i)
         m_box.addBox(curveAt(i)->box());
-    growBox(m_box, tol);
+    m_box.grow(tol);
 }
 
 int KyZzJjPath::startPoint(KcGePoint3d& point) const
