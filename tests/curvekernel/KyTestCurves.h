@@ -221,3 +221,42 @@ inline std::unique_ptr<KyXlLj> makeUnitSquareChain()
     chain->update();
     return chain;
 }
+
+// Figures for the path tracer: a list of source objects, each the curves it
+// hands over in order.
+using KyCurveObject = std::vector<std::unique_ptr<KyQx>>;
+using KyCurveFigure = std::vector<KyCurveObject>;
+
+// The rectangle [x0, x1] x [y0, y1] as four counter-clockwise segments from
+// (x0, y0).
+inline KyCurveObject makeRectangleSegments(double x0, double y0, double x1, double y1)
+{
+    const KcGePoint3d c[4] = {KcGePoint3d(x0, y0, 0), KcGePoint3d(x1, y0, 0), KcGePoint3d(x1, y1, 0),
+                              KcGePoint3d(x0, y1, 0)};
+    KyCurveObject object;
+    for (int i = 0; i < 4; ++i)
+        object.push_back(std::make_unique<KyZx>(c[i], c[(i + 1) % 4]));
+    return object;
+}
+
+// The squares [0, 2]^2 and [1, 3]^2 as two objects: they overlap in the unit
+// square [1, 2]^2, and each keeps an L-shaped part of area 3 of its own.
+inline KyCurveFigure makeTwoRectanglesFigure()
+{
+    KyCurveFigure figure;
+    figure.push_back(makeRectangleSegments(0, 0, 2, 2));
+    figure.push_back(makeRectangleSegments(1, 1, 3, 3));
+    return figure;
+}
+
+// The square [0, 4]^2 and, as a second object, the full counter-clockwise
+// unit circle about (2, 2): no crossings.
+inline KyCurveFigure makeCircleInSquareFigure()
+{
+    KyCurveFigure figure;
+    figure.push_back(makeRectangleSegments(0, 0, 4, 4));
+    KyCurveObject circle;
+    circle.push_back(makeCircle(KcGePoint3d(2, 2, 0), 1.0));
+    figure.push_back(std::move(circle));
+    return figure;
+}

@@ -38,3 +38,28 @@ int KyCcq::visitSpline(KyYtx&)
 {
     return KyKernel::kFailed;
 }
+
+int KyCcq::beginRegion()
+{
+    return KyKernel::kFailed;
+}
+
+int KyCcq::beginLoop(int32_t)
+{
+    return KyKernel::kFailed;
+}
+
+int KyCcq::addLoopCurve(KyQx*, void*)
+{
+    return KyKernel::kFailed;
+}
+
+int KyCcq::endLoop()
+{
+    return KyKernel::kFailed;
+}
+
+int KyCcq::endRegion(void*, int32_t, int32_t)
+{
+    return KyKernel::kFailed;
+}

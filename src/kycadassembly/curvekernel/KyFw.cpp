@@ -51,6 +51,18 @@ void KyFw::addBox(const KyFw& other)
     extend(other.xmin, other.xmax, other.ymin, other.ymax, other.zmin, other.zmax);
 }
 
+void KyFw::grow(double tol)
+{
+    if (xmin > xmax)
+        return;
+    xmin -= tol;
+    ymin -= tol;
+    zmin -= tol;
+    xmax += tol;
+    ymax += tol;
+    zmax += tol;
+}
+
 bool KyFw::containsStrictly(const KcGePoint3d& p, bool flat) const
 {
     if (!(xmin < p.x && p.x < xmax && ymin < p.y && p.y < ymax))

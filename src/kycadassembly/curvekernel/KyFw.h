@@ -18,6 +18,8 @@ public:
     // Returns the transform's status (0 without one); nothing is added on error.
     int addPointTransformed(const KcGePoint3d& p, const KyBianH* transform);
     void addBox(const KyFw& other);
+    // Moves every side outwards by `tol`; an empty box stays empty.
+    void grow(double tol);
     // Strictly inside in X and Y, and in Z unless `flat`: a point on the
     // boundary is outside.
     bool containsStrictly(const KcGePoint3d& p, bool flat) const;

@@ -44,6 +44,14 @@ void KyJhSz::reverse()
     reverseElements(kSlotSize);
 }
 
+void KyJhSz::rotateLeft(int32_t first)
+{
+    if (first <= 0 || first >= m_count)
+        return;
+    KyJhDx** slots = static_cast<KyJhDx**>(m_data);
+    std::rotate(slots, slots + first, slots + m_count);
+}
+
 int KyJhSz::compact()
 {
     return compactTo(kSlotSize);

@@ -30,6 +30,9 @@ public:
     int32_t removeAt(int32_t index);
     // Reverses the order of the pointers.
     void reverse();
+    // Rotates the pointers so that the one at `first` comes first and those
+    // before it follow the last; nothing happens for an index outside the array.
+    void rotateLeft(int32_t first);
     // Shrinks the storage to exactly the count (an empty array frees it).
     // Returns 0, or 2 with the array unchanged when the new block cannot be had.
     virtual int compact();
