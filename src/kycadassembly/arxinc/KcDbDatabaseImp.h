@@ -263,6 +263,8 @@ private:
     // Step 2 of adding: the current layer, linetype (curves only), text
     // style, colour and lineweight where the new entity has none.
     void applyCurrentProperties(KcDbEntity* entity) const;
+    template <class Notify>
+    bool notifyReactors(Notify notify);
     Kcad::ErrorStatus addToStore(KcDbObjectId& id, KcDbObject* object, KyIdList* list, KcDbHandle* handle);
 
     bool m_hasCustomEntities = false;

@@ -121,8 +121,10 @@ void KcDbDatabaseImp::InitOpt()
     m_sysVar = new KyDabebaseSystemVariable(m_database);
     m_idList = new KyIdList();
     m_undo = new KyUndo(m_undoOnAtConstruction, this);
+    // Close processing is off through the building status (see
+    // KcDbObjectImp::close): a process-wide guard here would be switched
+    // back by another thread building a database at the same time.
     CNoRecordUndoManager noUndo(m_undo);
-    CDisableCloseOption noCloseEvents;
     m_handleTable = new KcDbHandleTable();
 
     // The database is an object of its own store, without a handle.
@@ -514,39 +516,34 @@ KcDbObjectId KcDbDatabaseImp::getCurrentViewportId() const
     return m_sysVar ? m_sysVar->GetCurViewportId() : KcDbObjectId::kNull;
 }
 
-// Each walk goes over a copy of the set, so a reactor may remove itself (or
+// The walk goes over a copy of the set, so a reactor may remove itself (or
 // another) while it is told; a removed reactor is not told afterwards.
-bool KcDbDatabaseImp::FireHeaderSysVarWillChange(const char* name)
+template <class Notify>
+bool KcDbDatabaseImp::notifyReactors(Notify notify)
 {
     if (m_reactorsSuspended)
         return true;
     const std::set<KcDbDatabaseReactor*> reactors = m_reactors;
     for (KcDbDatabaseReactor* reactor : reactors)
-        if (m_reactors.count(reactor))
-            reactor->headerSysVarWillChange(name);
+        if (m_reactors.count(reactor) != 0)
+            notify(reactor);
     return true;
+}
+
+bool KcDbDatabaseImp::FireHeaderSysVarWillChange(const char* name)
+{
+    return notifyReactors([name](KcDbDatabaseReactor* reactor) { reactor->headerSysVarWillChange(name); });
 }
 
 bool KcDbDatabaseImp::FireHeaderSysVarChanged(const char* name, bool success)
 {
-    if (m_reactorsSuspended)
-        return true;
-    const std::set<KcDbDatabaseReactor*> reactors = m_reactors;
-    for (KcDbDatabaseReactor* reactor : reactors)
-        if (m_reactors.count(reactor))
-            reactor->headerSysVarChanged(name, success);
-    return true;
+    return notifyReactors(
+        [name, success](KcDbDatabaseReactor* reactor) { reactor->headerSysVarChanged(name, success); });
 }
 
 bool KcDbDatabaseImp::FireReInit()
 {
-    if (m_reactorsSuspended)
-        return true;
-    const std::set<KcDbDatabaseReactor*> reactors = m_reactors;
-    for (KcDbDatabaseReactor* reactor : reactors)
-        if (m_reactors.count(reactor))
-            reactor->databaseReInit();
-    return true;
+    return notifyReactors([](KcDbDatabaseReactor* reactor) { reactor->databaseReInit(); });
 }
 
 KcDbObjectId KcDbDatabaseImp::zeroLayerId() const
