@@ -24,6 +24,7 @@
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLayout.h"
+#include "KcDbLayoutManager.h"
 #include "KcDbLinetypeTable.h"
 #include "KcDbLinetypeTableRecord.h"
 #include "KcDbLinetypeTableRecordImp.h"
@@ -282,6 +283,15 @@ TEST_F(Database, FixedIdsNameTheObjectsAtTheFixedHandles)
         EXPECT_EQ(c.first, idOfHandle(database, c.second)) << std::hex << c.second;
     EXPECT_TRUE(database.getBackgroundObjectId().isNull());
     EXPECT_TRUE(database.acitveViewportId().isNull());
+
+    // The seed is 300 but waits for the pending rescan.
+    KcDbDatabaseImp* handles = database.getImpDatabase();
+    uint64_t seed = 0;
+    handles->GetCurrentMaxHandle(seed);
+    EXPECT_EQ(seed, 300u);
+    EXPECT_EQ(handles->AllocHandle().value(), 0x21u);
+    handles->SetCurrentMaxHandle(0x500);
+    EXPECT_EQ(handles->AllocHandle().value(), 0x501u);
 
     KcDbDictionary* named = nullptr;
     ASSERT_EQ(database.getNamedObjectsDictionary(named, KcDb::kForRead), Kcad::eOk);
@@ -781,4 +791,15 @@ TEST_F(Database, CurrentDrawingIsTheActiveDocumentsDatabase)
     }
     EXPECT_TRUE(undo->IsRecordUndo());
     Ky::SetKernelActiveDoc(nullptr);
+}
+
+TEST_F(Database, LayoutManagerAnswersTheCurrentLayoutOfItsDatabase)
+{
+    KcDbLayoutManager manager;
+    EXPECT_EQ(manager.database(), nullptr);
+    EXPECT_TRUE(manager.currentLayoutId().isNull());
+    KcDbDatabase database;
+    manager.SetDatabase(&database);
+    EXPECT_EQ(manager.currentLayoutId(), database.currentLayoutId());
+    EXPECT_FALSE(manager.currentLayoutId().isNull());
 }

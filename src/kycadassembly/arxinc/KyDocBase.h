@@ -9,6 +9,8 @@ class KyViewBase;
 
 // The base of every open document of the engine: it owns the document's view
 // (none until a derived document makes one) and its table of display handles.
+// The least a drawing database needs; input and painting come with the
+// graphics pipeline.
 class KYCAD_API KyDocBase
 {
 public:
