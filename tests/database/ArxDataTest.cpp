@@ -7,7 +7,7 @@
 #include "CReactorControl.h"
 #include "KyArxScopeGuards.h"
 #include "KyEngineFixture.h"
-#include "database/CSetObjectFixHandle.h"
+#include "CSetObjectFixHandle.h"
 #include "database/KyArxSystemEventReactor.h"
 #include "editor/KcEdCommandStack.h"
 #include "editor/KyArxSettings.h"
@@ -51,8 +51,8 @@ TEST(ArxData, ConstructionSetsTheDocumentedDefaults)
 
 TEST(ArxData, FixedHandleHoldsZeroAtLoad)
 {
-    EXPECT_TRUE(CSetObjectFixHandle::s_handle.isNull());
-    EXPECT_EQ(CSetObjectFixHandle::s_handle, KcDbHandle());
+    EXPECT_TRUE(CSetObjectFixHandle::PendingHandle().isNull());
+    EXPECT_EQ(CSetObjectFixHandle::PendingHandle(), KcDbHandle());
 }
 
 using EngineState = EngineTest;

@@ -336,6 +336,7 @@ TEST_F(Dictionary, DatabaseOpensItsFixedDictionariesByClass)
     };
     const KcDbObjectId notADictionary = store("Plain");
     for (const auto& c : cases) {
+        (database->getImpDatabase()->*c.second)(KcDbObjectId::kNull);
         KcDbDictionary* dictionary = reinterpret_cast<KcDbDictionary*>(1);
         EXPECT_EQ((database.get()->*c.first)(dictionary, KcDb::kForRead), Kcad::eNullObjectId);
         EXPECT_EQ(dictionary, nullptr);

@@ -77,7 +77,8 @@ TEST_F(SysVarTest, NewStoreHoldsTheDefaults)
     EXPECT_EQ(value, 44);
     EXPECT_EQ(store->GetCodePage(), 39);
     EXPECT_EQ(store->GetOSmode(), 16383);
-    EXPECT_EQ(store->GetCurColor().colorIndex(), 7);
+    // The new drawing's contents made the colour "by layer".
+    EXPECT_EQ(store->GetCurColor().colorIndex(), 256);
     EXPECT_EQ(store->GetLTSCALE(), 1.0);
     EXPECT_EQ(store->celtscale(), 1.0);
     EXPECT_EQ(store->GetSysVar("dimscale"), nullptr);

@@ -35,7 +35,7 @@ TEST_F(ObjectStore, AddingRefusesNullAndResidentObjects)
     EXPECT_EQ(object->database(), &database);
 }
 
-TEST_F(ObjectStore, AddedObjectIsWriteOpenOwnedByTheDatabaseWithHandleTwo)
+TEST_F(ObjectStore, AddedObjectIsWriteOpenOwnedByTheDatabaseWithTheFirstFreeHandle)
 {
     KcDbDatabase database;
     auto* object = new KyTestObject();
@@ -49,12 +49,13 @@ TEST_F(ObjectStore, AddedObjectIsWriteOpenOwnedByTheDatabaseWithHandleTwo)
     EXPECT_EQ(object->database(), &database);
     KcDbHandle handle;
     object->getAcDbHandle(handle);
-    EXPECT_EQ(handle.value(), 2u);
+    // One above the new drawing's highest fixed handle.
+    EXPECT_EQ(handle.value(), 0x21u);
 
     KcDbObjectId found;
-    EXPECT_EQ(database.getAcDbObjectId(found, false, KcDbHandle(2)), Kcad::eOk);
+    EXPECT_EQ(database.getAcDbObjectId(found, false, KcDbHandle(0x21)), Kcad::eOk);
     EXPECT_EQ(found, id);
-    EXPECT_EQ(database.getAcDbObjectId(found, false, KcDbHandle(3)), Kcad::eIdNotFound);
+    EXPECT_EQ(database.getAcDbObjectId(found, false, KcDbHandle(0x22)), Kcad::eIdNotFound);
     EXPECT_TRUE(found.isNull());
     EXPECT_EQ(object->close(), Kcad::eOk);
     EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kNew));
@@ -102,12 +103,12 @@ TEST_F(ObjectStore, AddObjectCallbackChoosesTheHandle)
     chosen = object;
     database.getImpDatabase()->SetAddOBjectProc([](KcDbObject* added, KcDbHandle* handle) {
         if (added == chosen)
-            handle->setValue(0x17);
+            handle->setValue(0x19);
     });
     ASSERT_EQ(database.addKcDbObject(object), Kcad::eOk);
     KcDbHandle handle;
     object->getAcDbHandle(handle);
-    EXPECT_EQ(handle.value(), 0x17u);
+    EXPECT_EQ(handle.value(), 0x19u);
     object->close();
 }
 

@@ -88,8 +88,8 @@ TEST_F(BlockRecordLayers, WithoutAddDefaultsAnAppendedEntityTakesTheCurrentLayer
     {
         KcDbObjectPointer<KcDbEntity> entity(defaulted, KcDb::kForRead);
         ASSERT_EQ(entity.m_openStatus, Kcad::eOk);
-        // With the defaults on, applying them is the database's own step.
-        EXPECT_NE(entity.m_pObject->layerId(), current);
+        // With the defaults on, the database's own step gives the layer.
+        EXPECT_EQ(entity.m_pObject->layerId(), current);
     }
 
     CDisableSetDefValForAddObject noDefaults;

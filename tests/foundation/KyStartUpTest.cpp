@@ -4,7 +4,7 @@
 #include "KcGeTol.h"
 #include "KernelData.h"
 #include "KyDrawEventManager.h"
-#include "database/CSetObjectFixHandle.h"
+#include "CSetObjectFixHandle.h"
 
 // What the library sets up while it loads, before any call of a host.
 TEST(KyStartUp, LoadTimeObjectsHoldTheirInitialState)
@@ -13,7 +13,7 @@ TEST(KyStartUp, LoadTimeObjectsHoldTheirInitialState)
     EXPECT_EQ(KcGeContext::gTol.equalPoint(), 1e-7);
     EXPECT_EQ(KcGeContext::gTol.equalVector(), 1e-7);
     EXPECT_NE(KernelData::get().shxFilesManager, nullptr);
-    EXPECT_TRUE(CSetObjectFixHandle::s_handle.isNull());
+    EXPECT_TRUE(CSetObjectFixHandle::PendingHandle().isNull());
 
     KyDrawEventManager& events = *KyDrawEventManager::getInstance();
     ASSERT_EQ(events.listeners(KyDrawEvent::kInitialized).size(), 1u);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 
 #include "KcDbHandle.h"
 #include "KcDbObject.h"
@@ -18,6 +20,8 @@ enum LineWeight : int32_t;
 }
 
 class KcApDocument;
+class KcDbEntity;
+class KcDbExternalReferencesDatabaseManager;
 class KcDbDatabaseReactor;
 class KcDbDimStyleTable;
 class KcDbBlockTable;
@@ -190,6 +194,41 @@ public:
 
     // lifetime: as long as the database.
     KcDbDatabaseImp* getImpDatabase() const { return m_pImp; }
+
+    // The layer "0" kept by the system variables.
+    KcDbObjectId zeroLayerId() const;
+    KcDbObjectId getZeroLayerId() const;
+    // Always the null id.
+    KcDbObjectId acitveViewportId() const;
+    // DWGCODEPAGE (39 when it holds no integer).
+    int getCodePage() const;
+    // The block table record of the current layout, read without opening
+    // the layout; null without a current layout.
+    KcDbObjectId currentSpaceId() const;
+    bool isCurrentModelSpace() const;
+    // The first layout of the layout dictionary that shows model space; null
+    // when none does or the dictionary cannot be opened.
+    KcDbObjectId modelSpaceLayoutId() const;
+
+    // Entities of every group (of the group dictionary) that holds `entityId`
+    // are added to `entityIds`, and the group's name to `groupNames`; a group
+    // whose name is already there is passed over, and with `selectableOnly`
+    // so is an unselectable group. `groupNames` must be given. Answers whether
+    // `entityIds` holds any id, also one it held before; false when the group
+    // dictionary cannot be opened.
+    bool getEntitiesInTheGroup(const KcDbObjectId& entityId, std::set<KcDbObjectId>& entityIds,
+                               std::set<KyStringA>* groupNames, bool selectableOnly);
+
+    // The next construction of the contents adds the entity `factory` makes
+    // as the drawing's background. An empty callable makes none.
+    void initCreateBackgroundObject(const std::function<KcDbEntity*()>& factory);
+    // Does nothing: false.
+    bool syncCustomEntityData(bool toCustom, bool all);
+    // Whether a reader found special entities in the drawing.
+    bool isHaveTzEntity() const;
+    // The external-reference cache of the document's host services, or null.
+    // lifetime: the host services'.
+    KcDbExternalReferencesDatabaseManager* getKcDbExternalReferencesDatabaseManager() const;
 
 private:
     KcDbDatabase(const KcDbDatabase&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "KcDbObjectId.h"
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
+#include "KyStringA.h"
 
 class KcApDocument;
 class KcDbBlockTable;
@@ -28,6 +30,8 @@ class KyIdList;
 class KyUndo;
 class KyDabebaseSystemVariable;
 class KcDbDatabaseReactor;
+class KcDbEntity;
+class KcDbExternalReferencesDatabaseManager;
 
 // Called by addKcDbObject before an object gets its id; it may write the
 // handle the object is to get.
@@ -39,6 +43,18 @@ struct KyObjectModifiedRecord
 {
     std::set<KcDbObjectId> ids;
     std::vector<std::pair<KcDbObjectId, int32_t>> changes;
+};
+
+// Makes the entity that a new drawing keeps as its background; the database
+// adds and owns it.
+typedef std::function<KcDbEntity*()> KyCreateBackgroundObjectProc;
+
+// The ids whose entities wait for the document to redraw them; each carries
+// KyIdFlag::kDisplayUpdateQueued in its store entry while it is here.
+struct KyNeedUpDisplayIds
+{
+    std::set<KcDbObjectId> ids;
+    KcDbDatabase* database = nullptr;
 };
 
 // The implementation of a drawing database. It owns the object store, the
@@ -189,12 +205,66 @@ public:
     bool IsReactorsSuspended() const { return m_reactorsSuspended; }
     void SetReactorsSuspended(bool suspended) { m_reactorsSuspended = suspended; }
 
+    // Construction values and the rest of the database interface.
+
+    // The zero layer kept by the system variables.
+    KcDbObjectId zeroLayerId() const;
+    // The handle table's seed (0 without a table).
+    void GetCurrentMaxHandle(uint64_t& seed) const;
+    void SetCurrentMaxHandle(uint64_t seed);
+    // Whether the drawing holds special entities; set by the readers.
+    bool isHaveTzEntity() const { return m_hasSpecialEntities; }
+    void setHaveTzEntity(bool has) { m_hasSpecialEntities = has; }
+    // The recorder's recording switch; false without a recorder.
+    bool IsEnableUndo() const;
+    bool IsMainDatabase() const { return m_mainDatabase; }
+    void SetMainDatabase(bool main) { m_mainDatabase = main; }
+    // Whether this implementation was constructed inside a
+    // CSetEnableRecordUndo with undo on; the recorder starts so.
+    bool IsUndoOnAtConstruction() const { return m_undoOnAtConstruction; }
+    // The external-reference cache of the document's host services; not
+    // owned. lifetime: the host services'.
+    KcDbExternalReferencesDatabaseManager* getKcDbExternalReferencesDatabaseManager() const { return m_xrefManager; }
+    void InitKcDbExternalReferencesDatabaseManager(KcDbExternalReferencesDatabaseManager* manager)
+    {
+        m_xrefManager = manager;
+    }
+    // Used by the next InitOpt; an empty callable makes no background.
+    void initCreateBackgroundObject(const KyCreateBackgroundObjectProc& factory) { m_backgroundFactory = factory; }
+
+    // Delivers the recorded add/erase notifications under the command name
+    // `name` (null reads as "") to the system-event reactors as (id value,
+    // kind) pairs; an id that is null or erased by now goes as 1. A batch
+    // named "Ky_New" or "OpenDwg" is dropped. True when delivered.
+    bool FireobjectAddOrErase(const char* name);
+    // Drops the notifications waiting for delivery.
+    void ClearObjectModifiedData();
+
+    // Queues the id for a display update and marks its store entry; a null
+    // or removed id is ignored.
+    void addNeedUpDisplay(const KcDbObjectId& id);
+    // Empties the queue; with `clearFlags` the entries lose their mark first.
+    void clearNeedUpDisplay(bool clearFlags);
+    const KyNeedUpDisplayIds& needUpDisplayIds() const { return m_needUpDisplay; }
+
 protected:
     // Destroys the contents: the store with every object, the handle table
     // and the undo recorder. The fixed ids stay until the next InitOpt.
     void ClearOpt();
+    // The tables, the model space, the named and fixed dictionaries, the
+    // "Model" layout, the system-variable undo object and the background,
+    // each at its fixed handle.
+    void BulidDefaultDatabase();
+    // The "Standard" text style, the three built-in linetypes, layer "0" and
+    // the "Standard" dimension style, and the current values that name them.
+    void BulidDefaultDrawing();
 
 private:
+    // Step 2 of adding: the current layer, linetype (curves only), text
+    // style, colour and lineweight where the new entity has none.
+    void applyCurrentProperties(KcDbEntity* entity) const;
+    template <class Notify>
+    bool notifyReactors(Notify notify);
     Kcad::ErrorStatus addToStore(KcDbObjectId& id, KcDbObject* object, KyIdList* list, KcDbHandle* handle);
 
     bool m_hasCustomEntities = false;
@@ -231,4 +301,11 @@ private:
     KyDabebaseSystemVariable* m_sysVar = nullptr;
     std::set<KcDbDatabaseReactor*> m_reactors;
     bool m_reactorsSuspended = false;
+
+    bool m_hasSpecialEntities = false;
+    bool m_mainDatabase = false;
+    bool m_undoOnAtConstruction = false;
+    KcDbExternalReferencesDatabaseManager* m_xrefManager = nullptr;
+    KyCreateBackgroundObjectProc m_backgroundFactory;
+    KyNeedUpDisplayIds m_needUpDisplay;
 };

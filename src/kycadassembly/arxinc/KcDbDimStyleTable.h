@@ -6,6 +6,7 @@
 #include "KyTypedSymbolTable.h"
 
 class KcDbDimStyleTable;
+class KcDbDimStyleTableRecordImp;
 
 // A dimension style; its dimension variables come with the dimensions
 // subsystem. thread: its database's.
@@ -18,6 +19,9 @@ public:
 
     KcDbDimStyleTableRecord();
     ~KcDbDimStyleTableRecord() override;
+
+    // lifetime: as long as the record.
+    KcDbDimStyleTableRecordImp* getDimStyleTableRecordImp() const;
 };
 
 // Walks the dimension style table's records in the order of their names.

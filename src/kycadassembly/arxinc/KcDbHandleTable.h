@@ -40,6 +40,9 @@ public:
     KcDbObjectId GetObjectId(const KcDbHandle& handle) const;
     // Counts new handles from 300 once no rescan is pending.
     void ResetSeed();
+    // The last handle handed out or the highest small handle entered.
+    uint64_t seed() const { return m_seed; }
+    void setSeed(uint64_t seed) { m_seed = seed; }
 
 private:
     std::map<uint64_t, KcDbObjectId> m_handles;

@@ -10,8 +10,8 @@ class KcDbDatabase;
 
 // The engine's own document: its drawing database, which it creates and
 // owns, and the document interface that the database and the extension API
-// see (its GetDocBase is this document). The view and the host application
-// services come with the application shell.
+// see (its GetDocBase is this document), and its view (a KyViewArx). The
+// host application services come with the application shell.
 // thread: the host's thread, or the command thread while it runs a command.
 class KYCAD_API KyDocArx : public KyDocBase
 {

@@ -123,11 +123,12 @@ private:
 };
 
 // Recording of `database` off for its lifetime, the units kept. A null
-// database is left alone.
+// database means the current drawing (Ky::kcdbCurDwg); without one nothing
+// is switched.
 class KYCAD_API KyDisableUndo
 {
 public:
-    explicit KyDisableUndo(KcDbDatabase* database);
+    explicit KyDisableUndo(KcDbDatabase* database = nullptr);
     ~KyDisableUndo();
     KyDisableUndo(const KyDisableUndo&) = delete;
     KyDisableUndo& operator=(const KyDisableUndo&) = delete;

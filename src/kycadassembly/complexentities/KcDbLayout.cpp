@@ -4,6 +4,7 @@
 #include "KcDbDwgFiler.h"
 #include "KcRxClass.h"
 #include "KyIdList.h"
+#include "KyLayoutViewportComponent.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ KCRX_DEFINE_MEMBERS(KcDbLayout, "KcDbPlotSettings", &newLayout, true)
 template class KcDbObjectPointerBase<KcDbLayout>;
 template class KcDbObjectPointer<KcDbLayout>;
 
-KcDbLayout::KcDbLayout() = default;
+KcDbLayout::KcDbLayout() : KcDbObject(new KcDbLayoutImp(this)) {}
 
 KcDbLayout::~KcDbLayout() = default;
 
@@ -54,6 +55,11 @@ bool KcDbLayout::IsModelSpace() const
     return owner && !m_blockTableRecordId.isNull() && owner->modelSpace() == m_blockTableRecordId;
 }
 
+KcDbLayoutImp* KcDbLayout::getLayoutImp() const
+{
+    return static_cast<KcDbLayoutImp*>(getImpObject());
+}
+
 Kcad::ErrorStatus KcDbLayout::dwgOutFields(KcDbDwgFiler* filer) const
 {
     const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
@@ -84,19 +90,56 @@ KcDbLayout* layoutOf(const KcDbObjectId& id)
         return nullptr;
     return KcDbLayout::cast(KyIdList::GetObjectPointer(id));
 }
+
+// Set while a component is being made, so that a request made meanwhile does
+// not start a second one.
+thread_local bool t_makingDefaultViewport = false;
 } // namespace
+
+KcDbLayoutImp::KcDbLayoutImp(KcDbLayout* layout) : KcDbObjectImp(layout) {}
+
+KcDbLayoutImp::~KcDbLayoutImp() = default;
+
+KyLayoutViewportComponent* KcDbLayoutImp::CreateDefOneViewport()
+{
+    m_component.reset(new KyLayoutViewportComponent());
+    m_component->CreateDisplayHandle();
+    return m_component.get();
+}
+
+KyLayoutViewportComponent* KcDbLayoutImp::GetViewprotComponent()
+{
+    if (!t_makingDefaultViewport && !m_component) {
+        t_makingDefaultViewport = true;
+        CreateDefOneViewport();
+        t_makingDefaultViewport = false;
+    }
+    return m_component.get();
+}
+
+KyLayoutViewportComponent* KcDbLayoutImp::GetViewprotComponent(const KcDbObjectId& layoutId)
+{
+    KcDbLayout* layout = layoutOf(layoutId);
+    return layout ? layout->getLayoutImp()->GetViewprotComponent() : nullptr;
+}
+
+bool KcDbLayoutImp::IsModelSpace() const
+{
+    const KcDbLayout* layout = KcDbLayout::cast(publicObject());
+    return layout && layout->IsModelSpace();
+}
 
 KcDbObjectId KcDbLayoutImp::GetActiveViewportId(const KcDbObjectId& layoutId)
 {
-    const KcDbLayout* layout = layoutOf(layoutId);
-    return layout ? layout->m_activeViewportId : KcDbObjectId::kNull;
+    KyLayoutViewportComponent* component = GetViewprotComponent(layoutId);
+    return component ? component->ActiveViewRecordId() : KcDbObjectId::kNull;
 }
 
 bool KcDbLayoutImp::SetActiveViewportId(const KcDbObjectId& layoutId, const KcDbObjectId& viewportId)
 {
-    KcDbLayout* layout = layoutOf(layoutId);
-    if (!layout)
+    KyLayoutViewportComponent* component = GetViewprotComponent(layoutId);
+    if (!component)
         return false;
-    layout->m_activeViewportId = viewportId;
+    component->SetActiveViewRecordId(viewportId);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "KcDbTextStyleTable.h"
 #include "KcRxClass.h"
 #include "KyDabebaseSystemVariable.h"
+#include "KyDocumentFunctions.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 
@@ -27,10 +28,12 @@ std::string upperName(const char* name)
     return upper;
 }
 
-// The store of `database`; null without one. The working database of the
-// host application services stands in for a null database once they exist.
-KyDabebaseSystemVariable* storeOf(KcDbDatabase* database)
+// The store of `database`; null without one. A null database becomes the
+// current drawing (the working database of the host application services).
+KyDabebaseSystemVariable* storeOf(KcDbDatabase*& database)
 {
+    if (!database)
+        database = Ky::kcdbCurDwg();
     return database && database->getImpDatabase() ? database->getImpDatabase()->SysVar() : nullptr;
 }
 

@@ -1,7 +1,12 @@
 #include "KcDbDatabase.h"
 
 #include "KcDbDatabaseImp.h"
+#include "KcDbDictionary.h"
+#include "KcDbGroup.h"
+#include "KcDbLayout.h"
 #include "KcRxClass.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyIdList.h"
 
 KCRX_DEFINE_MEMBERS(KcDbDatabase, "KcDbObject", nullptr, true)
 
@@ -171,4 +176,101 @@ Kcad::ErrorStatus KcDbDatabase::getLayoutDictionary(KcDbDictionary*& dictionary,
 Kcad::ErrorStatus KcDbDatabase::getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode)
 {
     return m_pImp->getMLStyleDictionary(dictionary, mode);
+}
+
+KcDbObjectId KcDbDatabase::zeroLayerId() const
+{
+    return m_pImp->zeroLayerId();
+}
+
+KcDbObjectId KcDbDatabase::getZeroLayerId() const
+{
+    return m_pImp->zeroLayerId();
+}
+
+KcDbObjectId KcDbDatabase::acitveViewportId() const
+{
+    return KcDbObjectId::kNull;
+}
+
+int KcDbDatabase::getCodePage() const
+{
+    return m_pImp->SysVar() ? m_pImp->SysVar()->GetCodePage() : 39;
+}
+
+KcDbObjectId KcDbDatabase::currentSpaceId() const
+{
+    const KcDbObjectId layoutId = currentLayoutId();
+    if (!layoutId.isValid())
+        return KcDbObjectId::kNull;
+    // Read in place: callers ask while the layout may be open for write.
+    const KcDbLayout* layout = KcDbLayout::cast(KyIdList::GetObjectPointer(layoutId));
+    return layout ? layout->getBlockTableRecordId() : KcDbObjectId::kNull;
+}
+
+bool KcDbDatabase::isCurrentModelSpace() const
+{
+    return currentSpaceId() == modelSpace();
+}
+
+KcDbObjectId KcDbDatabase::modelSpaceLayoutId() const
+{
+    KcDbDictionary* layouts = nullptr;
+    if (m_pImp->getLayoutDictionary(layouts, KcDb::kForRead) != Kcad::eOk || !layouts)
+        return KcDbObjectId::kNull;
+    KcDbObjectId found;
+    KcDbDictionaryIterator* entries = layouts->newIterator();
+    for (; entries && !entries->done() && found.isNull(); entries->next()) {
+        KcDbObjectPointer<KcDbLayout> layout(entries->objectId(), KcDb::kForRead);
+        if (layout.m_openStatus == Kcad::eOk && layout.m_pObject->getLayoutImp()->IsModelSpace())
+            found = entries->objectId();
+    }
+    delete entries;
+    layouts->close();
+    return found;
+}
+
+bool KcDbDatabase::getEntitiesInTheGroup(const KcDbObjectId& entityId, std::set<KcDbObjectId>& entityIds,
+                                         std::set<KyStringA>* groupNames, bool selectableOnly)
+{
+    KcDbDictionary* groups = nullptr;
+    if (!groupNames || m_pImp->getGroupDictionary(groups, KcDb::kForRead) != Kcad::eOk || !groups)
+        return false;
+    KcDbDictionaryIterator* entries = groups->newIterator();
+    for (; entries && !entries->done(); entries->next()) {
+        KcDbObjectPointer<KcDbGroup> group(entries->objectId(), KcDb::kForRead);
+        if (group.m_openStatus != Kcad::eOk)
+            continue;
+        const char* name = group.m_pObject->name();
+        const KyStringA groupName(name ? name : "");
+        if (groupNames->count(groupName) != 0)
+            continue;
+        if ((!selectableOnly || group.m_pObject->isSelectable()) && group.m_pObject->has(entityId)) {
+            groupNames->insert(groupName);
+            group.m_pObject->allEntityIds(entityIds);
+        }
+    }
+    delete entries;
+    groups->close();
+    return !entityIds.empty();
+}
+
+void KcDbDatabase::initCreateBackgroundObject(const std::function<KcDbEntity*()>& factory)
+{
+    m_pImp->initCreateBackgroundObject(factory);
+}
+
+bool KcDbDatabase::syncCustomEntityData(bool, bool)
+{
+    return false;
+}
+
+bool KcDbDatabase::isHaveTzEntity() const
+{
+    return m_pImp->isHaveTzEntity();
+}
+
+KcDbExternalReferencesDatabaseManager* KcDbDatabase::getKcDbExternalReferencesDatabaseManager() const
+{
+    return m_pImp->getKcDbExternalReferencesDatabaseManager();
 }

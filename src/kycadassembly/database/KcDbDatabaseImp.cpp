@@ -14,8 +14,99 @@
 #include "KcDbDatabaseReactor.h"
 #include "KcDbLayout.h"
 #include "KyDabebaseSystemVariable.h"
+#include "ArxData.h"
+#include "CSetEnableRecordUndo.h"
+#include "CSetObjectFixHandle.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbDimStyleTableRecordImp.h"
+#include "KcDbEntity.h"
+#include "KcDbGroup.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbLinetypeTableRecord.h"
+#include "KcDbLinetypeTableRecordImp.h"
+#include "KcDbRegAppTable.h"
+#include "KcDbSysVarUndoObject.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KcDbViewportTable.h"
+#include "KcDbViewportTableRecord.h"
+#include "KcDbCustomEntity.h"
+#include "KyDispalyTable.h"
+#include "KyDocBase.h"
+#include "KyLayoutViewportComponent.h"
+#include "KyShxFilesManage.h"
+#include "KyViewArx.h"
 
-KcDbDatabaseImp::KcDbDatabaseImp(KcDbDatabase* database) : m_database(database) {}
+#include <cstring>
+
+namespace
+{
+// The handles every new drawing gives its fixed objects.
+constexpr uint64_t kTextStyleTableHandle = 0x1;
+constexpr uint64_t kLinetypeTableHandle = 0x2;
+constexpr uint64_t kLayerTableHandle = 0x3;
+constexpr uint64_t kBlockTableHandle = 0x4;
+constexpr uint64_t kViewportTableHandle = 0x5;
+constexpr uint64_t kRegAppTableHandle = 0x6;
+constexpr uint64_t kModelSpaceHandle = 0x7;
+constexpr uint64_t kActiveViewportHandle = 0x8;
+constexpr uint64_t kLayoutDictionaryHandle = 0x9;
+constexpr uint64_t kModelLayoutHandle = 0xA;
+constexpr uint64_t kGroupDictionaryHandle = 0xB;
+constexpr uint64_t kMLStyleDictionaryHandle = 0xC;
+constexpr uint64_t kSysVarUndoObjectHandle = 0xD;
+constexpr uint64_t kStandardTextStyleHandle = 0xE;
+constexpr uint64_t kContinuousHandle = 0xF;
+constexpr uint64_t kZeroLayerHandle = 0x10;
+constexpr uint64_t kByBlockHandle = 0x11;
+constexpr uint64_t kStandardDimStyleHandle = 0x15;
+constexpr uint64_t kDimStyleTableHandle = 0x16;
+constexpr uint64_t kNamedObjectsDictionaryHandle = 0x17;
+constexpr uint64_t kByLayerHandle = 0x20;
+
+// The built-in kinds of the three default linetypes.
+constexpr int32_t kLinetypeByLayer = 1;
+constexpr int32_t kLinetypeByBlock = 2;
+constexpr int32_t kLinetypeContinuous = 3;
+
+// A new dictionary stored in `parent` (open for write) under `key` with the
+// fixed handle; it stays open. Null when it could not be stored.
+KcDbDictionary* addFixedDictionary(KcDbDatabaseImp* database, KcDbDictionary* parent, const char* key,
+                                   uint64_t handle, KcDbObjectId& id)
+{
+    auto* dictionary = new KcDbDictionary();
+    CSetObjectFixHandle fixed(dictionary, KcDbHandle(handle), database);
+    if (parent->setAt(key, dictionary, id) != Kcad::eOk) {
+        delete dictionary;
+        id.setNull();
+        return nullptr;
+    }
+    return dictionary;
+}
+
+// Adds `record` to the table (open for write) under the fixed handle and
+// closes it; the null id when the table refused it (the record is deleted).
+template <class Table, class Record>
+KcDbObjectId addFixedRecord(KcDbDatabaseImp* database, Table* table, Record* record, uint64_t handle)
+{
+    KcDbObjectId id;
+    CSetObjectFixHandle fixed(record, KcDbHandle(handle), database);
+    if (!table || table->add(id, record) != Kcad::eOk) {
+        delete record;
+        return KcDbObjectId::kNull;
+    }
+    record->close();
+    return id;
+}
+} // namespace
+
+KcDbDatabaseImp::KcDbDatabaseImp(KcDbDatabase* database)
+    : m_database(database), m_undoOnAtConstruction(CSetEnableRecordUndo::IsRecordUndoForNewDatabase())
+{
+    m_needUpDisplay.database = database;
+}
 
 KcDbDatabaseImp::~KcDbDatabaseImp()
 {
@@ -29,9 +120,11 @@ void KcDbDatabaseImp::InitOpt()
     m_status |= kBuilding;
     m_sysVar = new KyDabebaseSystemVariable(m_database);
     m_idList = new KyIdList();
-    m_undo = new KyUndo(false, this);
+    m_undo = new KyUndo(m_undoOnAtConstruction, this);
+    // Close processing is off through the building status (see
+    // KcDbObjectImp::close): a process-wide guard here would be switched
+    // back by another thread building a database at the same time.
     CNoRecordUndoManager noUndo(m_undo);
-    CDisableCloseOption noCloseEvents;
     m_handleTable = new KcDbHandleTable();
 
     // The database is an object of its own store, without a handle.
@@ -45,13 +138,185 @@ void KcDbDatabaseImp::InitOpt()
     m_database->close();
     KyIdList::SetFlags(m_ownId, KyIdFlag::kNotOwned, true);
     m_continuousLinetypeId.setNull();
+    BulidDefaultDatabase();
+    BulidDefaultDrawing();
 
     m_status &= uint16_t(~kBuilding);
     m_modified = false;
+    ClearDirtyState();
+}
+
+void KcDbDatabaseImp::BulidDefaultDatabase()
+{
+    KyDabebaseSystemVariableNoFireEvent silent(m_sysVar);
+    KcCmColor byLayer;
+    byLayer.setColorIndex(256);
+    m_sysVar->SetCurColor(byLayer);
+    m_sysVar->SetLineWeight(-1);
+
+    const auto addTable = [this](KcDbObject* table, uint64_t handle) {
+        KcDbHandle fixed(handle);
+        KcDbObjectId id;
+        if (addKcDbObject(id, table, &fixed) != Kcad::eOk) {
+            delete table;
+            return KcDbObjectId::kNull;
+        }
+        table->close();
+        return id;
+    };
+    m_textStyleTableId = addTable(new KcDbTextStyleTable(), kTextStyleTableHandle);
+    m_linetypeTableId = addTable(new KcDbLinetypeTable(), kLinetypeTableHandle);
+    m_layerTableId = addTable(new KcDbLayerTable(), kLayerTableHandle);
+    m_blockTableId = addTable(new KcDbBlockTable(), kBlockTableHandle);
+    m_viewportTableId = addTable(new KcDbViewportTable(), kViewportTableHandle);
+    m_regAppTableId = addTable(new KcDbRegAppTable(), kRegAppTableHandle);
+    m_dimStyleTableId = addTable(new KcDbDimStyleTable(), kDimStyleTableHandle);
+
+    {
+        KcDbBlockTable* blocks = nullptr;
+        getBlockTable(blocks, KcDb::kForWrite);
+        auto* modelSpace = new KcDbBlockTableRecord();
+        modelSpace->setName("*Model_Space");
+        m_modelSpaceId = addFixedRecord(this, blocks, modelSpace, kModelSpaceHandle);
+        if (blocks)
+            blocks->close();
+    }
+    {
+        KcDbViewportTable* viewports = nullptr;
+        getViewportTable(viewports, KcDb::kForWrite);
+        auto* active = new KcDbViewportTableRecord();
+        active->setName("*Active");
+        addFixedRecord(this, viewports, active, kActiveViewportHandle);
+        if (viewports)
+            viewports->close();
+    }
+
+    auto* named = new KcDbDictionary();
+    KcDbHandle namedHandle(kNamedObjectsDictionaryHandle);
+    if (addKcDbObject(m_namedObjectsDictionaryId, named, &namedHandle) != Kcad::eOk) {
+        delete named;
+        named = nullptr;
+    }
+    if (named) {
+        KcDbDictionary* layouts =
+            addFixedDictionary(this, named, "ACAD_LAYOUT", kLayoutDictionaryHandle, m_layoutDictionaryId);
+        if (layouts) {
+            auto* model = new KcDbLayout();
+            KcDbObjectId modelId;
+            CSetObjectFixHandle fixed(model, KcDbHandle(kModelLayoutHandle), this);
+            if (layouts->setAt("Model", model, modelId) == Kcad::eOk) {
+                model->setLayoutName("Model");
+                model->setBlockTableRecordId(m_modelSpaceId);
+                KyLayoutViewportComponent* component = model->getLayoutImp()->CreateDefOneViewport();
+                if (m_document && component)
+                    if (KyDispalyTable* table = m_document->GetDocBase()->DispalyTable())
+                        table->SetCurDisplayData(component->DisplayHandle());
+                model->close();
+                m_sysVar->SetCurLayoutId(modelId);
+            } else {
+                delete model;
+            }
+            layouts->close();
+        }
+        named->close();
+    }
+
+    KcDbDictionary* nod = nullptr;
+    if (getNamedObjectsDictionary(nod, KcDb::kForWrite) == Kcad::eOk && nod) {
+        if (KcDbDictionary* groups =
+                addFixedDictionary(this, nod, "ACAD_GROUP", kGroupDictionaryHandle, m_groupDictionaryId))
+            groups->close();
+        nod->close();
+    }
+    nod = nullptr;
+    if (getNamedObjectsDictionary(nod, KcDb::kForWrite) == Kcad::eOk && nod) {
+        if (KcDbDictionary* styles =
+                addFixedDictionary(this, nod, "ACAD_MLINESTYLE", kMLStyleDictionaryHandle, m_mLStyleDictionaryId))
+            styles->close();
+        nod->close();
+    }
+
+    m_sysVarUndoObjectId = addTable(new KcDbSysVarUndoObject(), kSysVarUndoObjectHandle);
+    if (m_sysVarUndoObjectId.isValid())
+        KyIdList::SetFlags(m_sysVarUndoObjectId, KyIdFlag::kRecordEveryEdit, true);
+
+    if (m_backgroundFactory) {
+        if (KcDbEntity* background = m_backgroundFactory()) {
+            if (addKcDbObject(m_backgroundObjectId, background) == Kcad::eOk)
+                background->close();
+            else
+                delete background;
+        }
+    }
+    m_undo->Clear();
+}
+
+void KcDbDatabaseImp::BulidDefaultDrawing()
+{
+    KyDabebaseSystemVariableNoFireEvent silent(m_sysVar);
+
+    {
+        KcDbTextStyleTable* styles = nullptr;
+        getTextStyleTable(styles, KcDb::kForWrite);
+        auto* standard = new KcDbTextStyleTableRecord();
+        standard->setName("Standard");
+        standard->setFileName(KyShxFilesManage::GetDefTxtShx());
+        standard->setBigFontFileName(KyShxFilesManage::GetDefBigTxtShx());
+        const KcDbObjectId id = addFixedRecord(this, styles, standard, kStandardTextStyleHandle);
+        m_sysVar->SetCurTextStyleId(id);
+        if (styles)
+            styles->close();
+    }
+    {
+        KcDbLinetypeTable* linetypes = nullptr;
+        getLinetypeTable(linetypes, KcDb::kForWrite);
+        const auto addLinetype = [this, linetypes](const char* name, const char* comments, int32_t kind,
+                                                   uint64_t handle) {
+            auto* record = new KcDbLinetypeTableRecord();
+            record->setName(name);
+            record->setComments(comments);
+            record->getLinetypeTableRecordImp()->setLinetypeKind(kind);
+            return addFixedRecord(this, linetypes, record, handle);
+        };
+        m_continuousLinetypeId = addLinetype("Continuous", "_______Continuous", kLinetypeContinuous, kContinuousHandle);
+        const KcDbObjectId byLayer = addLinetype("ByLayer", "_______ByLayer", kLinetypeByLayer, kByLayerHandle);
+        addLinetype("ByBlock", "_______ByBlock", kLinetypeByBlock, kByBlockHandle);
+        if (linetypes)
+            linetypes->close();
+        m_sysVar->SetCurLineTypeId(byLayer);
+    }
+    {
+        KcDbLayerTable* layers = nullptr;
+        getLayerTable(layers, KcDb::kForWrite);
+        auto* zero = new KcDbLayerTableRecord();
+        zero->setName("0");
+        const KcDbObjectId id = addFixedRecord(this, layers, zero, kZeroLayerHandle);
+        if (layers)
+            layers->close();
+        m_sysVar->SetCurLayerId(id);
+        m_sysVar->SetZeroLayerId(id);
+    }
+    {
+        KcDbSymbolTable* opened = nullptr;
+        getDimStyleTable(opened, KcDb::kForWrite);
+        KcDbDimStyleTable* styles = KcDbDimStyleTable::cast(opened);
+        auto* standard = new KcDbDimStyleTableRecord();
+        standard->getDimStyleTableRecordImp()->initFromSysVars(m_database);
+        standard->setName("Standard");
+        const KcDbObjectId id = addFixedRecord(this, styles, standard, kStandardDimStyleHandle);
+        if (opened)
+            opened->close();
+        m_sysVar->SetSysVar(KyDabebaseSystemVariable::kDIMSTYLE, id);
+    }
+    if (m_handleTable)
+        m_handleTable->ResetSeed();
+    m_undo->Clear();
 }
 
 void KcDbDatabaseImp::ClearOpt()
 {
+    // The ids are about to go with the store: their flags need no care.
+    m_needUpDisplay.ids.clear();
     m_idIndex = 0;
     delete m_idList;
     m_idList = nullptr;
@@ -65,6 +330,14 @@ void KcDbDatabaseImp::ClearOpt()
     m_undo = nullptr;
     delete m_sysVar;
     m_sysVar = nullptr;
+    if (m_document) {
+        if (KyDocBase* doc = m_document->GetDocBase()) {
+            if (auto* view = dynamic_cast<KyViewArx*>(doc->GetView()))
+                view->clearOpenGL();
+            if (KyDispalyTable* table = doc->DispalyTable())
+                table->Clear();
+        }
+    }
     m_pending.reset();
 }
 
@@ -96,6 +369,9 @@ Kcad::ErrorStatus KcDbDatabaseImp::addToStore(KcDbObjectId& id, KcDbObject* obje
 {
     if (!object || object->objectId().isValid() || !list)
         return Kcad::eInvalidInput;
+    if (Ky::arxData().addObjectDefaults)
+        if (KcDbEntity* entity = KcDbEntity::cast(object))
+            applyCurrentProperties(entity);
     if (object->ownerId().isNull())
         object->setOwnerId(m_ownId, m_database);
     KcDbHandle requested = handle ? *handle : KcDbHandle();
@@ -108,9 +384,27 @@ Kcad::ErrorStatus KcDbDatabaseImp::addToStore(KcDbObjectId& id, KcDbObject* obje
         *handle = requested;
     object->getImpObject()->setAcDbHandle(requested);
     const KcRxClass* cls = object->isA();
-    if (cls && cls == Ky::ClassDictionaryAt(KyStringA("KcDbCustomEntity")))
+    if (cls && cls == KcDbCustomEntity::desc())
         m_hasCustomEntities = true;
     return status;
+}
+
+void KcDbDatabaseImp::applyCurrentProperties(KcDbEntity* entity) const
+{
+    if (!m_sysVar)
+        return;
+    if (entity->layerId().isNull())
+        entity->setLayer(m_sysVar->GetCurLayerId(), true);
+    // Only curves draw a linetype; a "Continuous" default needs no id.
+    const KcDbObjectId linetype = m_sysVar->GetCurLineTypeId();
+    if (entity->linetypeId().isNull() && linetype != m_continuousLinetypeId && entity->isKindOf("KcDbCurve"))
+        entity->setLinetype(linetype, true);
+    if (entity->textStyle().isNull())
+        entity->setTextStyle(m_sysVar->GetCurTextStyleId());
+    if (entity->color().colorMethod() == KcCmColor::kNone)
+        entity->setColor(m_sysVar->GetCurColor(), true);
+    if (entity->lineWeight() == KcDb::kLnWtByLwDefault)
+        entity->setLineWeight(KcDb::LineWeight(m_sysVar->GetLineWeight()), true);
 }
 
 KyAddObjectProc KcDbDatabaseImp::SetAddOBjectProc(KyAddObjectProc proc)
@@ -222,29 +516,108 @@ KcDbObjectId KcDbDatabaseImp::getCurrentViewportId() const
     return m_sysVar ? m_sysVar->GetCurViewportId() : KcDbObjectId::kNull;
 }
 
-bool KcDbDatabaseImp::FireHeaderSysVarWillChange(const char* name)
+// The walk goes over a copy of the set, so a reactor may remove itself (or
+// another) while it is told; a removed reactor is not told afterwards.
+template <class Notify>
+bool KcDbDatabaseImp::notifyReactors(Notify notify)
 {
     if (m_reactorsSuspended)
         return true;
-    for (KcDbDatabaseReactor* reactor : m_reactors)
-        reactor->headerSysVarWillChange(name);
+    const std::set<KcDbDatabaseReactor*> reactors = m_reactors;
+    for (KcDbDatabaseReactor* reactor : reactors)
+        if (m_reactors.count(reactor) != 0)
+            notify(reactor);
     return true;
+}
+
+bool KcDbDatabaseImp::FireHeaderSysVarWillChange(const char* name)
+{
+    return notifyReactors([name](KcDbDatabaseReactor* reactor) { reactor->headerSysVarWillChange(name); });
 }
 
 bool KcDbDatabaseImp::FireHeaderSysVarChanged(const char* name, bool success)
 {
-    if (m_reactorsSuspended)
-        return true;
-    for (KcDbDatabaseReactor* reactor : m_reactors)
-        reactor->headerSysVarChanged(name, success);
-    return true;
+    return notifyReactors(
+        [name, success](KcDbDatabaseReactor* reactor) { reactor->headerSysVarChanged(name, success); });
 }
 
 bool KcDbDatabaseImp::FireReInit()
 {
-    if (m_reactorsSuspended)
-        return true;
-    for (KcDbDatabaseReactor* reactor : m_reactors)
-        reactor->databaseReInit();
+    return notifyReactors([](KcDbDatabaseReactor* reactor) { reactor->databaseReInit(); });
+}
+
+KcDbObjectId KcDbDatabaseImp::zeroLayerId() const
+{
+    return m_sysVar ? m_sysVar->GetZeroLayerId() : KcDbObjectId::kNull;
+}
+
+void KcDbDatabaseImp::GetCurrentMaxHandle(uint64_t& seed) const
+{
+    seed = m_handleTable ? m_handleTable->seed() : 0;
+}
+
+void KcDbDatabaseImp::SetCurrentMaxHandle(uint64_t seed)
+{
+    if (m_handleTable)
+        m_handleTable->setSeed(seed);
+}
+
+bool KcDbDatabaseImp::IsEnableUndo() const
+{
+    return m_undo && m_undo->IsRecordUndo();
+}
+
+bool KcDbDatabaseImp::FireobjectAddOrErase(const char* name)
+{
+    if (!m_pending)
+        return false;
+    if (Ky::arxData().addOrEraseEventMode == 0 || !m_document || m_reactorsSuspended) {
+        ClearObjectModifiedData();
+        return false;
+    }
+    if (m_pending->changes.empty())
+        return false;
+    const char* reason = name ? name : "";
+    if (std::strcmp(reason, "Ky_New") == 0 || std::strcmp(reason, "OpenDwg") == 0) {
+        ClearObjectModifiedData();
+        return false;
+    }
+    // Changes the listeners make while they are told start no delivery of
+    // their own.
+    KyDabebaseTempForbiddenReactors suspended(this);
+    KyHandleKindArray objects;
+    for (const auto& change : m_pending->changes) {
+        KyHandleKind pair;
+        pair.handle = change.first.asOldId();
+        pair.kind = change.first.isObjectEraseSataus() ? 1 : change.second;
+        objects.append(pair);
+    }
+    ClearObjectModifiedData();
+    KySystemEventManager::getInstance()->fireObjectModified_Erase_Add(m_document->GetDocBase(), reason, &objects);
     return true;
+}
+
+void KcDbDatabaseImp::ClearObjectModifiedData()
+{
+    if (!m_pending)
+        return;
+    m_pending->ids.clear();
+    m_pending->changes.clear();
+}
+
+void KcDbDatabaseImp::addNeedUpDisplay(const KcDbObjectId& id)
+{
+    if (!id.isValid())
+        return;
+    KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, true);
+    m_needUpDisplay.ids.insert(id);
+}
+
+void KcDbDatabaseImp::clearNeedUpDisplay(bool clearFlags)
+{
+    if (clearFlags)
+        for (const KcDbObjectId& id : m_needUpDisplay.ids)
+            if (id.isValid())
+                KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
+    m_needUpDisplay.ids.clear();
 }

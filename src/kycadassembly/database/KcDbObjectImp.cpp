@@ -160,7 +160,13 @@ Kcad::ErrorStatus KcDbObjectImp::close(KyIdList* list)
     if (isClose())
         return Kcad::eOk;
     const ArxData& arx = Ky::arxData();
-    if (arx.closeOption && isWriteEnabled()) {
+    // A database building its contents does no close processing. Its own
+    // status says so rather than the process-wide option, which another
+    // thread building a database at the same time would switch back.
+    const KcDbDatabaseImp* owner = m_database ? m_database->getImpDatabase() : nullptr;
+    const bool building = owner && (owner->GetDatabaseStatus() & KcDbDatabaseImp::kBuilding) != 0;
+    const bool closeOption = arx.closeOption && !building;
+    if (closeOption && isWriteEnabled()) {
         m_object->OnObjectCloseEvent();
         if (!arx.forbidSetModified && m_database) {
             const KcRxClass* cls = m_object->isA();
@@ -170,7 +176,7 @@ Kcad::ErrorStatus KcDbObjectImp::close(KyIdList* list)
     }
     NotifyobjectClose();
     const uint8_t eventMode = arx.addOrEraseEventMode;
-    if (eventMode != 0 && arx.closeOption && !arx.forbidEntityModifyEvents && m_database && isWriteEnabled()) {
+    if (eventMode != 0 && closeOption && !arx.forbidEntityModifyEvents && m_database && isWriteEnabled()) {
         const int32_t kind = KyIdList::ChangeKind(m_id);
         if (eventMode == 2 || kind != 0)
             m_database->getImpDatabase()->AddFireobjectAddOrErase(m_id, kind);

@@ -12,6 +12,7 @@
 #include "KcDbUndoFiler.h"
 #include "KcRxClass.h"
 #include "KyDabebaseSystemVariable.h"
+#include "KyDocumentFunctions.h"
 #include "KyIdList.h"
 #include "KyRedo.h"
 #include "KyResbufList.h"
@@ -367,8 +368,10 @@ CNoRecordUndoManager::~CNoRecordUndoManager()
 }
 
 KyDisableUndo::KyDisableUndo(KcDbDatabase* database)
-    : m_manager(new CNoRecordUndoManager(database ? database->undoController() : nullptr, false))
 {
+    if (!database)
+        database = Ky::kcdbCurDwg();
+    m_manager = new CNoRecordUndoManager(database ? database->undoController() : nullptr, false);
 }
 
 KyDisableUndo::~KyDisableUndo()

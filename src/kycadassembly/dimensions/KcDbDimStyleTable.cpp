@@ -1,5 +1,6 @@
 #include "KcDbDimStyleTable.h"
 
+#include "KcDbDimStyleTableRecordImp.h"
 #include "KcRxClass.h"
 
 namespace
@@ -24,9 +25,23 @@ template class KcDbSymbolTablePointer<KcDbDimStyleTable>;
 template class KcDbObjectPointerBase<KcDbDimStyleTableRecord>;
 template class KcDbObjectPointer<KcDbDimStyleTableRecord>;
 
-KcDbDimStyleTableRecord::KcDbDimStyleTableRecord() = default;
+KcDbDimStyleTableRecord::KcDbDimStyleTableRecord() : KcDbSymbolTableRecord(new KcDbDimStyleTableRecordImp(this)) {}
 
 KcDbDimStyleTableRecord::~KcDbDimStyleTableRecord() = default;
+
+KcDbDimStyleTableRecordImp* KcDbDimStyleTableRecord::getDimStyleTableRecordImp() const
+{
+    return static_cast<KcDbDimStyleTableRecordImp*>(getImpObject());
+}
+
+KcDbDimStyleTableRecordImp::KcDbDimStyleTableRecordImp(KcDbDimStyleTableRecord* record)
+    : KcDbSymbolTableRecordImp(record)
+{
+}
+
+KcDbDimStyleTableRecordImp::~KcDbDimStyleTableRecordImp() = default;
+
+void KcDbDimStyleTableRecordImp::initFromSysVars(KcDbDatabase*) {}
 
 KcDbDimStyleTableIterator::KcDbDimStyleTableIterator(KcDbSymbolTableIteratorImp* imp)
     : KyTypedSymbolTableIterator<KcDbDimStyleTableRecord>(imp)

@@ -4,6 +4,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KyStringA.h"
+#include "KyViewArx.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ private:
 
 KyDocArx::KyDocArx() : m_database(new KcDbDatabase())
 {
+    SetView(new KyViewArx(this));
     m_apDoc.reset(new KyArxApDocument(this, m_database));
     m_database->getImpDatabase()->SetDocument(m_apDoc.get());
 }

@@ -1,3 +1,13 @@
 #include "KyDocBase.h"
 
+#include "KyDispalyTable.h"
+#include "KyViewBase.h"
+
+KyDocBase::KyDocBase() : m_displayTable(new KyDispalyTable()) {}
+
 KyDocBase::~KyDocBase() = default;
+
+void KyDocBase::SetView(KyViewBase* view)
+{
+    m_view.reset(view);
+}

@@ -1,0 +1,5 @@
+#include "KyViewBase.h"
+
+KyViewBase::KyViewBase(KyDocBase* doc) : m_doc(doc) {}
+
+KyViewBase::~KyViewBase() = default;
