@@ -1,7 +1,10 @@
 #include "KcDbDatabase.h"
 
 #include "KcDbDatabaseImp.h"
+#include "KcDbLayout.h"
 #include "KcRxClass.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyIdListDirectObject.h"
 
 KCRX_DEFINE_MEMBERS(KcDbDatabase, "KcDbObject", nullptr, true)
 
@@ -171,4 +174,24 @@ Kcad::ErrorStatus KcDbDatabase::getLayoutDictionary(KcDbDictionary*& dictionary,
 Kcad::ErrorStatus KcDbDatabase::getMLStyleDictionary(KcDbDictionary*& dictionary, KcDb::OpenMode mode)
 {
     return m_pImp->getMLStyleDictionary(dictionary, mode);
+}
+
+void KcDbDatabase::ReInit()
+{
+    m_pImp->ReInit();
+}
+
+KcDbExternalReferencesDatabaseManager* KcDbDatabase::getKcDbExternalReferencesDatabaseManager() const
+{
+    return m_pImp->getKcDbExternalReferencesDatabaseManager();
+}
+
+KcDbObjectId KcDbDatabase::currentSpaceId() const
+{
+    const KcDbObjectId layoutId = m_pImp->SysVar() ? m_pImp->SysVar()->GetCurLayoutId() : KcDbObjectId::kNull;
+    if (layoutId.isNull())
+        return KcDbObjectId::kNull;
+    KyIdListDirectReadObject reader(layoutId);
+    const KcDbLayout* layout = KcDbLayout::cast(reader.object());
+    return layout ? layout->getBlockTableRecordId() : KcDbObjectId::kNull;
 }

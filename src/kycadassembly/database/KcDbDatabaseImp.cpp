@@ -1,9 +1,11 @@
 #include "KcDbDatabaseImp.h"
 
+#include "CSetEnableRecordUndo.h"
 #include "KcApDocument.h"
 #include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbHandleTable.h"
 #include "KcDbObjectImp.h"
 #include "KcRxClass.h"
@@ -15,7 +17,10 @@
 #include "KcDbLayout.h"
 #include "KyDabebaseSystemVariable.h"
 
-KcDbDatabaseImp::KcDbDatabaseImp(KcDbDatabase* database) : m_database(database) {}
+KcDbDatabaseImp::KcDbDatabaseImp(KcDbDatabase* database)
+    : m_database(database), m_undoOnAtConstruction(CSetEnableRecordUndo::IsRecordUndoForNewDatabases())
+{
+}
 
 KcDbDatabaseImp::~KcDbDatabaseImp()
 {
@@ -29,7 +34,7 @@ void KcDbDatabaseImp::InitOpt()
     m_status |= kBuilding;
     m_sysVar = new KyDabebaseSystemVariable(m_database);
     m_idList = new KyIdList();
-    m_undo = new KyUndo(false, this);
+    m_undo = new KyUndo(m_undoOnAtConstruction, this);
     CNoRecordUndoManager noUndo(m_undo);
     CDisableCloseOption noCloseEvents;
     m_handleTable = new KcDbHandleTable();
@@ -247,4 +252,15 @@ bool KcDbDatabaseImp::FireReInit()
     for (KcDbDatabaseReactor* reactor : m_reactors)
         reactor->databaseReInit();
     return true;
+}
+
+void KcDbDatabaseImp::ReInit()
+{
+    ClearOpt();
+    if (m_externalReferences)
+        m_externalReferences->clear();
+    InitOpt();
+    FireReInit();
+    SetModifyed(false);
+    ClearDirtyState();
 }

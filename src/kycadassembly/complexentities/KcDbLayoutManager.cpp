@@ -1,0 +1,3 @@
+#include "KcDbLayoutManager.h"
+
+KcDbLayoutManager::~KcDbLayoutManager() = default;
