@@ -307,6 +307,9 @@ TEST_F(DatabaseFilesTest, DatabaseBoundOfASpaceWithoutExtentsIsFalseAndZero)
     EXPECT_EQ(v[1], 1.0);
     EXPECT_EQ(v[4], 4.0);
     EXPECT_FALSE(Ky::GetKcDbDatabaseBound(database.get(), v[0], v[1], v[2], v[3], v[4], v[5], space));
+    // An id that names no block table record has no bounds.
+    EXPECT_FALSE(Ky::GetKcDbDatabaseBound(database.get(), v[0], v[1], v[2], v[3], v[4], v[5], imp()->ownId()));
+    EXPECT_EQ(v[4], 0.0);
 }
 
 TEST_F(DatabaseFilesTest, ReadDwfFileGivesNotApplicableAndFreshContents)
