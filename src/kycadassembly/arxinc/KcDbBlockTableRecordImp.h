@@ -13,6 +13,7 @@
 
 class KcDbBlockTableRecord;
 class KcDbBlockTableRecordIterator;
+class KcDbDatabase;
 class KcDbDwgFiler;
 class KcDbEntity;
 class KyIdList;
@@ -52,6 +53,15 @@ public:
     Kcad::ErrorStatus appendAcDbEntity(KcDbEntity* entity);
     // A new iterator started with the two flags; 0. lifetime: the caller deletes it.
     Kcad::ErrorStatus newIterator(KcDbBlockTableRecordIterator*& iterator, bool atStart, bool skipErased) const;
+    // An iterator over the block `blockName` (null: "*Model_Space") of the
+    // drawing this record references: the file name of the path name with
+    // ".kyweb" added, asked of the external-reference cache of `database`
+    // (null: the record's own). 291, `iterator` null, without a database, a
+    // cache, the drawing or the block. lifetime: the caller deletes the
+    // iterator, before the cache is cleared.
+    Kcad::ErrorStatus NewExternalReferenceIterator(KcDbBlockTableRecordIterator*& iterator, bool atStart,
+                                                   bool skipErased, const char* blockName,
+                                                   KcDbDatabase* database = nullptr) const;
     // The entities that are not erased.
     int32_t Count() const;
     // lifetime: as long as the record.

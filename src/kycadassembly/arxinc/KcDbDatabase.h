@@ -18,6 +18,14 @@ namespace KcDb
 {
 enum LineWeight : int32_t;
 }
+// Passed through to the file plug-ins.
+namespace KcDb
+{
+enum KcDbKygVersion : int32_t;
+enum KcDbDwgVersion : int32_t;
+enum SaveType : int32_t;
+} // namespace KcDb
+struct sutWriteFileParam;
 
 class KcApDocument;
 class KcDbEntity;
@@ -229,6 +237,25 @@ public:
     // The external-reference cache of the document's host services, or null.
     // lifetime: the host services'.
     KcDbExternalReferencesDatabaseManager* getKcDbExternalReferencesDatabaseManager() const;
+
+    // Rebuilds the default contents in place (see KcDbDatabaseImp::ReInit).
+    void ReInit();
+
+    // Whole drawings through the file plug-ins; each read replaces the
+    // contents first (see KcDbDatabaseImp for the statuses and what the
+    // document's file name becomes). `content` is the DWG plug-in's read
+    // content.
+    Kcad::ErrorStatus readDwgFile(const char* fileName, int value, bool flag, const char* text, int content,
+                                  const std::function<KyStringA(const KyStringA&)>& mapName);
+    Kcad::ErrorStatus readKyFile(const char* fileName, const char* text, void* userData);
+    Kcad::ErrorStatus writeKyFile(const char* fileName, KcDb::KcDbKygVersion version, const char* text, int value,
+                                  int32_t contentHash, bool flag, void* userData, sutWriteFileParam* param);
+    // Saves through the DWG plug-in; 3 without one, else its status. On
+    // success the database is no longer modified and, unless both `buffer`
+    // and `length` are given, the document's file name becomes the file
+    // name; a failure changes nothing. `buffer` and `length` are not filled.
+    Kcad::ErrorStatus saveAs(const char* fileName, const void* data, const char* text, KcDb::KcDbDwgVersion version,
+                             KcDb::SaveType saveType, unsigned char** buffer, int32_t* length);
 
 private:
     KcDbDatabase(const KcDbDatabase&) = delete;

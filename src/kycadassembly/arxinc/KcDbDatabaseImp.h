@@ -15,6 +15,20 @@
 #include "KyStringA.h"
 
 class KcApDocument;
+class KcDbExternalReferencesDatabaseManager;
+struct sutWriteFileParam;
+namespace Kcad
+{
+enum ReadContent : int32_t;
+}
+namespace KcDb
+{
+enum KcDbKygVersion : int32_t;
+}
+namespace Ky
+{
+struct stuReadDwgParam;
+}
 class KcDbBlockTable;
 class KcDbDatabase;
 class KcDbDictionary;
@@ -246,6 +260,45 @@ public:
     // Empties the queue; with `clearFlags` the entries lose their mark first.
     void clearNeedUpDisplay(bool clearFlags);
     const KyNeedUpDisplayIds& needUpDisplayIds() const { return m_needUpDisplay; }
+
+    // Rebuilds the default contents in place: the same database, document,
+    // reactors and external-reference manager (whose cache is emptied); each
+    // reactor hears databaseReInit once the new contents exist. Not modified
+    // afterwards, dirty flags clear.
+    void ReInit();
+
+    // Reading and writing whole drawings through the registered file
+    // plug-ins; the database parses nothing itself. Each read, with
+    // `replaceContents`, first rebuilds the default contents (ReInit), and
+    // leaves the database not modified with clear dirty flags whatever the
+    // result. thread: one read or write at a time in the process (they set
+    // process-wide flags).
+    //
+    // A DWG or DXF file through the reader that the engine's reader priority
+    // and the registered plug-ins choose. The int, `flag`, `text`, `content`,
+    // `mapName` and `param` reach only the DWG plug-in; `unused` is not read.
+    // 0 and nothing read for an empty or null name; 3 when the DWG plug-in is
+    // chosen and absent or disabled; else the reader's status, logged as an
+    // error when it is not 0. The document's file name becomes the file name
+    // on success and "" otherwise.
+    Kcad::ErrorStatus readDwgFile(const char* fileName, int value, bool flag, const char* text, bool unused,
+                                  Kcad::ReadContent content, bool replaceContents,
+                                  const std::function<KyStringA(const KyStringA&)>& mapName,
+                                  Ky::stuReadDwgParam* param);
+    // A drawing of the engine's own format; 3 without a registered file
+    // format. The document's file name becomes the file name whatever the
+    // result, and a failure is reported to the debugger output when there is
+    // a document.
+    Kcad::ErrorStatus readKyFile(const char* fileName, const char* text, bool replaceContents, void* userData);
+    // Writes the engine's own format with the box of the current space (none
+    // when it has no extents). The version and the int are not used. On
+    // success the document's file name becomes the file name and the
+    // database is no longer modified; a failure changes nothing.
+    Kcad::ErrorStatus writeKyFile(const char* fileName, KcDb::KcDbKygVersion version, const char* text, int value,
+                                  int32_t contentHash, bool flag, void* userData, sutWriteFileParam* param);
+    // DWF is not read: 291, after replacing the contents when asked. The
+    // name, the bool and `result` are not used.
+    Kcad::ErrorStatus readDwfFile(const char* fileName, bool flag, uint32_t* result, bool replaceContents);
 
 protected:
     // Destroys the contents: the store with every object, the handle table

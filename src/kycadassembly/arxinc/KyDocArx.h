@@ -7,11 +7,12 @@
 
 class KcApDocument;
 class KcDbDatabase;
+class KcDbHostApplicationServices;
 
-// The engine's own document: its drawing database, which it creates and
-// owns, and the document interface that the database and the extension API
-// see (its GetDocBase is this document), and its view (a KyViewArx). The
-// host application services come with the application shell.
+// The engine's own document: its host application services, which own its
+// drawing database, and the document interface that the database and the
+// extension API see (its GetDocBase is this document), and its view (a
+// KyViewArx).
 // thread: the host's thread, or the command thread while it runs a command.
 class KYCAD_API KyDocArx : public KyDocBase
 {
@@ -21,11 +22,13 @@ public:
 
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;
+    // lifetime: as long as the document.
+    KcDbHostApplicationServices& AppServices() const;
     // The document interface of this document, the database's document.
     // lifetime: as long as the document.
     KcApDocument* KcApDoc() const;
 
 private:
-    KcDbDatabase* m_database;
+    std::unique_ptr<KcDbHostApplicationServices> m_services;
     std::unique_ptr<KcApDocument> m_apDoc;
 };

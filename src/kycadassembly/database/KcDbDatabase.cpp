@@ -270,6 +270,11 @@ bool KcDbDatabase::isHaveTzEntity() const
     return m_pImp->isHaveTzEntity();
 }
 
+void KcDbDatabase::ReInit()
+{
+    m_pImp->ReInit();
+}
+
 KcDbExternalReferencesDatabaseManager* KcDbDatabase::getKcDbExternalReferencesDatabaseManager() const
 {
     return m_pImp->getKcDbExternalReferencesDatabaseManager();

@@ -1,9 +1,11 @@
 #include "KcDbDatabaseImp.h"
 
+#include "CSetEnableRecordUndo.h"
 #include "KcApDocument.h"
 #include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbHandleTable.h"
 #include "KcDbObjectImp.h"
 #include "KcRxClass.h"
@@ -620,4 +622,15 @@ void KcDbDatabaseImp::clearNeedUpDisplay(bool clearFlags)
             if (id.isValid())
                 KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
     m_needUpDisplay.ids.clear();
+}
+
+void KcDbDatabaseImp::ReInit()
+{
+    ClearOpt();
+    if (m_xrefManager)
+        m_xrefManager->clear();
+    InitOpt();
+    FireReInit();
+    SetModifyed(false);
+    ClearDirtyState();
 }

@@ -1,16 +1,19 @@
 #include "KcDbBlockTableRecordImp.h"
 
+#include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbBlockTableRecordIteratorImp.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbDwgFiler.h"
+#include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbEntity.h"
 #include "KcDbEntityImp.h"
 #include "KcDbLayerTableRecord.h"
 #include "ArxData.h"
 #include "KyDabebaseSystemVariable.h"
+#include "KyFileUtils.h"
 #include "KcRxClass.h"
 #include "Ky3d.h"
 #include "KyIdList.h"
@@ -116,6 +119,32 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::newIterator(KcDbBlockTableRecordItera
     iterator = new KcDbBlockTableRecordIterator(imp);
     iterator->start(atStart, skipErased);
     return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbBlockTableRecordImp::NewExternalReferenceIterator(KcDbBlockTableRecordIterator*& iterator,
+                                                                        bool atStart, bool skipErased,
+                                                                        const char* blockName,
+                                                                        KcDbDatabase* database) const
+{
+    iterator = nullptr;
+    if (!database)
+        database = publicObject()->database();
+    if (!database)
+        return Kcad::eNotApplicable;
+    KcDbExternalReferencesDatabaseManager* references = database->getKcDbExternalReferencesDatabaseManager();
+    if (!references)
+        return Kcad::eNotApplicable;
+    const char* path = nullptr;
+    pathName(path);
+    const KyStringA drawingName = KyT::AnalyzeFileName(KyStringA(path), true) + ".kyweb";
+    KcDbDatabase* drawing = references->readDatabase(drawingName.c_str());
+    if (!drawing)
+        return Kcad::eNotApplicable;
+    KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(blockName ? blockName : "*Model_Space", drawing,
+                                                            KcDb::kForRead);
+    if (block.m_openStatus != Kcad::eOk)
+        return Kcad::eNotApplicable;
+    return block.m_pObject->newIterator(iterator, atStart, skipErased);
 }
 
 int32_t KcDbBlockTableRecordImp::Count() const

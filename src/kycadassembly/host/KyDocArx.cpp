@@ -3,6 +3,7 @@
 #include "KcApDocument.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbHostApplicationServices.h"
 #include "KyStringA.h"
 #include "KyViewArx.h"
 
@@ -25,22 +26,27 @@ private:
 };
 } // namespace
 
-KyDocArx::KyDocArx() : m_database(new KcDbDatabase())
+KyDocArx::KyDocArx() : m_services(new KcDbHostApplicationServices())
 {
     SetView(new KyViewArx(this));
-    m_apDoc.reset(new KyArxApDocument(this, m_database));
-    m_database->getImpDatabase()->SetDocument(m_apDoc.get());
+    m_apDoc.reset(new KyArxApDocument(this, m_services->workingDatabase()));
+    m_services->workingDatabase()->getImpDatabase()->SetDocument(m_apDoc.get());
 }
 
 KyDocArx::~KyDocArx()
 {
-    m_database->getImpDatabase()->SetDocument(nullptr);
-    delete m_database;
+    m_services->workingDatabase()->getImpDatabase()->SetDocument(nullptr);
+    m_services.reset();
 }
 
 KcDbDatabase& KyDocArx::DataBase() const
 {
-    return *m_database;
+    return *m_services->workingDatabase();
+}
+
+KcDbHostApplicationServices& KyDocArx::AppServices() const
+{
+    return *m_services;
 }
 
 KcApDocument* KyDocArx::KcApDoc() const

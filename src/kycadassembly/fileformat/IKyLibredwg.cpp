@@ -1,0 +1,40 @@
+#include "IKyLibredwg.h"
+
+#include "KcadErrorStatus.h"
+#include "KyArxScopeGuards.h"
+
+IKyLibredwg* KyLibredwgOpt::s_pKyLibredwg = nullptr;
+
+IKyLibredwg::~IKyLibredwg() = default;
+
+void IKyLibredwg::Init(IKyLibredwg* reader)
+{
+    KyLibredwgOpt::s_pKyLibredwg = reader;
+}
+
+void IKyLibredwg::Uinit()
+{
+    KyLibredwgOpt::s_pKyLibredwg = nullptr;
+}
+
+KyLibredwgOpt::KyLibredwgOpt() : m_reader(s_pKyLibredwg) {}
+
+KyLibredwgOpt::~KyLibredwgOpt() = default;
+
+int KyLibredwgOpt::readDwgFile(KcDbDatabase* database, const char* fileName)
+{
+    if (!m_reader)
+        return Kcad::eInvalidInput;
+    KyInteriorAssert interior;
+    KySetCallReadOpt fromRead;
+    CDisableCutsomEntityRelation noRelations;
+    return m_reader->read(database, fileName);
+}
+
+namespace Ky
+{
+bool IsValidLibreDwgModule()
+{
+    return KyLibredwgOpt::s_pKyLibredwg != nullptr;
+}
+} // namespace Ky

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "ArxData.h"
+#include "IKyDwg.h"
+#include "IKyDxf.h"
+#include "IKyFile.h"
+#include "IKyLibredwg.h"
+#include "KcDbExtents.h"
+
+// Small stand-ins for the file plug-ins. Each registers itself through its
+// interface's Init while it lives, answers with `status`, and records what
+// reached it and the engine flags that a plug-in read runs under.
+
+// The engine flags seen by a plug-in call.
+struct KyReadFlagsSeen
+{
+    bool calledFromRead = false;
+    bool noCustomEntityRelations = false;
+    bool interior = false;
+
+    static KyReadFlagsSeen now()
+    {
+        const ArxData& data = Ky::arxData();
+        return {data.calledFromRead, data.customEntityRelationDisabled, data.interiorOperation};
+    }
+};
+
+// What a read or write of a fake received.
+struct KyFakeCall
+{
+    int count = 0;
+    KcDbDatabase* database = nullptr;
+    std::string fileName;
+    KyReadFlagsSeen flags;
+
+    void record(KcDbDatabase* db, const char* name)
+    {
+        ++count;
+        database = db;
+        fileName = name ? name : "<null>";
+        flags = KyReadFlagsSeen::now();
+    }
+};
+
+class KyFakeDxf : public IKyDxf
+{
+public:
+    explicit KyFakeDxf(int answer = 0) : status(answer) { IKyDxf::Init(this); }
+    ~KyFakeDxf() override { IKyDxf::Uinit(); }
+    int read(KcDbDatabase* database, const char* fileName) override
+    {
+        reads.record(database, fileName);
+        return status;
+    }
+    int write(KcDbDatabase* database, const char* fileName) override
+    {
+        writes.record(database, fileName);
+        return status;
+    }
+    int reserved() override { return 0; }
+
+    int status;
+    KyFakeCall reads;
+    KyFakeCall writes;
+};
+
+class KyFakeSecondDwgReader : public IKyLibredwg
+{
+public:
+    explicit KyFakeSecondDwgReader(int answer = 0) : status(answer) { IKyLibredwg::Init(this); }
+    ~KyFakeSecondDwgReader() override { IKyLibredwg::Uinit(); }
+    int read(KcDbDatabase* database, const char* fileName) override
+    {
+        reads.record(database, fileName);
+        return status;
+    }
+    int write(KcDbDatabase* database, const char* fileName) override
+    {
+        writes.record(database, fileName);
+        return status;
+    }
+    int reserved() override { return 0; }
+
+    int status;
+    KyFakeCall reads;
+    KyFakeCall writes;
+};
+
+class KyFakeDwg : public IKyDwg
+{
+public:
+    explicit KyFakeDwg(Kcad::ErrorStatus answer = Kcad::eOk) : status(answer) { IKyDwg::Init(this); }
+    ~KyFakeDwg() override { IKyDwg::Uinit(); }
+
+    Kcad::ErrorStatus readDwgFile(KcDbDatabase* database, const char* fileName, int value, bool flag,
+                                  const char* text, Kcad::ReadContent content, const NameMap& mapName,
+                                  Ky::stuReadDwgParam* param) override
+    {
+        reads.record(database, fileName);
+        readValue = value;
+        readFlag = flag;
+        readText = text ? text : "<null>";
+        readContent = int32_t(content);
+        mappedName = mapName ? std::string(mapName(KyStringA("probe"))) : "<none>";
+        readParam = param;
+        return status;
+    }
+    Kcad::ErrorStatus saveAs(KcDbDatabase* database, const char* fileName, const void* data, const char* text,
+                             KcDb::KcDbDwgVersion version, KcDb::SaveType saveType) override
+    {
+        saves.record(database, fileName);
+        saveData = data;
+        saveText = text ? text : "<null>";
+        saveVersion = int32_t(version);
+        saveKind = int32_t(saveType);
+        return status;
+    }
+    bool ImportDWF(KcDbDatabase*, const char*, uint32_t*) override { return false; }
+    int PrintPdf(stuPrintPdf*) override { return 0; }
+    int CutDwg(KcDbDatabase*, stuClipData*) override { return 0; }
+    bool ExportPdf(KcDbDatabase*, const char*, const char*, const char*, const char*, const char*, const char*,
+                   double, double, bool, std::map<std::string, std::string>*) override
+    {
+        return false;
+    }
+    bool DwgToPdf(const char*, const char*, const char*, double, double, bool,
+                  std::map<std::string, std::string>*) override
+    {
+        return false;
+    }
+    bool DwgDxfInterconvert(const char*, const char*) override { return false; }
+    KcGeMatrix3d GetOCSToWCSMatrix(const KcGeVector3d&) override { return KcGeMatrix3d(); }
+    bool ProcTzFile(const char*, bool&) override { return false; }
+    bool DwgToSVG(const Ky::stuExportSVG*) override { return false; }
+
+    Kcad::ErrorStatus status;
+    KyFakeCall reads;
+    int readValue = 0;
+    bool readFlag = false;
+    std::string readText;
+    int32_t readContent = 0;
+    std::string mappedName;
+    Ky::stuReadDwgParam* readParam = nullptr;
+    KyFakeCall saves;
+    const void* saveData = nullptr;
+    std::string saveText;
+    int32_t saveVersion = 0;
+    int32_t saveKind = 0;
+};
+
+// The engine's own file format. `onRead`, when set, does the reading and
+// gives the status; the file slot is emptied again at the end.
+class KyFakeFileFormat : public IKyFile
+{
+public:
+    explicit KyFakeFileFormat(Kcad::ErrorStatus answer = Kcad::eOk) : status(answer) { IKyFile::Init(this); }
+    ~KyFakeFileFormat() override { IKyFile::Init(nullptr); }
+
+    Kcad::ErrorStatus read(KcDbDatabase* database, const char* path, const char* text, void* userData) override
+    {
+        reads.record(database, path);
+        readText = text ? text : "<null>";
+        readUserData = userData;
+        return onRead ? onRead(database, path) : status;
+    }
+    Kcad::ErrorStatus write(KcDbDatabase* database, const char* path, const char* text, int32_t contentHash,
+                            KcDbExtents* extents, bool flag, void* userData, sutWriteFileParam* param) override
+    {
+        writes.record(database, path);
+        writeText = text ? text : "<null>";
+        writeHash = contentHash;
+        hadExtents = extents != nullptr;
+        if (extents)
+            writtenExtents = *extents;
+        writeFlag = flag;
+        writeUserData = userData;
+        writeParam = param;
+        return status;
+    }
+
+    Kcad::ErrorStatus status;
+    std::function<Kcad::ErrorStatus(KcDbDatabase*, const char*)> onRead;
+    KyFakeCall reads;
+    std::string readText;
+    void* readUserData = nullptr;
+    KyFakeCall writes;
+    std::string writeText;
+    int32_t writeHash = 0;
+    bool hadExtents = false;
+    KcDbExtents writtenExtents;
+    bool writeFlag = false;
+    void* writeUserData = nullptr;
+    sutWriteFileParam* writeParam = nullptr;
+};
