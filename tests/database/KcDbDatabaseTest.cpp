@@ -306,6 +306,72 @@ TEST_F(Database, FixedIdsNameTheObjectsAtTheFixedHandles)
     EXPECT_EQ(recordName(idOfHandle(database, 0x8)), "*Active");
 }
 
+TEST_F(Database, BackgroundEntityIsStoredClosedUnderAnAllocatedHandle)
+{
+    KcDbDatabase database;
+    int calls = 0;
+    KcDbEntity* made = nullptr;
+    database.initCreateBackgroundObject([&]() -> KcDbEntity* {
+        ++calls;
+        made = new KyTestCurve();
+        return made;
+    });
+    // The factory serves the next build of the contents.
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(database.getBackgroundObjectId().isNull());
+
+    database.ReInit();
+    ASSERT_EQ(calls, 1);
+    const KcDbObjectId id = database.getBackgroundObjectId();
+    ASSERT_TRUE(id.isValid());
+    EXPECT_EQ(KyIdList::GetObjectPointer(id), made);
+    EXPECT_EQ(KyIdList::GetOpenState(id), KyOpenState::kClosed);
+    EXPECT_EQ(storeSize(database), 23);
+    KcDbHandle handle;
+    made->getAcDbHandle(handle);
+    ASSERT_FALSE(handle.isNull());
+    for (const auto& fixed : kFixedObjects) {
+        EXPECT_NE(handle.value(), fixed.first);
+        EXPECT_STREQ(classOf(idOfHandle(database, fixed.first)), fixed.second) << std::hex << fixed.first;
+    }
+    EXPECT_EQ(idOfHandle(database, handle.value()), id);
+    // The allocation used up the pending rescan: the seed of 300 is in force.
+    EXPECT_EQ(database.getImpDatabase()->AllocHandle().value(), 301u);
+}
+
+TEST_F(Database, WithoutABackgroundEntityARebuiltDatabaseNamesNone)
+{
+    KcDbDatabase other;
+    KcDbEntity* resident = new KyTestCurve();
+    const KcDbObjectId residentId = addEntity(other, resident);
+
+    KcDbDatabase database;
+    database.initCreateBackgroundObject([] { return new KyTestCurve(); });
+    database.ReInit();
+    ASSERT_TRUE(database.getBackgroundObjectId().isValid());
+
+    const struct
+    {
+        const char* what;
+        std::function<KcDbEntity*()> factory;
+    } cases[] = {
+        {"empty factory", {}},
+        {"factory making nothing", [] { return static_cast<KcDbEntity*>(nullptr); }},
+        {"entity of another drawing", [resident] { return resident; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        database.initCreateBackgroundObject(c.factory);
+        database.ReInit();
+        EXPECT_TRUE(database.getBackgroundObjectId().isNull());
+        EXPECT_EQ(storeSize(database), 22);
+        EXPECT_EQ(database.getImpDatabase()->AllocHandle().value(), 0x21u);
+    }
+    // The refused entity is still the other drawing's.
+    EXPECT_EQ(KyIdList::GetObjectPointer(residentId), resident);
+    EXPECT_EQ(resident->database(), &other);
+}
+
 TEST_F(Database, UndoRecordsOnlyInDatabasesBuiltInsideTheRecordUndoGuard)
 {
     Ky::SetIsEnableUndo(true);

@@ -242,12 +242,19 @@ void KcDbDatabaseImp::BulidDefaultDatabase()
     if (m_sysVarUndoObjectId.isValid())
         KyIdList::SetFlags(m_sysVarUndoObjectId, KyIdFlag::kRecordEveryEdit, true);
 
+    // The previous contents' background went with their store: without a new
+    // one the id would name a freed entry.
+    m_backgroundObjectId.setNull();
     if (m_backgroundFactory) {
         if (KcDbEntity* background = m_backgroundFactory()) {
-            if (addKcDbObject(m_backgroundObjectId, background) == Kcad::eOk)
+            if (addKcDbObject(m_backgroundObjectId, background) == Kcad::eOk) {
                 background->close();
-            else
-                delete background;
+            } else {
+                m_backgroundObjectId.setNull();
+                // An entity of another database stays its store's to delete.
+                if (!background->objectId().isValid())
+                    delete background;
+            }
         }
     }
     m_undo->Clear();
