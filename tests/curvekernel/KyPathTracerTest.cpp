@@ -820,6 +820,37 @@ TEST(PathTracer, TouchingAndMeetingCurvesGiveTheRegionsBetweenThem)
              return f;
          },
          [] { return std::vector<double>{4, kPi, 12 - kPi}; }},
+        {"circle given twice",
+         [] {
+             KyCurveFigure f = figureOf(circleObject(KcGePoint3d(0, 0, 0), 1.0));
+             f.push_back(circleObject(KcGePoint3d(0, 0, 0), 1.0));
+             return f;
+         },
+         [] { return std::vector<double>{kPi}; }},
+        {"circle as two overlapping arcs crossed by a line",
+         [] {
+             KyCurveFigure f = figureOf(arcObject(KcGePoint3d(0, 0, 0), 1.0, 0, kPi));
+             f.push_back(arcObject(KcGePoint3d(0, 0, 0), 1.0, kPi / 2, 2 * kPi));
+             f.push_back(segmentObject(KcGePoint3d(-2, 0.5, 0), KcGePoint3d(2, 0.5, 0)));
+             return f;
+         },
+         [] { double seg = std::acos(0.5) - 0.5 * std::sqrt(0.75); return std::vector<double>{seg, kPi - seg}; }},
+        {"rounded square cut by a line",
+         [] {
+             KyCurveObject o;
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(1, 0, 0), KcGePoint3d(3, 0, 0)));
+             o.push_back(makeCircle(KcGePoint3d(3, 1, 0), 1.0, -kPi / 2, 0));
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(4, 1, 0), KcGePoint3d(4, 3, 0)));
+             o.push_back(makeCircle(KcGePoint3d(3, 3, 0), 1.0, 0, kPi / 2));
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(3, 4, 0), KcGePoint3d(1, 4, 0)));
+             o.push_back(makeCircle(KcGePoint3d(1, 3, 0), 1.0, kPi / 2, kPi));
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(0, 3, 0), KcGePoint3d(0, 1, 0)));
+             o.push_back(makeCircle(KcGePoint3d(1, 1, 0), 1.0, kPi, 1.5 * kPi));
+             KyCurveFigure f = figureOf(std::move(o));
+             f.push_back(segmentObject(KcGePoint3d(2, -1, 0), KcGePoint3d(2, 5, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{(16 - 4 + kPi) / 2, (16 - 4 + kPi) / 2}; }},
         {"three lines through one point of a square",
          [] {
              KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
