@@ -835,6 +835,15 @@ TEST(PathTracer, TouchingAndMeetingCurvesGiveTheRegionsBetweenThem)
              return f;
          },
          [] { double seg = std::acos(0.5) - 0.5 * std::sqrt(0.75); return std::vector<double>{seg, kPi - seg}; }},
+        {"ellipse crossing a square's side",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
+             KyCurveObject ellipse;
+             ellipse.push_back(makeEllipse(KcGePoint3d(4, 2, 0), 2.0, 1.0));
+             f.push_back(std::move(ellipse));
+             return f;
+         },
+         [] { return std::vector<double>{kPi, kPi, 16 - kPi}; }},
         {"rounded square cut by a line",
          [] {
              KyCurveObject o;
