@@ -767,6 +767,22 @@ double closedSplineArea()
     return area2 / 2;
 }
 
+// A periodic cubic on the same hexagon: a smooth loop, symmetric about y = 2.
+std::unique_ptr<KyYtx> makePeriodicSpline()
+{
+    std::vector<KcGePoint3d> points;
+    for (int i = 0; i < 6; ++i)
+        points.emplace_back(2 + 2 * std::cos(i * kPi / 3), 2 + 2 * std::sin(i * kPi / 3), 0);
+    return makeSpline(3, {0, 1, 2, 3, 4, 5}, 6.0, points);
+}
+
+double periodicSplineArea()
+{
+    double area2 = 0.0;
+    makePeriodicSpline()->addSignedArea2(area2, nullptr);
+    return area2 / 2;
+}
+
 // Net area of every region (outer loop plus its clockwise holes), ascending.
 std::vector<double> regionAreas(const RecordingRegionSink& sink)
 {
@@ -885,6 +901,15 @@ TEST(PathTracer, TouchingAndMeetingCurvesGiveTheRegionsBetweenThem)
              return f;
          },
          [] { return std::vector<double>{closedSplineArea() / 2, closedSplineArea() / 2}; }},
+        {"periodic spline cut by a line through its middle",
+         [] {
+             KyCurveObject spline;
+             spline.push_back(makePeriodicSpline());
+             KyCurveFigure f = figureOf(std::move(spline));
+             f.push_back(segmentObject(KcGePoint3d(-1, 2, 0), KcGePoint3d(5, 2, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{periodicSplineArea() / 2, periodicSplineArea() / 2}; }},
         {"triangular hole touching the outline at a vertex",
          [] { return squareWithTriangle(KcGePoint3d(5, 0, 0), KcGePoint3d(7, 4, 0), KcGePoint3d(3, 4, 0)); },
          [] { return std::vector<double>{8, 92}; }},
