@@ -590,6 +590,8 @@ int KyYtx::extractRange(double a, double b, KyYtx*& out) const
         status = splitAt(*window, b, -1, out, unused);
         delete window;
         delete unused;
+        if (status == kOk && out == nullptr)
+            return kFailed;
         return status;
     }
     KyYtx* before = nullptr;
