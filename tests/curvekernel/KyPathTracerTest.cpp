@@ -720,3 +720,227 @@ TEST(TwoSetTracer, ClassifiesPathsInsideOutsideAndAlongTheOtherSet)
         EXPECT_EQ(c.otherState, static_cast<KyZzJjPath*>(setQ.at(0))->state());
     }
 }
+
+namespace
+{
+KyCurveObject arcObject(const KcGePoint3d& centre, double radius, double start, double end)
+{
+    KyCurveObject object;
+    object.push_back(makeCircle(centre, radius, start, end));
+    return object;
+}
+
+// A clamped cubic whose control polygon is a hexagon of circumradius 2 about
+// (2, 2), starting and ending at its vertex (4, 2): a closed loop.
+std::unique_ptr<KyYtx> makeClosedSpline()
+{
+    std::vector<KcGePoint3d> points;
+    for (int i = 0; i <= 6; ++i)
+        points.emplace_back(2 + 2 * std::cos(i * kPi / 3), 2 + 2 * std::sin(i * kPi / 3), 0);
+    points.back() = points.front();
+    return makeClampedCubic(points);
+}
+
+KyCurveFigure closedSplineFigure()
+{
+    KyCurveObject object;
+    object.push_back(makeClosedSpline());
+    return figureOf(std::move(object));
+}
+
+// The square [0, 10] x [0, 10] and a triangle inside it.
+KyCurveFigure squareWithTriangle(const KcGePoint3d& a, const KcGePoint3d& b, const KcGePoint3d& c)
+{
+    KyCurveFigure figure = figureOf(makeRectangleSegments(0, 0, 10, 10));
+    KyCurveObject triangle;
+    triangle.push_back(std::make_unique<KyZx>(a, b));
+    triangle.push_back(std::make_unique<KyZx>(b, c));
+    triangle.push_back(std::make_unique<KyZx>(c, a));
+    figure.push_back(std::move(triangle));
+    return figure;
+}
+
+double closedSplineArea()
+{
+    double area2 = 0.0;
+    makeClosedSpline()->addSignedArea2(area2, nullptr);
+    return area2 / 2;
+}
+
+// A periodic cubic on the same hexagon: a smooth loop, symmetric about y = 2.
+std::unique_ptr<KyYtx> makePeriodicSpline()
+{
+    std::vector<KcGePoint3d> points;
+    for (int i = 0; i < 6; ++i)
+        points.emplace_back(2 + 2 * std::cos(i * kPi / 3), 2 + 2 * std::sin(i * kPi / 3), 0);
+    return makeSpline(3, {0, 1, 2, 3, 4, 5}, 6.0, points);
+}
+
+double periodicSplineArea()
+{
+    double area2 = 0.0;
+    makePeriodicSpline()->addSignedArea2(area2, nullptr);
+    return area2 / 2;
+}
+
+// Net area of every region (outer loop plus its clockwise holes), ascending.
+std::vector<double> regionAreas(const RecordingRegionSink& sink)
+{
+    std::vector<double> areas;
+    for (const auto& region : sink.regions) {
+        double area2 = 0.0;
+        for (const auto& loop : region.loops)
+            area2 += loop.area2();
+        areas.push_back(area2 / 2);
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+} // namespace
+
+TEST(PathTracer, TouchingAndMeetingCurvesGiveTheRegionsBetweenThem)
+{
+    struct Case
+    {
+        const char* name;
+        KyCurveFigure (*figure)();
+        std::vector<double> (*areas)();
+    };
+    const Case cases[] = {
+        {"circle touching the inside of a square's side",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
+             f.push_back(circleObject(KcGePoint3d(2, 1, 0), 1.0));
+             return f;
+         },
+         [] { return std::vector<double>{kPi, 16 - kPi}; }},
+        {"two circles touching each other",
+         [] {
+             KyCurveFigure f = figureOf(circleObject(KcGePoint3d(0, 0, 0), 1.0));
+             f.push_back(circleObject(KcGePoint3d(2, 0, 0), 1.0));
+             return f;
+         },
+         [] { return std::vector<double>{kPi, kPi}; }},
+        {"circle touching the inside of another circle",
+         [] {
+             KyCurveFigure f = figureOf(circleObject(KcGePoint3d(0, 0, 0), 2.0));
+             f.push_back(circleObject(KcGePoint3d(1, 0, 0), 1.0));
+             return f;
+         },
+         [] { return std::vector<double>{kPi, 3 * kPi}; }},
+        {"line across a square touching a circle inside it",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
+             f.push_back(circleObject(KcGePoint3d(2, 2, 0), 1.0));
+             f.push_back(segmentObject(KcGePoint3d(0, 1, 0), KcGePoint3d(4, 1, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{4, kPi, 12 - kPi}; }},
+        {"circle given twice",
+         [] {
+             KyCurveFigure f = figureOf(circleObject(KcGePoint3d(0, 0, 0), 1.0));
+             f.push_back(circleObject(KcGePoint3d(0, 0, 0), 1.0));
+             return f;
+         },
+         [] { return std::vector<double>{kPi}; }},
+        {"circle as two overlapping arcs crossed by a line",
+         [] {
+             KyCurveFigure f = figureOf(arcObject(KcGePoint3d(0, 0, 0), 1.0, 0, kPi));
+             f.push_back(arcObject(KcGePoint3d(0, 0, 0), 1.0, kPi / 2, 2 * kPi));
+             f.push_back(segmentObject(KcGePoint3d(-2, 0.5, 0), KcGePoint3d(2, 0.5, 0)));
+             return f;
+         },
+         [] { double seg = std::acos(0.5) - 0.5 * std::sqrt(0.75); return std::vector<double>{seg, kPi - seg}; }},
+        {"ellipse crossing a square's side",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
+             KyCurveObject ellipse;
+             ellipse.push_back(makeEllipse(KcGePoint3d(4, 2, 0), 2.0, 1.0));
+             f.push_back(std::move(ellipse));
+             return f;
+         },
+         [] { return std::vector<double>{kPi, kPi, 16 - kPi}; }},
+        {"rounded square cut by a line",
+         [] {
+             KyCurveObject o;
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(1, 0, 0), KcGePoint3d(3, 0, 0)));
+             o.push_back(makeCircle(KcGePoint3d(3, 1, 0), 1.0, -kPi / 2, 0));
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(4, 1, 0), KcGePoint3d(4, 3, 0)));
+             o.push_back(makeCircle(KcGePoint3d(3, 3, 0), 1.0, 0, kPi / 2));
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(3, 4, 0), KcGePoint3d(1, 4, 0)));
+             o.push_back(makeCircle(KcGePoint3d(1, 3, 0), 1.0, kPi / 2, kPi));
+             o.push_back(std::make_unique<KyZx>(KcGePoint3d(0, 3, 0), KcGePoint3d(0, 1, 0)));
+             o.push_back(makeCircle(KcGePoint3d(1, 1, 0), 1.0, kPi, 1.5 * kPi));
+             KyCurveFigure f = figureOf(std::move(o));
+             f.push_back(segmentObject(KcGePoint3d(2, -1, 0), KcGePoint3d(2, 5, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{(16 - 4 + kPi) / 2, (16 - 4 + kPi) / 2}; }},
+        {"three lines through one point of a square",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
+             f.push_back(segmentObject(KcGePoint3d(-1, 2, 0), KcGePoint3d(5, 2, 0)));
+             f.push_back(segmentObject(KcGePoint3d(2, -1, 0), KcGePoint3d(2, 5, 0)));
+             f.push_back(segmentObject(KcGePoint3d(-2, 0, 0), KcGePoint3d(6, 4, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{1, 1, 3, 3, 4, 4}; }},
+        {"arc ending in the middle of two sides",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 4, 4));
+             f.push_back(arcObject(KcGePoint3d(4, 0, 0), 2.0, kPi / 2, kPi));
+             return f;
+         },
+         [] { return std::vector<double>{kPi, 16 - kPi}; }},
+        {"closed spline", [] { return closedSplineFigure(); },
+         [] { return std::vector<double>{closedSplineArea()}; }},
+        {"closed spline cut by a line through its middle",
+         [] {
+             KyCurveFigure f = closedSplineFigure();
+             f.push_back(segmentObject(KcGePoint3d(-1, 2, 0), KcGePoint3d(5, 2, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{closedSplineArea() / 2, closedSplineArea() / 2}; }},
+        {"periodic spline cut by a line through its middle",
+         [] {
+             KyCurveObject spline;
+             spline.push_back(makePeriodicSpline());
+             KyCurveFigure f = figureOf(std::move(spline));
+             f.push_back(segmentObject(KcGePoint3d(-1, 2, 0), KcGePoint3d(5, 2, 0)));
+             return f;
+         },
+         [] { return std::vector<double>{periodicSplineArea() / 2, periodicSplineArea() / 2}; }},
+        {"triangular hole touching the outline at a vertex",
+         [] { return squareWithTriangle(KcGePoint3d(5, 0, 0), KcGePoint3d(7, 4, 0), KcGePoint3d(3, 4, 0)); },
+         [] { return std::vector<double>{8, 92}; }},
+        {"triangular hole touching the outline at its corner",
+         [] { return squareWithTriangle(KcGePoint3d(0, 0, 0), KcGePoint3d(4, 2, 0), KcGePoint3d(2, 4, 0)); },
+         [] { return std::vector<double>{6, 94}; }},
+        {"square sharing a corner and two sides with the outline",
+         [] {
+             KyCurveFigure f = figureOf(makeRectangleSegments(0, 0, 10, 10));
+             f.push_back(makeRectangleSegments(5, 5, 10, 10));
+             return f;
+         },
+         [] { return std::vector<double>{25, 75}; }},
+    };
+    // The finest tolerance lies below the one crossings are searched with
+    // (1e-9 per unit of the figure's distance from the origin): the ends cut
+    // at a crossing must still meet.
+    for (const Case& c : cases) {
+        for (double tol : {1e-6, 1e-8, 1e-10}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(tol);
+            RecordingRegionSink sink;
+            const TraceOutcome outcome = traceFigure(c.figure(), tol, sink);
+            EXPECT_EQ(0, outcome.prepareStatus);
+            EXPECT_EQ(0, outcome.runStatus);
+            const std::vector<double> areas = regionAreas(sink);
+            std::vector<double> expected = c.areas();
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(expected.size(), areas.size());
+            for (std::size_t i = 0; i < areas.size(); ++i)
+                EXPECT_NEAR(expected[i], areas[i], 1e-6);
+        }
+    }
+}

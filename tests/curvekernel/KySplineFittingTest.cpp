@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,47 @@ TEST(SplineExtract, TrimHandsOverToTheNewPiece)
     EXPECT_EQ(trimmed->trimTo(0, 1, again), -1);
     EXPECT_EQ(again, nullptr);
     delete trimmed;
+}
+
+TEST(SplineExtract, PiecesOfAPeriodicSplineRunLikeIt)
+{
+    // Periodic cubics over [0, 6] on a hexagon, plain and rational, and a
+    // periodic quadratic on uneven knots over [0, 5].
+    std::vector<KcGePoint3d> hexagon;
+    for (int i = 0; i < 6; ++i)
+        hexagon.emplace_back(2 * std::cos(i * 1.0471975511965976), 2 * std::sin(i * 1.0471975511965976), 0);
+    const auto plain = [&hexagon] { return makeSpline(3, {0, 1, 2, 3, 4, 5}, 6.0, hexagon); };
+    const auto rational = [&hexagon] { return makeSpline(3, {0, 1, 2, 3, 4, 5}, 6.0, hexagon, {1, 2, 1, 0.5, 1, 3}); };
+    const auto quadratic = [] {
+        return makeSpline(2, {0, 0.5, 2, 3.5}, 5.0,
+                          {KcGePoint3d(0, 0, 0), KcGePoint3d(3, 0, 0), KcGePoint3d(3, 2, 0), KcGePoint3d(0, 2, 0)});
+    };
+    struct Case
+    {
+        std::function<std::unique_ptr<KyYtx>()> spline;
+        double a;
+        double b;
+    };
+    const Case cases[] = {
+        {plain, 0, 1},     {plain, 0.5, 2.5}, {plain, 1.5, 6},  {plain, 3, 4.5},    {plain, 0.25, 5.75},
+        {rational, 0, 1},  {rational, 2.2, 5}, {quadratic, 0.1, 0.4}, {quadratic, 0.5, 5}, {quadratic, 1, 3.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << ".." << c.b);
+        KyYtx* out = nullptr;
+        ASSERT_EQ(c.spline()->extractRange(c.a, c.b, out), 0);
+        auto piece = own(out);
+        EXPECT_EQ(piece->period(), 0.0);
+        EXPECT_NEAR(piece->startParam(), c.a, 1e-12);
+        EXPECT_NEAR(piece->endParam(), c.b, 1e-12);
+        expectSameCurve(*piece, *c.spline(), c.a, c.b);
+    }
+    // A periodic spline whose range was moved past its base period.
+    auto moved = plain();
+    ASSERT_EQ(moved->setParamRange(4, 10), 0);
+    KyYtx* out = nullptr;
+    ASSERT_EQ(moved->extractRange(5, 8.5, out), 0);
+    expectSameCurve(*own(out), *plain(), 5, 8.5);
 }
 
 TEST(SplineKnotInsertion, KeepsTheCurveAndCountsTheKnots)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "curvekernel/KyCZSz.h"
 #include "curvekernel/KyCsSz.h"
@@ -109,6 +110,102 @@ int copySpline(const KyYtx& spline, KyYtx*& out)
 {
     out = static_cast<KyYtx*>(spline.clone());
     return out != nullptr ? kOk : kNoMemory;
+}
+
+// Raises the multiplicity of x in the knots `u` of the control points `q` to
+// at least p by single insertions (Boehm), the curve staying as it is. Knots
+// within 1e-9 of x count as x. x must lie at least p spans inside `u`.
+void raiseKnotTo(std::vector<double>& u, std::vector<KyDuanD>& q, int32_t p, double x)
+{
+    int32_t multiplicity = 0;
+    for (double& knot : u) {
+        if (std::fabs(knot - x) <= kParamTol) {
+            knot = x;
+            ++multiplicity;
+        }
+    }
+    for (; multiplicity < p; ++multiplicity) {
+        int32_t k = p;
+        while (k + 1 < int32_t(u.size()) && u[std::size_t(k) + 1] <= x)
+            ++k;
+        std::vector<KyDuanD> next;
+        next.reserve(q.size() + 1);
+        for (int32_t i = 0; i <= int32_t(q.size()); ++i) {
+            if (i <= k - p) {
+                next.push_back(q[std::size_t(i)]);
+            } else if (i > k) {
+                next.push_back(q[std::size_t(i) - 1]);
+            } else {
+                const double alpha = (x - u[std::size_t(i)]) / (u[std::size_t(i + p)] - u[std::size_t(i)]);
+                KyDuanD point(q[std::size_t(i)].dimension());
+                for (int32_t d = 0; d < point.dimension(); ++d)
+                    point[d] = (1.0 - alpha) * q[std::size_t(i) - 1][d] + alpha * q[std::size_t(i)][d];
+                next.push_back(point);
+            }
+        }
+        q.swap(next);
+        u.insert(u.begin() + k + 1, x);
+    }
+}
+
+// The clamped spline that runs like the periodic `spline` over one period
+// from c0. Pieces of a periodic spline cannot be cut out of its stored
+// knots, whose control points wrap round: the window of the bi-infinite
+// knot sequence around the period gets c0 and c0 + period raised to
+// multiplicity p, which leaves the control points of that period alone.
+int clampedPeriod(const KyYtx& spline, double c0, KyYtx*& out)
+{
+    out = nullptr;
+    const KyCZSz& knots = *spline.knots();
+    const int32_t p = knots.degree();
+    const int32_t n = knots.count();
+    const double period = knots.period();
+    int status = kOk;
+    const KyKzDdXz source(*spline.points(), spline.weights(), status);
+    if (status != kOk)
+        return status;
+    // The span of c0 in the extended numbering; c0 lies within a few periods.
+    int32_t k0 = 0;
+    for (int32_t guard = 0; guard < 16 * n && knots.knotAt(k0 + 1) <= c0; ++guard)
+        ++k0;
+    for (int32_t guard = 0; guard < 16 * n && knots.knotAt(k0) > c0; ++guard)
+        --k0;
+    const int32_t first = k0 - p;
+    std::vector<double> u;
+    std::vector<KyDuanD> q;
+    for (int32_t j = first; j <= k0 + n + p + 1; ++j)
+        u.push_back(knots.knotAt(j));
+    for (int32_t i = first; i <= k0 + n; ++i)
+        q.push_back(source[KyKernel::wrapModulo(i, n)]);
+    const double c1 = c0 + period;
+    raiseKnotTo(u, q, p, c0);
+    raiseKnotTo(u, q, p, c1);
+    // The point at c0 is the control point p before the last copy of c0; the
+    // one at c1 comes just before the first copy of c1.
+    int32_t lastC0 = 0;
+    while (lastC0 + 1 < int32_t(u.size()) && u[std::size_t(lastC0) + 1] <= c0)
+        ++lastC0;
+    int32_t firstC1 = lastC0 + 1;
+    while (firstC1 < int32_t(u.size()) && u[std::size_t(firstC1)] < c1)
+        ++firstC1;
+    const int32_t firstPoint = lastC0 - p;
+    const int32_t count = firstC1 - firstPoint;
+    if (firstPoint < 0 || firstC1 >= int32_t(u.size()) || count <= p)
+        return kFailed;
+    KyKzDdXz points(count, source.dimension(), status);
+    KyCZSz* clamped = status == kOk ? new (std::nothrow) KyCZSz(p, count, status) : nullptr;
+    if (clamped == nullptr)
+        return kNoMemory;
+    if (status != kOk) {
+        delete clamped;
+        return status;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        points[i] = q[std::size_t(firstPoint + i)];
+        clamped->setKnot(i, i <= p ? c0 : u[std::size_t(lastC0 + i - p)]);
+    }
+    clamped->setKnot(count, c1);
+    return makePiece(clamped, points, 0, count, c0, c1, 0.0, out);
 }
 } // namespace
 
@@ -480,6 +577,23 @@ int KyYtx::extractRange(double a, double b, KyYtx*& out) const
     m_knots->paramRange(s0, e0);
     if (std::fabs(a - s0) <= kParamTol && std::fabs(b - e0) <= kParamTol)
         return copySpline(*this, out);
+    if (m_knots->isPeriodic()) {
+        KyYtx* window = nullptr;
+        int status = clampedPeriod(*this, a, window);
+        if (status != kOk)
+            return status;
+        KyYtx* unused = nullptr;
+        if (std::fabs(b - window->endParam()) <= kParamTol) {
+            out = window;
+            return kOk;
+        }
+        status = splitAt(*window, b, -1, out, unused);
+        delete window;
+        delete unused;
+        if (status == kOk && out == nullptr)
+            return kFailed;
+        return status;
+    }
     KyYtx* before = nullptr;
     KyYtx* unused = nullptr;
     int status = splitAt(*this, b, -1, before, unused);

@@ -182,7 +182,8 @@ public:
     // Forgets the members without freeing them; planar 1, range 0.
     int reset();
     // A new spline over [a, b]: -1 (out null) when [a, b] leaves the range by
-    // more than 1e-9; a plain copy when it is the knot range.
+    // more than 1e-9; a plain copy when it is the knot range. A piece of a
+    // periodic spline is a clamped spline.
     int extractRange(double a, double b, KyYtx*& out) const;
 
     // The p + 1 stored points of span `span` (control points span - p ..

@@ -79,6 +79,7 @@ KyZzJj::KyZzJj(double tol, KyCcq* sink)
       m_receiver(&m_listA),
       m_mode(0),
       m_tol(tol),
+      m_junctionTol(tol),
       m_context(nullptr),
       m_flag(kFirstSetPending),
       m_sink(sink)
@@ -206,6 +207,7 @@ int KyZzJj::splitAndCut(int64_t tag)
     KyXlLjLb& current = *m_receiver;
     const double extent = std::max(std::max(-m_box.xmin, -m_box.ymin), std::max(m_box.xmax, m_box.ymax));
     const double scaled = std::max(1.0, extent) * kRelativeSplitTol;
+    m_junctionTol = std::max(m_junctionTol, std::max(scaled, m_tol));
     const int status = splitPathSets(current, current, std::max(scaled, m_tol));
     if (status != kOk)
         return status;
@@ -341,7 +343,8 @@ KyJj* KyZzJj::junctionAt(const KcGePoint3d& point)
     for (int32_t i = 0; i < m_junctions.count(); ++i) {
         KyJj* junction = junctionIn(m_junctions, i);
         const KcGePoint3d& p = junction->point();
-        if (std::fabs(p.x - point.x) < m_tol && std::fabs(p.y - point.y) < m_tol && std::fabs(p.z - point.z) < m_tol)
+        if (std::fabs(p.x - point.x) < m_junctionTol && std::fabs(p.y - point.y) < m_junctionTol &&
+            std::fabs(p.z - point.z) < m_junctionTol)
             return junction;
     }
     KyJj* junction = new (std::nothrow) KyJj(point);

@@ -69,7 +69,10 @@ public:
     // discarded) and grows the tracer's box by it. No current path after.
     int flushPath();
     // The first junction within the tolerance of `point` in each of x, y and
-    // z, else a new one; null without memory.
+    // z, else a new one; null without memory. Once crossings have been
+    // searched at a coarser tolerance (scaled to the drawing's distance from
+    // the origin), that one joins points instead: the two ends cut at a
+    // crossing are only that close, and must meet at one junction.
     KyJj* junctionAt(const KcGePoint3d& point);
     // Empties the main list into junctions: each path ends at the junction of
     // its end point and is attached at the one of its start point. 2 when a
@@ -111,6 +114,8 @@ protected:
     KyJhDxSz m_junctions;
     int32_t m_mode;
     double m_tol;
+    // The tolerance junctions join points with (see junctionAt).
+    double m_junctionTol;
     KyFw m_box;
     void* m_context;
     // Two-set tracer: where prepare stands (first set taken, second set
