@@ -1,6 +1,8 @@
 #include "curvekernel/KyZzJjPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "curvekernel/KyKernelConstants.h"
@@ -42,6 +44,50 @@ int unitDirectionOf(const KySx& ray, KcGeVector3d& unit)
     unit = ray.direction();
     return vecNormalize3(unit);
 }
+
+// A ray seen from above, for rejecting curves by their boxes before solving.
+struct KyRayFromAbove
+{
+    explicit KyRayFromAbove(const KySx& ray) : usable(ray.startPoint(origin) == kOk), direction(ray.direction()) {}
+
+    // Whether the ray misses `box`, so that no curve inside it can cross the
+    // ray. The margin covers the crossing tolerance; an empty box (a curve
+    // without extents) is never missed, so its curve is tested in full.
+    bool misses(const KyFw& box) const
+    {
+        if (!usable || box.xmin > box.xmax || box.ymin > box.ymax)
+            return false;
+        const double extent = std::max({1.0, std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin),
+                                        std::fabs(box.ymax), std::fabs(origin.x), std::fabs(origin.y)});
+        const double margin = 1e-9 * extent;
+        const double o[2] = {origin.x, origin.y};
+        const double d[2] = {direction.x, direction.y};
+        const double lo[2] = {box.xmin - margin, box.ymin - margin};
+        const double hi[2] = {box.xmax + margin, box.ymax + margin};
+        double enter = 0.0;
+        double leave = kInfinity;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (d[axis] == 0.0) {
+                if (o[axis] < lo[axis] || o[axis] > hi[axis])
+                    return true;
+                continue;
+            }
+            double t0 = (lo[axis] - o[axis]) / d[axis];
+            double t1 = (hi[axis] - o[axis]) / d[axis];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave)
+                return true;
+        }
+        return false;
+    }
+
+    KcGePoint3d origin;
+    bool usable;
+    KcGeVector3d direction;
+};
 
 // The crossings of the ray with one curve, entry i of both lists one
 // crossing; 14 when the ray passes through an end point of the curve, where
@@ -325,9 +371,14 @@ int KyZzJjPath::rayHitDistance(const KySx& ray, double& best, int& hit) const
     int status = unitDirectionOf(ray, unitRay);
     if (status != kOk)
         return status;
+    const KyRayFromAbove fromAbove(ray);
     int count = 0;
     double nearest = kInfinity;
     for (int32_t i = 0; i < curveCount(); ++i) {
+        // Nesting tests every loop against every other: most curves lie far
+        // off the ray, and their boxes say so without solving.
+        if (fromAbove.misses(curveAt(i)->box()))
+            continue;
         const KyQx* curve = curveAt(i)->curve();
         KySxXz onRay;
         KySxXz onCurve;
@@ -366,7 +417,12 @@ int KyZzJjPath::countRayCrossings(const KySx& ray, bool countStart, int& count, 
     int status = unitDirectionOf(ray, unitRay);
     if (status != kOk)
         return status;
+    const KyRayFromAbove fromAbove(ray);
     for (int32_t i = 0; i < curveCount(); ++i) {
+        // Nesting tests every loop against every other: most curves lie far
+        // off the ray, and their boxes say so without solving.
+        if (fromAbove.misses(curveAt(i)->box()))
+            continue;
         const KyQx* curve = curveAt(i)->curve();
         KySxXz onRay;
         KySxXz onCurve;
