@@ -46,11 +46,14 @@ struct KyFakeCall
     }
 };
 
-class KyFakeDxf : public IKyDxf
+// The DXF plug-in and the second DWG reader share one shape: a read and a
+// write of a whole drawing by name.
+template <class Interface>
+class KyFakeReadWritePlugIn : public Interface
 {
 public:
-    explicit KyFakeDxf(int answer = 0) : status(answer) { IKyDxf::Init(this); }
-    ~KyFakeDxf() override { IKyDxf::Uinit(); }
+    explicit KyFakeReadWritePlugIn(int answer = 0) : status(answer) { Interface::Init(this); }
+    ~KyFakeReadWritePlugIn() override { Interface::Uinit(); }
     int read(KcDbDatabase* database, const char* fileName) override
     {
         reads.record(database, fileName);
@@ -68,27 +71,8 @@ public:
     KyFakeCall writes;
 };
 
-class KyFakeSecondDwgReader : public IKyLibredwg
-{
-public:
-    explicit KyFakeSecondDwgReader(int answer = 0) : status(answer) { IKyLibredwg::Init(this); }
-    ~KyFakeSecondDwgReader() override { IKyLibredwg::Uinit(); }
-    int read(KcDbDatabase* database, const char* fileName) override
-    {
-        reads.record(database, fileName);
-        return status;
-    }
-    int write(KcDbDatabase* database, const char* fileName) override
-    {
-        writes.record(database, fileName);
-        return status;
-    }
-    int reserved() override { return 0; }
-
-    int status;
-    KyFakeCall reads;
-    KyFakeCall writes;
-};
+using KyFakeDxf = KyFakeReadWritePlugIn<IKyDxf>;
+using KyFakeSecondDwgReader = KyFakeReadWritePlugIn<IKyLibredwg>;
 
 class KyFakeDwg : public IKyDwg
 {

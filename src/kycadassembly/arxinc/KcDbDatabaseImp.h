@@ -201,6 +201,13 @@ public:
     bool isDirtyLayerState() const { return m_dirtyLayerState; }
     bool isDirtyLineTypeState() const { return m_dirtyLineTypeState; }
     void ClearDirtyState() { m_dirtyLayerState = m_dirtyLineTypeState = false; }
+    // Not modified and both dirty flags clear: the state after every read, a
+    // successful save and a rebuild of the contents.
+    void SetUnmodified()
+    {
+        SetModifyed(false);
+        ClearDirtyState();
+    }
 
     // The active viewport of the current layout.
     KcDbObjectId getCurrentViewportId() const;

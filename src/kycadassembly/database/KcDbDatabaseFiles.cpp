@@ -96,8 +96,7 @@ Kcad::ErrorStatus KcDbDatabaseImp::readDwgFile(const char* fileName, int value, 
     }
     if (m_document)
         m_document->SetFileName(status == Kcad::eOk ? fileName : "");
-    SetModifyed(false);
-    ClearDirtyState();
+    SetUnmodified();
     return Kcad::ErrorStatus(status);
 }
 
@@ -112,8 +111,7 @@ Kcad::ErrorStatus KcDbDatabaseImp::readKyFile(const char* fileName, const char* 
         if (status != Kcad::eOk)
             KyT::BugEx("readKyFile error:%d,%s", int(status), fileName ? fileName : "");
     }
-    SetModifyed(false);
-    ClearDirtyState();
+    SetUnmodified();
     return status;
 }
 
@@ -133,8 +131,7 @@ Kcad::ErrorStatus KcDbDatabaseImp::writeKyFile(const char* fileName, KcDb::KcDbK
         return status;
     if (m_document)
         m_document->SetFileName(fileName);
-    SetModifyed(false);
-    ClearDirtyState();
+    SetUnmodified();
     return Kcad::eOk;
 }
 
@@ -142,8 +139,7 @@ Kcad::ErrorStatus KcDbDatabaseImp::readDwfFile(const char*, bool, uint32_t*, boo
 {
     if (replaceContents)
         ReInit();
-    SetModifyed(false);
-    ClearDirtyState();
+    SetUnmodified();
     return Kcad::eNotApplicable;
 }
 
@@ -176,7 +172,6 @@ Kcad::ErrorStatus KcDbDatabase::saveAs(const char* fileName, const void* data, c
     KcApDocument* document = m_pImp->GetDocument();
     if (!(buffer && length) && document)
         document->SetFileName(fileName);
-    m_pImp->SetModifyed(false);
-    m_pImp->ClearDirtyState();
+    m_pImp->SetUnmodified();
     return Kcad::eOk;
 }

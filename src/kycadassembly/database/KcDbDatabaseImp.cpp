@@ -1,47 +1,46 @@
 #include "KcDbDatabaseImp.h"
 
-#include "CSetEnableRecordUndo.h"
-#include "KcApDocument.h"
-#include "KcDbBlockTable.h"
-#include "KcDbDatabase.h"
-#include "KcDbDictionary.h"
-#include "KcDbExternalReferencesDatabaseManager.h"
-#include "KcDbHandleTable.h"
-#include "KcDbObjectImp.h"
-#include "KcRxClass.h"
-#include "KyArxScopeGuards.h"
-#include "KyIdList.h"
-#include "KySystemEventManager.h"
-#include "KyUndo.h"
-#include "KcDbDatabaseReactor.h"
-#include "KcDbLayout.h"
-#include "KyDabebaseSystemVariable.h"
+#include <cstring>
+
 #include "ArxData.h"
 #include "CSetEnableRecordUndo.h"
 #include "CSetObjectFixHandle.h"
+#include "KcApDocument.h"
+#include "KcDbBlockTable.h"
+#include "KcDbCustomEntity.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseReactor.h"
+#include "KcDbDictionary.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbDimStyleTableRecordImp.h"
 #include "KcDbEntity.h"
+#include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbGroup.h"
+#include "KcDbHandleTable.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
+#include "KcDbLayout.h"
 #include "KcDbLinetypeTable.h"
 #include "KcDbLinetypeTableRecord.h"
 #include "KcDbLinetypeTableRecordImp.h"
+#include "KcDbObjectImp.h"
 #include "KcDbRegAppTable.h"
 #include "KcDbSysVarUndoObject.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
 #include "KcDbViewportTable.h"
 #include "KcDbViewportTableRecord.h"
-#include "KcDbCustomEntity.h"
+#include "KcRxClass.h"
+#include "KyArxScopeGuards.h"
+#include "KyDabebaseSystemVariable.h"
 #include "KyDispalyTable.h"
 #include "KyDocBase.h"
+#include "KyIdList.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyShxFilesManage.h"
+#include "KySystemEventManager.h"
+#include "KyUndo.h"
 #include "KyViewArx.h"
-
-#include <cstring>
 
 namespace
 {
@@ -223,20 +222,17 @@ void KcDbDatabaseImp::BulidDefaultDatabase()
         named->close();
     }
 
-    KcDbDictionary* nod = nullptr;
-    if (getNamedObjectsDictionary(nod, KcDb::kForWrite) == Kcad::eOk && nod) {
-        if (KcDbDictionary* groups =
-                addFixedDictionary(this, nod, "ACAD_GROUP", kGroupDictionaryHandle, m_groupDictionaryId))
-            groups->close();
+    // Each is stored with the named objects dictionary opened on its own.
+    const auto addNamedDictionary = [this](const char* key, uint64_t handle, KcDbObjectId& id) {
+        KcDbDictionary* nod = nullptr;
+        if (getNamedObjectsDictionary(nod, KcDb::kForWrite) != Kcad::eOk || !nod)
+            return;
+        if (KcDbDictionary* dictionary = addFixedDictionary(this, nod, key, handle, id))
+            dictionary->close();
         nod->close();
-    }
-    nod = nullptr;
-    if (getNamedObjectsDictionary(nod, KcDb::kForWrite) == Kcad::eOk && nod) {
-        if (KcDbDictionary* styles =
-                addFixedDictionary(this, nod, "ACAD_MLINESTYLE", kMLStyleDictionaryHandle, m_mLStyleDictionaryId))
-            styles->close();
-        nod->close();
-    }
+    };
+    addNamedDictionary("ACAD_GROUP", kGroupDictionaryHandle, m_groupDictionaryId);
+    addNamedDictionary("ACAD_MLINESTYLE", kMLStyleDictionaryHandle, m_mLStyleDictionaryId);
 
     m_sysVarUndoObjectId = addTable(new KcDbSysVarUndoObject(), kSysVarUndoObjectHandle);
     if (m_sysVarUndoObjectId.isValid())
@@ -638,6 +634,5 @@ void KcDbDatabaseImp::ReInit()
         m_xrefManager->clear();
     InitOpt();
     FireReInit();
-    SetModifyed(false);
-    ClearDirtyState();
+    SetUnmodified();
 }

@@ -2,6 +2,7 @@
 
 #include "ArxData.h"
 #include "KyArxScopeGuards.h"
+#include "fileformat/KyPlugInReadScope.h"
 
 IKyDwg::~IKyDwg() = default;
 
@@ -26,8 +27,7 @@ Kcad::ErrorStatus CKyDwgOpt::readDwgFile(KcDbDatabase* database, const char* fil
     if (!m_dwg)
         return Kcad::eInvalidInput;
     KyInteriorAssert interior;
-    KySetCallReadOpt fromRead;
-    CDisableCutsomEntityRelation noRelations;
+    KyPlugInReadScope reading;
     return m_dwg->readDwgFile(database, fileName, value, flag, text, content, mapName, param);
 }
 

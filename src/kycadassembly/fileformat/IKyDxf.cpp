@@ -2,6 +2,7 @@
 
 #include "KcadErrorStatus.h"
 #include "KyArxScopeGuards.h"
+#include "fileformat/KyPlugInReadScope.h"
 
 IKyDxf* KyDxfOpt::s_pKyDxf = nullptr;
 
@@ -26,8 +27,7 @@ int KyDxfOpt::readDxfFile(KcDbDatabase* database, const char* fileName)
     if (!m_dxf)
         return Kcad::eInvalidInput;
     KyInteriorAssert interior;
-    KySetCallReadOpt fromRead;
-    CDisableCutsomEntityRelation noRelations;
+    KyPlugInReadScope reading;
     return m_dxf->read(database, fileName);
 }
 

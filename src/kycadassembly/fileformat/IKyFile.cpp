@@ -1,7 +1,7 @@
 #include "IKyFile.h"
 
 #include "ArxData.h"
-#include "KyArxScopeGuards.h"
+#include "fileformat/KyPlugInReadScope.h"
 
 IKyFile::~IKyFile() = default;
 
@@ -18,8 +18,7 @@ Kcad::ErrorStatus CKyArxFileImp::read(KcDbDatabase* database, const char* path, 
 {
     if (!m_file)
         return Kcad::eInvalidInput;
-    KySetCallReadOpt fromRead;
-    CDisableCutsomEntityRelation noRelations;
+    KyPlugInReadScope reading;
     return m_file->read(database, path, text, userData);
 }
 

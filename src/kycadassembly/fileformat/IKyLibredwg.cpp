@@ -2,6 +2,7 @@
 
 #include "KcadErrorStatus.h"
 #include "KyArxScopeGuards.h"
+#include "fileformat/KyPlugInReadScope.h"
 
 IKyLibredwg* KyLibredwgOpt::s_pKyLibredwg = nullptr;
 
@@ -26,8 +27,7 @@ int KyLibredwgOpt::readDwgFile(KcDbDatabase* database, const char* fileName)
     if (!m_reader)
         return Kcad::eInvalidInput;
     KyInteriorAssert interior;
-    KySetCallReadOpt fromRead;
-    CDisableCutsomEntityRelation noRelations;
+    KyPlugInReadScope reading;
     return m_reader->read(database, fileName);
 }
 
