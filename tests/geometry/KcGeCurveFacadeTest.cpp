@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "GeometryTestSupport.h"
@@ -219,6 +220,50 @@ TEST(KcGeCircArc2dFacade, BoundBlockCoversQuadrantPoints)
     seg.orthoBoundBlock().getMinMaxPoints(lo, hi);
     expectPoint(lo, 1, -1);
     expectPoint(hi, 3, 2);
+}
+
+TEST(KcGeCircArc2dFacade, FullCircleFromAnglesKeepsItsWholeBoxAndKernelCircle)
+{
+    struct Case
+    {
+        double start;
+        bool clockwise;
+        double shortOfTurn; // within the vector tolerance it is still a full turn
+    };
+    const Case cases[] = {{0.0, false, 0.0}, {0.3, false, 0.0}, {1.0, false, 0.0}, {2.5, false, 0.0},
+                          {-4.0, false, 0.0}, {0.0, true, 0.0},  {0.3, true, 0.0},  {1.0, true, 0.0},
+                          {2.5, true, 0.0},   {-4.0, true, 0.0}, {1.0, false, 5e-8}, {2.5, true, 5e-8}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << (c.clockwise ? " clockwise" : "") << " short by "
+                                        << c.shortOfTurn);
+        const KcGeCircArc2d circle(KcGePoint2d(0, 0), 1.0, c.start, c.start + 2 * kPi - c.shortOfTurn,
+                                   KcGeVector2d(0, 1), c.clockwise);
+        KcGePoint2d lo, hi;
+        circle.orthoBoundBlock().getMinMaxPoints(lo, hi);
+        expectPoint(lo, -1, -1);
+        expectPoint(hi, 1, 1);
+
+        std::unique_ptr<KyQx> kernel(circle.makeKernelCurve());
+        ASSERT_NE(kernel, nullptr);
+        EXPECT_NEAR(kernel->endParam() - kernel->startParam(), 2 * kPi, 1e-12);
+
+        bool ok = false;
+        const double along = circle.distanceTo(KcGePoint2d(2, 0), KcGeContext::gTol, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_GE(along, 0.0);
+        EXPECT_LT(along, 2 * kPi);
+        if (c.start == 0.0 && !c.clockwise && c.shortOfTurn == 0.0)
+        {
+            EXPECT_NEAR(along, 3 * kPi / 2, 1e-9); // from (0, 1) round to (1, 0)
+        }
+    }
+
+    // Short of a full turn by more than the tolerance the arc keeps its gap.
+    const KcGeCircArc2d open(KcGePoint2d(0, 0), 1.0, 0.3, 0.3 + 2 * kPi - 1e-3, KcGeVector2d(0, 1), false);
+    std::unique_ptr<KyQx> kernel(open.makeKernelCurve());
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_NEAR(kernel->endParam() - kernel->startParam(), 2 * kPi - 1e-3, 1e-12);
 }
 
 TEST(KcGeCurve2dFacade, PointerConstructorsAdoptTheImplementation)

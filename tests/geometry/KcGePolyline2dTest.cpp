@@ -218,6 +218,69 @@ TEST(PolylineCurve, ClosestPointAndDistanceAlongThePolyline)
     EXPECT_EQ(none.y, 0.0);
 }
 
+TEST(PolylineCurve, NearestPointMayBeAVertexOutsideEverySegmentFoot)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<KcGePoint2d> vertices;
+        std::vector<double> bulges;
+        KcGePoint2d query;
+        KcGePoint2d nearest;
+        double along; // length from the start to the nearest point
+        double param;
+    };
+    // Arc (0,0)-(2,0) through (1,-1), then straight on to (3,0) and up to (3,3).
+    const std::vector<KcGePoint2d> arcThenLines{{0, 0}, {2, 0}, {3, 0}, {3, 3}};
+    // Straight to (1,0), then an arc bulging right to (1,2) on the circle about (0.25,1).
+    const std::vector<KcGePoint2d> lineThenArc{{0, 0}, {1, 0}, {1, 2}};
+    const Case cases[] = {
+        {"convex corner, a farther segment has a foot", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, {}, {1.5, -0.5},
+         {1, 0}, 1, 1},
+        {"convex corner, no segment has a foot", {{0, 0}, {1, 0}, {1, 1}}, {}, {2, -1}, {1, 0}, 1, 1},
+        {"beyond the first vertex", {{0, 0}, {1, 0}, {1, 1}}, {}, {-1, -1}, {0, 0}, 0, 0},
+        {"beyond the last vertex", {{0, 0}, {1, 0}, {1, 1}}, {}, {2, 2}, {1, 1}, 2, 2},
+        {"on a vertex", {{0, 0}, {1, 0}, {1, 1}}, {}, {1, 1}, {1, 1}, 2, 2},
+        {"a foot nearer than the vertex still wins", {{0, 0}, {1, 0}, {1, 1}}, {}, {0.9, -0.05}, {0.9, 0}, 0.9,
+         0.9},
+        {"closed: the first vertex is also the last", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {}, {-1, -1},
+         {0, 0}, 0, 0},
+        {"tie with a later foot goes to the earlier vertex", {{0, 0}, {1, 0}, {1, 1}, {3, 1}, {3, -3}}, {},
+         {1.75, -1}, {1, 0}, 1, 1},
+        {"arc meeting a line, a farther segment has a foot", arcThenLines, {1, 0, 0}, {1.9, 0.5}, {2, 0}, kPi, kPi},
+        {"line meeting an arc", lineThenArc, {0, 0.5}, {1.3, -1}, {1, 0}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KcArray<KcGePoint2d> vertices;
+        for (const KcGePoint2d& v : c.vertices)
+            vertices.append(v);
+        KcArray<double> bulges;
+        for (double b : c.bulges)
+            bulges.append(b);
+        const KcGePolyline2d pline(KcGeKnotVector(bulges), vertices);
+        bool ok = false;
+        const KcGePoint2d nearest = pline.closestPointTo(c.query, KcGeContext::gTol, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_NEAR(nearest.x, c.nearest.x, 1e-9);
+        EXPECT_NEAR(nearest.y, c.nearest.y, 1e-9);
+        ok = false;
+        EXPECT_NEAR(pline.distanceTo(c.query, KcGeContext::gTol, &ok), c.along, 1e-9);
+        EXPECT_TRUE(ok);
+        ok = false;
+        EXPECT_NEAR(pline.paramOf(c.query, KcGeContext::gTol, &ok), c.param, 1e-9);
+        EXPECT_TRUE(ok);
+    }
+
+    // A lone vertex has no segment, but it is still the nearest point.
+    const KcGePolyline2d single = makePolyline({{3, 4}}, {});
+    bool ok = false;
+    const KcGePoint2d nearest = single.closestPointTo(KcGePoint2d(0, 0), KcGeContext::gTol, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(nearest.x, 3.0);
+    EXPECT_EQ(nearest.y, 4.0);
+}
+
 TEST(PolylineCurve, ClosestPointOrVertexPrefersAStrictlyNearerVertex)
 {
     const KcGePolyline2d pline = makePolyline({{0, 0}, {1, 0}, {1, 1}}, {});

@@ -40,7 +40,9 @@ public:
     // is emptied.
     bool GetSplitCurves(const KcArray<double>& params, std::vector<KcGePolyline2d*>& out) const;
 
-    // `tol` is not used; (0, 0) with ok false when the polyline has no segment.
+    // The nearest of the segments' feet and the vertices (on a tie, the one met
+    // first along the polyline); `tol` is not used; (0, 0) with ok false when the
+    // polyline has no vertex.
     KcGePoint2d closestPointTo(const KcGePoint2d& pnt, const KcGeTol& tol = KcGeContext::gTol,
                                bool* ok = nullptr) const;
     KcGePoint2d evalPoint(double param, bool* ok = nullptr) const;

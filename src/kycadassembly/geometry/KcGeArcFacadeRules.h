@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KcGeTol.h"
 #include "geometry/KgeEllipArc.h"
 
 // Readings of an implementation arc shared by the public circular and elliptical
@@ -18,6 +19,14 @@ inline double intoOneTurn(double angle)
     if (angle < 0.0)
         return std::fmod(angle, kTwoPi) + kTwoPi;
     return angle;
+}
+
+// The arc sweeps a whole turn (within the global vector tolerance). Folding both
+// ends of such an arc into one turn separately would collapse it to a point, so
+// callers keep its end a full turn after its start.
+inline bool isFullTurn(const KgeEllipArc& arc)
+{
+    return std::fabs(arc.endAngle() - arc.startAngle()) >= kTwoPi - KcGeContext::gTol.equalVector();
 }
 
 // The arc turns clockwise when major axis x minor axis is negative.

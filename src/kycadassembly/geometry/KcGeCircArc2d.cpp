@@ -143,9 +143,16 @@ KcGeBoundBlock2d KcGeCircArc2d::orthoBoundBlock() const
     double a1 = 0.0;
     counterClockwiseSpan(arc, a0, a1);
     a0 = intoOneTurn(a0);
-    a1 = intoOneTurn(a1);
-    if (a0 > a1)
-        a1 += kTwoPi;
+    if (KcGeArcFacadeRules::isFullTurn(arc))
+    {
+        a1 = a0 + kTwoPi;
+    }
+    else
+    {
+        a1 = intoOneTurn(a1);
+        if (a0 > a1)
+            a1 += kTwoPi;
+    }
 
     KcGePoint2d first = pointOnCircle(c, r, a0);
     double minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;

@@ -59,8 +59,12 @@ KyQx* kernelCircularArc(const KgeEllipArc& arc)
         u = a + offset + arc.endAngle();
     }
     v = intoOneTurn(v);
-    u = intoOneTurn(u);
-    const double sweep = v > u ? u + kTwoPi - v : u - v;
+    double sweep = kTwoPi;
+    if (!KcGeArcFacadeRules::isFullTurn(arc))
+    {
+        u = intoOneTurn(u);
+        sweep = v > u ? u + kTwoPi - v : u - v;
+    }
     int status = 0;
     return new KyTyQx(arc.radius(), KcGePoint3d(arc.centre().x, arc.centre().y, 0.0), v, sweep, status);
 }

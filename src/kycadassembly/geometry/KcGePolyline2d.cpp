@@ -57,7 +57,7 @@ KcGePoint2d KcGePolyline2d::closestPointToImp(const KcGePoint2d& pnt, bool& ok) 
     KcGePoint3d closest;
     double t = 0.0;
     double distance = 0.0;
-    ok = m_curve->closestPointExcept(KcGePoint3d(pnt.x, pnt.y, 0.0), closest, t, distance, 1e-9, 1e30) == 0;
+    ok = m_curve->closestPointOrVertex(KcGePoint3d(pnt.x, pnt.y, 0.0), closest, t, distance, false) == 0;
     return ok ? KcGePoint2d(closest.x, closest.y) : KcGePoint2d(0.0, 0.0);
 }
 

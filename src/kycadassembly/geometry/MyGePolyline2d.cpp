@@ -324,7 +324,8 @@ int MyGePolyline2d::closestPointOrVertex(const KcGePoint3d& point, KcGePoint3d& 
             continue;
         const KcGePoint3d vertex(m_vertices[i].x, m_vertices[i].y, 0.0);
         const double d = vertex.distanceTo(point);
-        if (d < distance) {
+        // On an exact tie the point met first along the polyline is kept.
+        if (d < distance || (status == 0 && d == distance && s < t)) {
             closest = vertex;
             t = s;
             distance = d;
@@ -419,7 +420,7 @@ double MyGePolyline2d::paramOf(const KcGePoint2d& pnt, bool& ok) const
     KcGePoint3d closest;
     double t = 0.0;
     double distance = 0.0;
-    ok = closestPointExcept(KcGePoint3d(pnt.x, pnt.y, 0.0), closest, t, distance, 1e-9, 1e30) == 0;
+    ok = closestPointOrVertex(KcGePoint3d(pnt.x, pnt.y, 0.0), closest, t, distance, false) == 0;
     return ok ? t : 0.0;
 }
 
@@ -443,7 +444,7 @@ double MyGePolyline2d::distanceTo(const KcGePoint2d& pnt, bool& ok) const
     KcGePoint3d closest;
     double t = 0.0;
     double distance = 0.0;
-    if (closestPointExcept(KcGePoint3d(pnt.x, pnt.y, 0.0), closest, t, distance, 1e-9, 1e30) != 0)
+    if (closestPointOrVertex(KcGePoint3d(pnt.x, pnt.y, 0.0), closest, t, distance, false) != 0)
         return 0.0;
     double length = 0.0;
     ok = lengthAtParam(t, length) == 0;

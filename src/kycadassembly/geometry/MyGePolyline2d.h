@@ -75,7 +75,10 @@ public:
     int lengthAtParam(double t, double& length) const override;
     // 14 when no segment takes s.
     int paramAtLengthFast(double s, double& t) const override;
-    // closestPointExcept, replaced by a vertex that is strictly nearer.
+    // closestPointExcept, replaced by a vertex that is strictly nearer, or as
+    // near and earlier along the polyline. A segment's own search answers only
+    // for a foot inside it, so on the convex side of a corner only this finds
+    // the nearest point.
     virtual int closestPointOrVertex(const KcGePoint3d& point, KcGePoint3d& closest, double& t, double& distance,
                                      bool skipFirstVertex) const;
 
