@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "KyInIData.h"
 #include "KyTestSupport.h"
@@ -38,6 +39,45 @@ T valueAt(const std::string& bytes, size_t offset)
     std::memcpy(&value, bytes.data() + offset, sizeof(T));
     return value;
 }
+
+// A head block made byte by byte.
+struct HandMadeHead
+{
+    std::string magic = std::string("KyWeb10\0", 8);
+    uint8_t flags = 0;
+    int32_t extraSize = 0;
+    std::string extra;
+    std::vector<std::string> entries;
+    std::vector<int32_t> lengths; // per entry; the entry's size when absent
+    int8_t extentsKind = 0;
+    int16_t blockSize = 80;
+    int32_t blockFlags = 0;
+    std::string afterBlock;
+
+    std::string bytes() const
+    {
+        std::string head(96, '\0');
+        head.replace(0, magic.size(), magic);
+        head.replace(32, 7, "0(1).6.");
+        head[64] = 6;
+        head[65] = 2;
+        head[66] = 12;
+        head[67] = char(flags);
+        head[71] = 1;
+        head.replace(72, 4, bytesOf(extraSize));
+        head.replace(76, 4, bytesOf<int32_t>(-5));
+        head.replace(80, 8, bytesOf<uint64_t>(0x20));
+        std::string out = head + extra + bytesOf<int16_t>(int16_t(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i)
+            out += bytesOf<int32_t>(i < lengths.size() ? lengths[i] : int32_t(entries[i].size())) + entries[i];
+        std::string block(80, '\0');
+        block.replace(0, 2, bytesOf(blockSize));
+        block.replace(4, 4, bytesOf(blockFlags));
+        const double corners[6] = {-1, -2, -3, 4, 5, 6};
+        block.replace(32, 48, std::string(reinterpret_cast<const char*>(corners), 48));
+        return out + char(extentsKind) + block + afterBlock;
+    }
+};
 
 // Files written through the engine's streams in a scratch folder, with the
 // written stream current while the writing runs.
