@@ -11,7 +11,6 @@
 
 #include <snappy.h>
 
-#include "KcDbExtents.h"
 #include "KyFile.h"
 #include "fileformat/KyFileContext.h"
 #include "fileformat/KyFileHead.h"
@@ -189,13 +188,7 @@ int KyFile7Z::decodeLzma(const char* source, const char* target, KyFileProgress*
     if (!out.create(target))
         return kRawCreateLzmaTarget;
 
-    KyFileHead head;
-    int version, subVersion, level;
-    uint64_t maxHandle;
-    bool floatCoordinates, twoDimensional;
-    std::unique_ptr<KcDbExtents> extents;
-    Kcad::ErrorStatus status =
-        head.read(version, subVersion, maxHandle, level, floatCoordinates, twoDimensional, extents, &in, nullptr);
+    Kcad::ErrorStatus status = KyFileHead().read(&in, nullptr);
     if (status == Kcad::eOk)
         status = KyFileHead::readPreview(&in, nullptr);
     if (status != Kcad::eOk) {
@@ -228,13 +221,7 @@ int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgres
     std::string compressed;
     {
         KyTempCurrentStream current(&stream);
-        KyFileHead head;
-        int version, subVersion, level;
-        uint64_t maxHandle;
-        bool floatCoordinates, twoDimensional;
-        std::unique_ptr<KcDbExtents> extents;
-        Kcad::ErrorStatus status = head.read(version, subVersion, maxHandle, level, floatCoordinates,
-                                             twoDimensional, extents, nullptr, nullptr);
+        Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
         if (status == Kcad::eOk)
             status = KyFileHead::readPreview(nullptr, nullptr);
         if (status != Kcad::eOk) {

@@ -382,15 +382,7 @@ Kcad::ErrorStatus KyFileFiler::readStringVar(KyStringVariable& value)
     const Kcad::ErrorStatus status = readStoredString(text);
     if (status != Kcad::eOk)
         return status;
-    value.clear();
-    if (text.empty())
-        return status;
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (!copy)
-        return status;
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    value.m_pStr = copy;
-    value.m_nLength = int32_t(text.size());
+    value.assign(text.c_str());
     return status;
 }
 

@@ -300,6 +300,15 @@ Kcad::ErrorStatus KyFileHead::read(int& version, int& subVersion, uint64_t& maxH
     return Kcad::eOk;
 }
 
+Kcad::ErrorStatus KyFileHead::read(KyFileSeqInStream* reader, KyStream* stream)
+{
+    int version, subVersion, level;
+    uint64_t maxHandle;
+    bool floatCoordinates, twoDimensional;
+    std::unique_ptr<KcDbExtents> extents;
+    return read(version, subVersion, maxHandle, level, floatCoordinates, twoDimensional, extents, reader, stream);
+}
+
 Kcad::ErrorStatus KyFileHead::write(const KcDbExtents* extents, KyFileSeqOutStream* writer, KyStream* stream) const
 {
     const bool innerHead = !writer && !stream;

@@ -106,6 +106,8 @@ public:
     Kcad::ErrorStatus read(int& version, int& subVersion, uint64_t& maxHandle, int& level, bool& floatCoordinates,
                            bool& twoDimensional, std::unique_ptr<KcDbExtents>& extents, KyFileSeqInStream* reader,
                            KyStream* stream);
+    // The same for a caller that needs only what the object keeps.
+    Kcad::ErrorStatus read(KyFileSeqInStream* reader, KyStream* stream);
     // Writes the head block with `extents` (null: none). Only the context form
     // (no writer, no stream) is an inner head: it writes the context
     // database's maximum handle and the stream's coordinate options; the others

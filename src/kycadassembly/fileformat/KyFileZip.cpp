@@ -1,8 +1,5 @@
 #include "fileformat/KyFileZip.h"
 
-#include <memory>
-
-#include "KcDbExtents.h"
 #include "KyInIData.h"
 #include "fileformat/KyFile7Z.h"
 #include "fileformat/KyFileHead.h"
@@ -36,12 +33,7 @@ Kcad::ErrorStatus KyFileZip::decode(const char* source, const char* target, KyFi
         KyFileReadStream stream;
         if (!stream.open(source))
             return Kcad::eKyWebCannotOpenFile;
-        int version, subVersion, level;
-        uint64_t maxHandle;
-        bool floatCoordinates, twoDimensional;
-        std::unique_ptr<KcDbExtents> extents;
-        const Kcad::ErrorStatus status = head.read(version, subVersion, maxHandle, level, floatCoordinates,
-                                                   twoDimensional, extents, nullptr, &stream);
+        const Kcad::ErrorStatus status = head.read(nullptr, &stream);
         if (status != Kcad::eOk)
             return status;
     }
