@@ -589,3 +589,24 @@ TEST_F(KyStatisticsFilerTest, CountsWhatTheFieldFilerWritesForTheObjectsOfANewDr
         EXPECT_EQ(int32_t(storedBytes(files, m, variables).size()), countedBytes(m, variables)) << modeName(m);
     }
 }
+
+TEST_F(KyStatisticsFilerTest, KeyModeFindsOnlyLiveIdsThroughTheRegistry)
+{
+    auto database = std::make_unique<KcDbDatabase>();
+    const KcDbObjectId layers = database->layerTableId();
+    KywebFiles files;
+    const std::string keys = storedBytes(files, kModes[0], [&](KcDbDwgFiler& f) { f.writeObjectId(layers); });
+    EXPECT_EQ(keys, bytesOf<int64_t>(layers.asOldId()));
+    const auto readBack = [&](bool keyMode) {
+        KcDbObjectId id;
+        files.read("f", keys, false, false, [&](KyFileReadStream&) {
+            KyFileFiler f(nullptr, 1, nullptr, keyMode);
+            EXPECT_EQ(f.readObjectId(id), Kcad::eOk);
+        });
+        return id;
+    };
+    EXPECT_EQ(readBack(true), layers);
+    EXPECT_TRUE(readBack(false).isNull());
+    database.reset();
+    EXPECT_TRUE(readBack(true).isNull()) << "the key of a removed object names nothing";
+}

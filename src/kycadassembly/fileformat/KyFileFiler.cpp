@@ -131,6 +131,16 @@ Kcad::ErrorStatus KyFileFiler::readId(KcDbObjectId& id)
     return Kcad::eOk;
 }
 
+template <typename TaggedId>
+Kcad::ErrorStatus KyFileFiler::readTaggedId(TaggedId* id)
+{
+    KcDbObjectId read;
+    const Kcad::ErrorStatus status = readId(read);
+    if (id)
+        *id = read;
+    return status;
+}
+
 Kcad::ErrorStatus KyFileFiler::writeId(const KcDbObjectId& id)
 {
     return m_stream ? m_stream->writeKey(id.asOldId()) : Kcad::eInvalidInput;
@@ -228,11 +238,7 @@ Kcad::ErrorStatus KyFileFiler::writeLong(int32_t value)
 
 Kcad::ErrorStatus KyFileFiler::readHardOwnershipId(KcDbHardOwnershipId* id)
 {
-    KcDbObjectId read;
-    const Kcad::ErrorStatus status = readId(read);
-    if (id)
-        *id = read;
-    return status;
+    return readTaggedId(id);
 }
 
 Kcad::ErrorStatus KyFileFiler::writeHardOwnershipId(const KcDbHardOwnershipId& id)
@@ -242,11 +248,7 @@ Kcad::ErrorStatus KyFileFiler::writeHardOwnershipId(const KcDbHardOwnershipId& i
 
 Kcad::ErrorStatus KyFileFiler::readSoftOwnershipId(KcDbSoftOwnershipId* id)
 {
-    KcDbObjectId read;
-    const Kcad::ErrorStatus status = readId(read);
-    if (id)
-        *id = read;
-    return status;
+    return readTaggedId(id);
 }
 
 Kcad::ErrorStatus KyFileFiler::writeSoftOwnershipId(const KcDbSoftOwnershipId& id)
@@ -256,11 +258,7 @@ Kcad::ErrorStatus KyFileFiler::writeSoftOwnershipId(const KcDbSoftOwnershipId& i
 
 Kcad::ErrorStatus KyFileFiler::readHardPointerId(KcDbHardPointerId* id)
 {
-    KcDbObjectId read;
-    const Kcad::ErrorStatus status = readId(read);
-    if (id)
-        *id = read;
-    return status;
+    return readTaggedId(id);
 }
 
 Kcad::ErrorStatus KyFileFiler::writeHardPointerId(const KcDbHardPointerId& id)
@@ -270,11 +268,7 @@ Kcad::ErrorStatus KyFileFiler::writeHardPointerId(const KcDbHardPointerId& id)
 
 Kcad::ErrorStatus KyFileFiler::readSoftPointerId(KcDbSoftPointerId* id)
 {
-    KcDbObjectId read;
-    const Kcad::ErrorStatus status = readId(read);
-    if (id)
-        *id = read;
-    return status;
+    return readTaggedId(id);
 }
 
 Kcad::ErrorStatus KyFileFiler::writeSoftPointerId(const KcDbSoftPointerId& id)

@@ -142,6 +142,8 @@ private:
     Kcad::ErrorStatus readStoredString(std::string& text);
     Kcad::ErrorStatus writeStoredString(const char* text, size_t length);
     Kcad::ErrorStatus readId(KcDbObjectId& id);
+    template <typename TaggedId>
+    Kcad::ErrorStatus readTaggedId(TaggedId* id);
     Kcad::ErrorStatus writeId(const KcDbObjectId& id);
 
     KyFileObject* m_owner;
