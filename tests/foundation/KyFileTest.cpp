@@ -121,3 +121,17 @@ TEST(KyFileMem, OpenReadsAWholeFileAndRefusesEmptyInput)
     EXPECT_FALSE(mem.InitData(nullptr, 5));
     EXPECT_FALSE(mem.InitData("x", 0));
 }
+
+TEST(KyFile, FlushReportsADeviceThatRefusesTheBufferedBytes)
+{
+    ScratchFolder scratch;
+    KyFile file;
+    EXPECT_FALSE(file.Flush()) << "nothing open";
+    ASSERT_TRUE(file.Open(scratch.file("f.bin").c_str(), KyFile::modeCreate));
+    EXPECT_TRUE(file.Write("abc", 3));
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(fileContents(scratch.file("f.bin")), "abc") << "flushed bytes are in the file";
+    ASSERT_TRUE(file.Open("/dev/full", KyFile::modeCreate));
+    EXPECT_TRUE(file.Write("abc", 3)) << "the C library only buffers them";
+    EXPECT_FALSE(file.Flush());
+}

@@ -34,6 +34,9 @@ public:
     virtual uint32_t Read(void* buffer, uint32_t count);
     // True only when `data` is not null and all `count` bytes were written.
     virtual bool Write(const void* data, uint32_t count);
+    // Hands the bytes the C library still buffers to the system. False when no
+    // file is open or the system refuses them (a full disk shows here, not in Write).
+    bool Flush();
     // Opens `path` (closing what was open first):
     //   modeCreate "w+", modeCreate|modeWrite "w", modeCreate|modeAppend "a+",
     //   modeCreate|modeAppend|modeWrite "a", modeWrite "a", modeReadWrite "r+",

@@ -70,6 +70,11 @@ bool KyFile::Write(const void* data, uint32_t count)
     return std::fwrite(data, 1, count, m_file) == count;
 }
 
+bool KyFile::Flush()
+{
+    return m_file && std::fflush(m_file) == 0;
+}
+
 bool KyFile::Open(const char* path, uint32_t flags)
 {
     if (!path)

@@ -1,0 +1,328 @@
+#include "fileformat/KyFile7Z.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <snappy.h>
+
+#include "KyFile.h"
+#include "fileformat/KyFileContext.h"
+#include "fileformat/KyFileHead.h"
+#include "fileformat/KyFileReadStream.h"
+#include "fileformat/KyFileSeqStreams.h"
+#include "fileformat/KyFileWriteStream.h"
+
+// The LZMA SDK is reached from this file only: its Types.h defines macros
+// (True, False, Bool) that must not meet the rest of the engine.
+#include <lzma/LzmaDec.h>
+#include <lzma/LzmaEnc.h>
+
+namespace
+{
+constexpr size_t kLzmaHeaderSize = LZMA_PROPS_SIZE + 8;
+constexpr size_t kLzmaBufferSize = 1 << 16;
+
+KyFileProgress* g_lzmaProgress = nullptr;
+
+void* sdkAlloc(void*, size_t size)
+{
+    return std::malloc(size);
+}
+
+void sdkFree(void*, void* address)
+{
+    std::free(address);
+}
+
+ISzAlloc g_sdkAlloc = {sdkAlloc, sdkFree};
+
+// The SDK's stream interfaces over the engine's sequential files. Each record
+// starts with the SDK's interface, which is the pointer the SDK hands back.
+struct SdkInStream
+{
+    ISeqInStream sdk;
+    KyFileSeqInStream* file;
+};
+
+struct SdkOutStream
+{
+    ISeqOutStream sdk;
+    KyFileSeqOutStream* file;
+};
+
+SRes readFromFile(void* p, void* buffer, size_t* size)
+{
+    KyFileSeqInStream* file = reinterpret_cast<SdkInStream*>(p)->file;
+    const uint32_t wanted = *size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                                          : uint32_t(*size);
+    *size = file->readSome(buffer, wanted);
+    return SZ_OK;
+}
+
+size_t writeToFile(void* p, const void* data, size_t size)
+{
+    KyFileSeqOutStream* file = reinterpret_cast<SdkOutStream*>(p)->file;
+    if (size > std::numeric_limits<uint32_t>::max())
+        return 0;
+    return file->write(data, uint32_t(size));
+}
+
+SRes keepEncoding(void*, UInt64, UInt64)
+{
+    return SZ_OK;
+}
+
+// The LZMA SDK's reference loop: 64 KiB in, 64 KiB out, each produced piece
+// written at once; a known size ends the stream.
+SRes decodeLzmaStream(CLzmaDec& state, KyFileSeqOutStream& out, KyFileSeqInStream& in, UInt64 unpackSize)
+{
+    const bool sizeKnown = unpackSize != UInt64(Int64(-1));
+    std::vector<Byte> inBuffer(kLzmaBufferSize);
+    std::vector<Byte> outBuffer(kLzmaBufferSize);
+    size_t inPosition = 0;
+    size_t inSize = 0;
+    LzmaDec_Init(&state);
+    for (;;) {
+        if (inPosition == inSize) {
+            inSize = in.readSome(inBuffer.data(), uint32_t(kLzmaBufferSize));
+            inPosition = 0;
+        }
+        SizeT inProcessed = inSize - inPosition;
+        SizeT outProcessed = kLzmaBufferSize;
+        ELzmaFinishMode finishMode = LZMA_FINISH_ANY;
+        if (sizeKnown && outProcessed > unpackSize) {
+            outProcessed = SizeT(unpackSize);
+            finishMode = LZMA_FINISH_END;
+        }
+        ELzmaStatus status;
+        const SRes result = LzmaDec_DecodeToBuf(&state, outBuffer.data(), &outProcessed, inBuffer.data() + inPosition,
+                                                &inProcessed, finishMode, &status);
+        inPosition += inProcessed;
+        unpackSize -= outProcessed;
+        if (outProcessed > 0 && out.write(outBuffer.data(), uint32_t(outProcessed)) != outProcessed)
+            return SZ_ERROR_WRITE;
+        if (result != SZ_OK || (sizeKnown && unpackSize == 0))
+            return result;
+        if (inProcessed == 0 && outProcessed == 0) {
+            if (sizeKnown || status != LZMA_STATUS_FINISHED_WITH_MARK)
+                return SZ_ERROR_DATA;
+            return SZ_OK;
+        }
+    }
+}
+
+// The status of a finished coding once the target is closed: a target the
+// system refused last makes a good run a write failure.
+int closeTarget(KyFileSeqOutStream& target, int result)
+{
+    const bool closed = target.close();
+    return result == SZ_OK && !closed ? SZ_ERROR_WRITE : result;
+}
+
+// Writes the whole buffer as the new file at `path`.
+int writeWholeFile(const char* path, const char* data, size_t size)
+{
+    KyFile target;
+    if (!target.Open(path, KyFile::modeCreate | KyFile::typeBinary))
+        return KyFile7Z::kRawCreateTarget;
+    const bool written = size <= std::numeric_limits<uint32_t>::max() && target.Write(data, uint32_t(size));
+    const bool flushed = target.Flush();
+    target.Close();
+    return written && flushed ? KyFile7Z::kRawOk : KyFile7Z::kRawWriteFailed;
+}
+
+// Reads `size` bytes from where the file stands.
+bool readWhole(KyFile& file, char* buffer, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const uint32_t got = file.Read(buffer + done, uint32_t(std::min<size_t>(size - done, 1u << 30)));
+        if (got == 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+} // namespace
+
+KyFile7Z::KyFile7Z() = default;
+
+KyFile7Z::~KyFile7Z() = default;
+
+KyFileProgress* KyFile7Z::lzmaProgress()
+{
+    return g_lzmaProgress;
+}
+
+int KyFile7Z::uncompressSnappy(const char* data, size_t size, std::string& plain)
+{
+    size_t length = 0;
+    if (!snappy::GetUncompressedLength(data, size, &length))
+        return kRawUnsupported;
+    if (!snappy::IsValidCompressedBuffer(data, size))
+        return kRawDataError;
+    try {
+        plain.resize(length);
+    } catch (const std::bad_alloc&) {
+        return kRawMemory;
+    } catch (const std::length_error&) {
+        return kRawMemory;
+    }
+    if (!snappy::RawUncompress(data, size, &plain[0]))
+        return kRawDataError;
+    return kRawOk;
+}
+
+int KyFile7Z::decodeLzma(const char* source, const char* target, KyFileProgress*, Kcad::ErrorStatus& headStatus)
+{
+    KyFileSeqInStream in;
+    if (!in.open(source))
+        return kRawOpenSource;
+    KyFileSeqOutStream out;
+    if (!out.create(target))
+        return kRawCreateLzmaTarget;
+
+    Kcad::ErrorStatus status = KyFileHead().read(&in, nullptr);
+    if (status == Kcad::eOk)
+        status = KyFileHead::readPreview(&in, nullptr);
+    if (status != Kcad::eOk) {
+        headStatus = status;
+        return closeTarget(out, kRawHeadFailed);
+    }
+    headStatus = Kcad::eOk;
+
+    Byte header[kLzmaHeaderSize];
+    if (!in.readExact(header, kLzmaHeaderSize))
+        return closeTarget(out, SZ_ERROR_INPUT_EOF);
+    UInt64 unpackSize;
+    std::memcpy(&unpackSize, header + LZMA_PROPS_SIZE, sizeof unpackSize);
+
+    CLzmaDec state;
+    LzmaDec_Construct(&state);
+    SRes result = LzmaDec_Allocate(&state, header, LZMA_PROPS_SIZE, &g_sdkAlloc);
+    if (result == SZ_OK) {
+        result = decodeLzmaStream(state, out, in, unpackSize);
+        LzmaDec_Free(&state, &g_sdkAlloc);
+    }
+    return closeTarget(out, result);
+}
+
+int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgress*, Kcad::ErrorStatus& headStatus)
+{
+    KyFileReadStream stream;
+    if (!stream.open(source))
+        return Kcad::eKyWebCannotOpenFile;
+    std::string compressed;
+    {
+        KyTempCurrentStream current(&stream);
+        Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
+        if (status == Kcad::eOk)
+            status = KyFileHead::readPreview(nullptr, nullptr);
+        if (status != Kcad::eOk) {
+            headStatus = status;
+            return kRawMemory;
+        }
+        headStatus = Kcad::eOk;
+        // The buffer has read ahead of the position: the body is read from
+        // the file itself, from the stream's position on.
+        const uint32_t start = stream.tell();
+        const uint32_t size = stream.bytesLeft();
+        KyFile* file = stream.file();
+        compressed.resize(size);
+        if (file->Seek(int32_t(start), 0) != start || !readWhole(*file, &compressed[0], size))
+            return kRawReadFailed;
+    }
+    stream.close();
+
+    std::string plain;
+    const int result = uncompressSnappy(compressed.data(), compressed.size(), plain);
+    if (result != kRawOk)
+        return result;
+    compressed = std::string();
+    return writeWholeFile(target, plain.data(), plain.size());
+}
+
+int KyFile7Z::encodeLzma(const char* source, const char* target, int mode, KyFileProgress* progress,
+                         const KyFileHead& head, const KyFilePreview& preview)
+{
+    KyFileSeqInStream in;
+    if (!in.open(source))
+        return kRawOpenSource;
+    KyFileSeqOutStream out;
+    if (!out.create(target))
+        return kRawCreateLzmaTarget;
+    head.write(nullptr, &out, nullptr);
+    KyFileHead::writePreview(preview.data, preview.size, &out, nullptr);
+    const UInt64 plainSize = in.length();
+
+    CLzmaEncHandle encoder = LzmaEnc_Create(&g_sdkAlloc);
+    if (!encoder)
+        return closeTarget(out, SZ_ERROR_MEM);
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    if (mode == 1) {
+        props.level = 0;
+        props.fb = 8;
+    } else {
+        props.level = 6;
+    }
+    props.writeEndMark = 0;
+    SRes result = LzmaEnc_SetProps(encoder, &props);
+    g_lzmaProgress = progress;
+    if (result == SZ_OK) {
+        Byte header[kLzmaHeaderSize];
+        SizeT propsSize = LZMA_PROPS_SIZE;
+        result = LzmaEnc_WriteProperties(encoder, header, &propsSize);
+        std::memcpy(header + LZMA_PROPS_SIZE, &plainSize, sizeof plainSize);
+        if (result == SZ_OK && out.write(header, uint32_t(kLzmaHeaderSize)) != kLzmaHeaderSize)
+            result = SZ_ERROR_WRITE;
+        if (result == SZ_OK) {
+            SdkInStream input{{readFromFile}, &in};
+            SdkOutStream output{{writeToFile}, &out};
+            ICompressProgress keepGoing{keepEncoding};
+            result = LzmaEnc_Encode(encoder, &output.sdk, &input.sdk, &keepGoing, &g_sdkAlloc, &g_sdkAlloc);
+        }
+    }
+    LzmaEnc_Destroy(encoder, &g_sdkAlloc, &g_sdkAlloc);
+    g_lzmaProgress = nullptr;
+    return closeTarget(out, result);
+}
+
+int KyFile7Z::encodeSnappy(const char* source, const char* target, KyFileProgress*, const KyFileHead& head,
+                           const KyFilePreview& preview)
+{
+    KyFile input;
+    if (!input.Open(source, KyFile::typeBinary))
+        return kRawDataError;
+    const size_t plainSize = input.GetLength();
+    if (plainSize == 0)
+        return kRawMemory;
+
+    KyFileWriteStreamMemorySize measure;
+    head.write(nullptr, nullptr, &measure);
+    KyFileHead::writePreview(preview.data, preview.size, nullptr, &measure);
+    const size_t headSize = measure.tell();
+
+    std::unique_ptr<char[]> plain(new (std::nothrow) char[plainSize]);
+    if (!plain)
+        return kRawMemory;
+    if (!readWhole(input, plain.get(), plainSize))
+        return kRawDataError;
+    input.Close();
+
+    KyFileWriteStreamMemory memory;
+    if (!memory.reserve(snappy::MaxCompressedLength(plainSize) + 10 + headSize))
+        return kRawUnsupported;
+    head.write(nullptr, nullptr, &memory);
+    KyFileHead::writePreview(preview.data, preview.size, nullptr, &memory);
+    size_t compressedSize = 0;
+    snappy::RawCompress(plain.get(), plainSize, memory.data() + memory.tell(), &compressedSize);
+    plain.reset();
+    return writeWholeFile(target, memory.data(), memory.tell() + compressedSize);
+}

@@ -1,0 +1,3 @@
+#include "fileformat/KyFileObject.h"
+
+KyFileObject::~KyFileObject() = default;

@@ -1,0 +1,94 @@
+#include "fileformat/KyFileTrailer.h"
+
+#include <cstring>
+
+#include "fileformat/KyStream.h"
+
+namespace
+{
+const char kEndText[] = "KyWeb10End";
+constexpr size_t kEndTextField = 32;
+constexpr size_t kCountOffset = 32;
+constexpr size_t kProgressOffset = 36;
+
+// Reads the trailer into `trailer` and gives its entry count; the stream is
+// left where the read put it.
+Kcad::ErrorStatus readTrailer(KyStream& stream, unsigned char (&trailer)[KyFileTrailer::kTrailerSize])
+{
+    if (stream.length() < KyFileTrailer::kTrailerSize ||
+        !stream.seek(-int32_t(KyFileTrailer::kTrailerSize), 2) ||
+        stream.read(trailer, KyFileTrailer::kTrailerSize) != Kcad::eOk ||
+        std::memcmp(trailer, kEndText, sizeof kEndText) != 0)
+        return Kcad::eMemoryFilerExhausted;
+    return Kcad::eOk;
+}
+
+// Returns the stream to `position` and passes the status on.
+Kcad::ErrorStatus returnTo(KyStream& stream, uint32_t position, Kcad::ErrorStatus status)
+{
+    stream.seek(int32_t(position), 0);
+    return status;
+}
+} // namespace
+
+namespace KyFileTrailer
+{
+Kcad::ErrorStatus readProgressTotal(KyStream& stream, int32_t& progressTotal)
+{
+    const uint32_t position = stream.tell();
+    unsigned char trailer[kTrailerSize];
+    const Kcad::ErrorStatus status = readTrailer(stream, trailer);
+    if (status == Kcad::eOk)
+        std::memcpy(&progressTotal, trailer + kProgressOffset, sizeof progressTotal);
+    return returnTo(stream, position, status);
+}
+
+Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths)
+{
+    const uint32_t position = stream.tell();
+    unsigned char trailer[kTrailerSize];
+    const Kcad::ErrorStatus status = readTrailer(stream, trailer);
+    if (status != Kcad::eOk)
+        return returnTo(stream, position, status);
+    int32_t count;
+    std::memcpy(&count, trailer + kCountOffset, sizeof count);
+    const uint64_t endSize = uint64_t(kTrailerSize) + uint64_t(kIndexEntrySize) * uint64_t(count < 0 ? 0 : count);
+    if (count < 0 || endSize > stream.length() || !stream.seek(-int32_t(endSize), 2))
+        return returnTo(stream, position, Kcad::eMemoryFilerExhausted);
+    for (int32_t i = 0; i < count; ++i) {
+        unsigned char entry[kIndexEntrySize];
+        if (stream.read(entry, kIndexEntrySize) != Kcad::eOk)
+            return returnTo(stream, position, Kcad::eMemoryFilerExhausted);
+        int32_t length;
+        int64_t key;
+        std::memcpy(&length, entry, sizeof length);
+        std::memcpy(&key, entry + 8, sizeof key);
+        lengths[key] = length;
+    }
+    return returnTo(stream, position, Kcad::eOk);
+}
+
+Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal)
+{
+    Kcad::ErrorStatus status = Kcad::eOk;
+    const auto put = [&](const void* data, uint32_t length) {
+        const Kcad::ErrorStatus written = stream.write(data, length);
+        if (status == Kcad::eOk)
+            status = written;
+    };
+    for (const KyFileIndexEntry& entry : entries) {
+        unsigned char bytes[kIndexEntrySize] = {};
+        std::memcpy(bytes, &entry.length, sizeof entry.length);
+        std::memcpy(bytes + 8, &entry.key, sizeof entry.key);
+        put(bytes, kIndexEntrySize);
+    }
+    unsigned char trailer[kTrailerSize] = {};
+    static_assert(sizeof kEndText <= kEndTextField, "the end text fits its field");
+    std::memcpy(trailer, kEndText, sizeof kEndText);
+    const int32_t count = int32_t(entries.size());
+    std::memcpy(trailer + kCountOffset, &count, sizeof count);
+    std::memcpy(trailer + kProgressOffset, &progressTotal, sizeof progressTotal);
+    put(trailer, kTrailerSize);
+    return status;
+}
+} // namespace KyFileTrailer

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "KcadErrorStatus.h"
+
+class KyStream;
+
+// One entry of the index at the end of a plain body: how many bytes of field
+// data the record of the object with this key carries.
+struct KyFileIndexEntry
+{
+    int32_t length;
+    int64_t key;
+};
+
+// The end of a plain body: the index (16 bytes per entry: int32 length, 4 zero
+// bytes, int64 key) and the 48-byte trailer (the end text "KyWeb10End" in a
+// 32-byte field, int32 entry count n, int32 progress total, 8 zero bytes). The
+// index starts n * 16 + 48 bytes before the end.
+namespace KyFileTrailer
+{
+constexpr uint32_t kTrailerSize = 48;
+constexpr uint32_t kIndexEntrySize = 16;
+
+// The trailer's progress total. 360 when the trailer cannot be read or its end
+// text is wrong. The stream is back where it was afterwards.
+Kcad::ErrorStatus readProgressTotal(KyStream& stream, int32_t& progressTotal);
+// Adds every index entry to `lengths` (key to length). 360 as above, and when
+// the entry count is negative or more than the stream holds. The stream is
+// back where it was afterwards.
+Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths);
+// Writes the entries, then the trailer with their number. The first failing
+// write's status, else 0.
+Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal);
+} // namespace KyFileTrailer

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "KyFile.h"
+#include "fileformat/KyStream.h"
+
+// A file written through one buffer of 10,240 bytes. A full buffer goes to the
+// file at once (and on to the system, so a full disk shows early); a write
+// larger than the buffer's free part fills and writes it, then keeps the rest,
+// growing the buffer to the next multiple of its capacity when the rest is
+// larger. write itself always answers 0: a short write or a refused flush is
+// remembered and reported by close.
+class KyFileWriteStream : public KyStream
+{
+public:
+    static constexpr uint32_t kInitialCapacity = 10240;
+
+    KyFileWriteStream(bool floatCoordinates, bool twoDimensional);
+    // Closes, and so writes, what is still buffered.
+    ~KyFileWriteStream() override;
+
+    // Closes what was open, then creates `path` (emptying an existing file).
+    // False when it cannot be created.
+    bool open(const char* path);
+    // Writes what is buffered and closes the file. False when any write or
+    // flush since open failed; true when nothing was open.
+    bool close();
+
+    Kcad::ErrorStatus write(const void* data, uint32_t length) override;
+    // Reading is refused with 3.
+    Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
+    bool seek(int32_t offset, int origin) override;
+    // The bytes written since open, buffered ones included.
+    uint32_t tell() override { return m_total; }
+    bool isOpen() override { return m_file != nullptr; }
+    uint32_t length() override { return m_total; }
+
+    uint32_t capacity() const { return m_capacity; }
+
+private:
+    void writeBuffer();
+
+    std::unique_ptr<KyFile> m_file;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    uint32_t m_used = 0;
+    uint32_t m_total = 0;
+    uint32_t m_capacity = kInitialCapacity;
+    bool m_failed = false;
+};
+
+// Bytes written into one buffer of a size reserved beforehand. A write that
+// does not fit into what is left is dropped whole, and so is every write
+// before reserve. Both coordinate options are off.
+class KyFileWriteStreamMemory : public KyStream
+{
+public:
+    KyFileWriteStreamMemory();
+    ~KyFileWriteStreamMemory() override;
+
+    // A new buffer of exactly `size` bytes in place of the old one, empty.
+    // False, leaving no buffer, when it cannot be had.
+    bool reserve(size_t size);
+
+    Kcad::ErrorStatus write(const void* data, uint32_t length) override;
+    Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
+    bool seek(int32_t offset, int origin) override;
+    // The bytes used.
+    uint32_t tell() override { return uint32_t(m_used); }
+    bool isOpen() override { return m_buffer != nullptr; }
+    uint32_t length() override { return uint32_t(m_used); }
+
+    // The buffer: tell() bytes written, then room up to capacity().
+    // lifetime: until the next reserve or the stream's end.
+    char* data() const { return m_buffer.get(); }
+    size_t capacity() const { return m_capacity; }
+
+private:
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_used = 0;
+    size_t m_capacity = 10240;
+};
+
+// Counts the bytes written and keeps none: the size the same writes would give
+// a file. Both coordinate options are off.
+class KyFileWriteStreamMemorySize : public KyStream
+{
+public:
+    KyFileWriteStreamMemorySize();
+    ~KyFileWriteStreamMemorySize() override;
+
+    Kcad::ErrorStatus write(const void* data, uint32_t length) override;
+    Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
+    bool seek(int32_t offset, int origin) override;
+    uint32_t tell() override { return m_count; }
+    bool isOpen() override { return true; }
+    uint32_t length() override { return m_count; }
+
+private:
+    uint32_t m_count = 0;
+};

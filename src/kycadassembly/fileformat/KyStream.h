@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "KcDbObjectId.h"
+#include "KcadErrorStatus.h"
+
+// The byte stream every byte of a kyweb file goes through. Besides bytes it
+// carries the coordinate options of the body (coordinates as 4-byte floats,
+// points with two coordinates) and the hooks through which object keys come
+// and go, so that a reader or writer can put its own key map in one place:
+// - read key: takes the 8 stored bytes of a key (360 when the stream ends);
+// - write key: stores the key of an id given by its raw value; by default the
+//   raw value itself;
+// - key id: the id a key names when a record asks for ids in key mode; by
+//   default the live id with that raw value, else the null id. A key from a
+//   file never becomes an id by itself.
+// thread: the one thread that reads or writes the file.
+class KyStream
+{
+public:
+    using ReadKeyFunction = std::function<Kcad::ErrorStatus(KyStream& stream, int64_t& key)>;
+    using WriteKeyFunction = std::function<Kcad::ErrorStatus(KyStream& stream, int64_t idValue)>;
+    using KeyIdFunction = std::function<KcDbObjectId(int64_t key)>;
+
+    // The default key hooks are installed.
+    KyStream(bool floatCoordinates, bool twoDimensional);
+    virtual ~KyStream();
+    KyStream(const KyStream&) = delete;
+    KyStream& operator=(const KyStream&) = delete;
+
+    // Appends bytes; 0 on success, 3 on a stream that only reads.
+    virtual Kcad::ErrorStatus write(const void* data, uint32_t length) = 0;
+    // Takes bytes; 0 on success, 360 when the data ends first, 3 on a stream
+    // that only writes.
+    virtual Kcad::ErrorStatus read(void* buffer, uint32_t length) = 0;
+    // origin 0 start, 1 current position, 2 end. Streams that only write do
+    // nothing and answer false.
+    virtual bool seek(int32_t offset, int origin) = 0;
+    virtual uint32_t tell() = 0;
+    // Whether a file or buffer is attached.
+    virtual bool isOpen() = 0;
+    // The bytes the stream holds: a read stream's file length, a write
+    // stream's bytes written so far.
+    virtual uint32_t length() = 0;
+
+    // The bytes between the position and the length; 0 past the end. Every
+    // length read from a file is checked against it before anything is
+    // allocated for it.
+    uint32_t bytesLeft();
+
+    bool floatCoordinates() const { return m_floatCoordinates; }
+    bool twoDimensional() const { return m_twoDimensional; }
+    // Sets both options; the key hooks stay as they are.
+    void setOptions(bool floatCoordinates, bool twoDimensional);
+
+    Kcad::ErrorStatus readKey(int64_t& key) { return m_readKey(*this, key); }
+    Kcad::ErrorStatus writeKey(int64_t idValue) { return m_writeKey(*this, idValue); }
+    KcDbObjectId keyToId(int64_t key) const { return m_keyId(key); }
+
+    // An empty function puts the default back.
+    void setReadKeyFunction(ReadKeyFunction function);
+    void setWriteKeyFunction(WriteKeyFunction function);
+    void setKeyIdFunction(KeyIdFunction function);
+
+private:
+    ReadKeyFunction m_readKey;
+    WriteKeyFunction m_writeKey;
+    KeyIdFunction m_keyId;
+    bool m_floatCoordinates;
+    bool m_twoDimensional;
+};

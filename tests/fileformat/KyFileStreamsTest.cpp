@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "KyKywebTestSupport.h"
+#include "fileformat/KyFileReadStream.h"
+#include "fileformat/KyFileWriteStream.h"
+
+namespace
+{
+std::string readAll(KyFileReadStream& stream, size_t size, uint32_t chunk)
+{
+    std::string out(size, '\0');
+    for (size_t done = 0; done < size; done += chunk) {
+        const uint32_t piece = uint32_t(std::min<size_t>(chunk, size - done));
+        EXPECT_EQ(stream.read(&out[done], piece), Kcad::eOk) << "at " << done;
+    }
+    return out;
+}
+} // namespace
+
+TEST(KyFileReadStream, AnEmptyFileAnswersTheFirstNonEmptyReadWith360)
+{
+    KywebFiles files;
+    files.put("empty", "");
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("empty").c_str()));
+    char byte;
+    EXPECT_EQ(stream.read(&byte, 0), Kcad::eOk);
+    EXPECT_EQ(stream.read(&byte, 1), Kcad::eMemoryFilerExhausted);
+    EXPECT_FALSE(KyFileReadStream().open(files.path("missing").c_str()));
+}
+
+TEST(KyFileReadStream, ReadsExactlyToTheEndAndNoFurther)
+{
+    KywebFiles files;
+    struct Case
+    {
+        size_t size;
+        uint32_t chunk;
+    } cases[] = {
+        {5, 5}, {10240, 10240}, {10240, 7}, {10241, 10241}, {10241, 1000}, {30000, 30000}, {30000, 4096},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = patternedBytes(c.size);
+        files.put("f", bytes);
+        KyFileReadStream stream;
+        ASSERT_TRUE(stream.open(files.path("f").c_str()));
+        EXPECT_EQ(readAll(stream, c.size, c.chunk), bytes) << c.size << " in pieces of " << c.chunk;
+        EXPECT_EQ(stream.tell(), c.size);
+        char byte;
+        EXPECT_EQ(stream.read(&byte, 1), Kcad::eMemoryFilerExhausted) << c.size << " in pieces of " << c.chunk;
+    }
+}
+
+TEST(KyFileReadStream, ALargeReadGrowsTheBufferForWhatIsMissingAfterTheBufferedBytes)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(40000);
+    files.put("f", bytes);
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    std::string first(25000, '\0');
+    ASSERT_EQ(stream.read(&first[0], 25000), Kcad::eOk);
+    // 10,240 bytes come from the buffer; 14,760 need a buffer of 20,480.
+    EXPECT_EQ(stream.capacity(), 20480u);
+    EXPECT_EQ(first, bytes.substr(0, 25000));
+    EXPECT_EQ(readAll(stream, 15000, 15000), bytes.substr(25000));
+}
+
+TEST(KyFileReadStream, AReadLargerThanTheFileFailsWithoutGrowingTheBuffer)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(20000);
+    files.put("f", bytes);
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    std::string out(1000000, '\0');
+    EXPECT_EQ(stream.read(&out[0], 1000000), Kcad::eMemoryFilerExhausted);
+    EXPECT_EQ(stream.capacity(), KyFileReadStream::kInitialCapacity);
+}
+
+TEST(KyFileReadStream, SeekingByNothingKeepsTheBufferedBytes)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(5000);
+    files.put("f", bytes);
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    std::string first(100, '\0');
+    ASSERT_EQ(stream.read(&first[0], 100), Kcad::eOk);
+    // The file changes behind the stream: only a refilled buffer would see it.
+    {
+        std::fstream file(files.path("f"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(100);
+        file << std::string(100, 'x');
+    }
+    EXPECT_TRUE(stream.seek(0, 1));
+    EXPECT_EQ(stream.tell(), 100u);
+    EXPECT_EQ(readAll(stream, 100, 100), bytes.substr(100, 100));
+}
+
+TEST(KyFileReadStream, SeeksFromTheStartTheCurrentPositionAndTheEnd)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(30000);
+    files.put("f", bytes);
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    struct Case
+    {
+        int32_t offset;
+        int origin;
+        uint32_t position;
+    } cases[] = {
+        {20000, 0, 20000}, {-50, 1, 19960}, {10, 1, 19980}, {-30, 2, 29970}, {0, 0, 0}, {12000, 1, 12010},
+    };
+    // Every case reads 10 bytes after seeking.
+    for (const Case& c : cases) {
+        ASSERT_TRUE(stream.seek(c.offset, c.origin)) << c.offset << " from " << c.origin;
+        EXPECT_EQ(stream.tell(), c.position);
+        EXPECT_EQ(readAll(stream, 10, 10), bytes.substr(c.position, 10)) << c.offset << " from " << c.origin;
+    }
+    EXPECT_FALSE(stream.seek(0, 3));
+    char byte;
+    EXPECT_EQ(stream.write(&byte, 1), Kcad::eInvalidInput);
+}
+
+TEST(KyFileWriteStream, AFullBufferIsInTheFileAtOnce)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(10240);
+    KyFileWriteStream stream(false, false);
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    ASSERT_EQ(stream.write(bytes.data(), 240), Kcad::eOk);
+    ASSERT_EQ(stream.write(bytes.data() + 240, 10000), Kcad::eOk);
+    EXPECT_EQ(stream.tell(), 10240u);
+    EXPECT_EQ(fileContents(files.path("f")), bytes) << "before close";
+    EXPECT_TRUE(stream.close());
+}
+
+TEST(KyFileWriteStream, KeepsEveryByteInOrderAcrossLargeWrites)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(60000);
+    KyFileWriteStream stream(false, false);
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    const size_t pieces[] = {100, 25000, 0, 10240, 3, 24657};
+    size_t done = 0;
+    for (size_t piece : pieces) {
+        ASSERT_EQ(stream.write(bytes.data() + done, uint32_t(piece)), Kcad::eOk);
+        done += piece;
+    }
+    ASSERT_EQ(done, bytes.size());
+    // 100 buffered leave room for 10,140 of the 25,000; the 14,860 kept need 20,480.
+    EXPECT_EQ(stream.capacity(), 20480u);
+    EXPECT_EQ(stream.tell(), 60000u);
+    EXPECT_TRUE(stream.close());
+    EXPECT_EQ(fileContents(files.path("f")), bytes);
+    char byte;
+    EXPECT_EQ(stream.read(&byte, 1), Kcad::eInvalidInput);
+    EXPECT_FALSE(stream.seek(0, 0));
+}
+
+TEST(KyFileWriteStream, ACountingStreamMatchesTheFileOfTheSameWrites)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(45000);
+    KyFileWriteStream file(false, false);
+    ASSERT_TRUE(file.open(files.path("f").c_str()));
+    KyFileWriteStreamMemorySize counter;
+    const size_t pieces[] = {3, 10240, 1, 30000, 0, 17, 4739};
+    size_t done = 0;
+    for (size_t piece : pieces) {
+        file.write(bytes.data() + done, uint32_t(piece));
+        counter.write(bytes.data() + done, uint32_t(piece));
+        done += piece;
+    }
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(counter.tell(), fileContents(files.path("f")).size());
+    EXPECT_TRUE(counter.isOpen());
+}
+
+TEST(KyFileWriteStream, ADeviceThatRefusesWritesFailsTheClose)
+{
+    for (uint32_t size : {10u, 50000u}) {
+        const std::string bytes = patternedBytes(size);
+        KyFileWriteStream stream(false, false);
+        ASSERT_TRUE(stream.open("/dev/full"));
+        EXPECT_EQ(stream.write(bytes.data(), size), Kcad::eOk) << "writes report nothing";
+        EXPECT_FALSE(stream.close()) << size;
+    }
+    KyFileWriteStream unopened(false, false);
+    EXPECT_TRUE(unopened.close()) << "nothing was written";
+    EXPECT_FALSE(unopened.open("/no/such/folder/f"));
+}
+
+TEST(KyFileWriteStreamMemory, KeepsWhatFitsAndDropsAWriteThatDoesNot)
+{
+    const std::string bytes = patternedBytes(110);
+    KyFileWriteStreamMemory memory;
+    memory.write(bytes.data(), 10);
+    EXPECT_EQ(memory.tell(), 0u) << "nothing before reserve";
+    ASSERT_TRUE(memory.reserve(100));
+    EXPECT_EQ(memory.write(bytes.data(), 60), Kcad::eOk);
+    EXPECT_EQ(memory.write(bytes.data() + 60, 50), Kcad::eOk);
+    EXPECT_EQ(memory.tell(), 60u);
+    EXPECT_EQ(std::string(memory.data(), 60), bytes.substr(0, 60));
+    EXPECT_EQ(memory.write(bytes.data() + 60, 40), Kcad::eOk);
+    EXPECT_EQ(std::string(memory.data(), 100), bytes.substr(0, 100)) << "an exact fit is kept";
+}
