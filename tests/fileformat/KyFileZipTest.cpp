@@ -139,6 +139,25 @@ TEST(KyFileZip, EveryCompressionDecodesToExactlyThePlainBody)
     }
 }
 
+TEST(KyFileZip, AClaimedDictionaryLargerThanThePlainBodyIsNotNeededToDecode)
+{
+    KywebFiles files;
+    const std::string plain = plainBody(300000);
+    files.put("plain", plain);
+    for (const Encoding& e : kEncodings) {
+        if (e.snappy)
+            continue;
+        ASSERT_EQ(encode(files, "plain", "z", e), Kcad::eOk) << e.name;
+        // A damaged file may claim the largest dictionary the format can name.
+        std::string claimed = fileContents(files.path("z"));
+        claimed.replace(kBodyOffset + 1, 4, std::string(4, '\xFF'));
+        files.put("claimed", claimed);
+        bool notCompressed = true;
+        ASSERT_EQ(decode(files, "claimed", "back", notCompressed), Kcad::eOk) << e.name;
+        EXPECT_TRUE(fileContents(files.path("back")) == plain) << e.name;
+    }
+}
+
 TEST(KyFileZip, AFileThatIsNotCompressedIsLeftAlone)
 {
     KywebFiles files;

@@ -78,6 +78,26 @@ SRes keepEncoding(void*, UInt64, UInt64)
     return SZ_OK;
 }
 
+// A match never reaches back further than the bytes decoded so far, so a
+// dictionary larger than the whole plain body is never used. The property bytes
+// of a damaged file may claim up to 4 GiB; the decoder allocates only what the
+// plain size can use.
+void boundDictionaryToPlainSize(Byte* props, UInt64 plainSize)
+{
+    constexpr UInt64 kSmallestDictionary = 4096;
+    if (plainSize == UInt64(Int64(-1)))
+        return;
+    UInt32 dictionary = 0;
+    for (int i = 0; i < 4; ++i)
+        dictionary |= UInt32(props[1 + i]) << (8 * i);
+    const UInt64 needed = plainSize < kSmallestDictionary ? kSmallestDictionary : plainSize;
+    if (dictionary <= needed)
+        return;
+    dictionary = UInt32(needed);
+    for (int i = 0; i < 4; ++i)
+        props[1 + i] = Byte(dictionary >> (8 * i));
+}
+
 // The LZMA SDK's reference loop: 64 KiB in, 64 KiB out, each produced piece
 // written at once; a known size ends the stream.
 SRes decodeLzmaStream(CLzmaDec& state, KyFileSeqOutStream& out, KyFileSeqInStream& in, UInt64 unpackSize)
@@ -202,6 +222,7 @@ int KyFile7Z::decodeLzma(const char* source, const char* target, KyFileProgress*
         return closeTarget(out, SZ_ERROR_INPUT_EOF);
     UInt64 unpackSize;
     std::memcpy(&unpackSize, header + LZMA_PROPS_SIZE, sizeof unpackSize);
+    boundDictionaryToPlainSize(header, unpackSize);
 
     CLzmaDec state;
     LzmaDec_Construct(&state);
