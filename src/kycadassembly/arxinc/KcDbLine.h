@@ -4,6 +4,8 @@
 #include "KcGePoint3d.h"
 #include "KyExport.h"
 
+class KcGeLineSeg2d;
+
 // The segment from a start point S to an end point E: P(t) = S + t (E - S)
 // over [0, 1], measured on its XY projection. Its fields live in the public
 // object itself beside a plain KcDbEntityImp. Pieces and offsets it hands out
@@ -84,6 +86,9 @@ public:
                                       KcArray<double>& params) const override;
 
 private:
+    // The segment's XY projection.
+    KcGeLineSeg2d segment() const;
+
     KcGePoint3d m_start;
     KcGePoint3d m_end;
 };

@@ -222,14 +222,17 @@ Kcad::ErrorStatus KcDbArc::getGeomExtents(KcDbExtents& extents, bool useCache) c
 {
     assertReadEnabled();
     const KcGeCircArc2d arc = arc2d();
-    KcGePoint2d low, high;
+    KcGePoint3d low, high;
     if (useCache) {
-        arc.hasStartPoint(low);
-        arc.hasEndPoint(high);
+        startPoint(arc, low);
+        endPoint(arc, high);
     } else {
-        arc.orthoBoundBlock().getMinMaxPoints(low, high);
+        KcGePoint2d low2d, high2d;
+        arc.orthoBoundBlock().getMinMaxPoints(low2d, high2d);
+        low = onXYPlane(low2d);
+        high = onXYPlane(high2d);
     }
-    extents.set(onXYPlane(low), onXYPlane(high));
+    extents.set(low, high);
     return Kcad::eOk;
 }
 
@@ -307,77 +310,53 @@ Kcad::ErrorStatus KcDbArc::Mirror(KcGePoint3d first, KcGePoint3d second)
 Kcad::ErrorStatus KcDbArc::getStartParam(double& param) const
 {
     assertReadEnabled();
-    KcGeInterval range;
-    arc2d().getInterval(range);
-    param = range.lowerBound();
+    double end = 0.0;
+    range(arc2d(), param, end);
     return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbArc::getEndParam(double& param) const
 {
     assertReadEnabled();
-    KcGeInterval range;
-    arc2d().getInterval(range);
-    param = range.upperBound();
+    double start = 0.0;
+    range(arc2d(), start, param);
     return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbArc::getStartPoint(KcGePoint3d& point) const
 {
     assertReadEnabled();
-    KcGePoint2d start;
-    if (!arc2d().hasStartPoint(start))
-        return Kcad::eInvalidInput;
-    writeXY(start, point);
-    return Kcad::eOk;
+    return startPoint(arc2d(), point);
 }
 
 Kcad::ErrorStatus KcDbArc::getEndPoint(KcGePoint3d& point) const
 {
     assertReadEnabled();
-    KcGePoint2d end;
-    if (!arc2d().hasEndPoint(end))
-        return Kcad::eInvalidInput;
-    writeXY(end, point);
-    return Kcad::eOk;
+    return endPoint(arc2d(), point);
 }
 
 Kcad::ErrorStatus KcDbArc::getPointAtParam(double param, KcGePoint3d& point) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGePoint2d found = arc2d().evalPoint(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    point = onXYPlane(found);
-    return Kcad::eOk;
+    return pointAtParam(arc2d(), param, point);
 }
 
 Kcad::ErrorStatus KcDbArc::getParamAtPoint(const KcGePoint3d& point, double& param) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = arc2d().paramOf(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    return paramAtPoint(arc2d(), point, param);
 }
 
 Kcad::ErrorStatus KcDbArc::getDistAtParam(double param, double& dist) const
 {
     assertReadEnabled();
     const KcGeCircArc2d arc = arc2d();
-    KcGeInterval range;
-    arc.getInterval(range);
-    if (param < range.lowerBound() - KyBase::kDblEpsilon || param > range.upperBound() + KyBase::kDblEpsilon)
+    double start = 0.0;
+    double end = 0.0;
+    range(arc, start, end);
+    if (param < start - KyBase::kDblEpsilon || param > end + KyBase::kDblEpsilon)
         return Kcad::eInvalidInput;
-    bool ok = false;
-    const double found = arc.distanceOfParam(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtParam(arc, param, dist);
 }
 
 Kcad::ErrorStatus KcDbArc::getParamAtDist(double dist, double& param) const
@@ -386,14 +365,15 @@ Kcad::ErrorStatus KcDbArc::getParamAtDist(double dist, double& param) const
     if (dist < 0.0)
         return Kcad::eInvalidInput;
     const KcGeCircArc2d arc = arc2d();
-    bool ok = false;
-    const double fromZero = arc.paramOfDis(dist, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    KcGeInterval range;
-    arc.getInterval(range);
-    param = fromZero + range.lowerBound();
-    return param > range.upperBound() ? Kcad::eInvalidInput : Kcad::eOk;
+    double fromZero = 0.0;
+    const Kcad::ErrorStatus status = paramAtDist(arc, dist, fromZero);
+    if (status != Kcad::eOk)
+        return status;
+    double start = 0.0;
+    double end = 0.0;
+    range(arc, start, end);
+    param = fromZero + start;
+    return param > end ? Kcad::eInvalidInput : Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbArc::getDistAtPoint(const KcGePoint3d& point, double& dist) const
@@ -416,22 +396,14 @@ Kcad::ErrorStatus KcDbArc::getPointAtDist(double dist, KcGePoint3d& point) const
 
 Kcad::ErrorStatus KcDbArc::getFirstDeriv(const KcGePoint3d& point, KcGeVector3d& deriv) const
 {
-    double param = 0.0;
-    const Kcad::ErrorStatus status = getParamAtPoint(point, param);
-    if (status != Kcad::eOk)
-        return status;
-    return getFirstDeriv(param, deriv);
+    assertReadEnabled();
+    return firstDerivAtPoint(arc2d(), point, deriv);
 }
 
 Kcad::ErrorStatus KcDbArc::getFirstDeriv(double param, KcGeVector3d& deriv) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGeVector2d found = arc2d().getFirstDeriv(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, deriv);
-    return Kcad::eOk;
+    return firstDeriv(arc2d(), param, deriv);
 }
 
 Kcad::ErrorStatus KcDbArc::getClosestPointTo(const KcGePoint3d& given, KcGePoint3d& closest, bool extend) const
@@ -439,12 +411,7 @@ Kcad::ErrorStatus KcDbArc::getClosestPointTo(const KcGePoint3d& given, KcGePoint
     assertReadEnabled();
     if (extend)
         return KcDbCircle(m_center, KcGeVector3d::kZAxis, m_radius).getClosestPointTo(given, closest, false);
-    bool ok = false;
-    const KcGePoint2d found = arc2d().closestPointTo(xy(given), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, closest);
-    return Kcad::eOk;
+    return closestPoint(arc2d(), given, closest);
 }
 
 Kcad::ErrorStatus KcDbArc::getOffsetCurvesEx(double dist, KcArray<void*>& curves, KcGePoint3d sidePoint) const
@@ -469,9 +436,8 @@ Kcad::ErrorStatus KcDbArc::getSplitCurves(const KcArray<KcGePoint3d>& points, Kc
     const KcGeCircArc2d arc = arc2d();
     KcArray<double> params;
     for (int32_t i = 0; i < points.length(); ++i) {
-        bool ok = false;
-        const double param = arc.paramOf(xy(points[i]), KcGeContext::gTol, &ok);
-        if (!ok)
+        double param = 0.0;
+        if (paramAtPoint(arc, points[i], param) != Kcad::eOk)
             return Kcad::eInvalidInput;
         params.append(param);
     }
@@ -490,13 +456,14 @@ Kcad::ErrorStatus KcDbArc::getSplitCurves(const KcArray<double>& params, KcArray
             return Kcad::eInvalidInput;
         cuts.emplace(params[i], cut);
     }
-    KcGeInterval range;
-    arc.getInterval(range);
+    double startParam = 0.0;
+    double endParam = 0.0;
+    range(arc, startParam, endParam);
     KcGePoint2d start, end;
     if (!arc.hasStartPoint(start) || !arc.hasEndPoint(end))
         return Kcad::eInvalidInput;
-    cuts.emplace(range.lowerBound(), start);
-    cuts.emplace(range.upperBound(), end);
+    cuts.emplace(startParam, start);
+    cuts.emplace(endParam, end);
 
     const int32_t before = curves.length();
     auto previous = cuts.begin();
@@ -529,9 +496,10 @@ Kcad::ErrorStatus KcDbArc::getArea(double& area) const
         area = 0.0;
         return Kcad::eOk;
     }
-    KcGeInterval range;
-    arc2d().getInterval(range);
-    const double sweep = range.upperBound() - range.lowerBound();
+    double start = 0.0;
+    double end = 0.0;
+    range(arc2d(), start, end);
+    const double sweep = end - start;
     area = m_radius * m_radius / 2.0 * (sweep - std::sin(sweep));
     return Kcad::eOk;
 }
@@ -540,8 +508,5 @@ Kcad::ErrorStatus KcDbArc::getSamplePoints(double approxEps, KcArray<KcGePoint3d
                                            KcArray<double>& params) const
 {
     assertReadEnabled();
-    KcArray<KcGePoint2d> sampled;
-    arc2d().getSamplePoints(approxEps, sampled, params);
-    appendOnXYPlane(sampled, points);
-    return points.isEmpty() ? Kcad::eNotApplicable : Kcad::eOk;
+    return samplePoints(arc2d(), approxEps, points, params);
 }

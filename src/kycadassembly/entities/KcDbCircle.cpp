@@ -229,76 +229,43 @@ Kcad::ErrorStatus KcDbCircle::getEndParam(double& param) const
 Kcad::ErrorStatus KcDbCircle::getStartPoint(KcGePoint3d& point) const
 {
     assertReadEnabled();
-    KcGePoint2d start;
-    if (!circle2d(m_center, m_radius).hasStartPoint(start))
-        return Kcad::eInvalidInput;
-    writeXY(start, point);
-    return Kcad::eOk;
+    return startPoint(circle2d(m_center, m_radius), point);
 }
 
 Kcad::ErrorStatus KcDbCircle::getEndPoint(KcGePoint3d& point) const
 {
     assertReadEnabled();
-    KcGePoint2d end;
-    if (!circle2d(m_center, m_radius).hasEndPoint(end))
-        return Kcad::eInvalidInput;
-    writeXY(end, point);
-    return Kcad::eOk;
+    return endPoint(circle2d(m_center, m_radius), point);
 }
 
 Kcad::ErrorStatus KcDbCircle::getPointAtParam(double param, KcGePoint3d& point) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGePoint2d found = circle2d(m_center, m_radius).evalPoint(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    point = onXYPlane(found);
-    return Kcad::eOk;
+    return pointAtParam(circle2d(m_center, m_radius), param, point);
 }
 
 Kcad::ErrorStatus KcDbCircle::getParamAtPoint(const KcGePoint3d& point, double& param) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = circle2d(m_center, m_radius).paramOf(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    return paramAtPoint(circle2d(m_center, m_radius), point, param);
 }
 
 Kcad::ErrorStatus KcDbCircle::getDistAtParam(double param, double& dist) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = circle2d(m_center, m_radius).distanceOfParam(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtParam(circle2d(m_center, m_radius), param, dist);
 }
 
 Kcad::ErrorStatus KcDbCircle::getParamAtDist(double dist, double& param) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = circle2d(m_center, m_radius).paramOfDis(dist, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    return paramAtDist(circle2d(m_center, m_radius), dist, param);
 }
 
 Kcad::ErrorStatus KcDbCircle::getDistAtPoint(const KcGePoint3d& point, double& dist) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = circle2d(m_center, m_radius).distanceTo(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtPoint(circle2d(m_center, m_radius), point, dist);
 }
 
 Kcad::ErrorStatus KcDbCircle::getPointAtDist(double dist, KcGePoint3d& point) const
@@ -312,33 +279,20 @@ Kcad::ErrorStatus KcDbCircle::getPointAtDist(double dist, KcGePoint3d& point) co
 
 Kcad::ErrorStatus KcDbCircle::getFirstDeriv(const KcGePoint3d& point, KcGeVector3d& deriv) const
 {
-    double param = 0.0;
-    const Kcad::ErrorStatus status = getParamAtPoint(point, param);
-    if (status != Kcad::eOk)
-        return status;
-    return getFirstDeriv(param, deriv);
+    assertReadEnabled();
+    return firstDerivAtPoint(circle2d(m_center, m_radius), point, deriv);
 }
 
 Kcad::ErrorStatus KcDbCircle::getFirstDeriv(double param, KcGeVector3d& deriv) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGeVector2d found = circle2d(m_center, m_radius).getFirstDeriv(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, deriv);
-    return Kcad::eOk;
+    return firstDeriv(circle2d(m_center, m_radius), param, deriv);
 }
 
 Kcad::ErrorStatus KcDbCircle::getClosestPointTo(const KcGePoint3d& given, KcGePoint3d& closest, bool) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGePoint2d found = circle2d(m_center, m_radius).closestPointTo(xy(given), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, closest);
-    return Kcad::eOk;
+    return closestPoint(circle2d(m_center, m_radius), given, closest);
 }
 
 Kcad::ErrorStatus KcDbCircle::getOffsetCurvesEx(double dist, KcArray<void*>& curves, KcGePoint3d sidePoint) const
@@ -402,8 +356,5 @@ Kcad::ErrorStatus KcDbCircle::getSamplePoints(double approxEps, KcArray<KcGePoin
                                               KcArray<double>& params) const
 {
     assertReadEnabled();
-    KcArray<KcGePoint2d> sampled;
-    circle2d(m_center, m_radius).getSamplePoints(approxEps, sampled, params);
-    appendOnXYPlane(sampled, points);
-    return points.isEmpty() ? Kcad::eNotApplicable : Kcad::eOk;
+    return samplePoints(circle2d(m_center, m_radius), approxEps, points, params);
 }

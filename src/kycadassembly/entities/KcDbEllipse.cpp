@@ -388,39 +388,29 @@ Kcad::ErrorStatus KcDbEllipse::Mirror(KcGePoint3d first, KcGePoint3d second)
 Kcad::ErrorStatus KcDbEllipse::getStartParam(double& param) const
 {
     assertReadEnabled();
-    KcGeInterval range;
-    arc2d(true).getInterval(range);
-    param = range.lowerBound();
+    double end = 0.0;
+    range(arc2d(true), param, end);
     return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbEllipse::getEndParam(double& param) const
 {
     assertReadEnabled();
-    KcGeInterval range;
-    arc2d(true).getInterval(range);
-    param = range.upperBound();
+    double start = 0.0;
+    range(arc2d(true), start, param);
     return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbEllipse::getStartPoint(KcGePoint3d& point) const
 {
     assertReadEnabled();
-    KcGePoint2d start;
-    if (!arc2d(true).hasStartPoint(start))
-        return Kcad::eInvalidInput;
-    writeXY(start, point);
-    return Kcad::eOk;
+    return startPoint(arc2d(true), point);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getEndPoint(KcGePoint3d& point) const
 {
     assertReadEnabled();
-    KcGePoint2d end;
-    if (!arc2d(true).hasEndPoint(end))
-        return Kcad::eInvalidInput;
-    writeXY(end, point);
-    return Kcad::eOk;
+    return endPoint(arc2d(true), point);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getPointAtParam(double param, KcGePoint3d& point) const
@@ -434,23 +424,13 @@ Kcad::ErrorStatus KcDbEllipse::getPointAtParam(double param, KcGePoint3d& point)
 Kcad::ErrorStatus KcDbEllipse::getParamAtPoint(const KcGePoint3d& point, double& param) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = arc2d(true).paramOf(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    return paramAtPoint(arc2d(true), point, param);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getDistAtParam(double param, double& dist) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = arc2d(true).distanceOfParam(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtParam(arc2d(true), param, dist);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getParamAtDist(double dist, double& param) const
@@ -459,26 +439,17 @@ Kcad::ErrorStatus KcDbEllipse::getParamAtDist(double dist, double& param) const
     const KcGeEllipArc2d arc = arc2d(true);
     // The arc walks its lengths from parameter 0; the length from 0 to the
     // start parameter is added so that the distance counts from the start.
-    bool ok = false;
-    const double startToZero = arc.distanceOfParam(0.0, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    const double found = arc.paramOfDis(dist - startToZero, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    double startToZero = 0.0;
+    const Kcad::ErrorStatus status = distAtParam(arc, 0.0, startToZero);
+    if (status != Kcad::eOk)
+        return status;
+    return paramAtDist(arc, dist - startToZero, param);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getDistAtPoint(const KcGePoint3d& point, double& dist) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = arc2d(true).distanceTo(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtPoint(arc2d(true), point, dist);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getPointAtDist(double dist, KcGePoint3d& point) const
@@ -492,22 +463,14 @@ Kcad::ErrorStatus KcDbEllipse::getPointAtDist(double dist, KcGePoint3d& point) c
 
 Kcad::ErrorStatus KcDbEllipse::getFirstDeriv(const KcGePoint3d& point, KcGeVector3d& deriv) const
 {
-    double param = 0.0;
-    const Kcad::ErrorStatus status = getParamAtPoint(point, param);
-    if (status != Kcad::eOk)
-        return status;
-    return getFirstDeriv(param, deriv);
+    assertReadEnabled();
+    return firstDerivAtPoint(arc2d(true), point, deriv);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getFirstDeriv(double param, KcGeVector3d& deriv) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGeVector2d found = arc2d(true).getFirstDeriv(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, deriv);
-    return Kcad::eOk;
+    return firstDeriv(arc2d(true), param, deriv);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getClosestPointTo(const KcGePoint3d& given, const KcGeVector3d&, KcGePoint3d& closest,
@@ -519,12 +482,7 @@ Kcad::ErrorStatus KcDbEllipse::getClosestPointTo(const KcGePoint3d& given, const
 Kcad::ErrorStatus KcDbEllipse::getClosestPointTo(const KcGePoint3d& given, KcGePoint3d& closest, bool) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGePoint2d found = arc2d(true).closestPointTo(xy(given), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, closest);
-    return Kcad::eOk;
+    return closestPoint(arc2d(true), given, closest);
 }
 
 Kcad::ErrorStatus KcDbEllipse::getOffsetCurvesEx(double dist, KcArray<void*>& curves, KcGePoint3d sidePoint) const
@@ -574,9 +532,10 @@ Kcad::ErrorStatus KcDbEllipse::getArea(double& area) const
         area = kPi * imp->m_minorRadius * imp->m_majorRadius;
         return Kcad::eOk;
     }
-    KcGeInterval range;
-    arc2d(false).getInterval(range);
-    const double sweep = range.upperBound() - range.lowerBound();
+    double start = 0.0;
+    double end = 0.0;
+    range(arc2d(false), start, end);
+    const double sweep = end - start;
     area = imp->m_majorRadius * imp->m_minorRadius / 2.0 * (sweep - std::sin(sweep));
     return Kcad::eOk;
 }
@@ -585,8 +544,5 @@ Kcad::ErrorStatus KcDbEllipse::getSamplePoints(double approxEps, KcArray<KcGePoi
                                                KcArray<double>& params) const
 {
     assertReadEnabled();
-    KcArray<KcGePoint2d> sampled;
-    arc2d(false).getSamplePoints(approxEps, sampled, params);
-    appendOnXYPlane(sampled, points);
-    return points.isEmpty() ? Kcad::eNotApplicable : Kcad::eOk;
+    return samplePoints(arc2d(false), approxEps, points, params);
 }

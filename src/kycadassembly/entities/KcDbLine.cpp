@@ -34,6 +34,11 @@ KcDbLine::KcDbLine(const KcGePoint3d& start, const KcGePoint3d& end) : m_start(s
 
 KcDbLine::~KcDbLine() = default;
 
+KcGeLineSeg2d KcDbLine::segment() const
+{
+    return KcGeLineSeg2d(xy(m_start), xy(m_end));
+}
+
 KcGePoint3d KcDbLine::startPoint() const
 {
     assertReadEnabled();
@@ -203,56 +208,31 @@ Kcad::ErrorStatus KcDbLine::getEndPoint(KcGePoint3d& point) const
 Kcad::ErrorStatus KcDbLine::getPointAtParam(double param, KcGePoint3d& point) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGePoint2d onLine = KcGeLineSeg2d(xy(m_start), xy(m_end)).evalPoint(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    point = onXYPlane(onLine);
-    return Kcad::eOk;
+    return pointAtParam(segment(), param, point);
 }
 
 Kcad::ErrorStatus KcDbLine::getParamAtPoint(const KcGePoint3d& point, double& param) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = KcGeLineSeg2d(xy(m_start), xy(m_end)).paramOf(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    return paramAtPoint(segment(), point, param);
 }
 
 Kcad::ErrorStatus KcDbLine::getDistAtParam(double param, double& dist) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = KcGeLineSeg2d(xy(m_start), xy(m_end)).distanceOfParam(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtParam(segment(), param, dist);
 }
 
 Kcad::ErrorStatus KcDbLine::getParamAtDist(double dist, double& param) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = KcGeLineSeg2d(xy(m_start), xy(m_end)).paramOfDis(dist, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    param = found;
-    return Kcad::eOk;
+    return paramAtDist(segment(), dist, param);
 }
 
 Kcad::ErrorStatus KcDbLine::getDistAtPoint(const KcGePoint3d& point, double& dist) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const double found = KcGeLineSeg2d(xy(m_start), xy(m_end)).distanceTo(xy(point), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    dist = found;
-    return Kcad::eOk;
+    return distAtPoint(segment(), point, dist);
 }
 
 Kcad::ErrorStatus KcDbLine::getPointAtDist(double dist, KcGePoint3d& point) const
@@ -266,22 +246,14 @@ Kcad::ErrorStatus KcDbLine::getPointAtDist(double dist, KcGePoint3d& point) cons
 
 Kcad::ErrorStatus KcDbLine::getFirstDeriv(const KcGePoint3d& point, KcGeVector3d& deriv) const
 {
-    double param = 0.0;
-    const Kcad::ErrorStatus status = getParamAtPoint(point, param);
-    if (status != Kcad::eOk)
-        return status;
-    return getFirstDeriv(param, deriv);
+    assertReadEnabled();
+    return firstDerivAtPoint(segment(), point, deriv);
 }
 
 Kcad::ErrorStatus KcDbLine::getFirstDeriv(double param, KcGeVector3d& deriv) const
 {
     assertReadEnabled();
-    bool ok = false;
-    const KcGeVector2d found = KcGeLineSeg2d(xy(m_start), xy(m_end)).getFirstDeriv(param, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, deriv);
-    return Kcad::eOk;
+    return firstDeriv(segment(), param, deriv);
 }
 
 Kcad::ErrorStatus KcDbLine::getClosestPointTo(const KcGePoint3d& given, KcGePoint3d& closest, bool extend) const
@@ -294,12 +266,7 @@ Kcad::ErrorStatus KcDbLine::getClosestPointTo(const KcGePoint3d& given, KcGePoin
         start -= reach;
         end += reach;
     }
-    bool ok = false;
-    const KcGePoint2d found = KcGeLineSeg2d(start, end).closestPointTo(xy(given), KcGeContext::gTol, &ok);
-    if (!ok)
-        return Kcad::eInvalidInput;
-    writeXY(found, closest);
-    return Kcad::eOk;
+    return closestPoint(KcGeLineSeg2d(start, end), given, closest);
 }
 
 Kcad::ErrorStatus KcDbLine::getOffsetCurvesEx(double dist, KcArray<void*>& curves, KcGePoint3d sidePoint) const

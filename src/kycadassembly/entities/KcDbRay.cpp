@@ -81,7 +81,6 @@ Kcad::ErrorStatus KcDbRay::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArr
 Kcad::ErrorStatus KcDbRay::moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset)
 {
     assertWriteEnabled();
-    if (!indices.isEmpty() && indices[0] == 0)
-        m_basePoint += offset;
+    KyCurveGeometry::moveBaseGrip(indices, offset, m_basePoint);
     return Kcad::eOk;
 }

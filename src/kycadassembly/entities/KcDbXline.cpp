@@ -98,8 +98,7 @@ Kcad::ErrorStatus KcDbXline::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcA
 Kcad::ErrorStatus KcDbXline::moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset)
 {
     assertWriteEnabled();
-    if (!indices.isEmpty() && indices[0] == 0)
-        m_basePoint += offset;
+    KyCurveGeometry::moveBaseGrip(indices, offset, m_basePoint);
     return Kcad::eOk;
 }
 

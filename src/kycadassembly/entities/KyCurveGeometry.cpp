@@ -17,12 +17,6 @@ constexpr double kVerticalRun = 1e-8;
 
 namespace KyCurveGeometry
 {
-void appendOnXYPlane(const KcArray<KcGePoint2d>& points, KcArray<KcGePoint3d>& out)
-{
-    for (int32_t i = 0; i < points.length(); ++i)
-        out.append(onXYPlane(points[i]));
-}
-
 void dropCurvesAfter(KcArray<void*>& curves, int32_t keep)
 {
     for (int32_t i = keep; i < curves.length(); ++i)
@@ -100,15 +94,136 @@ void appendPerpendicularFoot(const KcDbCurve& curve, const KcGePoint3d& lastPoin
         out.append(foot);
 }
 
-void writePointAndDirection(KcDbDwgFiler* filer, const KcGePoint3d& point, const KcGeVector3d& direction)
+Kcad::ErrorStatus pointAtParam(const KcGeCurve2d& curve, double param, KcGePoint3d& point)
 {
-    filer->writePoint3d(point);
-    filer->writeVector3d(direction);
+    bool ok = false;
+    const KcGePoint2d found = curve.evalPoint(param, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    point = onXYPlane(found);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus paramAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& param)
+{
+    bool ok = false;
+    const double found = curve.paramOf(xy(point), KcGeContext::gTol, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    param = found;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus distAtParam(const KcGeCurve2d& curve, double param, double& dist)
+{
+    bool ok = false;
+    const double found = curve.distanceOfParam(param, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    dist = found;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus paramAtDist(const KcGeCurve2d& curve, double dist, double& param)
+{
+    bool ok = false;
+    const double found = curve.paramOfDis(dist, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    param = found;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus distAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& dist)
+{
+    bool ok = false;
+    const double found = curve.distanceTo(xy(point), KcGeContext::gTol, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    dist = found;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus firstDeriv(const KcGeCurve2d& curve, double param, KcGeVector3d& deriv)
+{
+    bool ok = false;
+    const KcGeVector2d found = curve.getFirstDeriv(param, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    writeXY(found, deriv);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus firstDerivAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, KcGeVector3d& deriv)
+{
+    double param = 0.0;
+    const Kcad::ErrorStatus status = paramAtPoint(curve, point, param);
+    if (status != Kcad::eOk)
+        return status;
+    return firstDeriv(curve, param, deriv);
+}
+
+Kcad::ErrorStatus closestPoint(const KcGeCurve2d& curve, const KcGePoint3d& given, KcGePoint3d& closest)
+{
+    bool ok = false;
+    const KcGePoint2d found = curve.closestPointTo(xy(given), KcGeContext::gTol, &ok);
+    if (!ok)
+        return Kcad::eInvalidInput;
+    writeXY(found, closest);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus startPoint(const KcGeCurve2d& curve, KcGePoint3d& point)
+{
+    KcGePoint2d found;
+    if (!curve.hasStartPoint(found))
+        return Kcad::eInvalidInput;
+    writeXY(found, point);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus endPoint(const KcGeCurve2d& curve, KcGePoint3d& point)
+{
+    KcGePoint2d found;
+    if (!curve.hasEndPoint(found))
+        return Kcad::eInvalidInput;
+    writeXY(found, point);
+    return Kcad::eOk;
+}
+
+void range(const KcGeCurve2d& curve, double& start, double& end)
+{
+    KcGeInterval interval;
+    curve.getInterval(interval);
+    start = interval.lowerBound();
+    end = interval.upperBound();
+}
+
+Kcad::ErrorStatus samplePoints(const KcGeCurve2d& curve, double approxEps, KcArray<KcGePoint3d>& points,
+                               KcArray<double>& params)
+{
+    KcArray<KcGePoint2d> sampled;
+    curve.getSamplePoints(approxEps, sampled, params);
+    for (int32_t i = 0; i < sampled.length(); ++i)
+        points.append(onXYPlane(sampled[i]));
+    return points.isEmpty() ? Kcad::eNotApplicable : Kcad::eOk;
 }
 
 void readPointAndDirection(KcDbDwgFiler* filer, KcGePoint3d& point, KcGeVector3d& direction)
 {
     filer->readPoint3d(&point);
     filer->readVector3d(&direction);
+}
+
+void writePointAndDirection(KcDbDwgFiler* filer, const KcGePoint3d& point, const KcGeVector3d& direction)
+{
+    filer->writePoint3d(point);
+    filer->writeVector3d(direction);
+}
+
+void moveBaseGrip(const KcArray<int>& indices, const KcGeVector3d& offset, KcGePoint3d& point)
+{
+    if (!indices.isEmpty() && indices[0] == 0)
+        point += offset;
 }
 } // namespace KyCurveGeometry

@@ -2,6 +2,7 @@
 
 #include "KcArray.h"
 #include "KcGeCircArc2d.h"
+#include "KcGeCurve2d.h"
 #include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector2d.h"
@@ -41,9 +42,6 @@ inline void writeXY(const KcGeVector2d& vector, KcGeVector3d& out)
     out.y = vector.y;
 }
 
-// Appends 2D sample points at z = 0.
-void appendOnXYPlane(const KcArray<KcGePoint2d>& points, KcArray<KcGePoint3d>& out);
-
 // Deletes the curves appended to `curves` after its first `keep` entries and
 // shortens it back to `keep`.
 void dropCurvesAfter(KcArray<void*>& curves, int32_t keep);
@@ -76,8 +74,40 @@ bool tangentAngles(const KcGePoint3d& center, double radius, const KcGePoint3d& 
 // lastPoint - F is perpendicular to the curve's derivative at F within 1e-10.
 void appendPerpendicularFoot(const KcDbCurve& curve, const KcGePoint3d& lastPoint, KcArray<KcGePoint3d>& out);
 
-// The fields of a point and a direction, as the ray and the construction
-// line file them; the read statuses are not looked at.
-void writePointAndDirection(KcDbDwgFiler* filer, const KcGePoint3d& point, const KcGeVector3d& direction);
+// The curve queries the entities answer from their 2D form. Each answers 3,
+// leaving its output untouched, when the 2D curve reports a failure.
+// The point at `param`, at z = 0.
+Kcad::ErrorStatus pointAtParam(const KcGeCurve2d& curve, double param, KcGePoint3d& point);
+Kcad::ErrorStatus paramAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& param);
+// The length from the start of the curve's range to `param`, signed.
+Kcad::ErrorStatus distAtParam(const KcGeCurve2d& curve, double param, double& dist);
+// The parameter `dist` along the curve from parameter 0.
+Kcad::ErrorStatus paramAtDist(const KcGeCurve2d& curve, double dist, double& param);
+// The length from the start of the range to the curve point nearest to `point`.
+Kcad::ErrorStatus distAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& dist);
+// Only x and y of `deriv` are written.
+Kcad::ErrorStatus firstDeriv(const KcGeCurve2d& curve, double param, KcGeVector3d& deriv);
+// The derivative at the parameter of `point`.
+Kcad::ErrorStatus firstDerivAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, KcGeVector3d& deriv);
+// The curve point nearest to `given` within the range; only x and y of
+// `closest` are written.
+Kcad::ErrorStatus closestPoint(const KcGeCurve2d& curve, const KcGePoint3d& given, KcGePoint3d& closest);
+// The points at the ends of the range; only x and y are written; 3 for an
+// unbounded end.
+Kcad::ErrorStatus startPoint(const KcGeCurve2d& curve, KcGePoint3d& point);
+Kcad::ErrorStatus endPoint(const KcGeCurve2d& curve, KcGePoint3d& point);
+// The two ends of the curve's parameter range.
+void range(const KcGeCurve2d& curve, double& start, double& end);
+// The curve's own sample points, appended at z = 0 with their parameters;
+// 291 when `points` is still empty afterwards.
+Kcad::ErrorStatus samplePoints(const KcGeCurve2d& curve, double approxEps, KcArray<KcGePoint3d>& points,
+                               KcArray<double>& params);
+
+// The fields of a base point and a direction, as the ray and the
+// construction line file them; the read statuses are not looked at.
 void readPointAndDirection(KcDbDwgFiler* filer, KcGePoint3d& point, KcGeVector3d& direction);
+void writePointAndDirection(KcDbDwgFiler* filer, const KcGePoint3d& point, const KcGeVector3d& direction);
+// The grip move of a curve whose one grip is its base point: the first index
+// counts, 0 moves the point, others nothing.
+void moveBaseGrip(const KcArray<int>& indices, const KcGeVector3d& offset, KcGePoint3d& point);
 } // namespace KyCurveGeometry
