@@ -85,7 +85,6 @@ public:
     // 2pi - end and 2pi - start. 3 for equal points.
     Kcad::ErrorStatus Mirror(KcGePoint3d first, KcGePoint3d second) override;
 
-    using KcDbCurve::getSplitCurves;
     Kcad::ErrorStatus getStartParam(double& param) const override;
     Kcad::ErrorStatus getEndParam(double& param) const override;
     // Only x and y are written.
