@@ -24,6 +24,7 @@
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLayout.h"
+#include "KcDbLine.h"
 #include "KcDbLayoutManager.h"
 #include "KcDbLinetypeTable.h"
 #include "KcDbLinetypeTableRecord.h"
@@ -47,31 +48,6 @@
 #include "KyTmpSetCurrentLayer.h"
 #include "KyUndo.h"
 #include "editor/KyArxSettings.h"
-
-// An entity registered under "KcDbCurve", standing in for the curves, with a
-// box for its extents.
-class KyTestCurve : public KcDbEntity
-{
-    KCRX_DECLARE_MEMBERS(KyTestCurve);
-
-public:
-    KyTestCurve() = default;
-    KyTestCurve(const KcGePoint3d& low, const KcGePoint3d& high) : m_box(low, high), m_hasBox(true) {}
-
-    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool) const override
-    {
-        if (!m_hasBox)
-            return Kcad::eNoExtents;
-        extents = m_box;
-        return Kcad::eOk;
-    }
-
-private:
-    KcDbExtents m_box;
-    bool m_hasBox = false;
-};
-
-KCRX_DEFINE_MEMBERS(KyTestCurve, "KcDbCurve", nullptr, true)
 
 namespace
 {
@@ -173,14 +149,13 @@ public:
     std::function<void()> onDelivery;
 };
 
-// A started engine with the test object and test curve classes.
+// A started engine with the test object classes.
 class Database : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        KyTestCurve::rxInit(nullptr, -2, nullptr, false, 1);
         Ky3d::_ky_is3D = false;
     }
     void TearDown() override
@@ -313,7 +288,7 @@ TEST_F(Database, BackgroundEntityIsStoredClosedUnderAnAllocatedHandle)
     KcDbEntity* made = nullptr;
     database.initCreateBackgroundObject([&]() -> KcDbEntity* {
         ++calls;
-        made = new KyTestCurve();
+        made = new KcDbLine();
         return made;
     });
     // The factory serves the next build of the contents.
@@ -342,11 +317,11 @@ TEST_F(Database, BackgroundEntityIsStoredClosedUnderAnAllocatedHandle)
 TEST_F(Database, WithoutABackgroundEntityARebuiltDatabaseNamesNone)
 {
     KcDbDatabase other;
-    KcDbEntity* resident = new KyTestCurve();
+    KcDbEntity* resident = new KcDbLine();
     const KcDbObjectId residentId = addEntity(other, resident);
 
     KcDbDatabase database;
-    database.initCreateBackgroundObject([] { return new KyTestCurve(); });
+    database.initCreateBackgroundObject([] { return new KcDbLine(); });
     database.ReInit();
     ASSERT_TRUE(database.getBackgroundObjectId().isValid());
 
@@ -473,7 +448,7 @@ TEST_F(Database, AddedEntitiesTakeTheCurrentPropertiesTheyLack)
     database.setCelweight(KcDb::kLnWt025);
     const KcDbObjectId byLayer = database.celtype();
 
-    KcDbEntity* curve = new KyTestCurve();
+    KcDbEntity* curve = new KcDbLine();
     addEntity(database, curve);
     EXPECT_EQ(curve->linetypeId(), byLayer);
     EXPECT_EQ(curve->layerId(), layer);
@@ -486,7 +461,7 @@ TEST_F(Database, AddedEntitiesTakeTheCurrentPropertiesTheyLack)
     EXPECT_TRUE(plain->linetypeId().isNull());
     EXPECT_EQ(plain->layerId(), layer);
 
-    KcDbEntity* coloured = new KyTestCurve();
+    KcDbEntity* coloured = new KcDbLine();
     KcCmColor red;
     red.setColorIndex(1);
     coloured->setColor(red);
@@ -496,7 +471,7 @@ TEST_F(Database, AddedEntitiesTakeTheCurrentPropertiesTheyLack)
     EXPECT_EQ(coloured->lineWeight(), KcDb::kLnWt050);
 
     database.setCeltype(linetypeNamed(database, "Continuous"));
-    KcDbEntity* continuous = new KyTestCurve();
+    KcDbEntity* continuous = new KcDbLine();
     addEntity(database, continuous);
     EXPECT_TRUE(continuous->linetypeId().isNull());
 
@@ -512,14 +487,14 @@ TEST_F(Database, WithoutAddDefaultsOnlyABlockAppendGivesTheCurrentLayer)
 {
     KcDbDatabase database;
     CDisableSetDefValForAddObject noDefaults;
-    KcDbEntity* stored = new KyTestCurve();
+    KcDbEntity* stored = new KcDbLine();
     addEntity(database, stored);
     EXPECT_TRUE(stored->layerId().isNull());
     EXPECT_TRUE(stored->linetypeId().isNull());
     EXPECT_EQ(stored->color().colorMethod(), KcCmColor::kNone);
     EXPECT_EQ(stored->lineWeight(), KcDb::kLnWtByLwDefault);
 
-    KcDbEntity* appended = new KyTestCurve();
+    KcDbEntity* appended = new KcDbLine();
     appendToModelSpace(database, appended);
     EXPECT_EQ(appended->layerId(), database.clayer());
     EXPECT_TRUE(appended->linetypeId().isNull());
@@ -529,7 +504,7 @@ TEST_F(Database, WithoutAddDefaultsOnlyABlockAppendGivesTheCurrentLayer)
 TEST_F(Database, OnlyTheExactCustomEntityClassMarksTheDatabase)
 {
     KcDbDatabase database;
-    addEntity(database, new KyTestCurve());
+    addEntity(database, new KcDbLine());
     EXPECT_FALSE(database.getImpDatabase()->isHaveCustomEntity());
     ASSERT_NE(KcDbCustomEntity::desc(), nullptr);
     addEntity(database, new KcDbCustomEntity());
@@ -699,10 +674,10 @@ TEST_F(Database, ChangesMadeDuringADeliveryStartNoNestedDelivery)
 TEST_F(Database, GroupQueryCollectsEachGroupOfTheEntityOnce)
 {
     KcDbDatabase database;
-    const KcDbObjectId entity = appendToModelSpace(database, new KyTestCurve());
-    const KcDbObjectId a = appendToModelSpace(database, new KyTestCurve());
-    const KcDbObjectId b = appendToModelSpace(database, new KyTestCurve());
-    const KcDbObjectId c = appendToModelSpace(database, new KyTestCurve());
+    const KcDbObjectId entity = appendToModelSpace(database, new KcDbLine());
+    const KcDbObjectId a = appendToModelSpace(database, new KcDbLine());
+    const KcDbObjectId b = appendToModelSpace(database, new KcDbLine());
+    const KcDbObjectId c = appendToModelSpace(database, new KcDbLine());
     const auto addGroup = [&](const char* name, bool selectable, std::vector<KcDbObjectId> members) {
         auto* group = new KcDbGroup(name, selectable);
         for (const KcDbObjectId& member : members)
@@ -766,11 +741,11 @@ TEST_F(Database, NeedDisplayUpdateSetMarksItsIdsWithItsOwnFlag)
 TEST_F(Database, BlockExtentsSkipFrozenAndOffLayersButNotLayerZero)
 {
     KcDbDatabase database;
-    appendToModelSpace(database, new KyTestCurve(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0)));
-    auto* frozen = new KyTestCurve(KcGePoint3d(-50, -50, 0), KcGePoint3d(-40, -40, 0));
+    appendToModelSpace(database, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0)));
+    auto* frozen = new KcDbLine(KcGePoint3d(-50, -50, 0), KcGePoint3d(-40, -40, 0));
     frozen->setLayer(addLayer(database, "Frozen", true, false));
     appendToModelSpace(database, frozen);
-    auto* off = new KyTestCurve(KcGePoint3d(40, 40, 0), KcGePoint3d(50, 50, 0));
+    auto* off = new KcDbLine(KcGePoint3d(40, 40, 0), KcGePoint3d(50, 50, 0));
     off->setLayer(addLayer(database, "Off", false, true));
     appendToModelSpace(database, off);
     {

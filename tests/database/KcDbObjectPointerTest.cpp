@@ -2,9 +2,15 @@
 
 #include <list>
 
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbLine.h"
 #include "KcDbObjectIterator.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbSysVarUndoObject.h"
 #include "KyDbTestObjects.h"
+#include "KyIdList.h"
 
 // A table class and a database that opens it, standing in for the symbol tables.
 class KyTestTable : public KcDbObject
@@ -170,5 +176,40 @@ TEST_F(ObjectPointer, EmptyIteratorIsDoneAndItsClassUnregistered)
     EXPECT_TRUE(overNothing.done());
     overNothing.step(false, true);
     EXPECT_TRUE(overNothing.done());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ObjectPointer, EngineClassesOpenThroughTheirOwnPointers)
+{
+    KcDbDatabase database;
+    KcDbObjectId lineId;
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+        ASSERT_EQ(space.m_openStatus, Kcad::eOk);
+        auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+        ASSERT_EQ(space.m_pObject->appendAcDbEntity(lineId, line), Kcad::eOk);
+        line->close();
+    }
+    {
+        KcDbObjectPointer<KcDbCurve> curve(lineId, KcDb::kForRead);
+        ASSERT_EQ(curve.m_openStatus, Kcad::eOk);
+        double end = 0.0;
+        EXPECT_EQ(curve.m_pObject->getEndParam(end), Kcad::eOk);
+        EXPECT_EQ(end, 1.0);
+    }
+    KcDbObjectPointer<KcDbCurve> notACurve(database.modelSpace(), KcDb::kForRead);
+    EXPECT_EQ(notACurve.m_openStatus, Kcad::eWrongObjectType);
+    EXPECT_EQ(KyIdList::GetOpenState(database.modelSpace()), KyOpenState::kClosed);
+
+    KcDbObjectPointer<KcDbSysVarUndoObject> undoObject(database.getImpDatabase()->sysVarUndoObjectId(),
+                                                       KcDb::kForRead);
+    EXPECT_EQ(undoObject.m_openStatus, Kcad::eOk);
+    KcDbSymbolTableRecordPointer<KcDbDimStyleTableRecord> standard("Standard", &database, KcDb::kForRead);
+    ASSERT_EQ(standard.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(standard.m_pObject->objectId(), database.dimstyle());
+    KcDbSymbolTableRecordPointer<KcDbDimStyleTableRecord> missing("NoSuchStyle", &database, KcDb::kForRead);
+    EXPECT_EQ(missing.m_openStatus, Kcad::eKeyNotFound);
 }
 } // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ArxData.h"
+#include "KcDbLine.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
 #include "KyEngineFixture.h"
@@ -135,7 +137,8 @@ TEST_F(RuntimeClasses, EngineDescriptorsCarryTheirTableValues)
     EXPECT_EQ(line->getEntityVersion(), 1);
     EXPECT_FALSE(line->isUpgrade());
     EXPECT_FALSE(line->isDynamicRegen());
-    EXPECT_EQ(line->create(), nullptr);
+    const std::unique_ptr<KcRxObject> made(line->create());
+    EXPECT_NE(KcDbLine::cast(made.get()), nullptr);
 
     EXPECT_FALSE(byName("KcDbCustomEntity")->IsSystemEntity());
     EXPECT_FALSE(byName("KcDbViewportTableRecord")->IsSetModifyFlag());
@@ -195,7 +198,9 @@ TEST_F(RuntimeClasses, SecondRegistrationReturnsTheFirstUnchanged)
     EXPECT_TRUE(line->IsSetModifyFlag());
     EXPECT_FALSE(line->isDynamicRegen());
     EXPECT_EQ(line->getEntityVersion(), 1);
-    EXPECT_EQ(line->create(), nullptr);
+    // The creator stays the line's own.
+    const std::unique_ptr<KcRxObject> made(line->create());
+    EXPECT_NE(KcDbLine::cast(made.get()), nullptr);
     EXPECT_EQ(Ky::ClassDictionaryAt(short(150)), nullptr);
 
     const KcRxClass* firstDictionaryDesc = KcRxDictionary::desc();

@@ -120,3 +120,21 @@ TEST(KyNumbers, ValidRealsAreZeroOrNormal)
     EXPECT_FALSE(KyT::IsNumerical("1e5"));
     EXPECT_EQ(KyT::IsNumerical(nullptr), KyT::IsNumerical(""));
 }
+
+TEST(KyNumbers, ToleranceTestsIncludeBothBounds)
+{
+    struct Case
+    {
+        double a, b, tol;
+        bool equal;
+    } cases[] = {
+        {1.0, 1.5, 0.5, true}, {1.5, 1.0, 0.5, true}, {1.0, 1.5, 0.25, false}, {1.0, 1.0, 0.0, true},
+        {1.0, 1.0 + 1e-9, 1e-10, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KyT::IsEqualInline(c.a, c.b, c.tol), c.equal) << c.a << " " << c.b << " " << c.tol;
+        EXPECT_EQ(KyT::IsZeroInline(c.a - c.b, c.tol), c.equal) << c.a << " " << c.b << " " << c.tol;
+    }
+    EXPECT_TRUE(KyT::IsZeroInline(-0.5, 0.5));
+    EXPECT_FALSE(KyT::IsZeroInline(-0.5000001, 0.5));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "KyProcess.h"
 #include "KyTestSupport.h"
 #include "foundation/KyCommandLine.h"
+#include "platform/KyPlatformProcess.h"
 #include "platform/KyPlatformThread.h"
 
 #include <thread>
@@ -100,4 +103,15 @@ TEST(KyPlatformThread, IdsTellThreadsApart)
     std::thread([&there] { there = KyPlatform::CurrentThreadId(); }).join();
     EXPECT_NE(there, here);
     EXPECT_NE(here, 0u);
+}
+
+TEST(KyPlatformProcess, ResidentBytesGrowWithTouchedMemory)
+{
+    const size_t before = KyPlatform::ResidentBytes();
+    ASSERT_GT(before, 0u);
+    constexpr size_t kTouched = 64u << 20;
+    std::unique_ptr<char[]> block(new char[kTouched]);
+    std::memset(block.get(), 1, kTouched);
+    EXPECT_GE(KyPlatform::ResidentBytes(), before + kTouched / 2);
+    EXPECT_EQ(block[kTouched - 1], 1);
 }

@@ -47,3 +47,4 @@ extern template class KcDbObjectPointer<KcDbDimStyleTable>;
 extern template class KcDbSymbolTablePointer<KcDbDimStyleTable>;
 extern template class KcDbObjectPointerBase<KcDbDimStyleTableRecord>;
 extern template class KcDbObjectPointer<KcDbDimStyleTableRecord>;
+extern template class KcDbSymbolTableRecordPointer<KcDbDimStyleTableRecord>;

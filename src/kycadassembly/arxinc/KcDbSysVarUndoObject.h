@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KcDbObject.h"
+#include "KcDbObjectPointer.h"
 #include "KyExport.h"
 #include "KyStringA.h"
 #include "resbuf.h"
@@ -41,3 +42,6 @@ private:
     resbuf* m_value = nullptr;
     bool m_applyOnClose = true;
 };
+
+extern template class KcDbObjectPointerBase<KcDbSysVarUndoObject>;
+extern template class KcDbObjectPointer<KcDbSysVarUndoObject>;

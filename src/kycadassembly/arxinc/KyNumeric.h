@@ -18,6 +18,18 @@ inline bool IsZero(const double& x, const double& tolerance)
     return -tolerance <= x && x <= tolerance;
 }
 
+// The names the entity code uses for the same two tests: -tol <= a - b <= tol
+// and -tol <= a <= tol.
+inline bool IsEqualInline(const double& a, const double& b, const double& tol)
+{
+    return IsEqual(a, b, tol);
+}
+
+inline bool IsZeroInline(const double& a, const double& tol)
+{
+    return IsZero(a, tol);
+}
+
 // False for infinities, NaNs and subnormal numbers; true for +-0 and every
 // normal number.
 KYCAD_API bool IsValidReal(double value);

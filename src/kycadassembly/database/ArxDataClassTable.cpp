@@ -1,8 +1,11 @@
 #include "ArxData.h"
 
 #include "KcApDocument.h"
+#include "KcDbArc.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbCircle.h"
+#include "KcDbCurve.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLinetypeTable.h"
 #include "KcDbRegAppTable.h"
@@ -14,11 +17,15 @@
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbDwgFilerImplement.h"
+#include "KcDbEllipse.h"
 #include "KcDbEntity.h"
 #include "KcDbGroup.h"
+#include "KcDbLine.h"
+#include "KcDbRay.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcDbUndoFiler.h"
+#include "KcDbXline.h"
 #include "KcDbXrecord.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayout.h"
@@ -90,14 +97,14 @@ const ClassRow kEngineClasses[] = {
     {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, &KcDbXrecord::rxInit, true, kNothing},
     {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, &KcDbEntity::rxInit, true, kNothing},
-    {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, nullptr, true, kNothing},
-    {33, "KcDbLine", "KcDbCurve", "LINE", "直线", nullptr, true, kNothing},
-    {34, "KcDbCircle", "KcDbCurve", "CIRCLE", "圆", nullptr, true, kNothing},
-    {35, "KcDbArc", "KcDbCurve", "ARC", "圆弧", nullptr, true, kNothing},
+    {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, &KcDbCurve::rxInit, true, kNothing},
+    {33, "KcDbLine", "KcDbCurve", "LINE", "直线", &KcDbLine::rxInit, true, kNothing},
+    {34, "KcDbCircle", "KcDbCurve", "CIRCLE", "圆", &KcDbCircle::rxInit, true, kNothing},
+    {35, "KcDbArc", "KcDbCurve", "ARC", "圆弧", &KcDbArc::rxInit, true, kNothing},
     {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", nullptr, true, kUpgrade},
-    {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", nullptr, true, kNothing},
+    {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", &KcDbEllipse::rxInit, true, kNothing},
     {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
-    {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", nullptr, true, kNothing},
+    {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},
     {40, "KcDbText", "KcDbEntity", "TEXT", "文字", nullptr, true, kNothing},
     // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
     {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", nullptr, true, kNothing},
@@ -147,7 +154,7 @@ const ClassRow kEngineClasses[] = {
     {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, nullptr, true, kNothing},
     // Registered as extension code registers its classes: no system class, no short id.
     {-2, "KcDbCustomEntity", "KcDbEntity", "CUSTOMENTITY", nullptr, nullptr, true, kExtensionClass},
-    {104, "KcDbRay", "KcDbCurve", "RAY", "射线", nullptr, true, kNothing},
+    {104, "KcDbRay", "KcDbCurve", "RAY", "射线", &KcDbRay::rxInit, true, kNothing},
 };
 } // namespace
 

@@ -1,9 +1,14 @@
 #include "KcDbObjectPointer.h"
 
+#include "KcDbSysVarUndoObject.h"
 #include "KyIdList.h"
 
 template class KcDbObjectPointerBase<KcDbObject>;
 template class KcDbObjectPointer<KcDbObject>;
+// Instantiated here rather than beside the class, which keeps its file to the
+// undo object alone.
+template class KcDbObjectPointerBase<KcDbSysVarUndoObject>;
+template class KcDbObjectPointer<KcDbSysVarUndoObject>;
 
 namespace Ky
 {

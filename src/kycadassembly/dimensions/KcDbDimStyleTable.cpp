@@ -24,6 +24,7 @@ template class KcDbObjectPointer<KcDbDimStyleTable>;
 template class KcDbSymbolTablePointer<KcDbDimStyleTable>;
 template class KcDbObjectPointerBase<KcDbDimStyleTableRecord>;
 template class KcDbObjectPointer<KcDbDimStyleTableRecord>;
+template class KcDbSymbolTableRecordPointer<KcDbDimStyleTableRecord>;
 
 KcDbDimStyleTableRecord::KcDbDimStyleTableRecord() : KcDbSymbolTableRecord(new KcDbDimStyleTableRecordImp(this)) {}
 

@@ -1,6 +1,7 @@
 #include "platform/KyPlatformProcess.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -97,5 +98,21 @@ bool RunCapturingOutput(const std::vector<std::string>& argv, size_t chunkSize, 
     ::close(pipeEnds[0]);
     exitCode = waitForExitCode(pid);
     return true;
+}
+
+size_t ResidentBytes()
+{
+    // The second number of statm is the resident set in pages.
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long long total = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(statm, "%llu %llu", &total, &resident);
+    std::fclose(statm);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (read != 2 || pageSize <= 0)
+        return 0;
+    return size_t(resident) * size_t(pageSize);
 }
 } // namespace KyPlatform

@@ -21,4 +21,8 @@ using OutputChunkSink = std::function<void(const char* bytes, size_t count)>;
 // pipe cannot be made or the program cannot be started.
 bool RunCapturingOutput(const std::vector<std::string>& argv, size_t chunkSize, const OutputChunkSink& sink,
     int& exitCode);
+
+// The bytes of this process's memory that are resident now; 0 when that cannot
+// be read.
+size_t ResidentBytes();
 } // namespace KyPlatform
