@@ -19,6 +19,7 @@
 #include "KyResbufUtils.h"
 #include "KyUndo.h"
 #include "KyUndoData.h"
+#include "KyUndoDrawingFixture.h"
 
 namespace
 {
@@ -94,19 +95,8 @@ protected:
         object->erase();
         object->getImpObject()->closeRemovingFrom(store ? store : database->getImpDatabase()->GetIdList());
     }
-    double sysVarReal(const char* name)
-    {
-        resbuf out{};
-        EXPECT_EQ(CKySysVar::kcedGetVar(name, &out, database.get()), KyRb::kNorm);
-        return out.value.real;
-    }
-    void setSysVarReal(const char* name, double value)
-    {
-        resbuf in{};
-        in.type = KyRb::kReal;
-        in.value.real = value;
-        EXPECT_EQ(CKySysVar::kcedSetVar(name, &in, database.get()), KyRb::kNorm);
-    }
+    double sysVarReal(const char* name) { return ::sysVarReal(database.get(), name); }
+    void setSysVarReal(const char* name, double value) { ::setSysVarReal(database.get(), name, value); }
 
     KyUndo* undo = nullptr;
     RedoStatusReactor reactor;
