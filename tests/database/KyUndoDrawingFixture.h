@@ -13,6 +13,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbEntity.h"
 #include "KcDbObjectPointer.h"
+#include "KcRxClass.h"
 #include "KcDbUndoFiler.h"
 #include "KyEngineFixture.h"
 #include "KyIdList.h"
@@ -99,6 +100,19 @@ protected:
     {
         command("REDO");
         undo->RedoCmd();
+    }
+
+    // Opens the object for write as a `T`, hands it to `change` and closes it.
+    template <class T, class Change>
+    static void changeAs(const KcDbObjectId& id, Change change)
+    {
+        KcDbObject* object = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(object, id, KcDb::kForWrite), Kcad::eOk);
+        if (T* typed = T::cast(object))
+            change(*typed);
+        else
+            ADD_FAILURE() << "not a " << T::desc()->name();
+        object->close();
     }
 
     // The entity the tests draw with. A line once the line entity exists: the

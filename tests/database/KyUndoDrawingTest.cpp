@@ -105,19 +105,6 @@ protected:
         return dictionary.m_openStatus == Kcad::eOk && dictionary.m_pObject->getAt(key, id) == Kcad::eOk ? id : KcDbObjectId::kNull;
     }
 
-    // Opens the object for write as a `T` and hands it to `change`.
-    template <class T, class Change>
-    static void changeAs(const KcDbObjectId& id, Change change)
-    {
-        KcDbObject* object = nullptr;
-        ASSERT_EQ(Ky::kcdbOpenKcDbObject(object, id, KcDb::kForWrite), Kcad::eOk);
-        T* typed = T::cast(object);
-        EXPECT_NE(typed, nullptr);
-        if (typed)
-            change(*typed);
-        object->close();
-    }
-
     // A new record of that name added to the drawing's table of `Table`; the
     // record's id, then the table's.
     template <class Table, class Record>
