@@ -142,7 +142,7 @@ public:
                                     const KcDbObjectId& previous);
     // The entries after and before `id`, an entry of this store (null at the
     // ends; both null for an entry in no store).
-    void GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObjectId& previous);
+    void GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObjectId& previous) const;
     // Whether the entry of `id` was taken out of its store and can take an
     // object back (RestoreObject).
     static bool IsRestorable(const KcDbObjectId& id);

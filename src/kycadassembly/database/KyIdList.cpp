@@ -41,7 +41,7 @@ resbuf* takeBeforeImage(KyIdListEntry* entry)
 }
 
 // The entry whose next field `link` is; null for a store's head link.
-KyIdListEntry* entryOfLink(KyIdListEntry** link, KyIdListEntry** headLink)
+KyIdListEntry* entryOfLink(KyIdListEntry** link, KyIdListEntry* const* headLink)
 {
     if (!link || link == headLink)
         return nullptr;
@@ -146,7 +146,7 @@ Kcad::ErrorStatus KyIdList::RestoreObject(const KcDbObjectId& id, KcDbObject* ob
     return OpenObject(id, KcDb::kForWrite, false, opened);
 }
 
-void KyIdList::GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObjectId& previous)
+void KyIdList::GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObjectId& previous) const
 {
     next.setNull();
     previous.setNull();
