@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "KcDbDeepCloneFiler.h"
 #include "KcDbDictionaryImp.h"
-#include "KcDbDwgCopyFiler.h"
-#include "KcDbUndoFiler.h"
+#include "KcDbDwgFilerImplement.h"
 #include "KyDbTestObjects.h"
 #include "KyDrawingFixture.h"
 
@@ -254,21 +253,39 @@ TEST_F(Dictionary, IteratorSkipsErasedEntriesAndOpensTheLiveOnes)
     EXPECT_EQ(it->getObject(object, KcDb::kForRead), Kcad::eWasOpenForWrite);
 }
 
-TEST_F(Dictionary, FilingADictionaryCarriesNoEntries)
+TEST_F(Dictionary, OnlyUndoImagesCarryTheEntries)
 {
     store("Entry");
+    store("b");
+    store("B");
+    eraseObject(store("A"));
     KcDbObjectPointer<KcDbDictionary> source(dictionaryId, KcDb::kForRead);
-    std::vector<std::unique_ptr<KcDbDwgFilerImplement>> filers;
-    filers.emplace_back(new KcDbDwgCopyFiler());
-    filers.emplace_back(new KcDbUndoFiler());
-    filers.emplace_back(new KcDbDeepCloneFiler());
-    for (auto& filer : filers) {
-        source.m_pObject->dwgOut(filer.get());
-        filer->seek(0, 0);
+    const KcDbDictionaryImp::EntryMap& entries = source.m_pObject->getDictionaryImp()->entries();
+    struct Case
+    {
+        KcDb::FilerType type;
+        bool carriesEntries;
+    };
+    for (const Case& c : {Case{KcDb::kFileFiler, false}, Case{KcDb::kCopyFiler, false},
+                          Case{KcDb::kUndoFiler, true}, Case{KcDb::kDeepCloneFiler, false}}) {
+        SCOPED_TRACE(c.type);
+        KcDbDwgFilerImplement filer(c.type, KcDb::kKyEntityFileVersionCurrent);
+        source.m_pObject->dwgOut(&filer);
+        filer.seek(0, 0);
         KcDbDictionary target;
-        EXPECT_EQ(target.dwgIn(filer.get()), Kcad::eOk);
-        EXPECT_EQ(target.getSize(), 0);
-        EXPECT_TRUE(target.getDictionaryImp()->entries().empty());
+        // What the target held before is replaced, not merged.
+        target.getDictionaryImp()->insert("Old", dictionaryId);
+        EXPECT_EQ(target.dwgIn(&filer), Kcad::eOk);
+        const KcDbDictionaryImp::EntryMap& read = target.getDictionaryImp()->entries();
+        if (c.carriesEntries) {
+            // Keys, ids and the order of equal keys, the erased entry included.
+            ASSERT_EQ(read.size(), entries.size());
+            EXPECT_TRUE(std::equal(read.begin(), read.end(), entries.begin(), [](const auto& a, const auto& b) {
+                return a.first == b.first && a.second == b.second;
+            }));
+        } else {
+            EXPECT_EQ(read.size(), 1u);
+        }
     }
 }
 

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbEntity.h"
 #include "KcDbGroup.h"
+#include "KyIdList.h"
 #include "KyDbTestObjects.h"
 #include "KyDrawingFixture.h"
 #include "KyResbufList.h"
@@ -182,7 +184,8 @@ TEST_F(Group, FilingKeepsFortyThousandMembersTextsAndFlags)
 
 TEST_F(Group, AFilerWithoutTextsKeepsTheReceivingTexts)
 {
-    KcDbDwgCopyFiler filer;
+    // A file filer: the group's own fields come first there.
+    KcDbDwgFilerImplement filer(KcDb::kFileFiler, KcDb::kKyEntityFileVersionCurrent);
     filer.writeBoolean(true);
     filer.writeBoolean(true);
     filer.writeInt(1);
@@ -196,5 +199,82 @@ TEST_F(Group, AFilerWithoutTextsKeepsTheReceivingTexts)
     EXPECT_STREQ(target.name(), "Kept");
     EXPECT_STREQ(target.description(), "kept too");
     EXPECT_EQ(target.memberIds(), std::set<KcDbObjectId>({KcDbObjectId::kNull}));
+}
+
+TEST_F(Group, ChangesOfAGroupInTheDrawingNeedItOpenForWrite)
+{
+    auto* group = new KcDbGroup("G", true);
+    KcDbObjectId groupId;
+    ASSERT_EQ(database->addKcDbObject(groupId, group), Kcad::eOk);
+    group->close();
+    const KcDbObjectId member = appendEntity();
+    struct Change
+    {
+        const char* what;
+        void (*apply)(KcDbGroup&, const KcDbObjectId&);
+    };
+    const Change changes[] = {
+        {"append", [](KcDbGroup& g, const KcDbObjectId& id) { g.append(id); }},
+        {"append array",
+         [](KcDbGroup& g, const KcDbObjectId& id) {
+             KcArray<KcDbObjectId> ids;
+             ids.append(id);
+             g.append(ids);
+         }},
+        {"clear", [](KcDbGroup& g, const KcDbObjectId&) { g.clear(); }},
+        {"setName", [](KcDbGroup& g, const KcDbObjectId&) { g.setName("H"); }},
+        {"setDescription", [](KcDbGroup& g, const KcDbObjectId&) { g.setDescription("d"); }},
+        {"setSelectable", [](KcDbGroup& g, const KcDbObjectId&) { g.setSelectable(false); }},
+        {"setAnonymous", [](KcDbGroup& g, const KcDbObjectId&) { g.setAnonymous(true); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        {
+            KcDbObjectPointer<KcDbGroup> read(groupId, KcDb::kForRead);
+            ASSERT_EQ(read.m_openStatus, Kcad::eOk);
+            EXPECT_THROW(change.apply(*read.m_pObject, member), std::logic_error);
+        }
+        KcDbObjectPointer<KcDbGroup> write(groupId, KcDb::kForWrite);
+        ASSERT_EQ(write.m_openStatus, Kcad::eOk);
+        EXPECT_NO_THROW(change.apply(*write.m_pObject, member));
+        EXPECT_TRUE(KyIdList::TestFlags(groupId, KyIdFlag::kChanged));
+    }
+}
+
+TEST_F(Group, CopiesAndUndoImagesCarryTheErasedStateFilesAndDeepClonesDoNot)
+{
+    auto* group = new KcDbGroup("G", true);
+    KcDbObjectId groupId;
+    ASSERT_EQ(database->addKcDbObject(groupId, group), Kcad::eOk);
+    group->erase();
+    group->close();
+    const KcDbObjectPointer<KcDbGroup> erased(groupId, KcDb::kForRead, true);
+    ASSERT_EQ(erased.m_openStatus, Kcad::eOk);
+    struct Case
+    {
+        KcDb::FilerType type;
+        bool carriesErased;
+    };
+    for (const Case& c : {Case{KcDb::kFileFiler, false}, Case{KcDb::kCopyFiler, true}, Case{KcDb::kUndoFiler, true},
+                          Case{KcDb::kDeepCloneFiler, false}}) {
+        SCOPED_TRACE(c.type);
+        KcDbDwgFilerImplement filer(c.type, KcDb::kKyEntityFileVersionCurrent);
+        erased.m_pObject->dwgOut(&filer);
+        // The description's string node opens the list unless the object
+        // fields lead.
+        constexpr int kStringNode = 1000;
+        const resbuf* first = filer.GetData();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->type == kStringNode, !c.carriesErased);
+
+        auto* target = new KcDbGroup();
+        KcDbObjectId targetId;
+        ASSERT_EQ(database->addKcDbObject(targetId, target), Kcad::eOk);
+        filer.seek(0, 0);
+        EXPECT_EQ(target->dwgIn(&filer), Kcad::eOk);
+        EXPECT_STREQ(target->name(), "G");
+        EXPECT_EQ(target->isErased(), c.carriesErased);
+        target->close();
+    }
 }
 } // namespace

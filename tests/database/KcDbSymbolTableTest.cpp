@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "KcDbCloneIdMapping.h"
+#include "KcDbDwgFilerImplement.h"
 #include "KcDbSymbolTableImp.h"
 #include "KcDbSymbolTableIterator.h"
 #include "KcDbSymbolTableRecord.h"
@@ -288,6 +290,46 @@ TEST_F(SymbolTable, RemoveTakesOnlyTheEntryOut)
     EXPECT_EQ(table->getSize(), 0);
     EXPECT_FALSE(table->remove(KcDbObjectId::kNull));
     EXPECT_FALSE(table->remove(blockTableId));
+}
+
+TEST_F(SymbolTable, UndoImagesCarryTheNameMapAndLeaveALiveIteratorDone)
+{
+    ScratchTable table(*database);
+    const KcDbObjectId a = table.add("A");
+    const KcDbObjectId b = table.add("B");
+    const KcDbObjectId erased = table.add("C");
+    eraseRecord(erased);
+    const KcDbSymbolTableImp::NameMap before = table.imp()->nameMap();
+    KcDbDwgFilerImplement undoImage(KcDb::kUndoFiler, KcDb::kKyEntityFileVersionCurrent);
+    KcDbDwgFilerImplement copy(KcDb::kCopyFiler, KcDb::kKyEntityFileVersionCurrent);
+    table->dwgOut(&undoImage);
+    table->dwgOut(&copy);
+
+    EXPECT_TRUE(table->remove("A"));
+    EXPECT_TRUE(table->remove(b));
+    table.add("D");
+    copy.seek(0, 0);
+    ASSERT_EQ(table->dwgIn(&copy), Kcad::eOk);
+    EXPECT_FALSE(table->has("A"));
+
+    KcDbSymbolTableIterator* iterator = nullptr;
+    ASSERT_EQ(table.base()->newIterator(iterator), Kcad::eOk);
+    undoImage.seek(0, 0);
+    ASSERT_EQ(table->dwgIn(&undoImage), Kcad::eOk);
+    EXPECT_TRUE(iterator->done());
+    delete iterator;
+    EXPECT_TRUE(table.imp()->nameMap() == before);
+    EXPECT_EQ(idOf(table, "A"), a);
+    EXPECT_EQ(idOf(table, "C", true), erased);
+}
+
+TEST_F(SymbolTable, RemoveNeedsTheTableOpenForWrite)
+{
+    KcDbObjectPointer<KcDbBlockTable> table(blockTableId, KcDb::kForRead);
+    ASSERT_EQ(table.m_openStatus, Kcad::eOk);
+    EXPECT_THROW(table.m_pObject->remove("*Model_Space"), std::logic_error);
+    EXPECT_THROW(table.m_pObject->remove(modelSpaceId), std::logic_error);
+    EXPECT_TRUE(table.m_pObject->has("*Model_Space"));
 }
 
 TEST_F(SymbolTable, HasByIdCountsRecordsOfOtherTablesWhoseNameIsPresent)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,61 @@ TEST_F(SysVarTest, SetVarChecksTypesAndNames)
     EXPECT_EQ(CKySysVar::kcedGetVar("CLAYOUTNAME", &out, database.get()), KyRb::kNorm);
     EXPECT_STREQ(out.value.string, "Layout1");
     Ky::DeleteRbMem(&out);
+}
+
+TEST_F(SysVarTest, NonFiniteNumbersAreRefusedAndTheOldValueKept)
+{
+    database->undoController()->EnableRecordUndo(true);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // The value of a real or the first coordinate of a point, read by name.
+    const auto readNumber = [this](const char* name) {
+        resbuf out{};
+        EXPECT_EQ(CKySysVar::kcedGetVar(name, &out, database.get()), KyRb::kNorm);
+        return Ky::DXFToType(out.type) == KyRb::kReal ? out.value.real : out.value.point[0];
+    };
+    struct Case
+    {
+        const char* name;
+        int type;
+    };
+    const Case cases[] = {{"LTSCALE", KyRb::kReal},  {"CELTSCALE", KyRb::kReal}, {"DIMSCALE", KyRb::kReal},
+                          {"USERR1", KyRb::kReal},   {"INSBASE", KyRb::k3dPoint}, {"SNAPUNIT", KyRb::kPoint},
+                          {"LASTPOINT", KyRb::kPoint}};
+    for (const Case& c : cases) {
+        for (const double bad : {nan, inf, -inf}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(bad));
+            const double before = readNumber(c.name);
+            reactor.heard.clear();
+            resbuf value = node(c.type);
+            value.value.real = bad;
+            if (c.type != KyRb::kReal)
+                value.value.point[1] = 1.0;
+            EXPECT_EQ(CKySysVar::kcedSetVar(c.name, &value, database.get()), KyRb::kError);
+            EXPECT_EQ(readNumber(c.name), before);
+            EXPECT_TRUE(reactor.heard.empty());
+            EXPECT_TRUE(database->undoController()->UndoDataIsEmpty());
+        }
+    }
+
+    EXPECT_EQ(database->setLtscale(nan), Kcad::eInvalidInput);
+    EXPECT_EQ(database->setCeltscale(-inf), Kcad::eInvalidInput);
+    EXPECT_EQ(database->setInsbase(KcGePoint3d(0, nan, 0)), Kcad::eInvalidInput);
+    store->SetLTSCALE(inf);
+    store->setCeltscale(nan);
+    EXPECT_FALSE(store->SetSysVar("DIMSCALE", nan));
+    EXPECT_EQ(database->ltscale(), 1.0);
+    EXPECT_EQ(database->celtscale(), 1.0);
+    EXPECT_EQ(readNumber("DIMSCALE"), 2000.0);
+    KcGeMatrix3d bad;
+    bad.entry[0][3] = nan;
+    store->setUcsMatrix(bad);
+    EXPECT_TRUE(store->getUcsMatrix().isEqualTo(KcGeMatrix3d()));
+    EXPECT_TRUE(reactor.heard.empty());
+
+    // The largest finite values are still taken.
+    EXPECT_EQ(database->setLtscale(1e308), Kcad::eOk);
+    EXPECT_EQ(database->ltscale(), 1e308);
 }
 
 TEST_F(SysVarTest, UserVariablesReadBackThroughTheDatabase)

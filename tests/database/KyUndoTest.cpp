@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "KcDbDatabaseReactor.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbSysVarUndoObject.h"
+#include "KcDbUndoFiler.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDbTestObjects.h"
 #include "KyDrawingFixture.h"
@@ -17,6 +19,7 @@
 #include "KyResbufUtils.h"
 #include "KyUndo.h"
 #include "KyUndoData.h"
+#include "KyUndoDrawingFixture.h"
 
 namespace
 {
@@ -55,12 +58,14 @@ protected:
         DrawingTest::TearDown();
     }
 
-    KcDbObjectId addObject(int32_t value)
+    // A new test object in `store` (the database's own when null), closed.
+    KcDbObjectId addObject(int32_t value, KyIdList* store = nullptr)
     {
         auto* object = new KyTestObject();
         object->setValue(value);
         KcDbObjectId id;
-        EXPECT_EQ(database->addKcDbObject(id, object), Kcad::eOk);
+        EXPECT_EQ(store ? database->addKcDbObject(id, object, store) : database->addKcDbObject(id, object),
+                  Kcad::eOk);
         object->close();
         return id;
     }
@@ -81,19 +86,17 @@ protected:
         return value;
     }
     bool isErased(const KcDbObjectId& id) { return KyIdList::TestFlags(id, KyIdFlag::kErased); }
-    double sysVarReal(const char* name)
+    // Erases the object and closes it out of its store (the database's own
+    // when none is named).
+    void eraseWithList(const KcDbObjectId& id, KyIdList* store = nullptr)
     {
-        resbuf out{};
-        EXPECT_EQ(CKySysVar::kcedGetVar(name, &out, database.get()), KyRb::kNorm);
-        return out.value.real;
+        KcDbObject* object = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(object, id, KcDb::kForWrite), Kcad::eOk);
+        object->erase();
+        object->getImpObject()->closeRemovingFrom(store ? store : database->getImpDatabase()->GetIdList());
     }
-    void setSysVarReal(const char* name, double value)
-    {
-        resbuf in{};
-        in.type = KyRb::kReal;
-        in.value.real = value;
-        EXPECT_EQ(CKySysVar::kcedSetVar(name, &in, database.get()), KyRb::kNorm);
-    }
+    double sysVarReal(const char* name) { return ::sysVarReal(database.get(), name); }
+    void setSysVarReal(const char* name, double value) { ::setSysVarReal(database.get(), name, value); }
 
     KyUndo* undo = nullptr;
     RedoStatusReactor reactor;
@@ -294,39 +297,176 @@ TEST_F(UndoTest, NewUnitsEmptyTheRedoStoreAndAnnounceIt)
     EXPECT_EQ(reactor.heard, 0);
 }
 
-TEST_F(UndoTest, UndoingAnEraseListUnitRestoresTheObjectUnderANewId)
+TEST_F(UndoTest, AddThenEraseInOneCommandStaysErasedThroughUndoAndRedo)
+{
+    struct Case
+    {
+        const char* what;
+        // Changes the new object before its first close.
+        bool changedWhileNew;
+    };
+    for (const Case& c : {Case{"erased at a later open", false}, Case{"changed while new, then erased", true}}) {
+        SCOPED_TRACE(c.what);
+        undo->Clear();
+        undo->InCmdFlag("ADDERASE", 0);
+        auto* object = new KyTestObject();
+        KcDbObjectId id;
+        ASSERT_EQ(database->addKcDbObject(id, object), Kcad::eOk);
+        if (c.changedWhileNew)
+            object->setValue(3);
+        object->close();
+        {
+            KcDbObjectPointer<KyTestObject> opened(id, KcDb::kForWrite);
+            ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+            opened.m_pObject->erase();
+        }
+        undo->InCmdFlag("U", 0);
+
+        undo->UndoCmd();
+        EXPECT_TRUE(isErased(id));
+        undo->InCmdFlag("REDO", 0);
+        undo->RedoCmd();
+        EXPECT_TRUE(isErased(id)) << "redo must leave it as the command did";
+        undo->InCmdFlag("U", 0);
+        undo->UndoCmd();
+        EXPECT_TRUE(isErased(id));
+    }
+}
+
+TEST_F(UndoTest, AnObjectErasedWithItsListComesBackUnderItsIdPlaceAndHandle)
+{
+    const KcDbObjectId older = addObject(1);
+    const KcDbObjectId id = addObject(5);
+    const KcDbObjectId newer = addObject(9);
+    auto* referrer = new KyTestObject();
+    referrer->setReference(id);
+    KcDbObjectId referrerId;
+    ASSERT_EQ(database->addKcDbObject(referrerId, referrer), Kcad::eOk);
+    referrer->close();
+    KcDbHandle handle;
+    KyIdList::GetObjectPointer(id)->getAcDbHandle(handle);
+    KyIdList* store = database->getImpDatabase()->GetIdList();
+    const int alive = KyTestObject::s_alive;
+
+    undo->Clear();
+    undo->InCmdFlag("EDIT", 0);
+    setValue(id, 6);
+    undo->InCmdFlag("DELETE", 0);
+    eraseWithList(id);
+    ASSERT_FALSE(id.isValid());
+    ASSERT_EQ(KyTestObject::s_alive, alive - 1);
+
+    undo->InCmdFlag("U", 0);
+    undo->UndoCmd();
+    ASSERT_TRUE(id.isValid());
+    EXPECT_EQ(valueOf(id), 6);
+    EXPECT_EQ(KyTestObject::s_alive, alive);
+    KcDbObjectId next, previous;
+    store->GetNeighbours(id, next, previous);
+    EXPECT_EQ(next, older);
+    EXPECT_EQ(previous, newer);
+    KcDbObjectId byHandle;
+    EXPECT_EQ(database->getAcDbObjectId(byHandle, false, handle), Kcad::eOk);
+    EXPECT_EQ(byHandle, id);
+    EXPECT_EQ(valueOf(static_cast<KyTestObject*>(KyIdList::GetObjectPointer(referrerId))->reference()), 6);
+
+    // The edit before the delete still finds its object.
+    undo->InCmdFlag("U", 0);
+    undo->UndoCmd();
+    EXPECT_EQ(valueOf(id), 5);
+
+    undo->InCmdFlag("REDO", 0);
+    undo->RedoCmd();
+    EXPECT_EQ(valueOf(id), 6);
+    undo->InCmdFlag("REDO", 0);
+    undo->RedoCmd();
+    EXPECT_FALSE(id.isValid());
+    EXPECT_EQ(KyTestObject::s_alive, alive - 1);
+    EXPECT_TRUE(undo->RedoDataIsEmpty());
+
+    // The redo recorded the removal again, so undo restores again.
+    undo->InCmdFlag("U", 0);
+    undo->UndoCmd();
+    EXPECT_EQ(valueOf(id), 6);
+    store->GetNeighbours(id, next, previous);
+    EXPECT_EQ(next, older);
+}
+
+TEST_F(UndoTest, ObjectsRemovedInAnyOrderComeBackInTheirPlaces)
+{
+    const auto storeOrder = [](KyIdList& store) {
+        std::vector<int64_t> ids;
+        KyIdListCursor* cursor = store.NewIterator();
+        for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next)
+            ids.push_back(int64_t(reinterpret_cast<intptr_t>(entry)));
+        delete cursor;
+        return ids;
+    };
+    struct Case
+    {
+        const char* what;
+        // Indices into five objects, oldest 0 (the end of the list).
+        std::vector<int> removed;
+    };
+    const Case cases[] = {
+        {"oldest first", {0, 1, 2}},
+        {"newest first", {4, 3, 2}},
+        {"every other", {1, 3, 0, 4}},
+        {"all", {2, 0, 4, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyIdList store;
+        std::vector<KcDbObjectId> objects;
+        for (int i = 0; i < 5; ++i)
+            objects.push_back(addObject(i, &store));
+        const std::vector<int64_t> before = storeOrder(store);
+        undo->Clear();
+        undo->InCmdFlag("DELETE", 0);
+        for (int index : c.removed)
+            eraseWithList(objects[size_t(index)], &store);
+        undo->InCmdFlag("U", 0);
+        undo->UndoCmd();
+        EXPECT_EQ(storeOrder(store), before);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(valueOf(objects[size_t(i)]), i);
+        undo->Clear();
+    }
+}
+
+TEST_F(UndoTest, AnEraseListUnitWithoutAnIdRestoresUnderANewOne)
 {
     const KcDbObjectId id = addObject(5);
+    KyIdList* store = database->getImpDatabase()->GetIdList();
+    resbuf* image = nullptr;
+    {
+        KcDbUndoFiler filer;
+        KyIdList::GetObjectPointer(id)->dwgOut(&filer);
+        image = filer.ReleaseData();
+    }
     undo->Clear();
     undo->InCmdFlag("ERASE", 0);
-    KcDbObject* opened = nullptr;
-    ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForWrite), Kcad::eOk);
-    opened->erase();
-    KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
-    KyIdList* store = database->getImpDatabase()->GetIdList();
-    opened->getImpObject()->close(store);
-    ASSERT_EQ(undo->UndoUnits().back()->kind, KyUndo::kEraseList);
+    undo->InAllErase(store, image, KyTestObject::desc());
     undo->InCmdFlag("U", 0);
 
     const int alive = KyTestObject::s_alive;
     undo->UndoCmd();
     EXPECT_EQ(KyTestObject::s_alive, alive + 1);
-    // Only the command's mark is passed on: there is nothing to replay.
-    ASSERT_EQ(undo->RedoUnits().size(), 1u);
-    EXPECT_EQ(undo->RedoUnits().back()->kind, KyUndo::kCommandMark);
     int restored = 0;
     KyIdListCursor* cursor = store->NewIterator();
     for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next) {
         auto* test = entry->object ? KyTestObject::cast(entry->object) : nullptr;
-        if (!test)
+        if (!test || test->objectId() == id)
             continue;
-        EXPECT_NE(test->objectId(), id);
         EXPECT_EQ(test->value(), 5);
-        EXPECT_TRUE(KyIdList::TestFlags(test->objectId(), KyIdFlag::kRemoveAtClose));
         ++restored;
     }
     delete cursor;
     EXPECT_EQ(restored, 1);
+    // Redo names the restored object and removes it again.
+    ASSERT_EQ(undo->RedoUnits().size(), 2u);
+    undo->RedoCmd();
+    EXPECT_EQ(KyTestObject::s_alive, alive);
 }
 
 TEST_F(UndoTest, DisableUndoTurnsRecordingOffForItsScopeOnly)

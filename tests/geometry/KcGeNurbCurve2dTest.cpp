@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "KcGeNurbCurve2d.h"
 #include "NurbsTestSupport.h"
@@ -79,6 +80,75 @@ TEST(NurbFacade, KernelFitReplacesTheCurveOnlyWhenItSucceeds)
     curve.getFitData(stored, tol, exist, start, end);
     EXPECT_EQ(stored.length(), 4);
     EXPECT_EQ(tol.equalPoint(), 1e-6);
+}
+
+TEST(NurbFacade, ValuesThatAreNoNumbersLeaveTheDefinitionAsItWas)
+{
+    // The definition as getDefinitionData reports it.
+    const auto definitionOf = [](const KcGeNurbCurve2d& curve) {
+        int degree = 0;
+        bool rational = false, periodic = false;
+        KcArray<double> knots, weights;
+        KcArray<KcGePoint2d> points;
+        double knotTol = 0;
+        curve.getDefinitionData(degree, rational, periodic, knots, points, weights, knotTol);
+        knots.append(degree);
+        knots.append(weights);
+        for (const KcGePoint2d& p : points) {
+            knots.append(p.x);
+            knots.append(p.y);
+        }
+        return knots;
+    };
+    const double nan = std::nan("");
+    const KcArray<double> knots = doubles({0, 0, 0, 0, 0.5, 1, 3.5, 4, 4, 4, 4});
+    const KcArray<KcGePoint2d> points = points2d({{0, 0}, {1, 0}, {2, 10}, {3, -10}, {4, 10}, {5, 0}, {6, 0}});
+    struct Case
+    {
+        const char* what;
+        void (*apply)(KcGeNurbCurve2d&, const KcArray<double>&, const KcArray<KcGePoint2d>&, double);
+    };
+    const Case cases[] = {
+        {"control point",
+         [](KcGeNurbCurve2d& c, const KcArray<double>& k, const KcArray<KcGePoint2d>& p, double bad) {
+             KcArray<KcGePoint2d> moved(p);
+             moved[2].y = bad;
+             c.set(3, k, moved, KcArray<double>(), false);
+         }},
+        {"weight",
+         [](KcGeNurbCurve2d& c, const KcArray<double>& k, const KcArray<KcGePoint2d>& p, double bad) {
+             c.set(3, k, p, doubles({1, 1, 1, bad, 1, 1, 1}), false);
+         }},
+        {"knot",
+         [](KcGeNurbCurve2d& c, const KcArray<double>&, const KcArray<KcGePoint2d>& p, double bad) {
+             c.set(3, doubles({0, 0, 0, 0, 0.5, bad, 3.5, 4, 4, 4, 4}), p, KcArray<double>(), false);
+         }},
+        {"fit point, kernel fit",
+         [](KcGeNurbCurve2d& c, const KcArray<double>&, const KcArray<KcGePoint2d>&, double bad) {
+             c.setFitData(points2d({{0, 0}, {1, bad}, {2, 0}}), KcGeVector2d(), KcGeVector2d(), KcGeTol(), false,
+                          true);
+         }},
+        {"fit point, stored only",
+         [](KcGeNurbCurve2d& c, const KcArray<double>&, const KcArray<KcGePoint2d>&, double bad) {
+             c.setFitData(points2d({{0, 0}, {bad, 1}, {2, 0}}), KcGeVector2d(), KcGeVector2d(), KcGeTol(), false,
+                          false);
+         }},
+        {"fit tangent",
+         [](KcGeNurbCurve2d& c, const KcArray<double>&, const KcArray<KcGePoint2d>&, double bad) {
+             c.setFitData(points2d({{0, 0}, {1, 1}, {2, 0}}), KcGeVector2d(bad, 0), KcGeVector2d(), KcGeTol(), false,
+                          true);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const double bad : {nan, HUGE_VAL, -HUGE_VAL}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(bad));
+            KcGeNurbCurve2d curve = peakedCubic();
+            const KcArray<double> before = definitionOf(curve);
+            c.apply(curve, knots, points, bad);
+            EXPECT_TRUE(definitionOf(curve) == before);
+            EXPECT_FALSE(curve.hasFitData());
+        }
+    }
 }
 
 TEST(NurbFacade, BoundBlockEnclosesEverySampleOfTheCurve)

@@ -385,6 +385,141 @@ TEST(KgeNurbCurve3d, SamplingOfCoincidentPointsAndFarCurves)
     }
 }
 
+TEST(KgeNurbCurve3d, SamplingToleranceAndPointsThatOverflow)
+{
+    const KgeNurbCurve3d wave = curveOf(waveCubic());
+    KcArray<KcGePoint3d> points;
+    KcArray<double> params;
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_FALSE(wave.getSamplePoints(0.0, 4.0, bad, points, &params)) << bad;
+        EXPECT_EQ(points.length(), 0);
+        EXPECT_EQ(params.length(), 0);
+    }
+
+    // A negative tolerance is the tolerance itself.
+    KcArray<KcGePoint3d> general;
+    ASSERT_TRUE(wave.getSamplePoints(0.0, 4.0, -1.0, points, nullptr));
+    ASSERT_TRUE(wave.KgeCurve3d::getSamplePoints(0.0, 4.0, 1.0, general, nullptr));
+    EXPECT_TRUE(points == general);
+
+    // Moved to the origin, these control points overflow to infinities.
+    NurbsArrays huge = waveCubic();
+    for (int i = 0; i < huge.points.length(); ++i)
+        huge.points[i].set(i % 2 ? 1e308 : -1e308, i % 3 ? -1e308 : 1e308, 0.0);
+    const KgeNurbCurve3d overflowing = curveOf(huge);
+    ASSERT_TRUE(overflowing.hasUsableDefinition());
+    points.setLogicalLength(0);
+    EXPECT_FALSE(overflowing.getSamplePoints(0.0, 4.0, 0.0, points, &params));
+    EXPECT_EQ(points.length(), 0);
+    EXPECT_EQ(params.length(), 0);
+}
+
+TEST(KgeNurbCurve3d, SettersRefusePointsWeightsAndKnotsThatAreNoNumbers)
+{
+    const double nan = std::nan("");
+    const KcGePoint3d badPoint(1.0, nan, 0.0);
+    struct Case
+    {
+        const char* what;
+        // Applies the change; the result a setter answers, true for the others.
+        bool (*apply)(KgeNurbCurve3d&, const KcGePoint3d&);
+        bool answersFalse;
+    };
+    const Case cases[] = {
+        {"setDefinition point",
+         [](KgeNurbCurve3d& c, const KcGePoint3d& p) {
+             NurbsArrays d = waveCubic();
+             d.points[3] = p;
+             c.setDefinition(d.degree, d.knots, d.points, d.weights, false);
+             return true;
+         },
+         false},
+        {"setDefinition knot",
+         [](KgeNurbCurve3d& c, const KcGePoint3d&) {
+             NurbsArrays d = waveCubic();
+             d.knots = knotsOf({0, 0, 0, 0, 1, HUGE_VAL, 3, 4, 4, 4, 4});
+             c.setDefinition(d.degree, d.knots, d.points, d.weights, false);
+             return true;
+         },
+         false},
+        {"setDefinition weight",
+         [](KgeNurbCurve3d& c, const KcGePoint3d&) {
+             NurbsArrays d = waveCubic();
+             d.weights = doubles({1, 1, 1, std::nan(""), 1, 1, 1});
+             c.setDefinition(d.degree, d.knots, d.points, d.weights, false);
+             return true;
+         },
+         false},
+        {"setControlPointAt",
+         [](KgeNurbCurve3d& c, const KcGePoint3d& p) {
+             c.setControlPointAt(2, p);
+             return true;
+         },
+         false},
+        {"addControlPointAt", [](KgeNurbCurve3d& c, const KcGePoint3d& p) { return c.addControlPointAt(1.5, p, 1.0); },
+         true},
+        {"addControlPointAt weight",
+         [](KgeNurbCurve3d& c, const KcGePoint3d&) { return c.addControlPointAt(1.5, KcGePoint3d(1, 1, 1), -HUGE_VAL); },
+         true},
+        {"setWeightAt",
+         [](KgeNurbCurve3d& c, const KcGePoint3d&) {
+             c.setWeightAt(1, std::nan(""));
+             return true;
+         },
+         false},
+        {"makeRational",
+         [](KgeNurbCurve3d& c, const KcGePoint3d&) {
+             c.makeRational(HUGE_VAL);
+             return true;
+         },
+         false},
+        {"setFitPointAt", [](KgeNurbCurve3d& c, const KcGePoint3d& p) { return c.setFitPointAt(0, p); }, true},
+        {"addFitPointAt", [](KgeNurbCurve3d& c, const KcGePoint3d& p) { return c.addFitPointAt(1, p); }, true},
+        {"setFitData",
+         [](KgeNurbCurve3d& c, const KcGePoint3d& p) {
+             c.setFitData(points3d({{0, 0, 0}, p}), KcGeVector3d(), KcGeVector3d(), 0, KcGeTol());
+             return true;
+         },
+         false},
+        {"setFitPoints",
+         [](KgeNurbCurve3d& c, const KcGePoint3d& p) {
+             c.setFitPoints(3, points3d({p, {1, 1, 1}}), KcGeTol());
+             return true;
+         },
+         false},
+        {"storeFitData",
+         [](KgeNurbCurve3d& c, const KcGePoint3d& p) {
+             c.storeFitData(points3d({{0, 0, 0}, p}), KcGeVector3d(), KcGeVector3d(), KcGeTol(), true);
+             return true;
+         },
+         false},
+        {"setFitDataWithKnots",
+         [](KgeNurbCurve3d& c, const KcGePoint3d&) {
+             c.setFitDataWithKnots(knotsOf({0, 0, 0, 0, std::nan(""), 1, 1, 1}), points3d({{0, 0, 0}, {1, 1, 1}}),
+                                   KcGeVector3d(), KcGeVector3d(), KcGeTol(), false);
+             return true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KgeNurbCurve3d curve = curveOf(waveCubic());
+        curve.storeFitData(points3d({{0, 0, 0}, {6, 0, 0}}), KcGeVector3d(), KcGeVector3d(), KcGeTol(), false);
+        const Definition before = definitionOf(curve);
+        const KcArray<KcGePoint3d> fitBefore = fitPointsOf(curve);
+        const bool answer = c.apply(curve, badPoint);
+        EXPECT_TRUE(!c.answersFalse || !answer);
+        const Definition after = definitionOf(curve);
+        EXPECT_EQ(after.degree, before.degree);
+        EXPECT_TRUE(after.points == before.points);
+        EXPECT_TRUE(after.weights == before.weights);
+        ASSERT_EQ(after.knots.length(), before.knots.length());
+        for (int i = 0; i < after.knots.length(); ++i)
+            EXPECT_EQ(after.knots[i], before.knots[i]);
+        EXPECT_TRUE(fitPointsOf(curve) == fitBefore);
+    }
+}
+
 TEST(KgeNurbCurve3d, SamplingAClosedCurveAcrossItsSeam)
 {
     const KgeNurbCurve3d curve = periodicQuadratic();

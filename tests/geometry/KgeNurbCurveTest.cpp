@@ -159,6 +159,20 @@ TEST(KgeNurbCurve, SamplesAppendAsPlanePointsWithParameters)
         EXPECT_NEAR(points[i].asVector().length(), 1.0, 1e-12);
 }
 
+TEST(KgeNurbCurve, SamplingThatFailsAppendsNothing)
+{
+    KgeNurbCurve curve;
+    curve.setDefinition(2, knotsOf({0, 0, 0, 1, 1, 1}), points2d({{1e308, -1e308}, {-1e308, 1e308}, {1e308, 1e308}}),
+                        KcArray<double>(), false);
+    KcArray<KcGePoint2d> points = points2d({{7, 7}});
+    KcArray<double> params;
+    EXPECT_FALSE(curve.getSamplePoints(0.0, 1.0, 0.0, points, &params));
+    EXPECT_EQ(points.length(), 1);
+    EXPECT_EQ(params.length(), 0);
+    EXPECT_FALSE(quarterCircle2d().getSamplePoints(0.0, 1.0, std::nan(""), points, &params));
+    EXPECT_EQ(points.length(), 1);
+}
+
 TEST(KgeNurbCurve, TransformMovesControlPointsAndFitData)
 {
     KgeNurbCurve curve = quarterCircle2d();

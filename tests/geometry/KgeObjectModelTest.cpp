@@ -46,6 +46,26 @@ public:
 private:
     double m_c;
 };
+
+// The parabola (t, t^2, 0), but with no number at parameters in [from, to];
+// it counts its evaluations.
+class Hole3d : public KgeCurve3d
+{
+public:
+    Hole3d(double from, double to) : m_from(from), m_to(to) {}
+    bool evalPoint(double param, KcGePoint3d& pnt) const override
+    {
+        ++evaluations;
+        const double y = param >= m_from && param <= m_to ? std::nan("") : param * param;
+        pnt = KcGePoint3d(param, y, 0.0);
+        return true;
+    }
+    mutable int evaluations = 0;
+
+private:
+    double m_from;
+    double m_to;
+};
 } // namespace
 
 TEST(KgeObjectModel, KindCodesOfTheConcreteClasses)
@@ -243,6 +263,46 @@ TEST(KgeCurve3dSampling, RecursionStopsAfterTwentyOneLevels)
         finest = std::fmin(finest, params[i] - params[i - 1]);
     }
     EXPECT_EQ(finest, std::ldexp(1.0, -21));
+}
+
+TEST(KgeCurve3dSampling, ToleranceNoDistanceCanMeetIsAFailureWithNoPoints)
+{
+    const Parabola3d parabola(1.0);
+    for (const double tolerance : {std::nan(""), HUGE_VAL, -HUGE_VAL, -1.0}) {
+        SCOPED_TRACE(tolerance);
+        KcArray<KcGePoint3d> points;
+        KcArray<double> params;
+        points.append(KcGePoint3d(9, 9, 9));
+        params.append(9.0);
+        EXPECT_FALSE(parabola.getSamplePoints(0.0, 1.0, tolerance, points, &params));
+        EXPECT_EQ(points.length(), 1);
+        EXPECT_EQ(params.length(), 1);
+    }
+}
+
+TEST(KgeCurve3dSampling, SamplingStopsAtTheFirstPointThatIsNoNumber)
+{
+    struct Case
+    {
+        const char* what;
+        double from;
+        double to;
+    };
+    const Case cases[] = {{"at the start", 0.0, 0.0}, {"at the end", 1.0, 1.0}, {"inside", 0.6, 0.61}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Hole3d curve(c.from, c.to);
+        KcArray<KcGePoint3d> points;
+        KcArray<double> params;
+        points.append(KcGePoint3d(9, 9, 9));
+        EXPECT_FALSE(curve.getSamplePoints(0.0, 1.0, 1e-3, points, &params));
+        EXPECT_EQ(points.length(), 1);
+        EXPECT_EQ(params.length(), 0);
+        // A few levels down to the hole, not the hundred thousand evaluations
+        // of splitting the hole to the depth limit (a NaN distance is never
+        // within the tolerance).
+        EXPECT_LT(curve.evaluations, 1000);
+    }
 }
 
 TEST(KgeCurve3dSampling, CurvesWithoutGeometrySampleToTwoZeroPoints)

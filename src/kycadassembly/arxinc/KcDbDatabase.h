@@ -136,12 +136,15 @@ public:
     KcDb::LineWeight celweight() const;
     Kcad::ErrorStatus setCelweight(KcDb::LineWeight weight);
     double celtscale() const;
+    // 3, changing nothing, for a NaN or infinite scale.
     Kcad::ErrorStatus setCeltscale(double scale);
     double ltscale() const;
+    // 3, changing nothing, for a NaN or infinite scale.
     Kcad::ErrorStatus setLtscale(double scale);
     KcDbObjectId dimstyle() const;
     Kcad::ErrorStatus setDimstyle(const KcDbObjectId& id);
-    // Stored without announcement.
+    // Stored without announcement; 3, changing nothing, for a NaN or infinite
+    // coordinate.
     KcGePoint3d insbase() const;
     Kcad::ErrorStatus setInsbase(const KcGePoint3d& base);
     // `matrix` receives the UCS; 0.

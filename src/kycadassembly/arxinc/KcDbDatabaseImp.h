@@ -100,6 +100,15 @@ public:
                                     KcDbHandle* handle = nullptr);
     Kcad::ErrorStatus addKcDbObject(KcDbObject* object, KcDbHandle* handle = nullptr);
     Kcad::ErrorStatus addKcDbObject(KcDbObject* object, KyIdList* list, KcDbHandle* handle = nullptr);
+    // Gives an object that undo made again from its image back the entry `id`
+    // it was removed from in `list`, between the entries that were its
+    // neighbours, with its owner (the database when null) and its handle (a
+    // new one when another object holds it now). The object is then open for
+    // write, as after addKcDbObject. 3 for a null or resident object, a null
+    // list or an entry that cannot take it back (KyIdList::IsRestorable).
+    Kcad::ErrorStatus restoreKcDbObject(const KcDbObjectId& id, KcDbObject* object, KyIdList* list,
+                                        const KcDbObjectId& owner, const KcDbHandle& handle,
+                                        const KcDbObjectId& next, const KcDbObjectId& previous);
     // Installs a new add-object callback and returns the previous one.
     KyAddObjectProc SetAddOBjectProc(KyAddObjectProc proc);
 

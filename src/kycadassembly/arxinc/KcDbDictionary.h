@@ -103,7 +103,8 @@ public:
     virtual KcDb::DuplicateRecordCloning mergeStyle() const;
     virtual void setMergeStyle(KcDb::DuplicateRecordCloning style);
 
-    // Only the fields every object has: the entries are never filed.
+    // The fields every object has; undo images also carry the entries (keys
+    // and ids in order), which no other filer does.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 

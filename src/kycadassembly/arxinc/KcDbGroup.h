@@ -43,8 +43,9 @@ private:
 // A named set of entity ids, kept without duplicates in id order. Ids are
 // stored as given: nothing checks that they name entities of the group's
 // database, and erasing a member leaves its id. Unlike most database classes
-// the group keeps its fields in the public object. No operation asserts
-// access: callers open the group as they need. thread: its database's.
+// the group keeps its fields in the public object. The operations that
+// change it assert write access (a resident group must be open for write);
+// the others assert nothing. thread: its database's.
 class KYCAD_API KcDbGroup : public KcDbObject
 {
     KCRX_DECLARE_MEMBERS(KcDbGroup);
@@ -89,9 +90,10 @@ public:
     // lifetime: owned by the caller; must not outlive the group.
     KcDbGroupIterator* newIterator() const;
 
-    // Description, selectable, name, anonymous, member count and members,
-    // without the fields every object files. Reading keeps the texts when
-    // the filer yields none. 0.
+    // Description, selectable, name, anonymous, member count and members;
+    // copy and undo filers carry the fields every object files before them,
+    // file and deep-clone filers do not. Reading keeps the texts when the
+    // filer yields none. 0, or the status of the object fields.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 

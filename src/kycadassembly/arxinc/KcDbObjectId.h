@@ -8,7 +8,11 @@
 // entry in an object store (KyIdList); 0 is the null id. A plain value,
 // trivially copyable. Ids order as signed 64-bit integers, which ordered
 // containers of ids rely on. An id stays safe to test after its object was
-// removed; it is never cut to 32 bits.
+// removed (undo gives a removed object back the same id); it is never cut to
+// 32 bits.
+// lifetime: an id may be used, tested included, only while the database that
+// made it lives; its store frees the entry with the database. Values that come
+// back from outside go through setFromOldId, which knows only live entries.
 class KYCAD_API KcDbObjectId
 {
 public:

@@ -69,6 +69,9 @@ public:
     // Closing with the close events; `list` is the store an erased object
     // marked for removal leaves (none for a plain close).
     Kcad::ErrorStatus close(KyIdList* list = nullptr);
+    // Marks the entry remove-at-close and closes with `list`: an erased object
+    // leaves that store and is deleted (the undo recorder keeps its image).
+    Kcad::ErrorStatus closeRemovingFrom(KyIdList* list);
     Kcad::ErrorStatus erase(bool erasing);
 
     // Each sends its notification to the public object unless already inside

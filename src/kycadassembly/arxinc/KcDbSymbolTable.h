@@ -19,7 +19,9 @@ class KcRxClass;
 // in the record and iterator classes of their operations (KyTypedSymbolTable).
 // Names are compared byte for byte; entries of erased records stay, so their
 // names still count. A table files only the object fields: readers rebuild it
-// by adding each record after it read its fields. thread: its database's.
+// by adding each record after it read its fields. Its undo image also carries
+// the name map, so that an undone remove finds its entry again.
+// thread: its database's.
 class KYCAD_API KcDbSymbolTable : public KcDbObject
 {
     KCRX_DECLARE_MEMBERS(KcDbSymbolTable);
@@ -52,9 +54,10 @@ public:
     // `iterator`: the caller deletes it.
     Kcad::ErrorStatus newIterator(KcDbSymbolTableIterator*& iterator, bool atBeginning = true,
                                   bool skipDeleted = true) const;
-    // Takes the entry out of the name map; the record object is not touched.
-    // By name: the live record's entry; true. By id: the record's own entry;
-    // false when the record cannot be opened for read or is no record.
+    // Asserts write access and takes the entry out of the name map; the record
+    // object is not touched. By name: the live record's entry; true. By id:
+    // the record's own entry; false when the record cannot be opened for read
+    // or is no record.
     bool remove(const char* name);
     bool remove(const KcDbObjectId& id);
     // A name no entry has: the prefix ("*UKY" for null) and the next number.

@@ -76,6 +76,8 @@ public:
     bool remove(const KcDbObjectId& id);
     // Takes out the entry; a live iterator standing on it moves to the next one.
     void eraseEntry(NameMap::iterator entry);
+    // The map becomes `entries` (taken over); a live iterator is left done.
+    void replaceEntries(NameMap& entries);
 
     // A name no entry carries. With `counter`: the prefix followed by the
     // counter's value, the counter advancing past every name tried. Without:

@@ -43,13 +43,14 @@ public:
     bool getFitData(KcArray<KcGePoint2d>& fitPoints, KcGeTol& tol, bool& tangentsExist, KcGeVector2d& startTangent,
                     KcGeVector2d& endTangent) const;
     // The definition with knot tolerance 1e-9; empty weights: not rational.
+    // A NaN or infinite knot, point or weight leaves the definition as it was.
     KcGeNurbCurve2d& set(int degree, const KcArray<double>& knots, const KcArray<KcGePoint2d>& controlPoints,
                          const KcArray<double>& weights, bool periodic);
     // Not supported: false, nothing changed.
     bool set(const KcArray<KcGePoint2d>& points);
     // Stores the fit data. With `useKernelFit` the curve first becomes the
-    // kernel's cubic fit through the points; when that fit fails, nothing
-    // changes. `unused` is not read.
+    // kernel's cubic fit through the points; when that fit fails, or a fit
+    // point or tangent is NaN or infinite, nothing changes. `unused` is not read.
     KcGeNurbCurve2d& setFitData(const KcArray<KcGePoint2d>& fitPoints, const KcGeVector2d& startTangent,
                                 const KcGeVector2d& endTangent, const KcGeTol& tol, bool unused, bool useKernelFit);
     // Not supported: false, `pnt` untouched.

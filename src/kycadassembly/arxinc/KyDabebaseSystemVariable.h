@@ -78,14 +78,16 @@ public:
     int32_t GetLineWeight() const { return m_lineWeight; }
     void SetLineWeight(int32_t weight);
     double GetLTSCALE() const { return m_ltscale; }
+    // A NaN or infinite scale is refused: the old one stays, unannounced.
     void SetLTSCALE(double scale);
     double celtscale() const { return m_celtscale; }
     void setCeltscale(double scale);
     int32_t GetOSmode() const { return m_osmode; }
     void SetOSmode(int32_t mode);
-    // Without events or undo.
+    // Without events or undo; a point with a NaN or infinite coordinate is
+    // refused.
     KcGePoint3d GetINSBASE() const { return m_insbase; }
-    void SetINSBASE(const KcGePoint3d& point) { m_insbase = point; }
+    void SetINSBASE(const KcGePoint3d& point);
     KcDbObjectId GetZeroLayerId() const { return m_zeroLayerId; }
     void SetZeroLayerId(const KcDbObjectId& id) { m_zeroLayerId = id; }
     KcDbObjectId GetCurLayoutId() const { return m_curLayoutId; }
@@ -98,7 +100,7 @@ public:
     // The matrix of UCS00 .. UCS33, rebuilt after UCS00 was set.
     KcGeMatrix3d getUcsMatrix();
     // Announces "UCSTOWCS" and writes the sixteen variables (recorded for
-    // undo, not announced).
+    // undo, not announced). A matrix with a NaN or infinite entry is refused.
     void setUcsMatrix(const KcGeMatrix3d& matrix);
     void synchUcsMatrix();
 
@@ -118,8 +120,9 @@ public:
     // The text of a string variable, or null.
     const char* GetStringSysVar(const char* name) const;
 
-    // The one writer: false for an unknown name (unless auto-create is on)
-    // or a value of another kind.
+    // The one writer: false for an unknown name (unless auto-create is on),
+    // a value of another kind, or a real or point value with a NaN or
+    // infinite number (refused before any announcement).
     bool SetSysVar(const char* name, const resbuf* value, bool fire);
     bool SetSysVar(const char* name, const char* value);
     bool SetSysVar(const char* name, const KcDbObjectId& value);

@@ -132,6 +132,21 @@ public:
     // The entry of an id the engine made; null for the null id.
     static KyIdListEntry* Entry(const KcDbObjectId& id);
 
+    // Puts `object` back into the entry `id` that was taken out of this
+    // store: just before `next` when that entry is in a store, else just
+    // after `previous` when that one is, else at the head. The entry's flags
+    // start again as a new object's and the object is open for write, as
+    // after AddObject. 3 for a null object or id, or an entry that is in a
+    // store or holds an object.
+    Kcad::ErrorStatus RestoreObject(const KcDbObjectId& id, KcDbObject* object, const KcDbObjectId& next,
+                                    const KcDbObjectId& previous);
+    // The entries after and before `id`, an entry of this store (null at the
+    // ends; both null for an entry in no store).
+    void GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObjectId& previous) const;
+    // Whether the entry of `id` was taken out of its store and can take an
+    // object back (RestoreObject).
+    static bool IsRestorable(const KcDbObjectId& id);
+
     // A cursor before the first entry of this store. lifetime: owned by the
     // caller; valid while the store lives.
     KyIdListCursor* NewIterator();

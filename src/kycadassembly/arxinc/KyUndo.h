@@ -38,6 +38,13 @@ public:
         char* name;
         KyIdList* list;
         uint32_t flags;
+        // Erase-list units only: where the object stood, so that undo puts it
+        // back in its own entry, under its owner and handle, between the
+        // entries that were its neighbours in the list.
+        KcDbObjectId owner;
+        uint64_t handle;
+        KcDbObjectId next;
+        KcDbObjectId previous;
     };
     // Unit kinds.
     static constexpr int32_t kEdit = 0;
@@ -55,17 +62,24 @@ public:
 
     // The In* operations take ownership of the images and empty the redo
     // holder; their callers look at the recording switch. A null image is
-    // dropped, and an edit of the object whose edit is newest adds nothing
-    // unless its entry is marked kRecordEveryEdit.
+    // dropped, and an edit of an object whose edit unit is the newest unit
+    // adds nothing unless its entry is marked kRecordEveryEdit (an add unit
+    // is no edit: the edit after it is kept).
     void InAdd(const KcDbObjectId& id);
     void InEdit(const KcDbObjectId& id, resbuf* image);
     void InPartialEdit(const KcDbObjectId& id, resbuf* records);
-    void InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls);
+    // `id` names the object that leaves `list`; while its entry still holds
+    // it, the unit notes the owner, the handle and the neighbours in the list,
+    // and undo gives the object back that same id. Without an id undo
+    // restores it under a new one.
+    void InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls, const KcDbObjectId& id = KcDbObjectId::kNull);
     // A command mark; with recording off, nothing (the counter stays).
     void InCmdFlag(const KyStringA& name, uint32_t flags);
     // InCmdFlag("", 2).
     void UndoMark();
     // With recording on: undoes the newest command, passing its mark on to redo.
+    // An object erased with its list comes back under its old id; redo
+    // erases and removes it again.
     void UndoCmd();
     // With recording on: replays the newest undone command, recording it anew.
     void RedoCmd();
@@ -98,6 +112,7 @@ private:
     void OutPartialEdit(stuUdUnit* unit);
     void OutAllErase(stuUdUnit* unit);
     void OutAdd(stuUdUnit* unit);
+    void redoUnit(stuUdUnit* unit);
     KcDbDatabase* database() const;
 
     KyUndoData* m_undoData;

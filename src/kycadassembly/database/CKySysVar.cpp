@@ -148,9 +148,8 @@ int CKySysVar::kcedSetVar(const char* name, const resbuf* value, KcDbDatabase* d
         return KyRb::kError;
     KcDbObjectId id;
     if (upper == "CELTSCALE") {
-        if (value->type != KyRb::kReal)
+        if (value->type != KyRb::kReal || database->setCeltscale(value->value.real) != Kcad::eOk)
             return KyRb::kError;
-        database->setCeltscale(value->value.real);
     } else if (upper == "CELTYPE") {
         if (!findRecord<KcDbLinetypeTable>(database, value, id))
             return KyRb::kError;
@@ -197,13 +196,14 @@ int CKySysVar::kcedSetVar(const char* name, const resbuf* value, KcDbDatabase* d
             return KyRb::kError;
         store->SetLineWeight(value->value.longValue);
     } else if (upper == "LTSCALE") {
-        if (value->type != KyRb::kReal)
+        if (value->type != KyRb::kReal || database->setLtscale(value->value.real) != Kcad::eOk)
             return KyRb::kError;
-        store->SetLTSCALE(value->value.real);
     } else if (upper == "INSBASE") {
         if (value->type != KyRb::k3dPoint && value->type != KyRb::kPoint)
             return KyRb::kError;
-        store->SetINSBASE(KcGePoint3d(value->value.point[0], value->value.point[1], value->value.point[2]));
+        const KcGePoint3d base(value->value.point[0], value->value.point[1], value->value.point[2]);
+        if (database->setInsbase(base) != Kcad::eOk)
+            return KyRb::kError;
     } else if (!store->SetSysVar(upper.c_str(), value, true)) {
         return KyRb::kError;
     }

@@ -1,4 +1,7 @@
 #include "KcDbDatabase.h"
+
+#include <cmath>
+
 #include "KcDbDatabaseImp.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbEntity.h"
@@ -81,6 +84,8 @@ double KcDbDatabase::celtscale() const
 
 Kcad::ErrorStatus KcDbDatabase::setCeltscale(double scale)
 {
+    if (!std::isfinite(scale))
+        return Kcad::eInvalidInput;
     m_pImp->SysVar()->setCeltscale(scale);
     return Kcad::eOk;
 }
@@ -92,6 +97,8 @@ double KcDbDatabase::ltscale() const
 
 Kcad::ErrorStatus KcDbDatabase::setLtscale(double scale)
 {
+    if (!std::isfinite(scale))
+        return Kcad::eInvalidInput;
     m_pImp->SysVar()->SetLTSCALE(scale);
     return Kcad::eOk;
 }
@@ -116,6 +123,8 @@ KcGePoint3d KcDbDatabase::insbase() const
 
 Kcad::ErrorStatus KcDbDatabase::setInsbase(const KcGePoint3d& base)
 {
+    if (!std::isfinite(base.x) || !std::isfinite(base.y) || !std::isfinite(base.z))
+        return Kcad::eInvalidInput;
     m_pImp->SysVar()->SetINSBASE(base);
     return Kcad::eOk;
 }

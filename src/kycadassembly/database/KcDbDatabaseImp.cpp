@@ -394,6 +394,31 @@ Kcad::ErrorStatus KcDbDatabaseImp::addToStore(KcDbObjectId& id, KcDbObject* obje
     return status;
 }
 
+Kcad::ErrorStatus KcDbDatabaseImp::restoreKcDbObject(const KcDbObjectId& id, KcDbObject* object, KyIdList* list,
+                                                     const KcDbObjectId& owner, const KcDbHandle& handle,
+                                                     const KcDbObjectId& next, const KcDbObjectId& previous)
+{
+    if (!object || object->objectId().isValid() || !list || !KyIdList::IsRestorable(id))
+        return Kcad::eInvalidInput;
+    object->setOwnerId(owner.isNull() ? m_ownId : owner, m_database);
+    const Kcad::ErrorStatus status = list->RestoreObject(id, object, next, previous);
+    if (status != Kcad::eOk)
+        return status;
+    // The removal left the handle entered for this id, unless another object
+    // has been given it since.
+    KcDbHandle kept = handle;
+    if (m_handleTable && !kept.isNull() && m_handleTable->GetObjectId(kept) != id &&
+        !m_handleTable->AddHandle(kept, id)) {
+        kept = m_handleTable->AllocHandle();
+        if (!kept.isNull())
+            m_handleTable->AddHandle(kept, id);
+    }
+    object->getImpObject()->setAcDbHandle(kept);
+    if (object->isA() == KcDbCustomEntity::desc())
+        m_hasCustomEntities = true;
+    return Kcad::eOk;
+}
+
 void KcDbDatabaseImp::applyCurrentProperties(KcDbEntity* entity) const
 {
     if (!m_sysVar)

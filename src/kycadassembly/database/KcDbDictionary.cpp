@@ -5,6 +5,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbSymbolTableImp.h"
 #include "KcRxClass.h"
+#include "database/KyUndoEntryFiling.h"
 
 namespace
 {
@@ -172,10 +173,22 @@ void KcDbDictionary::setMergeStyle(KcDb::DuplicateRecordCloning style)
 
 Kcad::ErrorStatus KcDbDictionary::dwgInFields(KcDbDwgFiler* filer)
 {
-    return KcDbObject::dwgInFields(filer);
+    const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
+    if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
+        return status;
+    KcDbDictionaryImp::EntryMap entries;
+    readUndoEntries(filer, [&entries](const char* key, const KcDbObjectId& id) {
+        entries.insert(KcDbDictionaryImp::EntryMap::value_type(key, id));
+    });
+    getDictionaryImp()->entries().swap(entries);
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbDictionary::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    return KcDbObject::dwgOutFields(filer);
+    const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
+    if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
+        return status;
+    writeUndoEntries(filer, getDictionaryImp()->entries());
+    return Kcad::eOk;
 }

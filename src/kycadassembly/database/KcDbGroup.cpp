@@ -29,6 +29,15 @@ void forEachEntity(const std::set<KcDbObjectId>& members, Take take)
     }
 }
 
+// Copies and undo images move the fields every object has, so that an undone
+// or redone group keeps its erased state and its change is recorded again;
+// files and deep clones keep the group's own fields only, as stored files have them.
+bool carriesObjectFields(const KcDbDwgFiler* filer)
+{
+    const KcDb::FilerType type = filer->filerType();
+    return type == KcDb::kCopyFiler || type == KcDb::kUndoFiler;
+}
+
 // Replaces `text` only when the filer yields a text.
 void readText(KcDbDwgFiler* filer, KyStringA& text)
 {
@@ -105,6 +114,7 @@ Kcad::ErrorStatus KcDbGroup::getName(char*& name) const
 
 Kcad::ErrorStatus KcDbGroup::setName(const char* name)
 {
+    assertWriteEnabled();
     m_name = name;
     return Kcad::eOk;
 }
@@ -116,6 +126,7 @@ const char* KcDbGroup::description() const
 
 Kcad::ErrorStatus KcDbGroup::setDescription(const char* description)
 {
+    assertWriteEnabled();
     m_description = description;
     return Kcad::eOk;
 }
@@ -127,6 +138,7 @@ bool KcDbGroup::isSelectable() const
 
 Kcad::ErrorStatus KcDbGroup::setSelectable(bool selectable)
 {
+    assertWriteEnabled();
     m_selectable = selectable;
     return Kcad::eOk;
 }
@@ -138,6 +150,7 @@ bool KcDbGroup::isAnonymous() const
 
 Kcad::ErrorStatus KcDbGroup::setAnonymous(bool anonymous)
 {
+    assertWriteEnabled();
     m_anonymous = anonymous;
     return Kcad::eOk;
 }
@@ -149,12 +162,14 @@ bool KcDbGroup::isNotAccessible() const
 
 Kcad::ErrorStatus KcDbGroup::append(KcDbObjectId id)
 {
+    assertWriteEnabled();
     m_entityIds.insert(id);
     return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbGroup::append(const KcArray<KcDbObjectId>& ids)
 {
+    assertWriteEnabled();
     for (int32_t i = 0; i < ids.length(); ++i)
         m_entityIds.insert(ids[i]);
     return Kcad::eOk;
@@ -189,6 +204,7 @@ unsigned int KcDbGroup::allEntityIds(std::set<KcDbObjectId>& ids) const
 
 Kcad::ErrorStatus KcDbGroup::clear()
 {
+    assertWriteEnabled();
     m_entityIds.clear();
     return Kcad::eOk;
 }
@@ -200,6 +216,11 @@ KcDbGroupIterator* KcDbGroup::newIterator() const
 
 Kcad::ErrorStatus KcDbGroup::dwgInFields(KcDbDwgFiler* filer)
 {
+    if (carriesObjectFields(filer)) {
+        const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
+        if (status != Kcad::eOk)
+            return status;
+    }
     readText(filer, m_description);
     m_selectable = false;
     filer->readBoolean(&m_selectable);
@@ -219,6 +240,11 @@ Kcad::ErrorStatus KcDbGroup::dwgInFields(KcDbDwgFiler* filer)
 
 Kcad::ErrorStatus KcDbGroup::dwgOutFields(KcDbDwgFiler* filer) const
 {
+    if (carriesObjectFields(filer)) {
+        const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
+        if (status != Kcad::eOk)
+            return status;
+    }
     filer->writeString(m_description);
     filer->writeBoolean(m_selectable);
     filer->writeString(m_name);

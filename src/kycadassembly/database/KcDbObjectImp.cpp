@@ -184,6 +184,12 @@ Kcad::ErrorStatus KcDbObjectImp::close(KyIdList* list)
     return KyIdList::CloseObject(m_object, nullptr, list);
 }
 
+Kcad::ErrorStatus KcDbObjectImp::closeRemovingFrom(KyIdList* list)
+{
+    KyIdList::SetFlags(m_id, KyIdFlag::kRemoveAtClose, true);
+    return close(list);
+}
+
 Kcad::ErrorStatus KcDbObjectImp::erase(bool erasing)
 {
     if (erasing == isErased())

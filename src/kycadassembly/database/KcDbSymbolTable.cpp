@@ -5,6 +5,7 @@
 #include "KcDbSymbolTableIterator.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcRxClass.h"
+#include "database/KyUndoEntryFiling.h"
 
 KCRX_DEFINE_MEMBERS(KcDbSymbolTable, "KcDbObject", nullptr, true)
 
@@ -19,12 +20,22 @@ KcDbSymbolTableImp* KcDbSymbolTable::getbSymbolTableImp() const
 
 Kcad::ErrorStatus KcDbSymbolTable::dwgInFields(KcDbDwgFiler* filer)
 {
-    return KcDbObject::dwgInFields(filer);
+    const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
+    if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
+        return status;
+    KcDbSymbolTableImp::NameMap entries;
+    readUndoEntries(filer, [&entries](const char* name, const KcDbObjectId& id) { entries.emplace(name, id); });
+    getbSymbolTableImp()->replaceEntries(entries);
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbSymbolTable::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    return KcDbObject::dwgOutFields(filer);
+    const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
+    if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
+        return status;
+    writeUndoEntries(filer, getbSymbolTableImp()->nameMap());
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbSymbolTable::getRecordOf(const char* name, KcDbObject*& object, KcDb::OpenMode mode,
@@ -116,11 +127,13 @@ Kcad::ErrorStatus KcDbSymbolTable::newIterator(KcDbSymbolTableIterator*& iterato
 
 bool KcDbSymbolTable::remove(const char* name)
 {
+    assertWriteEnabled();
     return getbSymbolTableImp()->remove(name);
 }
 
 bool KcDbSymbolTable::remove(const KcDbObjectId& id)
 {
+    assertWriteEnabled();
     return getbSymbolTableImp()->remove(id);
 }
 

@@ -156,6 +156,13 @@ void KcDbSymbolTableImp::eraseEntry(NameMap::iterator entry)
     m_names.erase(entry);
 }
 
+void KcDbSymbolTableImp::replaceEntries(NameMap& entries)
+{
+    while (!m_names.empty())
+        eraseEntry(m_names.begin());
+    m_names.swap(entries);
+}
+
 uint32_t KcDbSymbolTableImp::nextAnonymityIndex(const char* prefix) const
 {
     const KyStringA head(prefix ? prefix : kDefaultAnonymousPrefix);

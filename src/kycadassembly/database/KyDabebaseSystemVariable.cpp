@@ -1,6 +1,7 @@
 #include "KyDabebaseSystemVariable.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "ArxData.h"
@@ -171,12 +172,20 @@ void KyDabebaseSystemVariable::SetLineWeight(int32_t weight)
 
 void KyDabebaseSystemVariable::SetLTSCALE(double scale)
 {
-    setHeader(m_ltscale, scale, kLTSCALE);
+    if (std::isfinite(scale))
+        setHeader(m_ltscale, scale, kLTSCALE);
 }
 
 void KyDabebaseSystemVariable::setCeltscale(double scale)
 {
-    setHeader(m_celtscale, scale, kCELTSCALE);
+    if (std::isfinite(scale))
+        setHeader(m_celtscale, scale, kCELTSCALE);
+}
+
+void KyDabebaseSystemVariable::SetINSBASE(const KcGePoint3d& point)
+{
+    if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))
+        m_insbase = point;
 }
 
 void KyDabebaseSystemVariable::SetOSmode(int32_t mode)
@@ -218,6 +227,10 @@ KcGeMatrix3d KyDabebaseSystemVariable::getUcsMatrix()
 
 void KyDabebaseSystemVariable::setUcsMatrix(const KcGeMatrix3d& matrix)
 {
+    for (const auto& row : matrix.entry)
+        for (double value : row)
+            if (!std::isfinite(value))
+                return;
     if (m_fireEvents)
         FireHeaderSysVarWillChange(kUCS, false);
     m_ucs = matrix;
@@ -247,6 +260,18 @@ namespace
 int kindOf(const resbuf* node)
 {
     return node ? Ky::DXFToType(node->type) : 0;
+}
+
+// False for a real or point value holding a NaN or an infinity.
+bool hasFiniteNumbers(const resbuf* value)
+{
+    const int kind = kindOf(value);
+    if (kind == KyRb::kReal)
+        return std::isfinite(value->value.real);
+    if (kind == KyRb::kPoint || kind == KyRb::k3dPoint)
+        return std::isfinite(value->value.point[0]) && std::isfinite(value->value.point[1]) &&
+               std::isfinite(value->value.point[2]);
+    return true;
 }
 
 bool readInteger(const resbuf* node, int32_t& value)
@@ -359,6 +384,8 @@ const char* KyDabebaseSystemVariable::GetStringSysVar(const char* name) const
 bool KyDabebaseSystemVariable::SetSysVar(const char* name, const resbuf* value, bool fire)
 {
     name = orEmpty(name);
+    if (!hasFiniteNumbers(value))
+        return false;
     auto found = m_vars.find(KyStringA(name));
     if (found == m_vars.end()) {
         if (!m_autoCreate)

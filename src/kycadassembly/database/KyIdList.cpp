@@ -1,5 +1,6 @@
 #include "KyIdList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -37,6 +38,23 @@ int64_t valueOf(const KyIdListEntry* entry)
 resbuf* takeBeforeImage(KyIdListEntry* entry)
 {
     return entry->beforeImage ? entry->beforeImage->ReleaseData() : nullptr;
+}
+
+// The entry whose next field `link` is; null for a store's head link.
+KyIdListEntry* entryOfLink(KyIdListEntry** link, KyIdListEntry* const* headLink)
+{
+    if (!link || link == headLink)
+        return nullptr;
+    return reinterpret_cast<KyIdListEntry*>(reinterpret_cast<char*>(link) - offsetof(KyIdListEntry, next));
+}
+
+void linkAfter(KyIdListEntry** link, KyIdListEntry* entry)
+{
+    entry->next = *link;
+    entry->backLink = link;
+    if (entry->next)
+        entry->next->backLink = &entry->next;
+    *link = entry;
 }
 
 void unlink(KyIdListEntry* entry)
@@ -106,6 +124,51 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
     return Kcad::eOk;
 }
 
+Kcad::ErrorStatus KyIdList::RestoreObject(const KcDbObjectId& id, KcDbObject* object, const KcDbObjectId& next,
+                                          const KcDbObjectId& previous)
+{
+    if (!object || !IsRestorable(id))
+        return Kcad::eInvalidInput;
+    KyIdListEntry* entry = Entry(id);
+    KyIdListEntry* after = next.isNull() ? nullptr : Entry(next);
+    KyIdListEntry* before = previous.isNull() ? nullptr : Entry(previous);
+    if (after && after->backLink)
+        linkAfter(after->backLink, entry);
+    else if (before && before->backLink)
+        linkAfter(&before->next, entry);
+    else
+        linkAfter(&m_head, entry);
+    entry->flags = uint16_t(KyIdFlag::kNew | (entry->flags & KyIdFlag::kRecordEveryEdit));
+    entry->openState = KyOpenState::kClosed;
+    entry->object = object;
+    object->getImpObject()->setObjectId(id);
+    KcDbObject* opened = nullptr;
+    return OpenObject(id, KcDb::kForWrite, false, opened);
+}
+
+void KyIdList::GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObjectId& previous) const
+{
+    next.setNull();
+    previous.setNull();
+    if (id.isNull())
+        return;
+    KyIdListEntry* entry = Entry(id);
+    if (!entry->backLink)
+        return;
+    if (entry->next)
+        next = KyUncheckedObjectId(valueOf(entry->next));
+    if (KyIdListEntry* before = entryOfLink(entry->backLink, &m_head))
+        previous = KyUncheckedObjectId(valueOf(before));
+}
+
+bool KyIdList::IsRestorable(const KcDbObjectId& id)
+{
+    if (id.isNull() || !IsRegisteredEntry(id.asOldId()))
+        return false;
+    const KyIdListEntry* entry = Entry(id);
+    return !entry->backLink && !entry->object;
+}
+
 Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mode, bool openErased,
                                        KcDbObject*& object)
 {
@@ -169,16 +232,21 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
         const bool isNew = (entry->flags & KyIdFlag::kNew) != 0;
         if (erased && (entry->flags & KyIdFlag::kRemoveAtClose) && list) {
             if (!isNew && records)
-                undo->InAllErase(list, takeBeforeImage(entry), object->isA());
+                undo->InAllErase(list, takeBeforeImage(entry), object->isA(), id);
             remove = true;
         } else if (erased) {
             if (!isNew && records)
                 undo->InEdit(id, takeBeforeImage(entry));
         } else if (records) {
-            if (isNew)
+            if (isNew) {
                 undo->InAdd(id);
-            else
+                // An add unit carries no before-image, so the next open in
+                // this command must still give one: its edit, an erase above
+                // all, has to reach undo.
+                object->getImpObject()->setLastUndoCommand(0);
+            } else {
                 undo->InEdit(id, takeBeforeImage(entry));
+            }
         }
         entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
     }

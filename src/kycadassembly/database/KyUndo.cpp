@@ -7,6 +7,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbObject.h"
+#include "KcDbObjectImp.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbSysVarUndoObject.h"
 #include "KcDbUndoFiler.h"
@@ -99,9 +100,11 @@ void KyUndo::InEdit(const KcDbObjectId& id, resbuf* image)
         return;
     clearRedo();
     if (!KyIdList::TestFlags(id, KyIdFlag::kRecordEveryEdit)) {
-        // The before-image already at the back restores the earlier state.
+        // The before-image already at the back restores the earlier state. An
+        // add unit holds none: dropping the edit after it would let redo bring
+        // back an object the command erased.
         const stuUdUnit* newest = m_undoData->Newest();
-        if (newest && newest->id == id) {
+        if (newest && newest->kind == kEdit && newest->id == id) {
             Ky::kcutRelRb(image);
             return;
         }
@@ -117,10 +120,20 @@ void KyUndo::InPartialEdit(const KcDbObjectId& id, resbuf* records)
     pushUnit(kPartialEdit, id, nullptr, records, nullptr);
 }
 
-void KyUndo::InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls)
+void KyUndo::InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls, const KcDbObjectId& id)
 {
     clearRedo();
-    pushUnit(kEraseList, KcDbObjectId::kNull, cls, image, list);
+    stuUdUnit* unit = KyUndoData::NewUnit(kEraseList, KcDbObjectId::kNull, cls, image, list);
+    if (!unit)
+        return;
+    if (const KcDbObject* object = KyIdList::GetObjectPointer(id)) {
+        unit->id = id;
+        unit->owner = object->ownerId();
+        unit->handle = object->getImpObject()->getAcDbHandle().value();
+        if (list)
+            list->GetNeighbours(id, unit->next, unit->previous);
+    }
+    m_undoData->PushUnit(unit);
 }
 
 void KyUndo::InCmdFlag(const KyStringA& name, uint32_t flags)
@@ -250,13 +263,25 @@ void KyUndo::OutAllErase(stuUdUnit* unit)
     }
     KcDbUndoFiler filer(unit->image);
     object->dwgIn(&filer);
-    KcDbObjectId id;
-    if (db->addKcDbObject(id, object, unit->list) != Kcad::eOk) {
+    // Its own entry, which outlives the removal for as long as its list does:
+    // the older units, owners and references find the object again. A unit
+    // that names no id brings it back under a new one.
+    KcDbObjectId id = unit->id;
+    Kcad::ErrorStatus status = Kcad::eInvalidInput;
+    if (KyIdList::IsRestorable(id)) {
+        status = db->getImpDatabase()->restoreKcDbObject(id, object, unit->list, unit->owner,
+                                                         KcDbHandle(unit->handle), unit->next, unit->previous);
+    } else if (id.isNull()) {
+        status = db->addKcDbObject(id, object, unit->list);
+    }
+    if (status != Kcad::eOk) {
         delete object;
         return;
     }
     KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
     object->close();
+    stuUdUnit* redo = KyUndoData::NewUnit(kEraseList, id, nullptr, nullptr, unit->list);
+    m_redo->PushUnit(redo);
 }
 
 void KyUndo::OutAdd(stuUdUnit* unit)
@@ -291,24 +316,48 @@ void KyUndo::redoWalk()
             first = false;
             continue;
         }
-        if (unit->kind == kEdit || unit->kind == kPartialEdit) {
-            if (KcDbObject* object = openForWrite(unit->id)) {
-                KcDbUndoFiler filer(unit->image);
-                object->dwgIn(&filer);
-                object->close();
-            }
-        } else if (unit->kind == kAdd) {
-            if (KcDbObject* object = openForWrite(unit->id)) {
-                object->erase(false);
-                object->close();
-            }
-        }
+        redoUnit(unit);
         data->PopNewest();
         first = false;
     }
     m_redo->SetBusy(false);
     if (data->IsEmpty() != wasEmpty && m_database && m_database->SysVar())
         m_database->SysVar()->FireHeaderSysVarChanged("REDOSTATUS", true);
+}
+
+void KyUndo::redoUnit(stuUdUnit* unit)
+{
+    if (unit->kind != kEdit && unit->kind != kPartialEdit && unit->kind != kAdd && unit->kind != kEraseList)
+        return;
+    KcDbObject* object = openForWrite(unit->id);
+    if (!object)
+        return;
+    if (unit->kind == kEdit || unit->kind == kPartialEdit) {
+        auto* sysVarObject = KcDbSysVarUndoObject::cast(object);
+        KcDbUndoFiler filer(unit->image);
+        object->dwgIn(&filer);
+        if (sysVarObject) {
+            // Set once the object is closed, so that the change records its
+            // before-image as any other and the next undo takes it back.
+            const std::string name = sysVarObject->name().c_str();
+            resbuf* value = sysVarObject->value() ? Ky::DuplicateResBufNode(sysVarObject->value()) : nullptr;
+            sysVarObject->set("", nullptr);
+            object->close();
+            if (!name.empty() && value)
+                CKySysVar::kcedSetVar(name.c_str(), value, database());
+            Ky::kcutRelRb(value);
+            return;
+        }
+    } else if (unit->kind == kAdd) {
+        object->erase(false);
+    } else if (unit->kind == kEraseList) {
+        // As KcDbEntity::clear: erased, then closed out of its list; the close
+        // records the erase-list unit that the next undo restores from.
+        object->erase(true);
+        object->getImpObject()->closeRemovingFrom(unit->list);
+        return;
+    }
+    object->close();
 }
 
 void KyUndo::PopData()

@@ -51,9 +51,8 @@ Kcad::ErrorStatus KcDbEntity::clear()
         return Kcad::eNotApplicable;
     KyIdList* store = blockImp->GetIdList();
     owner.Close();
-    KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
     // Closing with the store takes the entry out and deletes this entity.
-    imp->close(store);
+    imp->closeRemovingFrom(store);
     return Kcad::eOk;
 }
 

@@ -1,5 +1,6 @@
 #include "KcGeNurbCurve2d.h"
 
+#include "geometry/KgeGeometryHelpers.h"
 #include "geometry/KgeKnotVector.h"
 #include "geometry/KgeNurbCurve.h"
 #include "geometry/KgeSplineFit.h"
@@ -142,6 +143,12 @@ KcGeNurbCurve2d& KcGeNurbCurve2d::setFitData(const KcArray<KcGePoint2d>& fitPoin
                                              bool useKernelFit)
 {
     KgeNurbCurve& curve = nurbOf(m_imp);
+    // Refused before the definition is reset or refitted: it stays as it was.
+    if (!isFiniteVector2d(startTangent) || !isFiniteVector2d(endTangent))
+        return *this;
+    for (int i = 0; i < fitPoints.length(); ++i)
+        if (!isFinitePoint2d(fitPoints[i]))
+            return *this;
     if (useKernelFit) {
         KcArray<KcGePoint3d> points(0, 8);
         for (int i = 0; i < fitPoints.length(); ++i)

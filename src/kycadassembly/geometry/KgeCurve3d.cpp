@@ -1,5 +1,7 @@
 #include "geometry/KgeCurve3d.h"
 
+#include <cmath>
+
 #include "geometry/KgeGeometryHelpers.h"
 
 namespace
@@ -89,41 +91,58 @@ double KgeCurve3d::paramAtLength(double, double, bool) const
 bool KgeCurve3d::getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint3d>& points,
                                  KcArray<double>* params) const
 {
+    // A tolerance no distance can meet would split to the depth limit.
+    if (!std::isfinite(approxEps) || approxEps < 0.0)
+        return false;
     const double tol = approxEps == 0.0 ? 1e-15 : approxEps;
+    const int pointCount = points.length();
+    const int paramCount = params ? params->length() : 0;
     KcGePoint3d pnt;
-    evalPoint(fromParam, pnt);
-    points.append(pnt);
-    if (params)
-        params->append(fromParam);
-    subdivide(fromParam, toParam, 0, tol, points, params);
-    pnt = KcGePoint3d();
-    evalPoint(toParam, pnt);
+    bool finite = finitePoint(fromParam, pnt);
+    if (finite) {
+        points.append(pnt);
+        if (params)
+            params->append(fromParam);
+        finite = subdivide(fromParam, toParam, 0, tol, points, params) && finitePoint(toParam, pnt);
+    }
+    if (!finite) {
+        points.setLogicalLength(pointCount);
+        if (params)
+            params->setLogicalLength(paramCount);
+        return false;
+    }
     points.append(pnt);
     if (params)
         params->append(toParam);
     return true;
 }
 
-void KgeCurve3d::subdivide(double a, double b, int depth, double tol, KcArray<KcGePoint3d>& points,
+bool KgeCurve3d::finitePoint(double param, KcGePoint3d& pnt) const
+{
+    pnt = KcGePoint3d();
+    evalPoint(param, pnt);
+    return isFinitePoint(pnt);
+}
+
+bool KgeCurve3d::subdivide(double a, double b, int depth, double tol, KcArray<KcGePoint3d>& points,
                            KcArray<double>* params) const
 {
     if (depth > kMaxSampleDepth)
-        return;
+        return true;
     const double m = (a + b) / 2.0;
     KcGePoint3d pa, pb, pm, pNear, pFar;
-    evalPoint(a, pa);
-    evalPoint(b, pb);
-    evalPoint(m, pm);
-    evalPoint(kProbeNear * a + kProbeFar * b, pNear);
-    evalPoint(kProbeFar * a + kProbeNear * b, pFar);
+    if (!finitePoint(a, pa) || !finitePoint(b, pb) || !finitePoint(m, pm) ||
+        !finitePoint(kProbeNear * a + kProbeFar * b, pNear) || !finitePoint(kProbeFar * a + kProbeNear * b, pFar))
+        return false;
     const bool flat = within(pm, blend(pa, 0.5, pb, 0.5), tol) &&
                       within(pNear, blend(pa, kProbeNear, pb, kProbeFar), tol) &&
                       within(pFar, blend(pa, kProbeFar, pb, kProbeNear), tol);
     if (flat)
-        return;
-    subdivide(a, m, depth + 1, tol, points, params);
+        return true;
+    if (!subdivide(a, m, depth + 1, tol, points, params))
+        return false;
     points.append(pm);
     if (params)
         params->append(m);
-    subdivide(m, b, depth + 1, tol, points, params);
+    return subdivide(m, b, depth + 1, tol, points, params);
 }

@@ -38,6 +38,8 @@ public:
     // 0.6897363 lie within `approxEps` of the chord, at most 21 levels deep. With
     // `approxEps` 0 the bound is 1e-15, so one call may append about two million
     // points. A curve that cannot evaluate samples to points at the origin.
+    // False, with both arrays as they were, for a NaN, infinite or negative
+    // `approxEps`, and as soon as a sample point is not finite.
     virtual bool getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint3d>& points,
                                  KcArray<double>* params) const;
 
@@ -47,6 +49,9 @@ protected:
     KgeCurve3d& operator=(const KgeCurve3d&) = default;
 
 private:
-    void subdivide(double a, double b, int depth, double tol, KcArray<KcGePoint3d>& points,
+    // False at the first sample point that is not finite.
+    bool subdivide(double a, double b, int depth, double tol, KcArray<KcGePoint3d>& points,
                    KcArray<double>* params) const;
+    // The point at `param`; false when it is not finite.
+    bool finitePoint(double param, KcGePoint3d& pnt) const;
 };

@@ -131,6 +131,21 @@ double angle2d(const KcGeVector2d& vec)
     return angle;
 }
 
+bool isFinitePoint(const KcGePoint3d& pnt)
+{
+    return std::isfinite(pnt.x) && std::isfinite(pnt.y) && std::isfinite(pnt.z);
+}
+
+bool isFinitePoint2d(const KcGePoint2d& pnt)
+{
+    return std::isfinite(pnt.x) && std::isfinite(pnt.y);
+}
+
+bool isFiniteVector2d(const KcGeVector2d& vec)
+{
+    return std::isfinite(vec.x) && std::isfinite(vec.y);
+}
+
 bool pointsEqual2d(const KcGePoint2d& p, const KcGePoint2d& q, const KcGeTol& tol)
 {
     const double dx = p.x - q.x;

@@ -59,6 +59,11 @@ bool isPerpendicular3d(const KcGeVector3d& a, const KcGeVector3d& b, double tol)
 // included, is 3pi/2 unless y is above 1e-10.
 double angle2d(const KcGeVector2d& vec);
 
+// Every coordinate is a number other than an infinity.
+bool isFinitePoint(const KcGePoint3d& pnt);
+bool isFinitePoint2d(const KcGePoint2d& pnt);
+bool isFiniteVector2d(const KcGeVector2d& vec);
+
 // Distance at most tol.equalPoint().
 bool pointsEqual2d(const KcGePoint2d& p, const KcGePoint2d& q, const KcGeTol& tol);
 // Length of the difference at most tol.equalVector().

@@ -102,7 +102,8 @@ bool KgeNurbCurve::getSamplePoints(double fromParam, double toParam, double appr
                                    KcArray<double>* params) const
 {
     KcArray<KcGePoint3d> samples;
-    m_curve.getSamplePoints(fromParam, toParam, approxEps, samples, params);
+    if (!m_curve.getSamplePoints(fromParam, toParam, approxEps, samples, params))
+        return false;
     appendAs2d(samples, points);
     return true;
 }

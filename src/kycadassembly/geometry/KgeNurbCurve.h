@@ -37,7 +37,8 @@ public:
     double length(double fromParam, double toParam) const override;
     double totalLength() const override;
     double paramAtLength(double fromParam, double length, bool forward) const override;
-    // Appends (x, y) of the inner curve's samples, and their parameters. True.
+    // Appends (x, y) of the inner curve's samples, and their parameters; false,
+    // appending nothing, when the inner sampling fails.
     bool getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint2d>& points,
                          KcArray<double>* params) const override;
 

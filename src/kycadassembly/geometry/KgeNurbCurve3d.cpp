@@ -46,6 +46,31 @@ KcGeInterval boundedInterval(double lower, double upper)
     interval.setBounded(lower, upper);
     return interval;
 }
+// NaN or infinite points, weights and knots are refused by every setter: the
+// sampler would otherwise split such a curve to its depth limit.
+bool allFinite(const KcArray<KcGePoint3d>& points)
+{
+    for (int i = 0; i < points.length(); ++i)
+        if (!isFinitePoint(points[i]))
+            return false;
+    return true;
+}
+
+bool allFinite(const KcArray<double>& values)
+{
+    for (int i = 0; i < values.length(); ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+bool allFinite(const KgeKnotVector& knots)
+{
+    for (int i = 0; i < knots.length(); ++i)
+        if (!std::isfinite(knots[i]))
+            return false;
+    return true;
+}
 } // namespace
 
 KgeNurbCurve3d::KgeNurbCurve3d(int dimension)
@@ -170,7 +195,7 @@ KcGePoint3d KgeNurbCurve3d::getControlPointAt(int index) const
 
 void KgeNurbCurve3d::setControlPointAt(int index, const KcGePoint3d& pnt)
 {
-    if (index < 0 || index >= m_points.length())
+    if (index < 0 || index >= m_points.length() || !isFinitePoint(pnt))
         return;
     purgeFitData();
     m_points[index] = pnt;
@@ -420,6 +445,8 @@ double KgeNurbCurve3d::paramAtLength(double fromParam, double length, bool forwa
 bool KgeNurbCurve3d::getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint3d>& points,
                                      KcArray<double>* params) const
 {
+    if (!std::isfinite(approxEps))
+        return false;
     if (!hasUsableDefinition())
         return true;
     double eps = -approxEps;
@@ -430,16 +457,15 @@ bool KgeNurbCurve3d::getSamplePoints(double fromParam, double toParam, double ap
         eps = std::max(eps, kMinSampleTolerance);
         farCheck = side != 0.0;
     }
-    sampleWithTolerance(fromParam, toParam, eps, farCheck, points, params);
-    return true;
+    return sampleWithTolerance(fromParam, toParam, eps, farCheck, points, params);
 }
 
-void KgeNurbCurve3d::sampleWithTolerance(double fromParam, double toParam, double eps, bool farCheck,
+bool KgeNurbCurve3d::sampleWithTolerance(double fromParam, double toParam, double eps, bool farCheck,
                                          KcArray<KcGePoint3d>& points, KcArray<double>* params) const
 {
     const double span = upperKnot() - lowerKnot();
     if (!(span > kZeroLength))
-        return;
+        return true;
     if (fromParam > toParam && isClosedWithin(KcGeTol(eps))) {
         while (toParam < fromParam)
             toParam += span;
@@ -453,22 +479,26 @@ void KgeNurbCurve3d::sampleWithTolerance(double fromParam, double toParam, doubl
         nearOrigin.purgeFitData();
         nearOrigin.transformBy(translationMatrix(-origin.asVector()));
         const int first = points.length();
-        nearOrigin.sampleWithTolerance(fromParam, toParam, eps, farCheck, points, params);
+        if (!nearOrigin.sampleWithTolerance(fromParam, toParam, eps, farCheck, points, params))
+            return false;
         const KcGeMatrix3d back = translationMatrix(origin.asVector());
         for (int i = first; i < points.length(); ++i)
             points[i] = transformPointProjective(points[i], back);
-        return;
+        return true;
     }
-    if (farCheck) {
-        KgeCurve3d::getSamplePoints(fromParam, toParam, eps, points, params);
-        return;
-    }
-    points.append(evalPointAt(fromParam));
-    points.append(evalPointAt(toParam));
+    if (farCheck)
+        return KgeCurve3d::getSamplePoints(fromParam, toParam, eps, points, params);
+    const KcGePoint3d start = evalPointAt(fromParam);
+    const KcGePoint3d end = evalPointAt(toParam);
+    if (!isFinitePoint(start) || !isFinitePoint(end))
+        return false;
+    points.append(start);
+    points.append(end);
     if (params) {
         params->append(fromParam);
         params->append(toParam);
     }
+    return true;
 }
 
 bool KgeNurbCurve3d::projectToCurve(const KgeCurve3d&, const KcGePoint3d& pnt, double& param,
@@ -667,6 +697,8 @@ void KgeNurbCurve3d::storeFitPoints(const KcArray<KcGePoint3d>& points)
 KgeNurbCurve3d* KgeNurbCurve3d::storeFitData(const KcArray<KcGePoint3d>& points, const KcGeVector3d& startTangent,
                                              const KcGeVector3d& endTangent, const KcGeTol& tol, bool reset)
 {
+    if (!allFinite(points))
+        return this;
     if (reset)
         resetDefinition();
     storeFitPoints(points);
@@ -680,7 +712,7 @@ KgeNurbCurve3d* KgeNurbCurve3d::storeFitData(const KcArray<KcGePoint3d>& points,
 
 bool KgeNurbCurve3d::setFitPointAt(int index, const KcGePoint3d& pnt)
 {
-    if (index < 0 || index >= m_fitPoints.length())
+    if (index < 0 || index >= m_fitPoints.length() || !isFinitePoint(pnt))
         return false;
     if (pnt.distanceTo(m_fitPoints[index]) <= kZeroLength)
         return true;
@@ -694,7 +726,7 @@ bool KgeNurbCurve3d::setFitPointAt(int index, const KcGePoint3d& pnt)
 bool KgeNurbCurve3d::addFitPointAt(int index, const KcGePoint3d& pnt)
 {
     const int count = m_fitPoints.length();
-    if (index < 0 || index > count)
+    if (index < 0 || index > count || !isFinitePoint(pnt))
         return false;
     if (count == 0) {
         m_fitPoints.insertAt(index, pnt);
@@ -757,6 +789,8 @@ bool KgeNurbCurve3d::setFitTangents(const KcGeVector3d& startTangent, const KcGe
 KgeNurbCurve3d* KgeNurbCurve3d::setFitData(const KcArray<KcGePoint3d>& points, const KcGeVector3d& startTangent,
                                            const KcGeVector3d& endTangent, int knotParam, const KcGeTol& tol)
 {
+    if (!allFinite(points))
+        return this;
     storeFitData(points, startTangent, endTangent, tol, true);
     setFitKnotParam(knotParam);
     return this;
@@ -764,6 +798,8 @@ KgeNurbCurve3d* KgeNurbCurve3d::setFitData(const KcArray<KcGePoint3d>& points, c
 
 KgeNurbCurve3d* KgeNurbCurve3d::setFitPoints(int, const KcArray<KcGePoint3d>& points, const KcGeTol& tol)
 {
+    if (!allFinite(points))
+        return this;
     resetDefinition();
     storeFitPoints(points);
     m_fitTol = tol;
@@ -774,7 +810,7 @@ KgeNurbCurve3d* KgeNurbCurve3d::setFitDataWithKnots(const KgeKnotVector& knots, 
                                                     const KcGeVector3d& startTangent, const KcGeVector3d& endTangent,
                                                     const KcGeTol& tol, bool periodic)
 {
-    if (knots.length() != points.length() + 6)
+    if (knots.length() != points.length() + 6 || !allFinite(knots) || !allFinite(points))
         return this;
     m_knots = knots;
     m_knotParam = kCustomFitKnots;
@@ -855,6 +891,8 @@ void KgeNurbCurve3d::setDefinition(int degree, const KgeKnotVector& knots, const
     if (p < 0 || !(n == 0 || n == k - p - 1 || fromParams || (periodic && n == k - 1)))
         return;
     if (!weights.isEmpty() && weights.length() != n)
+        return;
+    if (!allFinite(knots) || !allFinite(points) || !allFinite(weights))
         return;
     // Unwrapping repeats the last p points, and knots given per point keep
     // knots[p .. n-2]: both need at least that many.
@@ -944,7 +982,7 @@ void KgeNurbCurve3d::setDefinition(int degree, const KgeKnotVector& knots, const
 
 bool KgeNurbCurve3d::addControlPointAt(double param, const KcGePoint3d& pnt, double weight)
 {
-    if (m_knots.isEmpty() || !hasUsableDefinition())
+    if (m_knots.isEmpty() || !hasUsableDefinition() || !isFinitePoint(pnt) || !std::isfinite(weight))
         return false;
     int p = 0;
     bool rational = false;
@@ -1007,7 +1045,7 @@ KgeNurbCurve3d* KgeNurbCurve3d::knotInsertionHook(double)
 
 KgeNurbCurve3d* KgeNurbCurve3d::setWeightAt(int index, double weight)
 {
-    if (index < 0 || index >= m_points.length())
+    if (index < 0 || index >= m_points.length() || !std::isfinite(weight))
         return this;
     purgeFitData();
     if (m_weights.isEmpty()) {
@@ -1021,6 +1059,8 @@ KgeNurbCurve3d* KgeNurbCurve3d::setWeightAt(int index, double weight)
 
 KgeNurbCurve3d* KgeNurbCurve3d::makeRational(double weight)
 {
+    if (!std::isfinite(weight))
+        return this;
     purgeFitData();
     if (m_weights.isEmpty()) {
         for (int i = 0; i < m_points.length(); ++i)

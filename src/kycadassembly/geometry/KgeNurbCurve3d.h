@@ -77,7 +77,9 @@ public:
     // Appends points (and parameters) that follow the curve. A negative
     // `approxEps` is the tolerance itself; otherwise it is at least 1e-8 of the
     // largest side of the control-point box (0 means 1/1000 of it), never below
-    // 5e-10. All control points coinciding give the two end points. Always true.
+    // 5e-10. All control points coinciding give the two end points. False,
+    // appending nothing, for a NaN or infinite `approxEps` and when a sample
+    // point is not finite (control points whose differences overflow).
     bool getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint3d>& points,
                          KcArray<double>* params) const override;
 
@@ -235,8 +237,9 @@ private:
     double lengthInDomain(double a, double b) const;
     // Arc length from the domain start to `param`, counting whole periods.
     double lengthFromStart(double param, double total) const;
-    // Samples with an already settled tolerance (steps 2 to 6 of the sampling).
-    void sampleWithTolerance(double fromParam, double toParam, double eps, bool farCheck,
+    // Samples with an already settled tolerance (steps 2 to 6 of the sampling);
+    // false, appending nothing, at a sample point that is not finite.
+    bool sampleWithTolerance(double fromParam, double toParam, double eps, bool farCheck,
                              KcArray<KcGePoint3d>& points, KcArray<double>* params) const;
 
     int m_degree = 0;

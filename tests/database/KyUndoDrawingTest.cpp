@@ -1,0 +1,551 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CKySysVar.h"
+#include "KcDbDictionary.h"
+#include "KcDbBlockTable.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbGroup.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbLinetypeTableRecord.h"
+#include "KcDbRegAppTable.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KcDbViewportTable.h"
+#include "KcDbViewportTableRecord.h"
+#include "KcDbXrecord.h"
+#include "KyUndoDrawingFixture.h"
+
+namespace
+{
+class UndoDrawing : public UndoDrawingTest
+{
+protected:
+    // Sets the line's colour index in its own open.
+    void setColor(const KcDbObjectId& id, uint16_t colorIndex)
+    {
+        KcDbObjectPointer<KcDbEntity> line(id, KcDb::kForWrite);
+        ASSERT_EQ(line.m_openStatus, Kcad::eOk);
+        line.m_pObject->setColorIndex(colorIndex);
+    }
+    uint16_t colorOf(const KcDbObjectId& id)
+    {
+        KcDbObjectPointer<KcDbEntity> line(id, KcDb::kForRead, true);
+        return line.m_openStatus == Kcad::eOk ? line.m_pObject->colorIndex() : uint16_t(0xFFFF);
+    }
+    // Deletes the line as KcDbEntity::clear does: erased and taken out of its block.
+    void clearLine(const KcDbObjectId& id)
+    {
+        KcDbObject* opened = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForWrite), Kcad::eOk);
+        ASSERT_EQ(KcDbEntity::cast(opened)->clear(), Kcad::eOk);
+    }
+    void eraseObject(const KcDbObjectId& id)
+    {
+        KcDbObjectPointer<KcDbObject> object(id, KcDb::kForWrite);
+        ASSERT_EQ(object.m_openStatus, Kcad::eOk);
+        object.m_pObject->erase();
+    }
+
+    // A new group holding `members`, stored in the group dictionary under `name`.
+    KcDbObjectId addGroup(const char* name, const std::vector<KcDbObjectId>& members)
+    {
+        KcDbDictionary* groups = nullptr;
+        if (database->getGroupDictionary(groups, KcDb::kForWrite) != Kcad::eOk || !groups) {
+            ADD_FAILURE() << "the group dictionary does not open";
+            return KcDbObjectId::kNull;
+        }
+        auto* group = new KcDbGroup(name, true);
+        KcDbObjectId id;
+        EXPECT_EQ(groups->setAt(name, group, id), Kcad::eOk);
+        for (const KcDbObjectId& member : members)
+            group->append(member);
+        group->close();
+        groups->close();
+        return id;
+    }
+    std::set<KcDbObjectId> membersOf(const KcDbObjectId& groupId)
+    {
+        KcDbObjectPointer<KcDbGroup> group(groupId, KcDb::kForRead, true);
+        return group.m_openStatus == Kcad::eOk ? group.m_pObject->memberIds() : std::set<KcDbObjectId>();
+    }
+
+    // A new xrecord holding `value`, stored in the dictionary under `key`.
+    KcDbObjectId addXrecord(const KcDbObjectId& dictionaryId, const char* key, int32_t value)
+    {
+        KcDbObjectPointer<KcDbDictionary> dictionary(dictionaryId, KcDb::kForWrite);
+        if (dictionary.m_openStatus != Kcad::eOk) {
+            ADD_FAILURE() << "the dictionary does not open";
+            return KcDbObjectId::kNull;
+        }
+        auto* xrecord = new KcDbXrecord();
+        KcDbObjectId id;
+        EXPECT_EQ(dictionary.m_pObject->setAt(key, xrecord, id), Kcad::eOk);
+        setXrecordValue(*xrecord, value);
+        xrecord->close();
+        return id;
+    }
+    static void setXrecordValue(KcDbXrecord& xrecord, int32_t value)
+    {
+        resbuf node{};
+        node.type = 1071;
+        node.value.longValue = value;
+        xrecord.setFromRbChain(node);
+    }
+    KcDbObjectId lookup(const KcDbObjectId& dictionaryId, const char* key)
+    {
+        KcDbObjectPointer<KcDbDictionary> dictionary(dictionaryId, KcDb::kForRead);
+        KcDbObjectId id;
+        return dictionary.m_openStatus == Kcad::eOk && dictionary.m_pObject->getAt(key, id) == Kcad::eOk ? id : KcDbObjectId::kNull;
+    }
+
+    // A new record of that name added to the drawing's table of `Table`; the
+    // record's id, then the table's.
+    template <class Table, class Record>
+    std::vector<KcDbObjectId> addRecord(Record* record, const char* name)
+    {
+        record->setName(name);
+        KcDbSymbolTablePointer<Table> table(database.get(), KcDb::kForWrite);
+        if (table.m_openStatus != Kcad::eOk) {
+            ADD_FAILURE() << "the table does not open";
+            delete record;
+            return {};
+        }
+        KcDbObjectId id;
+        EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
+        record->close();
+        return {id, table.m_pObject->objectId()};
+    }
+
+    // A new dictionary stored in `ownerId` under `key`.
+    KcDbObjectId addDictionary(const KcDbObjectId& ownerId, const char* key)
+    {
+        KcDbObjectPointer<KcDbDictionary> owner(ownerId, KcDb::kForWrite);
+        if (owner.m_openStatus != Kcad::eOk) {
+            ADD_FAILURE() << "the owner does not open";
+            return KcDbObjectId::kNull;
+        }
+        auto* dictionary = new KcDbDictionary();
+        KcDbObjectId id;
+        EXPECT_EQ(owner.m_pObject->setAt(key, dictionary, id), Kcad::eOk);
+        dictionary->close();
+        return id;
+    }
+
+    // A new line of that colour appended to the block.
+    void appendTo(const KcDbObjectId& blockId, uint16_t colorIndex)
+    {
+        KcDbEntity* line = newLine();
+        line->setColorIndex(colorIndex);
+        KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
+        ASSERT_EQ(block.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(block.m_pObject->appendAcDbEntity(line), Kcad::eOk);
+        line->close();
+    }
+    std::vector<KcDbObjectId> liveEntitiesOf(const KcDbObjectId& blockId)
+    {
+        KyIdListDirectReadObject reader(blockId);
+        std::vector<KcDbObjectId> live;
+        for (const KcDbObjectId& id :
+             entriesOf(KcDbBlockTableRecord::cast(reader.object())->getBlockTableRecordImp()->GetIdList()))
+            if (isLive(id))
+                live.push_back(id);
+        return live;
+    }
+
+    // The undo images of the objects, and of the live entities in order where
+    // an object is a block.
+    std::string stateOf(const std::vector<KcDbObjectId>& ids)
+    {
+        std::string state;
+        for (const KcDbObjectId& id : ids) {
+            state += undoImageBytes(id) + '|';
+            if (KcDbBlockTableRecord::cast(KyIdList::GetObjectPointer(id)))
+                for (const KcDbObjectId& entity : liveEntitiesOf(id))
+                    state += undoImageBytes(entity) + '|';
+        }
+        return state;
+    }
+
+    double sysVarReal(const char* name) { return ::sysVarReal(database.get(), name); }
+    void setSysVarReal(const char* name, double value) { ::setSysVarReal(database.get(), name, value); }
+};
+
+TEST_F(UndoDrawing, LineAddedAndErasedInOneCommandStaysErasedThroughUndoAndRedo)
+{
+    command("ADDERASE");
+    const KcDbObjectId line = appendLine(1);
+    eraseObject(line);
+
+    undoCommand();
+    EXPECT_FALSE(isLive(line));
+    redoCommand();
+    EXPECT_FALSE(isLive(line)) << "redo must end where the command ended";
+    undoCommand();
+    EXPECT_FALSE(isLive(line));
+}
+
+TEST_F(UndoDrawing, LineDeletedWithClearComesBackUnderItsIdWithEachOlderColour)
+{
+    const KcDbObjectId line = appendLine(1);
+    const KcDbObjectId group = addGroup("G", {line});
+    const std::vector<KcDbObjectId> before = entriesOf(modelSpaceStore());
+    command("COLOR");
+    setColor(line, 5);
+    command("DELETE");
+    clearLine(line);
+    ASSERT_FALSE(line.isValid());
+
+    undoCommand();
+    ASSERT_TRUE(isLive(line));
+    EXPECT_EQ(colorOf(line), 5);
+    EXPECT_EQ(entriesOf(modelSpaceStore()), before);
+    {
+        KcDbObjectPointer<KcDbEntity> opened(line, KcDb::kForRead);
+        ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(opened.m_pObject->ownerId(), modelSpaceId);
+    }
+    undoCommand();
+    EXPECT_EQ(colorOf(line), 1);
+    // The group finds its member under the id it always had.
+    {
+        KcDbObjectPointer<KcDbGroup> opened(group, KcDb::kForRead);
+        ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+        KcArray<KcDbObjectId> members;
+        EXPECT_EQ(opened.m_pObject->allEntityIds(members), 1u);
+        EXPECT_EQ(members[0], line);
+    }
+
+    redoCommand();
+    EXPECT_EQ(colorOf(line), 5);
+    redoCommand();
+    EXPECT_FALSE(line.isValid());
+    EXPECT_EQ(entriesOf(modelSpaceStore()).size(), before.size() - 1);
+    EXPECT_TRUE(undo->RedoDataIsEmpty());
+
+    // Redo recorded the delete again.
+    undoCommand();
+    EXPECT_EQ(colorOf(line), 5);
+}
+
+TEST_F(UndoDrawing, LineAddedThenClearedLeavesNoExtraObjectThroughUndoAndRedo)
+{
+    const size_t empty = entriesOf(modelSpaceStore()).size();
+    command("ADD");
+    const KcDbObjectId line = appendLine(3);
+    command("CLEAR");
+    clearLine(line);
+    const size_t afterClear = entriesOf(modelSpaceStore()).size();
+    EXPECT_EQ(afterClear, empty);
+
+    undoCommand();
+    EXPECT_TRUE(isLive(line));
+    undoCommand();
+    EXPECT_FALSE(isLive(line));
+
+    redoCommand();
+    EXPECT_TRUE(isLive(line));
+    EXPECT_EQ(colorOf(line), 3);
+    redoCommand();
+    EXPECT_FALSE(line.isValid());
+    EXPECT_EQ(entriesOf(modelSpaceStore()).size(), afterClear);
+
+    undoCommand();
+    undoCommand();
+    EXPECT_FALSE(isLive(line));
+}
+
+TEST_F(UndoDrawing, GroupMembersNamesAndTheGroupItselfFollowUndoAndRedo)
+{
+    const KcDbObjectId line = appendLine(1);
+    const KcDbObjectId group = addGroup("Doors", {});
+    database->setModifyed(false);
+
+    command("APPEND");
+    {
+        KcDbObjectPointer<KcDbGroup> opened(group, KcDb::kForWrite);
+        ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+        opened.m_pObject->append(line);
+    }
+    EXPECT_TRUE(database->isModifyed()) << "a save-if-modified must not lose the append";
+    undoCommand();
+    EXPECT_TRUE(membersOf(group).empty());
+    redoCommand();
+    EXPECT_EQ(membersOf(group), std::set<KcDbObjectId>({line}));
+    undoCommand();
+    EXPECT_TRUE(membersOf(group).empty());
+
+    command("RENAME");
+    {
+        KcDbObjectPointer<KcDbGroup> opened(group, KcDb::kForWrite);
+        ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+        opened.m_pObject->setName("Windows");
+    }
+    undoCommand();
+    {
+        KcDbObjectPointer<KcDbGroup> opened(group, KcDb::kForRead);
+        ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+        EXPECT_STREQ(opened.m_pObject->name(), "Doors");
+    }
+
+    command("GROUP");
+    const KcDbObjectId added = addGroup("New", {line});
+    undoCommand();
+    EXPECT_FALSE(isLive(added));
+    redoCommand();
+    EXPECT_TRUE(isLive(added));
+    undoCommand();
+    EXPECT_FALSE(isLive(added));
+}
+
+TEST_F(UndoDrawing, DictionaryAndTableEntriesComeBackToTheSameOwnedObject)
+{
+    const KcDbObjectId dictionary = database->namedObjectsDictionaryId();
+    const KcDbObjectId a = addXrecord(dictionary, "A", 1);
+    struct Change
+    {
+        const char* what;
+        Kcad::ErrorStatus (*apply)(KcDbDictionary&);
+        // The key the entry has after the change, or null.
+        const char* keyAfter;
+    };
+    const Change changes[] = {
+        {"remove", [](KcDbDictionary& d) { return d.remove("A"); }, nullptr},
+        {"setName", [](KcDbDictionary& d) { return d.setName("A", "B"); }, "B"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        command("CHANGE");
+        {
+            KcDbObjectPointer<KcDbDictionary> opened(dictionary, KcDb::kForWrite);
+            ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+            ASSERT_EQ(change.apply(*opened.m_pObject), Kcad::eOk);
+        }
+        ASSERT_TRUE(lookup(dictionary, "A").isNull());
+        undoCommand();
+        EXPECT_EQ(lookup(dictionary, "A"), a);
+        if (change.keyAfter) {
+            EXPECT_TRUE(lookup(dictionary, change.keyAfter).isNull());
+        }
+        {
+            KcDbObjectPointer<KcDbXrecord> xrecord(a, KcDb::kForRead);
+            ASSERT_EQ(xrecord.m_openStatus, Kcad::eOk);
+            EXPECT_EQ(xrecord.m_pObject->ownerId(), dictionary);
+        }
+        redoCommand();
+        EXPECT_TRUE(lookup(dictionary, "A").isNull());
+        if (change.keyAfter) {
+            EXPECT_EQ(lookup(dictionary, change.keyAfter), a);
+        }
+        undoCommand();
+        EXPECT_EQ(lookup(dictionary, "A"), a);
+    }
+
+    KcDbObjectId layer;
+    {
+        KcDbSymbolTablePointer<KcDbLayerTable> layers(database.get(), KcDb::kForWrite);
+        ASSERT_EQ(layers.m_openStatus, Kcad::eOk);
+        auto* record = new KcDbLayerTableRecord();
+        record->setName("Walls");
+        ASSERT_EQ(layers.m_pObject->add(layer, record), Kcad::eOk);
+        record->close();
+    }
+    command("PURGE");
+    {
+        KcDbSymbolTablePointer<KcDbLayerTable> layers(database.get(), KcDb::kForWrite);
+        ASSERT_EQ(layers.m_openStatus, Kcad::eOk);
+        EXPECT_TRUE(layers.m_pObject->remove("Walls"));
+    }
+    undoCommand();
+    KcDbSymbolTablePointer<KcDbLayerTable> layers(database.get(), KcDb::kForRead);
+    ASSERT_EQ(layers.m_openStatus, Kcad::eOk);
+    KcDbObjectId found;
+    EXPECT_EQ(layers.m_pObject->getAt("Walls", found), Kcad::eOk);
+    EXPECT_EQ(found, layer);
+}
+
+TEST_F(UndoDrawing, VariableChangesAreUndoneAfterTheirRedo)
+{
+    // LTSCALE 1 -> 2, undo, redo, undo.
+    command("LTSCALE");
+    setSysVarReal("LTSCALE", 2.0);
+    undoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 1.0);
+    redoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 2.0);
+    undoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 1.0);
+
+    // Three commands, all undone, two redone, then undone one by one.
+    undo->Clear();
+    for (double scale : {2.0, 3.0, 4.0}) {
+        command("LTSCALE");
+        setSysVarReal("LTSCALE", scale);
+    }
+    for (double expected : {3.0, 2.0, 1.0}) {
+        undoCommand();
+        EXPECT_EQ(sysVarReal("LTSCALE"), expected);
+    }
+    redoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 2.0);
+    redoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 3.0);
+    undoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 2.0);
+    undoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 1.0);
+    redoCommand();
+    redoCommand();
+    redoCommand();
+    EXPECT_EQ(sysVarReal("LTSCALE"), 4.0);
+}
+
+// Each filing class changed in a command: undo gives back the exact state
+// before (the bytes of the undo images), redo the exact state after.
+TEST_F(UndoDrawing, UndoAndRedoGiveBackTheExactStatesOfEveryFilingClass)
+{
+    struct Case
+    {
+        const char* what;
+        // Builds what the change needs, outside any command; returns the
+        // objects whose images make up the state.
+        std::function<std::vector<KcDbObjectId>()> setUp;
+        // The change, made in one command.
+        std::function<void(const std::vector<KcDbObjectId>&)> change;
+    };
+    const auto renameRecord = [this](const std::vector<KcDbObjectId>& ids) {
+        changeAs<KcDbSymbolTableRecord>(ids[0], [](KcDbSymbolTableRecord& r) { r.setName("Renamed"); });
+    };
+    const Case cases[] = {
+        {"group",
+         [this] {
+             const KcDbObjectId member = appendLine(1);
+             return std::vector<KcDbObjectId>{addGroup("G", {member})};
+         },
+         [this](const std::vector<KcDbObjectId>& ids) {
+             const KcDbObjectId other = appendLine(2);
+             changeAs<KcDbGroup>(ids[0], [other](KcDbGroup& g) {
+                 g.append(other);
+                 g.setDescription("two");
+                 g.setSelectable(false);
+             });
+         }},
+        {"dictionary",
+         [this] {
+             const KcDbObjectId dictionary = addDictionary(database->namedObjectsDictionaryId(), "D");
+             addXrecord(dictionary, "A", 1);
+             addXrecord(dictionary, "B", 2);
+             return std::vector<KcDbObjectId>{dictionary};
+         },
+         [this](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbDictionary>(ids[0], [](KcDbDictionary& d) {
+                 d.remove("A");
+                 d.setName("B", "C");
+             });
+             addXrecord(ids[0], "E", 3);
+         }},
+        {"xrecord",
+         [this] { return std::vector<KcDbObjectId>{addXrecord(database->namedObjectsDictionaryId(), "X", 1)}; },
+         [this](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbXrecord>(ids[0], [](KcDbXrecord& x) {
+                 setXrecordValue(x, 2);
+                 x.SegmentedWritingStringxData("APP", "text");
+             });
+         }},
+        {"layer",
+         [this] { return addRecord<KcDbLayerTable>(new KcDbLayerTableRecord(), "L"); },
+         [this, renameRecord](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbLayerTableRecord>(ids[0], [](KcDbLayerTableRecord& r) {
+                 r.setIsOff(true);
+                 KcCmColor color;
+                 color.setColorIndex(3);
+                 r.setColor(color);
+             });
+             renameRecord(ids);
+         }},
+        {"linetype",
+         [this] { return addRecord<KcDbLinetypeTable>(new KcDbLinetypeTableRecord(), "LT"); },
+         [this, renameRecord](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbLinetypeTableRecord>(ids[0], [](KcDbLinetypeTableRecord& r) {
+                 r.setComments("dashed");
+                 r.setNumDashes(2);
+                 r.setDashLengthAt(0, 0.5);
+                 r.setPatternLength(1.0);
+             });
+             renameRecord(ids);
+         }},
+        {"text style",
+         [this] { return addRecord<KcDbTextStyleTable>(new KcDbTextStyleTableRecord(), "TS"); },
+         [this, renameRecord](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbTextStyleTableRecord>(ids[0], [](KcDbTextStyleTableRecord& r) {
+                 r.setTextSize(2.5);
+                 r.setXScale(0.8);
+             });
+             renameRecord(ids);
+         }},
+        {"viewport",
+         [this] { return addRecord<KcDbViewportTable>(new KcDbViewportTableRecord(), "VP"); },
+         [this, renameRecord](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbViewportTableRecord>(ids[0], [](KcDbViewportTableRecord& r) {
+                 r.setLowerLeftCorner(KcGePoint2d(0.25, 0.25));
+                 r.setHeight(40.0);
+             });
+             renameRecord(ids);
+         }},
+        {"registered application",
+         [this] { return addRecord<KcDbRegAppTable>(new KcDbRegAppTableRecord(), "APP"); }, renameRecord},
+        {"dimension style",
+         [this] { return addRecord<KcDbDimStyleTable>(new KcDbDimStyleTableRecord(), "DS"); }, renameRecord},
+        {"block with entities",
+         [this] {
+             std::vector<KcDbObjectId> ids = addRecord<KcDbBlockTable>(new KcDbBlockTableRecord(), "B");
+             appendTo(ids[0], 1);
+             appendTo(ids[0], 2);
+             return ids;
+         },
+         [this](const std::vector<KcDbObjectId>& ids) {
+             const std::vector<KcDbObjectId> entities = liveEntitiesOf(ids[0]);
+             setColor(entities[0], 6);
+             clearLine(entities[1]);
+             appendTo(ids[0], 7);
+             changeAs<KcDbBlockTableRecord>(ids[0],
+                                            [](KcDbBlockTableRecord& b) { b.setOrigin(KcGePoint3d(1, 2, 0)); });
+         }},
+        {"extension dictionary",
+         [this] {
+             const KcDbObjectId owner = appendLine(1);
+             changeAs<KcDbEntity>(owner, [](KcDbEntity& e) { e.createExtensionDictionary(); });
+             const KcDbObjectId dictionary = KyIdList::GetObjectPointer(owner)->extensionDictionary();
+             addXrecord(dictionary, "K1", 1);
+             return std::vector<KcDbObjectId>{dictionary, owner};
+         },
+         [this](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbXrecord>(lookup(ids[0], "K1"), [](KcDbXrecord& x) { setXrecordValue(x, 5); });
+             addXrecord(ids[0], "K2", 2);
+             changeAs<KcDbDictionary>(ids[0], [](KcDbDictionary& d) { d.setName("K1", "K3"); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo->Clear();
+        const std::vector<KcDbObjectId> ids = c.setUp();
+        const std::string before = stateOf(ids);
+        command("CHANGE");
+        c.change(ids);
+        const std::string after = stateOf(ids);
+        ASSERT_NE(after, before);
+        undoCommand();
+        EXPECT_EQ(stateOf(ids), before);
+        redoCommand();
+        EXPECT_EQ(stateOf(ids), after);
+        undoCommand();
+        EXPECT_EQ(stateOf(ids), before);
+    }
+}
+} // namespace
