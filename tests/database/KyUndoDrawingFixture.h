@@ -12,6 +12,7 @@
 #include "KcDbBlockTableRecordImp.h"
 #include "KcDbDatabase.h"
 #include "KcDbEntity.h"
+#include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KcRxClass.h"
 #include "KcDbUndoFiler.h"
@@ -117,12 +118,12 @@ protected:
 
     // The entity the tests draw with. A line once the line entity exists: the
     // one place to switch.
-    static KcDbEntity* newLine() { return new KcDbEntity(); }
+    static KcDbLine* newLine() { return new KcDbLine(KcGePoint3d(0.0, 0.0, 0.0), KcGePoint3d(10.0, 0.0, 0.0)); }
 
     // A new line with that colour index appended to model space and closed.
     KcDbObjectId appendLine(uint16_t colorIndex)
     {
-        KcDbEntity* line = newLine();
+        KcDbLine* line = newLine();
         line->setColorIndex(colorIndex);
         KcDbObjectPointer<KcDbBlockTableRecord> block(modelSpaceId, KcDb::kForWrite);
         if (block.m_openStatus != Kcad::eOk) {

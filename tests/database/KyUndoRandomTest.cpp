@@ -22,9 +22,9 @@
 // every undo and redo must reach, and every state is compared with the
 // snapshot taken when the drawing was in it.
 //
-// The default run of 1,000 commands (past both stores' limits) is short
-// enough for the sanitizer build. Longer runs and other seeds:
-//   KY_UNDO_RANDOM_COMMANDS=10000 KY_UNDO_RANDOM_SEED=7 ./test_database --gtest_filter='UndoRandom*'
+// The default run is 10,000 commands, far past both stores' limits. Longer
+// runs and other seeds:
+//   KY_UNDO_RANDOM_COMMANDS=100000 KY_UNDO_RANDOM_SEED=7 ./test_database --gtest_filter='UndoRandom*'
 namespace
 {
 // The stores' limits in command marks.
@@ -423,7 +423,7 @@ protected:
 
 TEST_F(UndoRandom, EveryUndoAndRedoReachesTheSnapshotOfItsPoint)
 {
-    const int commands = environmentNumber("KY_UNDO_RANDOM_COMMANDS", 1000);
+    const int commands = environmentNumber("KY_UNDO_RANDOM_COMMANDS", 10000);
     kySrand(uint32_t(environmentNumber("KY_UNDO_RANDOM_SEED", 29)));
     for (int step = 0; step < commands; ++step) {
         randomCommand();
