@@ -116,8 +116,7 @@ protected:
         object->close();
     }
 
-    // The entity the tests draw with. A line once the line entity exists: the
-    // one place to switch.
+    // The entity the tests draw with.
     static KcDbLine* newLine() { return new KcDbLine(KcGePoint3d(0.0, 0.0, 0.0), KcGePoint3d(10.0, 0.0, 0.0)); }
 
     // A new line with that colour index appended to model space and closed.

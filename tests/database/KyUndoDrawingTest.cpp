@@ -370,6 +370,31 @@ TEST_F(UndoDrawing, DictionaryAndTableEntriesComeBackToTheSameOwnedObject)
     EXPECT_EQ(found, layer);
 }
 
+TEST_F(UndoDrawing, AnExtensionDictionaryMadeAgainAfterItsMakingWasUndoneIsLive)
+{
+    command("LINE");
+    const KcDbObjectId line = appendLine(1);
+    command("XDICT");
+    changeAs<KcDbEntity>(line, [](KcDbEntity& e) { ASSERT_EQ(e.createExtensionDictionary(), Kcad::eOk); });
+    KcDbObjectId first;
+    changeAs<KcDbEntity>(line, [&](KcDbEntity& e) { first = e.extensionDictionary(); });
+    ASSERT_FALSE(first.isNull());
+    undoCommand();
+    EXPECT_TRUE(first.isObjectEraseSataus());
+
+    command("XDICT");
+    KcDbObjectId second;
+    changeAs<KcDbEntity>(line, [&](KcDbEntity& e) {
+        ASSERT_EQ(e.createExtensionDictionary(), Kcad::eOk);
+        second = e.extensionDictionary();
+    });
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(second, first);
+    KcDbObjectPointer<KcDbDictionary> dictionary(second, KcDb::kForRead);
+    ASSERT_EQ(dictionary.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(dictionary.m_pObject->ownerId(), line);
+}
+
 TEST_F(UndoDrawing, VariableChangesAreUndoneAfterTheirRedo)
 {
     // LTSCALE 1 -> 2, undo, redo, undo.

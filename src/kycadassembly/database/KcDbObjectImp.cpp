@@ -526,7 +526,9 @@ KcDbObjectId KcDbObjectImp::extensionDictionary() const
 
 Kcad::ErrorStatus KcDbObjectImp::createExtensionDictionary(KcDbHandle* handle)
 {
-    if (!extensionDictionary().isNull())
+    // A dictionary whose making was undone is erased: the object gets a new one.
+    const KcDbObjectId existing = extensionDictionary();
+    if (!existing.isNull() && !existing.isObjectEraseSataus())
         return Kcad::eOk;
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (!m_database || !tables)
