@@ -21,9 +21,12 @@
 #include "KcDbEntity.h"
 #include "KcDbGroup.h"
 #include "KcDbLine.h"
+#include "KcDbPoint.h"
 #include "KcDbRay.h"
+#include "KcDbSolid.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
+#include "KcDbTrace.h"
 #include "KcDbUndoFiler.h"
 #include "KcDbXline.h"
 #include "KcDbXrecord.h"
@@ -113,8 +116,8 @@ const ClassRow kEngineClasses[] = {
     {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", nullptr, true, kUpgradeRegenType1},
     {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", nullptr, true, kNothing},
     {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
-    {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", nullptr, true, kNothing},
-    {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", nullptr, true, kNothing},
+    {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
+    {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
     {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", nullptr, true, kNothing},
     {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, nullptr, true, kNothing},
     {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", nullptr, true, kNothing},
@@ -126,7 +129,7 @@ const ClassRow kEngineClasses[] = {
     {58, "KcDbRadialDimension", "KcDbDimension", "DIMENSION", "半径标注", nullptr, true, kNothing},
     {59, "KcDbRadialDimensionLarge", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
     {60, "KcDbArcDimension", "KcDbDimension", "DIMENSION", "圆弧标注", nullptr, true, kNothing},
-    {61, "KcDbPoint", "KcDbEntity", "POINT", "点", nullptr, true, kNothing},
+    {61, "KcDbPoint", "KcDbEntity", "POINT", "点", &KcDbPoint::rxInit, true, kNothing},
     {62, "KcDbViewport", "KcDbEntity", "VIEWPORT", "视口", nullptr, true, kNothing},
     {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, nullptr, true, kNothing},
     {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, nullptr, true, kNothing},
