@@ -140,8 +140,9 @@ TEST_F(PointTest, RotationSnapsGripsAndMirror)
                                        ids),
                   Kcad::eOk);
         EXPECT_EQ(snaps.length(), mode == KcDb::kOsModeNode ? 1 : 0) << mode;
-        if (mode == KcDb::kOsModeNode)
+        if (mode == KcDb::kOsModeNode) {
             EXPECT_EQ(snaps[0], KcGePoint3d(1, 2, 3));
+        }
     }
 
     KcArray<KcGePoint3d> grips;

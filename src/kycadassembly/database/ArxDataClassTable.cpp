@@ -26,6 +26,7 @@
 #include "KcDbSolid.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
+#include "KcDbText.h"
 #include "KcDbTrace.h"
 #include "KcDbUndoFiler.h"
 #include "KcDbXline.h"
@@ -108,7 +109,7 @@ const ClassRow kEngineClasses[] = {
     {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", &KcDbEllipse::rxInit, true, kNothing},
     {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
     {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},
-    {40, "KcDbText", "KcDbEntity", "TEXT", "文字", nullptr, true, kNothing},
+    {40, "KcDbText", "KcDbEntity", "TEXT", "文字", &KcDbText::rxInit, true, kNothing},
     // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
     {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", nullptr, true, kNothing},
     {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", nullptr, true, kNothing},
