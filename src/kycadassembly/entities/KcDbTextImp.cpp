@@ -225,6 +225,46 @@ AnchorOffset anchorOffset(int horizontal, int vertical, bool mirrorX, bool mirro
         offset.across = -offset.across;
     return offset;
 }
+// The text box once the style is known: `style` is null when the style id
+// gives none. See KcDbTextImp::getTextExtents.
+Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool defaultBox, int override,
+                          KcDbExtents& extents)
+{
+    if (std::fabs(text.m_height) <= kNoBoxHeight)
+        return Kcad::eNotApplicable;
+    const KcGePoint3d position = onBase(text.m_position);
+    if (text.m_textString.isEmpty() || blanksOnly(text.m_textString)) {
+        if (!defaultBox)
+            return Kcad::eNotApplicable;
+        extents.set(position, position);
+        return Kcad::eOk;
+    }
+    if (!style)
+        return Kcad::eNotApplicable;
+    const bool trim = override != -1 ? override == 1 : !defaultBox;
+    // Off the baseline the text's own mirror flags count; on it the style's too.
+    GraphicPlacement placement{onBase(text.m_alignmentPoint), text.m_horizontalMode, text.m_verticalMode};
+    bool mirrorX = text.isMirroredInX();
+    bool mirrorY = text.isMirroredInY();
+    if (text.m_verticalMode == KcDb::kTextBase) {
+        placement = graphicPlacement(text.m_position, text.m_alignmentPoint, text.m_horizontalMode,
+                                     text.m_verticalMode);
+        mirrorX = mirrorX || (style->flagBits & kStyleBackward) != 0;
+        mirrorY = mirrorY || (style->flagBits & kStyleUpsideDown) != 0;
+    }
+    KyExtents box;
+    const bool measured = KyT::CalcTextWidth(
+        box, placement.anchor, KcGeVector3d::kZAxis, text.m_rotation, text.m_height, text.m_widthFactor,
+        text.m_oblique, text.m_textString.text(), mirrorX, mirrorY, style->vertical, placement.horizontal,
+        placement.vertical, style->shxId(), style->bigShxId(), nullptr, style->typeface.c_str(), style->bold,
+        style->italic, style->charset, style->pitchAndFamily, trim, kMeasureNewText, kMeasureCodePage);
+    if (measured)
+        extents.set(KcGePoint3d(box.minPoint().x, box.minPoint().y, 0.0),
+                    KcGePoint3d(box.maxPoint().x, box.maxPoint().y, 0.0));
+    else
+        extents.set(position, position);
+    return Kcad::eOk;
+}
 } // namespace
 
 KcDbTextImp::KcDbTextImp(KcDbText* text) : KcDbEntityImp(text) {}
@@ -240,41 +280,9 @@ void KcDbTextImp::setTextString(const char* text)
 Kcad::ErrorStatus KcDbTextImp::getTextExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId,
                                               bool defaultBox, int override) const
 {
-    if (std::fabs(m_height) <= kNoBoxHeight)
-        return Kcad::eNotApplicable;
-    const KcGePoint3d position = onBase(m_position);
-    if (m_textString.isEmpty() || blanksOnly(m_textString)) {
-        if (!defaultBox)
-            return Kcad::eNotApplicable;
-        extents.set(position, position);
-        return Kcad::eOk;
-    }
     StyleData style;
-    if (!readStyle(textStyleId, style))
-        return Kcad::eNotApplicable;
-    const bool trim = override != -1 ? override == 1 : !defaultBox;
-    // Off the baseline the text's own mirror flags count; on it the style's too.
-    GraphicPlacement placement{onBase(m_alignmentPoint), m_horizontalMode, m_verticalMode};
-    bool mirrorX = isMirroredInX();
-    bool mirrorY = isMirroredInY();
-    if (m_verticalMode == KcDb::kTextBase) {
-        placement = graphicPlacement(m_position, m_alignmentPoint, m_horizontalMode, m_verticalMode);
-        mirrorX = mirrorX || (style.flagBits & kStyleBackward) != 0;
-        mirrorY = mirrorY || (style.flagBits & kStyleUpsideDown) != 0;
-    }
-    KyExtents box;
-    const bool measured =
-        KyT::CalcTextWidth(box, placement.anchor, KcGeVector3d::kZAxis, m_rotation, m_height, m_widthFactor,
-                           m_oblique, m_textString.text(), mirrorX, mirrorY, style.vertical, placement.horizontal,
-                           placement.vertical, style.shxId(), style.bigShxId(), nullptr, style.typeface.c_str(),
-                           style.bold, style.italic, style.charset, style.pitchAndFamily, trim, kMeasureNewText,
-                           kMeasureCodePage);
-    if (measured)
-        extents.set(KcGePoint3d(box.minPoint().x, box.minPoint().y, 0.0),
-                    KcGePoint3d(box.maxPoint().x, box.maxPoint().y, 0.0));
-    else
-        extents.set(position, position);
-    return Kcad::eOk;
+    const bool usable = readStyle(textStyleId, style);
+    return textBox(*this, usable ? &style : nullptr, defaultBox, override, extents);
 }
 
 void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
@@ -299,7 +307,8 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
     double descent = 0.0;
     bool verticalStyle = false;
     StyleData style;
-    if (readStyle(textStyleId, style)) {
+    const bool usable = readStyle(textStyleId, style);
+    if (usable) {
         verticalStyle = style.vertical;
         spaceFactor = 1.0;
         if (!style.isTrueType()) {
@@ -335,7 +344,7 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
 
     // A box that cannot be measured stays all zeros.
     KcDbExtents box;
-    getTextExtents(box, textStyleId, true, -1);
+    textBox(*this, usable ? &style : nullptr, true, -1, box);
     int leading = 0;
     int trailing = 0;
     countOuterWhiteSpace(m_textString, leading, trailing);
