@@ -225,6 +225,7 @@ AnchorOffset anchorOffset(int horizontal, int vertical, bool mirrorX, bool mirro
         offset.across = -offset.across;
     return offset;
 }
+
 // The text box once the style is known: `style` is null when the style id
 // gives none. See KcDbTextImp::getTextExtents.
 Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool defaultBox, int override,
