@@ -54,6 +54,58 @@ TEST(KyFontManagers, DefaultFontsLoadFromTheFontsFolder)
     EXPECT_EQ(ttf.defaultFont()->familyName(), "DejaVu Sans");
 }
 
+TEST(KyFontManagers, FontIdsNameLoadedFontsOrTheDefaults)
+{
+    ScratchFolder engine;
+    std::filesystem::create_directory(engine.file("fonts"));
+    engine.write("fonts/txt.shx", "shape bytes");
+    engine.write("fonts/simplex.shx", "shape bytes");
+    Ky::SetDllPath(engine.path().c_str());
+    CapturedDebugOutput debug;
+    KyShxFilesManage shx;
+    shx.Init();
+    EXPECT_EQ(shx.GetIdForShxFileName("simplex", nullptr, false, false), KyShxFilesManage::kInvalidShxId)
+        << "looking up loads nothing";
+    EXPECT_TRUE(shx.SetDefaultText("simplex.shx", true));
+    EXPECT_TRUE(shx.SetDefaultText("txt.shx", false));
+
+    const int64_t txt = shx.GetIdForShxFileName("txt.shx", nullptr, false, false);
+    const int64_t simplex = shx.GetIdForShxFileName("simplex.shx", nullptr, false, false);
+    EXPECT_NE(txt, KyShxFilesManage::kInvalidShxId);
+    EXPECT_NE(simplex, KyShxFilesManage::kInvalidShxId);
+    EXPECT_NE(txt, simplex);
+    bool replaced = true;
+    EXPECT_EQ(shx.GetIdForShxFileName("C:/x/TXT", &replaced, false, false), txt) << "folder, case and extension";
+    EXPECT_FALSE(replaced);
+
+    const struct
+    {
+        const char* name;
+        bool isBig;
+        bool useDefault;
+        int64_t id;
+    } lookups[] = {
+        {"", false, true, txt},
+        {"", false, false, KyShxFilesManage::kInvalidShxId},
+        {"missing.shx", false, true, txt},
+        {"missing.shx", false, false, KyShxFilesManage::kInvalidShxId},
+        {"hztxt.shx", false, false, KyShxFilesManage::kInvalidShxId}, // tried, did not open
+        {"", true, true, KyShxFilesManage::kInvalidShxId},              // the default big font is not loaded
+        {"txt.", false, false, KyShxFilesManage::kInvalidShxId},        // names "txt..shx"
+    };
+    for (const auto& c : lookups)
+        EXPECT_EQ(shx.GetIdForShxFileName(c.name, nullptr, c.isBig, c.useDefault), c.id)
+            << c.name << " " << c.isBig << " " << c.useDefault;
+
+    double above = 0.0;
+    double below = 0.0;
+    double space = 0.0;
+    shx.GetShxFileParam(KyShxFilesManage::kInvalidShxId, above, below, space);
+    EXPECT_EQ(above, KyShxFilesManage::kDefaultAbove);
+    EXPECT_EQ(below, KyShxFilesManage::kDefaultBelow);
+    EXPECT_EQ(space, KyShxFilesManage::kDefaultSpaceWidth);
+}
+
 TEST(KyFontManagers, DefaultNamesChangeOnlyWhenTheFontLoads)
 {
     ScratchFolder engine;

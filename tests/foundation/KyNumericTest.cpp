@@ -49,6 +49,64 @@ TEST(KyAngles, NormalizeIntoOneTurnAndEndsAfterStarts)
     KyT::NormalizerAng(nullptr, &end);
 }
 
+TEST(KyAngles, PreciseNormalizationUsesTheFullTurnAndTellsUsableAngles)
+{
+    const double pi = 3.141592653589793;
+    const double twoPi = 6.283185307179586;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double in;
+        double out;
+        bool usable;
+    } angles[] = {
+        {-pi / 2, 3 * pi / 2, true},
+        {7.0, 7.0 - twoPi, true},
+        {twoPi, twoPi, true}, // kept: only angles from 2pi + 1e-10 on lose a turn
+        {twoPi + 2e-10, 2e-10, true},
+        {-5e-11, -5e-11, true},
+        {12345.0, std::fmod(12345.0, twoPi), true},
+        {1e7, 0.0, true}, // finite but too large: set to 0, yet usable
+        {-1e7, 0.0, true},
+        {nan, 0.0, false},
+        {inf, 0.0, false},
+        {-inf, 0.0, false},
+        {1e-310, 0.0, false},
+    };
+    for (const auto& c : angles) {
+        double angle = c.in;
+        EXPECT_EQ(KyT::NormalizeAngPrecise(angle), c.usable) << c.in;
+        EXPECT_NEAR(angle, c.out, 1e-9) << c.in;
+    }
+
+    double start = 3 * pi / 2;
+    double end = pi / 2;
+    EXPECT_TRUE(KyT::NormalizeAngPrecise(start, &end));
+    EXPECT_DOUBLE_EQ(end, 5 * pi / 2) << "an end below the start is raised by a turn";
+
+    const struct
+    {
+        double start;
+        double end;
+        double startOut;
+        double endOut;
+        bool usable;
+    } pairs[] = {
+        {nan, 1.0, 0.0, 1.0, false}, // the first angle ends the call
+        {2e7, 1.0, 0.0, 1.0, true},
+        {1.0, nan, 1.0, 0.0, false}, // the second becomes 0 and is not raised
+        {1.0, -3e6, 1.0, 0.0, true},
+    };
+    for (const auto& c : pairs) {
+        double first = c.start;
+        double second = c.end;
+        EXPECT_EQ(KyT::NormalizeAngPrecise(first, &second), c.usable) << c.start << " " << c.end;
+        EXPECT_EQ(first, c.startOut);
+        EXPECT_EQ(second, c.endOut);
+    }
+}
+
 TEST(KyAngles, EllipseParameterFollowsTheFlaggedRadii)
 {
     // On a circle the parameter is the polar angle.
@@ -107,6 +165,10 @@ TEST(KyAngles, ArcIntersectionReportsPointsAndSpans)
 
 TEST(KyNumbers, ValidRealsAreZeroOrNormal)
 {
+    for (double value : {1e-310, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN(), 0.0, 1.0, -1e300})
+        EXPECT_EQ(KyT::isFiniteReal(value), KyT::IsValidReal(value)) << value;
+
     EXPECT_FALSE(KyT::IsValidReal(1e-310));
     EXPECT_FALSE(KyT::IsValidReal(std::numeric_limits<double>::infinity()));
     EXPECT_FALSE(KyT::IsValidReal(-std::numeric_limits<double>::infinity()));

@@ -42,7 +42,11 @@ KyRecordedPrimitive& KyRecordedPrimitive::add(const KcGeVector3d& vector)
 
 KyRecordedPrimitive& KyRecordingWorldGeometry::record(const char* name)
 {
-    primitives.push_back(KyRecordedPrimitive{name, {}});
+    KyRecordedPrimitive primitive;
+    primitive.name = name;
+    if (GetWordDraw())
+        primitive.transform = GetWordDraw()->GetGeometry()->getTransformMatrix();
+    primitives.push_back(primitive);
     return primitives.back();
 }
 
@@ -88,5 +92,44 @@ void KyRecordingWorldGeometry::Ellipse(const KcGePoint3d& center, double majorRa
 bool KyRecordingWorldGeometry::xline(const KcGePoint3d& point, const KcGeVector3d& direction, int kind)
 {
     record("xline").add(point).add(direction).add(kind);
+    return true;
+}
+
+bool KyRecordingWorldGeometry::point(const KcGePoint3d& position)
+{
+    record("point").add(position);
+    return true;
+}
+
+bool KyRecordingWorldGeometry::text(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation,
+                                    const char* text, int32_t length, bool raw, const KcGiTextStyle& style,
+                                    int horizontalMode, int verticalMode, double scaledHeight)
+{
+    KyRecordedPrimitive& primitive = record("text");
+    primitive.add(position).add(normal).add(rotation).add(length).add(raw).add(horizontalMode).add(verticalMode);
+    primitive.add(scaledHeight);
+    primitive.text = text ? text : "";
+    KyRecordedTextStyle& kept = primitive.style;
+    kept.fileName = style.fileName();
+    kept.bigFontFileName = style.bigFontFileName();
+    kept.textSize = style.textSize();
+    kept.xScale = style.xScale();
+    kept.obliquingAngle = style.obliquingAngle();
+    kept.trackingPercent = style.trackingPercent();
+    kept.backward = style.isBackward();
+    kept.upsideDown = style.isUpsideDown();
+    kept.vertical = style.isVertical();
+    kept.overlined = style.isOverlined();
+    kept.underlined = style.isUnderlined();
+    const char* typeface = nullptr;
+    style.font(typeface, kept.bold, kept.italic, kept.charset, kept.pitchAndFamily);
+    kept.typeface = typeface ? typeface : "";
+    return true;
+}
+
+bool KyRecordingWorldGeometry::Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
+                                     const KcGePoint2d& fourth)
+{
+    record("Solid").add(first).add(second).add(third).add(fourth);
     return true;
 }

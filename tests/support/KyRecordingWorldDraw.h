@@ -6,12 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "GraphUnitOpt.h"
+#include "KcGeMatrix3d.h"
 #include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KcGiSubEntityTraits.h"
+#include "KcGiTextStyle.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
+
+class KcDbDatabase;
+class KyViewData;
+
+// The values of the text style a text primitive was drawn with.
+struct KyRecordedTextStyle
+{
+    std::string fileName;
+    std::string bigFontFileName;
+    double textSize = 0.0;
+    double xScale = 0.0;
+    double obliquingAngle = 0.0;
+    double trackingPercent = 0.0;
+    bool backward = false;
+    bool upsideDown = false;
+    bool vertical = false;
+    bool overlined = false;
+    bool underlined = false;
+    std::string typeface;
+    bool bold = false;
+    bool italic = false;
+    int charset = 0;
+    int pitchAndFamily = 0;
+};
 
 // One primitive a recording geometry was asked to draw: its name and its
 // arguments in call order, points and vectors as three numbers each (2D
@@ -20,6 +47,13 @@ struct KyRecordedPrimitive
 {
     std::string name;
     std::vector<double> args;
+    // The transform of the geometry the world draw handed out when the
+    // primitive arrived: the identity, or the coordinate system an entity
+    // installed for its own plane.
+    KcGeMatrix3d transform;
+    // Texts only: the string and the style.
+    std::string text;
+    KyRecordedTextStyle style;
 
     KyRecordedPrimitive& add(double value);
     KyRecordedPrimitive& add(const KcGePoint2d& point);
@@ -32,11 +66,24 @@ struct KyRecordedPrimitive
                                        const std::vector<double>& args, double tol = 1e-9);
 
 // A world geometry that keeps every primitive it is asked for and draws
-// nothing. Primitives of later interfaces record through `record`.
+// nothing. Primitives of later interfaces record through `record`. The point
+// entity's primitive is the engine's: it runs the point's display routine,
+// whose primitives are recorded.
 class KyRecordingWorldGeometry : public KcGiWorldGeometryImp
 {
 public:
+    explicit KyRecordingWorldGeometry(GraphUnitOpt* builder = nullptr) : KcGiWorldGeometryImp(builder) {}
+
     bool line(const KcGePoint3d& start, const KcGePoint3d& end) override;
+    using KcGiWorldGeometryImp::point;
+    bool point(const KcGePoint3d& position) override;
+    // Arguments: position, normal, rotation, length, raw, the two modes and
+    // the scaled height; the string and the style go to their own fields.
+    bool text(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation, const char* text,
+              int32_t length, bool raw, const KcGiTextStyle& style, int horizontalMode, int verticalMode,
+              double scaledHeight) override;
+    bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
+               const KcGePoint2d& fourth) override;
     bool circle(const KcGePoint3d& center, double radius, const KcGeVector3d& normal) override;
     bool Arc(const KcGePoint3d& center, double radius, double startAngle, double endAngle) override;
     bool circularArc(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
@@ -55,21 +102,35 @@ protected:
     KyRecordedPrimitive& record(const char* name);
 };
 
-// The geometry and traits a recording world draw hands out, made before the
-// draw context that refers to them.
+// The builder, geometry and traits a recording world draw hands out, made
+// before the draw context that refers to them. The traits read PDMODE and
+// PDSIZE from the database; the builder carries the view data.
 struct KyRecordingWorldDrawParts
 {
+    KyRecordingWorldDrawParts(KcDbDatabase* database, KyViewData* viewData)
+        : recordedBuilder(viewData), recordedGeometry(&recordedBuilder), recordedTraits(database)
+    {
+    }
+
+    GraphUnitOpt recordedBuilder;
     KyRecordingWorldGeometry recordedGeometry;
     KcGiSubEntityTraits recordedTraits;
 };
 
 // A world draw over a recording geometry, with the flags, regen type and
-// current position a test gives it.
+// current position a test gives it, and the point settings of a database.
 class KyRecordingWorldDraw : private KyRecordingWorldDrawParts, public KcGiWorldDrawImp
 {
 public:
     explicit KyRecordingWorldDraw(uint16_t flag = 0, KcGiRegenType regenType = kKcGiRegenForDisplay)
-        : KcGiWorldDrawImp(recordedGeometry, recordedTraits, regenType, flag)
+        : KyRecordingWorldDrawParts(nullptr, nullptr),
+          KcGiWorldDrawImp(recordedGeometry, recordedTraits, regenType, flag)
+    {
+    }
+    // lifetime of `database` and `viewData` (both may be null): at least the draw's.
+    KyRecordingWorldDraw(KcDbDatabase* database, KyViewData* viewData)
+        : KyRecordingWorldDrawParts(database, viewData),
+          KcGiWorldDrawImp(recordedGeometry, recordedTraits, kKcGiRegenForDisplay, 0)
     {
     }
 

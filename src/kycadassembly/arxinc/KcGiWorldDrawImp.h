@@ -9,10 +9,12 @@
 class KcGiSubEntityTraits;
 class KcGiWorldGeometryImp;
 
-// The least concrete world-draw context the curve entities need: it hands out
-// the geometry and the traits it was made with, its regen type, its flags and
-// the current position ((0, 0, 0) at first). Neither object is owned.
-// thread: the drawing pass's.
+// The least concrete world-draw context the curve, point and text entities
+// need: it hands out the geometry and the traits it was made with, its regen
+// type, its flags and the current position ((0, 0, 0) at first). Neither
+// object is owned; the geometry learns that this world draw hands it out, and
+// may be replaced for a while (an entity drawing in its own plane puts a
+// geometry with its coordinate system in place). thread: the drawing pass's.
 class KYCAD_API KcGiWorldDrawImp : public KcGiWorldDraw
 {
     KCRX_DECLARE_MEMBERS(KcGiWorldDrawImp);
@@ -26,6 +28,10 @@ public:
     virtual KcGiSubEntityTraits& subEntityTraits() const;
     virtual KcGiRegenType regenType() const;
     KcGiWorldGeometry& geometry() const override;
+    KcGiWorldGeometryImp* GetGeometry() const;
+    // Replaces the geometry handed out, and nothing else.
+    // lifetime of `geometry`: until it is replaced again.
+    void SetGeometry(KcGiWorldGeometryImp* geometry);
     uint16_t flag() const override;
     // Sets x and y of the current position; z stays.
     virtual void setCurrentPostion(double x, double y);

@@ -33,6 +33,8 @@ inline bool IsZeroInline(const double& a, const double& tol)
 // False for infinities, NaNs and subnormal numbers; true for +-0 and every
 // normal number.
 KYCAD_API bool IsValidReal(double value);
+// The same test under the name the text and dimension code use.
+KYCAD_API bool isFiniteReal(double value);
 
 // True when the text (null counts as empty) is a plain decimal number as
 // isNumericText judges it.
@@ -47,6 +49,15 @@ namespace KyT
 // after it. A start that is not a valid real or exceeds 1e6 in magnitude becomes
 // 0 and *end is left alone; such an end becomes 0 (and is not raised above start).
 KYCAD_API void NormalizerAng(double* start, double* end);
+
+// Brings `angle` into [0, 2pi) (2pi = 6.283185307179586) with a tolerance of
+// 1e-10 at both ends, so that 2pi itself stays 2pi. Then, when `second` is
+// given, brings it into [0, 2pi) the same way and raises it by 2pi when it is
+// below `angle`. An angle that is NaN, an infinity or subnormal becomes 0 and
+// the answer is false; a finite angle above 1e6 in magnitude becomes 0 and the
+// answer is true; either ends the call, leaving `second` as it is when `angle`
+// ended it. Otherwise true.
+KYCAD_API bool NormalizeAngPrecise(double& angle, double* second = nullptr);
 
 // The parameter angle of the ellipse point seen at polar angle `angle` from the
 // centre. With `flag` non-zero `radius2` lies along the angle's zero direction

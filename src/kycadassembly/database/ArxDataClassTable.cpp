@@ -21,9 +21,13 @@
 #include "KcDbEntity.h"
 #include "KcDbGroup.h"
 #include "KcDbLine.h"
+#include "KcDbPoint.h"
 #include "KcDbRay.h"
+#include "KcDbSolid.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
+#include "KcDbText.h"
+#include "KcDbTrace.h"
 #include "KcDbUndoFiler.h"
 #include "KcDbXline.h"
 #include "KcDbXrecord.h"
@@ -105,7 +109,7 @@ const ClassRow kEngineClasses[] = {
     {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", &KcDbEllipse::rxInit, true, kNothing},
     {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
     {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},
-    {40, "KcDbText", "KcDbEntity", "TEXT", "文字", nullptr, true, kNothing},
+    {40, "KcDbText", "KcDbEntity", "TEXT", "文字", &KcDbText::rxInit, true, kNothing},
     // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
     {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", nullptr, true, kNothing},
     {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", nullptr, true, kNothing},
@@ -113,8 +117,8 @@ const ClassRow kEngineClasses[] = {
     {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", nullptr, true, kUpgradeRegenType1},
     {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", nullptr, true, kNothing},
     {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
-    {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", nullptr, true, kNothing},
-    {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", nullptr, true, kNothing},
+    {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
+    {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
     {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", nullptr, true, kNothing},
     {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, nullptr, true, kNothing},
     {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", nullptr, true, kNothing},
@@ -126,7 +130,7 @@ const ClassRow kEngineClasses[] = {
     {58, "KcDbRadialDimension", "KcDbDimension", "DIMENSION", "半径标注", nullptr, true, kNothing},
     {59, "KcDbRadialDimensionLarge", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
     {60, "KcDbArcDimension", "KcDbDimension", "DIMENSION", "圆弧标注", nullptr, true, kNothing},
-    {61, "KcDbPoint", "KcDbEntity", "POINT", "点", nullptr, true, kNothing},
+    {61, "KcDbPoint", "KcDbEntity", "POINT", "点", &KcDbPoint::rxInit, true, kNothing},
     {62, "KcDbViewport", "KcDbEntity", "VIEWPORT", "视口", nullptr, true, kNothing},
     {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, nullptr, true, kNothing},
     {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, nullptr, true, kNothing},

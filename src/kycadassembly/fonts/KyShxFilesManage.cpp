@@ -19,6 +19,18 @@ KyStringA& defaultBigTextName()
     return name;
 }
 
+// A name without an extension (no '.', or nothing or a folder after the last
+// one) gets ".shx".
+KyStringA completedName(const KyStringA& name)
+{
+    const int32_t dot = int32_t(name.find_last_of('.'));
+    if (name.empty())
+        return name;
+    if (dot < 0 || dot + 1 == int32_t(name.size()) || name.find('/', size_t(dot)) != KyStringA::npos)
+        return name + ".shx";
+    return name;
+}
+
 KyStringA cacheKey(const KyStringA& name)
 {
     KyStringA key(name);
@@ -106,4 +118,34 @@ bool KyShxFilesManage::IsLoaded(const KyStringA& name) const
 {
     auto found = m_files.find(cacheKey(name));
     return found != m_files.end() && found->second;
+}
+
+int64_t KyShxFilesManage::loadedId(const KyStringA& key) const
+{
+    auto found = m_files.find(key);
+    if (found == m_files.end() || !found->second)
+        return kInvalidShxId;
+    // The entry stays where it is until Clear: its address names the font.
+    return int64_t(reinterpret_cast<intptr_t>(&found->second));
+}
+
+int64_t KyShxFilesManage::GetIdForShxFileName(const KyStringA& name, bool* replaced, bool isBig,
+                                              bool useDefault) const
+{
+    const KyStringA completed = completedName(name);
+    if (const int64_t id = completed.empty() ? kInvalidShxId : loadedId(cacheKey(completed))) {
+        if (replaced)
+            *replaced = false;
+        return id;
+    }
+    if (!useDefault)
+        return kInvalidShxId;
+    return loadedId(cacheKey(isBig ? defaultBigTextName() : defaultTextName()));
+}
+
+void KyShxFilesManage::GetShxFileParam(int64_t, double& above, double& below, double& spaceWidth) const
+{
+    above = kDefaultAbove;
+    below = kDefaultBelow;
+    spaceWidth = kDefaultSpaceWidth;
 }

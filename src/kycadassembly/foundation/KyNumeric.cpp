@@ -31,33 +31,65 @@ double safeAtan2(double y, double x)
 
 namespace
 {
-// 2pi and pi as this family writes them.
-constexpr double kTwoPi11 = 6.28318530716;
-constexpr double kBigTurns = 628318.530716;
-constexpr double kSomeTurns = 6283.18530716;
+// One way of writing a whole turn and the multiples of it that reduce large
+// angles first.
+struct TurnConstants
+{
+    double turn;
+    double bigTurns;
+    double someTurns;
+};
+// 2pi as the drawing-file family writes it, to 11 decimals.
+constexpr TurnConstants kTurns11{6.28318530716, 628318.530716, 6283.18530716};
+// 2pi to the precision of a double.
+constexpr TurnConstants kTurnsPrecise{6.283185307179586, 628318.5307179586, 6283.185307179586};
+constexpr double kTwoPi11 = kTurns11.turn;
 constexpr double kAngleTolerance = 1e-10;
+// Angles beyond this magnitude are not reduced but set to 0.
+constexpr double kLargestAngle = 1000000.0;
+
+// Brings an angle of magnitude at most kLargestAngle into [0, turn), with the
+// 1e-10 tolerance at both ends: a value just below 0 or just at a turn stays.
+void reduceAngle(double& angle, const TurnConstants& turns)
+{
+    for (const double many : {turns.bigTurns, turns.someTurns}) {
+        while (angle > many)
+            angle -= many;
+        while (angle < -many)
+            angle += many;
+    }
+    if (angle + kAngleTolerance < 0) {
+        while (angle + kAngleTolerance < 0)
+            angle += turns.turn;
+    } else {
+        while (angle - kAngleTolerance >= turns.turn)
+            angle -= turns.turn;
+    }
+}
 
 // Brings one angle into [0, 2pi); false (the angle set to 0) when it is not a
 // valid real or exceeds 1e6 in magnitude.
 bool normalizeOneAngle(double& angle)
 {
-    if (!KyT::IsValidReal(angle) || std::fabs(angle) > 1000000.0) {
+    if (!KyT::IsValidReal(angle) || std::fabs(angle) > kLargestAngle) {
         angle = 0.0;
         return false;
     }
-    for (const double turns : {kBigTurns, kSomeTurns}) {
-        while (angle > turns)
-            angle -= turns;
-        while (angle < -turns)
-            angle += turns;
+    reduceAngle(angle, kTurns11);
+    return true;
+}
+
+// Reduces the angle with the precise turn; false when the angle stops the
+// normalisation instead: NaN, infinities and subnormals (`usable` false) and
+// finite angles beyond 1e6 (`usable` true) become 0.
+bool reducePreciseAngle(double& angle, bool& usable)
+{
+    usable = KyT::isFiniteReal(angle);
+    if (!usable || std::fabs(angle) > kLargestAngle) {
+        angle = 0.0;
+        return false;
     }
-    if (angle + kAngleTolerance < 0) {
-        while (angle + kAngleTolerance < 0)
-            angle += kTwoPi11;
-    } else {
-        while (angle - kAngleTolerance >= kTwoPi11)
-            angle -= kTwoPi11;
-    }
+    reduceAngle(angle, kTurnsPrecise);
     return true;
 }
 
@@ -80,6 +112,23 @@ bool IsValidReal(double value)
 bool IsNumerical(const char* text)
 {
     return isNumericText(text ? text : "");
+}
+
+bool isFiniteReal(double value)
+{
+    return IsValidReal(value);
+}
+
+bool NormalizeAngPrecise(double& angle, double* second)
+{
+    bool usable = false;
+    if (!reducePreciseAngle(angle, usable) || !second)
+        return usable;
+    if (!reducePreciseAngle(*second, usable))
+        return usable;
+    if (*second < angle)
+        *second += kTurnsPrecise.turn;
+    return usable;
 }
 
 void NormalizerAng(double* start, double* end)

@@ -13,6 +13,7 @@ KcGiWorldDrawImp::KcGiWorldDrawImp(KcGiWorldGeometryImp& geometry, KcGiSubEntity
                                    KcGiRegenType regenType, uint16_t flag)
     : m_geometry(&geometry), m_traits(&traits), m_regenType(regenType), m_flag(flag)
 {
+    geometry.SetWordDraw(this);
 }
 
 KcGiWorldDrawImp::~KcGiWorldDrawImp() = default;
@@ -30,6 +31,16 @@ KcGiRegenType KcGiWorldDrawImp::regenType() const
 KcGiWorldGeometry& KcGiWorldDrawImp::geometry() const
 {
     return *m_geometry;
+}
+
+KcGiWorldGeometryImp* KcGiWorldDrawImp::GetGeometry() const
+{
+    return m_geometry;
+}
+
+void KcGiWorldDrawImp::SetGeometry(KcGiWorldGeometryImp* geometry)
+{
+    m_geometry = geometry;
 }
 
 uint16_t KcGiWorldDrawImp::flag() const

@@ -1,16 +1,57 @@
 #include "KcGiWorldGeometry.h"
 
+#include <cmath>
+
+#include "KcDbPoint.h"
+#include "KcDbPointImp.h"
 #include "KcGiWorldGeometryImp.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
 
 KCRX_DEFINE_MEMBERS(KcGiWorldGeometry, "KcGiGeometry", nullptr, true)
 KCRX_DEFINE_MEMBERS(KcGiWorldGeometryImp, "KcGiWorldGeometry", nullptr, true)
+KCRX_DEFINE_MEMBERS(KcGiWorldGeometryImpWithEcs, "KcGiWorldGeometryImp", nullptr, true)
 
 KcGiWorldGeometry::~KcGiWorldGeometry() = default;
 
+KcGiWorldGeometryImp::KcGiWorldGeometryImp(GraphUnitOpt* builder) : m_builder(builder) {}
+
 KcGiWorldGeometryImp::~KcGiWorldGeometryImp() = default;
 
+void KcGiWorldGeometryImp::SetWordDraw(KcGiWorldDrawImp* worldDraw)
+{
+    m_worldDraw = worldDraw;
+}
+
+KcGiWorldDrawImp* KcGiWorldGeometryImp::GetWordDraw() const
+{
+    return m_worldDraw;
+}
+
+GraphUnitOpt* KcGiWorldGeometryImp::GetGraphUnitOpt() const
+{
+    return m_builder;
+}
+
 bool KcGiWorldGeometryImp::line(const KcGePoint3d&, const KcGePoint3d&)
+{
+    return true;
+}
+
+bool KcGiWorldGeometryImp::point(const KcDbPoint& point)
+{
+    if (!m_worldDraw)
+        return false;
+    return point.getKcDbPointImp()->worldDraw(*m_worldDraw, m_builder);
+}
+
+bool KcGiWorldGeometryImp::point(const KcGePoint3d&)
+{
+    return true;
+}
+
+bool KcGiWorldGeometryImp::text(const KcGePoint3d&, const KcGeVector3d&, double, const char*, int32_t, bool,
+                                const KcGiTextStyle&, int, int, double)
 {
     return true;
 }
@@ -35,4 +76,52 @@ void KcGiWorldGeometryImp::Ellipse(const KcGePoint3d&, double, double, double, d
 bool KcGiWorldGeometryImp::xline(const KcGePoint3d&, const KcGeVector3d&, int)
 {
     return true;
+}
+
+bool KcGiWorldGeometryImp::Solid(const KcGePoint2d&, const KcGePoint2d&, const KcGePoint2d&, const KcGePoint2d&)
+{
+    return true;
+}
+
+double KcGiWorldGeometryImp::getScaleValue() const
+{
+    return 1.0;
+}
+
+KcGeMatrix3d KcGiWorldGeometryImp::getTransformMatrix() const
+{
+    return KcGeMatrix3d::kIdentity;
+}
+
+KcGiWorldGeometryImpWithEcs::KcGiWorldGeometryImpWithEcs(KcGiWorldGeometryImp& parent, const KcGeMatrix3d& matrix,
+                                                         bool uniformScale, double scale)
+    : KcGiWorldGeometryImp(parent.GetGraphUnitOpt()), m_matrix(matrix), m_uniformScale(uniformScale),
+      m_scale(std::fabs(scale)), m_parent(&parent)
+{
+    SetWordDraw(parent.GetWordDraw());
+    if (const KcGiWorldGeometryImpWithEcs* outer = KcGiWorldGeometryImpWithEcs::cast(&parent)) {
+        m_matrix = outer->m_matrix * matrix;
+        m_uniformScale = outer->m_uniformScale && uniformScale;
+        m_scale *= outer->m_scale;
+    }
+}
+
+KcGiWorldGeometryImpWithEcs::~KcGiWorldGeometryImpWithEcs() = default;
+
+bool KcGiWorldGeometryImpWithEcs::text(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation,
+                                       const char* text, int32_t length, bool raw, const KcGiTextStyle& style,
+                                       int horizontalMode, int verticalMode, double scaledHeight)
+{
+    return m_parent->text(position, normal, rotation, text, length, raw, style, horizontalMode, verticalMode,
+                          scaledHeight);
+}
+
+double KcGiWorldGeometryImpWithEcs::getScaleValue() const
+{
+    return m_scale;
+}
+
+KcGeMatrix3d KcGiWorldGeometryImpWithEcs::getTransformMatrix() const
+{
+    return m_matrix;
 }

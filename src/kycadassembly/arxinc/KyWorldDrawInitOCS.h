@@ -1,0 +1,31 @@
+#pragma once
+
+#include "KcGePoint3d.h"
+#include "KcGeVector3d.h"
+#include "KyExport.h"
+
+class KcGiWorldDraw;
+class KcGiWorldDrawImp;
+class KcGiWorldGeometryImp;
+class KcGiWorldGeometryImpWithEcs;
+
+// The least object-coordinate-system guard the text needs: while it lives, an
+// entity whose geometry lies in the plane of `normal` draws with plane
+// coordinates. When the normal is not +Z (within 1e-6 per coordinate) and
+// the world draw is the engine's, the guard puts a geometry with the
+// transform from that plane, turned about `origin`, in the world draw's place
+// and puts the previous geometry back at its end. Otherwise it does nothing.
+class KYCAD_API KyWorldDrawInitOCS
+{
+public:
+    // lifetime of `worldDraw`: at least the guard's.
+    KyWorldDrawInitOCS(const KcGeVector3d& normal, KcGiWorldDraw* worldDraw, const KcGePoint3d& origin);
+    virtual ~KyWorldDrawInitOCS();
+    KyWorldDrawInitOCS(const KyWorldDrawInitOCS&) = delete;
+    KyWorldDrawInitOCS& operator=(const KyWorldDrawInitOCS&) = delete;
+
+private:
+    KcGiWorldGeometryImp* m_savedGeometry = nullptr;
+    KcGiWorldGeometryImpWithEcs* m_ecsGeometry = nullptr;
+    KcGiWorldDrawImp* m_worldDraw = nullptr;
+};

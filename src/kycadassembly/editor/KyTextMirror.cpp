@@ -1,0 +1,111 @@
+#include "KyTextMirror.h"
+
+#include <cmath>
+#include <memory>
+
+#include "KcDbExtents.h"
+#include "KcDbText.h"
+#include "KyNumeric.h"
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+// Lengths up to this are zero.
+constexpr double kNoLength = 1e-11;
+
+// The reflection about the line through `through` with unit normal `normal`.
+struct LineMirror
+{
+    KcGePoint3d through;
+    KcGeVector3d normal;
+
+    KcGePoint3d reflect(const KcGePoint3d& point) const
+    {
+        const double distance = (point - through).dotProduct(normal);
+        return point - normal * (2.0 * distance);
+    }
+};
+
+double normalized(double angle)
+{
+    KyT::NormalizeAngPrecise(angle);
+    return angle;
+}
+} // namespace
+
+namespace Ky
+{
+Kcad::ErrorStatus mirrorTextAboutLine(const KcGePoint3d& first, const KcGePoint3d& second, KcDbText* text)
+{
+    if (!text)
+        return Kcad::eInvalidInput;
+    const KcGeVector3d along = second - first;
+    KcGeVector3d normal(-along.y, along.x, 0.0);
+    const double normalLength = normal.length();
+    if (normalLength <= kNoLength)
+        return Kcad::eOk;
+    const LineMirror mirror{first, normal / normalLength};
+
+    // The size of the text as it would be unturned.
+    std::unique_ptr<KcRxObject> copy(text->clone());
+    KcDbText* unturned = KcDbText::cast(copy.get());
+    if (!unturned)
+        return Kcad::eOk;
+    unturned->setRotation(0.0);
+    KcDbExtents box;
+    const Kcad::ErrorStatus measured = unturned->getGeomExtents(box, false);
+    if (measured != Kcad::eOk)
+        return measured;
+    const double width = box.maxPoint().x - box.minPoint().x;
+    const double height = box.maxPoint().y - box.minPoint().y;
+
+    const KcGePoint3d position = text->position();
+    const KcGePoint3d alignment = text->alignmentPoint();
+    const double rotation = normalized(text->rotation());
+    const bool plain = text->horizontalMode() == KcDb::kTextLeft && text->verticalMode() == KcDb::kTextBase;
+
+    KcGePoint3d newPosition = mirror.reflect(position);
+    const KcGePoint3d tip(position.x + std::cos(rotation), position.y + std::sin(rotation), position.z);
+    const KcGeVector3d runs = mirror.reflect(tip) - newPosition;
+    double angle = 0.0;
+    if (std::fabs(runs.x) > kNoLength || std::fabs(runs.y) > kNoLength) {
+        angle = std::atan2(runs.y, runs.x);
+        if (angle < 0.0)
+            angle += kTwoPi;
+    }
+    angle = normalized(angle);
+    KcGePoint3d newAlignment = plain ? KcGePoint3d(0.0, 0.0, newPosition.z) : mirror.reflect(alignment);
+
+    if (std::cos(angle) * std::cos(rotation) < 0.0) {
+        // Read the other way, the text is turned round and starts at its far end.
+        angle = normalized(angle + kPi);
+        KcGeVector3d shift(width * std::cos(angle), width * std::sin(angle), 0.0);
+        if (text->isMirroredInY())
+            shift = -shift;
+        newPosition -= shift;
+        if (!plain) {
+            const int horizontal = text->horizontalMode();
+            if (horizontal == KcDb::kTextLeft)
+                newAlignment -= shift;
+            else if (horizontal == KcDb::kTextRight || horizontal == KcDb::kTextAlign ||
+                     horizontal == KcDb::kTextFit)
+                newAlignment += shift;
+        }
+    } else {
+        // Upside down after the reflection: the text moves across its line.
+        const KcGeVector3d up(-std::sin(angle), std::cos(angle), 0.0);
+        newPosition -= up * height;
+        if (!plain) {
+            const double across = 2.0 * (std::cos(rotation) * (alignment.y - position.y) -
+                                         std::sin(rotation) * (alignment.x - position.x)) -
+                                  height;
+            newAlignment += up * across;
+        }
+    }
+    text->setAlignmentPoint(newAlignment);
+    text->setPosition(newPosition);
+    text->setRotation(angle);
+    return Kcad::eOk;
+}
+} // namespace Ky

@@ -1,0 +1,428 @@
+#include "KcDbTextImp.h"
+
+#include <cmath>
+
+#include "KcDbExtents.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbText.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KcGiTextStyle.h"
+#include "KcGiWorldDraw.h"
+#include "KcGiWorldGeometry.h"
+#include "KernelData.h"
+#include "KyDebugText.h"
+#include "KyNumeric.h"
+#include "KyShxFilesManage.h"
+#include "KyTextMeasure.h"
+#include "KyWorldDrawInitOCS.h"
+
+namespace
+{
+constexpr double kHalfPi = 1.5707963267948966;
+// Heights up to this are no height: the text has no box.
+constexpr double kNoBoxHeight = 1e-8;
+// Heights up to this are replaced by 1 before the text is placed.
+constexpr double kNoHeight = 1e-11;
+// Lengths up to this are zero when a text is fitted between its points.
+constexpr double kNoLength = 1e-11;
+// Fitting factors must lie strictly between these.
+constexpr double kSmallestFit = 1e-10;
+constexpr double kLargestFit = 1e10;
+// A style's space factor outside these is replaced by 1.
+constexpr double kSmallestSpaceFactor = 0.01;
+constexpr double kLargestSpaceFactor = 100.0;
+// The space factor of a text without a usable style.
+constexpr double kFallbackSpaceFactor = 0.5;
+// A double-byte SHX text's blank is this many space widths.
+constexpr double kDoubleByteSpaceScale = 1.2;
+// Style flag bits that mirror the text in X and in Y.
+constexpr uint8_t kStyleBackward = 0x02;
+constexpr uint8_t kStyleUpsideDown = 0x04;
+// The last three arguments of the measure: the new-text flag and the code page.
+constexpr bool kMeasureNewText = false;
+constexpr int kMeasureCodePage = 46;
+constexpr const char* kNullStyleMessage = "Ky: KcDbText::worldDraw text style is null";
+
+// What the text computations read from a text style record.
+struct StyleData
+{
+    KyStringA fileName;
+    KyStringA bigFontFileName;
+    KyStringA typeface;
+    bool bold = false;
+    bool italic = false;
+    int charset = 0;
+    int pitchAndFamily = 0;
+    uint8_t flagBits = 0;
+    bool vertical = false;
+
+    // A typeface makes a TrueType style; without one the SHX files draw.
+    bool isTrueType() const { return !typeface.empty(); }
+    int64_t shxId() const
+    {
+        return Ky::ShxFilesManager().GetIdForShxFileName(fileName, nullptr, false, true);
+    }
+    int64_t bigShxId() const
+    {
+        return Ky::ShxFilesManager().GetIdForShxFileName(bigFontFileName, nullptr, true, !bigFontFileName.empty());
+    }
+};
+
+// The record's data; false for a null id or one that does not open for read
+// as a text style record.
+bool readStyle(const KcDbObjectId& id, StyleData& style)
+{
+    if (id.isNull())
+        return false;
+    KcDbObjectPointer<KcDbTextStyleTableRecord> record(id, KcDb::kForRead);
+    if (record.m_openStatus != Kcad::eOk)
+        return false;
+    const KcDbTextStyleTableRecord& found = *record.m_pObject;
+    const char* name = nullptr;
+    found.fileName(name);
+    style.fileName = KyStringA(name);
+    name = nullptr;
+    found.bigFontFileName(name);
+    style.bigFontFileName = KyStringA(name);
+    const char* typeface = nullptr;
+    found.font(typeface, style.bold, style.italic, style.charset, style.pitchAndFamily);
+    style.typeface = KyStringA(typeface);
+    style.flagBits = found.flagBits();
+    style.vertical = found.isVertical();
+    return true;
+}
+
+bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Whether the text holds nothing but the blank (code 32).
+bool blanksOnly(const KyStringVariable& text)
+{
+    for (int32_t i = 0; i < text.length(); ++i)
+        if (text.text()[i] != ' ')
+            return false;
+    return true;
+}
+
+// A text that starts, after white space, with a double-byte character: a
+// first byte from 0x81 on that is not the last and is followed by a byte
+// above 0x3F. UTF-8 text outside ASCII passes the same test.
+bool startsDoubleByte(const KyStringVariable& text)
+{
+    const int32_t length = text.length();
+    int32_t i = 0;
+    while (i < length && isWhiteSpace(text.text()[i]))
+        ++i;
+    if (i + 1 >= length)
+        return false;
+    return uint8_t(text.text()[i]) >= 0x81 && uint8_t(text.text()[i + 1]) > 0x3F;
+}
+
+// The number of white-space characters before the first other one, and the
+// number after the last other one (0 when the text has no other character).
+void countOuterWhiteSpace(const KyStringVariable& text, int& leading, int& trailing)
+{
+    const int32_t length = text.length();
+    leading = 0;
+    while (leading < length && isWhiteSpace(text.text()[leading]))
+        ++leading;
+    trailing = 0;
+    if (leading == length)
+        return;
+    while (trailing < length && isWhiteSpace(text.text()[length - 1 - trailing]))
+        ++trailing;
+}
+
+KcGePoint3d onBase(const KcGePoint3d& point)
+{
+    return KcGePoint3d(point.x, point.y, 0.0);
+}
+
+// The point turned by `angle` about `center` in XY; Z stays.
+KcGePoint3d turnedAbout(const KcGePoint3d& point, const KcGePoint3d& center, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double dx = point.x - center.x;
+    const double dy = point.y - center.y;
+    return KcGePoint3d(center.x + dx * c - dy * s, center.y + dx * s + dy * c, point.z);
+}
+
+// Where a text is anchored for the graphics and with which graphic modes.
+struct GraphicPlacement
+{
+    KcGePoint3d anchor;
+    int horizontal;
+    int vertical;
+};
+
+// Off the baseline the modes pass as they are, anchored at A; on it each
+// horizontal mode has its anchor and graphic modes. Anchors have Z = 0.
+GraphicPlacement graphicPlacement(const KcGePoint3d& position, const KcGePoint3d& alignment, int horizontal,
+                                  int vertical)
+{
+    const KcGePoint3d a = onBase(alignment);
+    if (vertical != KcDb::kTextBase)
+        return {a, horizontal, vertical};
+    switch (horizontal) {
+    case KcDb::kTextLeft:
+        return {onBase(position), 0, 1};
+    case KcDb::kTextCenter:
+        return {a, 1, 1};
+    case KcDb::kTextRight:
+    case KcDb::kTextAlign:
+        return {a, 2, 1};
+    case KcDb::kTextMid:
+        return {a, 1, 2};
+    case KcDb::kTextFit:
+        return {KcGePoint3d((position.x + alignment.x) / 2.0, (position.y + alignment.y) / 2.0, 0.0), 1, 1};
+    default:
+        return {a, horizontal, 0};
+    }
+}
+
+// The offset of A from P along and across the text's line.
+struct AnchorOffset
+{
+    double along;
+    double across;
+};
+
+// `width` and `boxHeight` are the measured size with the blanks, `height` the
+// text height, `descent` the style's depth below the base line.
+AnchorOffset anchorOffset(int horizontal, int vertical, bool mirrorX, bool mirrorY, bool verticalStyle,
+                          double width, double boxHeight, double height, double descent)
+{
+    const bool middle = horizontal == KcDb::kTextMid && vertical == KcDb::kTextBase;
+    AnchorOffset offset{0.0, 0.0};
+    if (verticalStyle) {
+        if (horizontal == KcDb::kTextRight)
+            offset.across = -boxHeight;
+        else if (horizontal == KcDb::kTextCenter || middle)
+            offset.across = -boxHeight / 2.0;
+        if (mirrorY)
+            offset.across = -offset.across;
+        offset.along = mirrorX ? width : 0.0;
+        return offset;
+    }
+    if (horizontal == KcDb::kTextMid || horizontal == KcDb::kTextCenter)
+        offset.along = width / 2.0;
+    else if (horizontal == KcDb::kTextLeft)
+        offset.along = mirrorX ? width : 0.0;
+    else
+        offset.along = mirrorX ? 0.0 : width;
+    if (middle)
+        return {offset.along, boxHeight / 2.0};
+    if (vertical == KcDb::kTextBottom)
+        offset.across = -descent;
+    else if (vertical == KcDb::kTextVertMid)
+        offset.across = height / 2.0;
+    else if (vertical >= KcDb::kTextTop)
+        offset.across = height;
+    if (mirrorY)
+        offset.across = -offset.across;
+    return offset;
+}
+
+// The text box once the style is known: `style` is null when the style id
+// gives none. See KcDbTextImp::getTextExtents.
+Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool defaultBox, int override,
+                          KcDbExtents& extents)
+{
+    if (std::fabs(text.m_height) <= kNoBoxHeight)
+        return Kcad::eNotApplicable;
+    const KcGePoint3d position = onBase(text.m_position);
+    if (text.m_textString.isEmpty() || blanksOnly(text.m_textString)) {
+        if (!defaultBox)
+            return Kcad::eNotApplicable;
+        extents.set(position, position);
+        return Kcad::eOk;
+    }
+    if (!style)
+        return Kcad::eNotApplicable;
+    const bool trim = override != -1 ? override == 1 : !defaultBox;
+    // Off the baseline the text's own mirror flags count; on it the style's too.
+    GraphicPlacement placement{onBase(text.m_alignmentPoint), text.m_horizontalMode, text.m_verticalMode};
+    bool mirrorX = text.isMirroredInX();
+    bool mirrorY = text.isMirroredInY();
+    if (text.m_verticalMode == KcDb::kTextBase) {
+        placement = graphicPlacement(text.m_position, text.m_alignmentPoint, text.m_horizontalMode,
+                                     text.m_verticalMode);
+        mirrorX = mirrorX || (style->flagBits & kStyleBackward) != 0;
+        mirrorY = mirrorY || (style->flagBits & kStyleUpsideDown) != 0;
+    }
+    KyExtents box;
+    const bool measured = KyT::CalcTextWidth(
+        box, placement.anchor, KcGeVector3d::kZAxis, text.m_rotation, text.m_height, text.m_widthFactor,
+        text.m_oblique, text.m_textString.text(), mirrorX, mirrorY, style->vertical, placement.horizontal,
+        placement.vertical, style->shxId(), style->bigShxId(), nullptr, style->typeface.c_str(), style->bold,
+        style->italic, style->charset, style->pitchAndFamily, trim, kMeasureNewText, kMeasureCodePage);
+    if (measured)
+        extents.set(KcGePoint3d(box.minPoint().x, box.minPoint().y, 0.0),
+                    KcGePoint3d(box.maxPoint().x, box.maxPoint().y, 0.0));
+    else
+        extents.set(position, position);
+    return Kcad::eOk;
+}
+} // namespace
+
+KcDbTextImp::KcDbTextImp(KcDbText* text) : KcDbEntityImp(text) {}
+
+KcDbTextImp::~KcDbTextImp() = default;
+
+void KcDbTextImp::setTextString(const char* text)
+{
+    m_textString.assign(text);
+    setChanged(true);
+}
+
+Kcad::ErrorStatus KcDbTextImp::getTextExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId,
+                                              bool defaultBox, int override) const
+{
+    StyleData style;
+    const bool usable = readStyle(textStyleId, style);
+    return textBox(*this, usable ? &style : nullptr, defaultBox, override, extents);
+}
+
+void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
+{
+    if (m_textString.isEmpty())
+        return;
+    KcGePoint3d position = m_position;
+    KcGePoint3d alignment = m_alignmentPoint;
+    double height = m_height;
+    double widthFactor = m_widthFactor;
+    double rotation = m_rotation;
+    bool storeHeight = false;
+    if (std::fabs(height) <= kNoHeight) {
+        height = 1.0;
+        storeHeight = true;
+    }
+    const bool base = m_verticalMode == KcDb::kTextBase;
+    const bool aligned = base && m_horizontalMode == KcDb::kTextAlign;
+    const bool fit = base && m_horizontalMode == KcDb::kTextFit;
+
+    double spaceFactor = kFallbackSpaceFactor;
+    double descent = 0.0;
+    bool verticalStyle = false;
+    StyleData style;
+    const bool usable = readStyle(textStyleId, style);
+    if (usable) {
+        verticalStyle = style.vertical;
+        spaceFactor = 1.0;
+        if (!style.isTrueType()) {
+            KyShxFilesManage& fonts = Ky::ShxFilesManager();
+            double above = 0.0;
+            double below = 0.0;
+            double spaceWidth = 0.0;
+            fonts.GetShxFileParam(fonts.GetIdForShxFileName(style.bigFontFileName, nullptr, true, false), above,
+                                  below, spaceWidth);
+            descent = above > 0.0 ? below * height / above : 0.0;
+            if (startsDoubleByte(m_textString))
+                spaceFactor = spaceWidth * kDoubleByteSpaceScale;
+        }
+        if (spaceFactor < kSmallestSpaceFactor || spaceFactor > kLargestSpaceFactor)
+            spaceFactor = 1.0;
+    }
+    const double blank = spaceFactor * widthFactor * height;
+
+    const auto store = [&] {
+        m_position = position;
+        m_alignmentPoint = alignment;
+        if (storeHeight)
+            m_height = float(height);
+        m_widthFactor = float(widthFactor);
+        m_rotation = float(rotation);
+    };
+
+    if (base && m_horizontalMode == KcDb::kTextLeft) {
+        alignment = KcGePoint3d(0.0, 0.0, position.z);
+        store();
+        return;
+    }
+
+    // A box that cannot be measured stays all zeros.
+    KcDbExtents box;
+    textBox(*this, usable ? &style : nullptr, true, -1, box);
+    int leading = 0;
+    int trailing = 0;
+    countOuterWhiteSpace(m_textString, leading, trailing);
+    const double measuredWidth = std::fabs(box.maxPoint().x - box.minPoint().x);
+    const double width = std::fabs(trailing * blank + measuredWidth + leading * blank);
+    const double boxHeight = std::fabs(box.maxPoint().y - box.minPoint().y);
+
+    if (aligned || fit) {
+        double dx = alignment.x - position.x;
+        double dy = alignment.y - position.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (std::fabs(length) <= kNoLength)
+            return;
+        if (isMirroredInX()) {
+            dx = -dx;
+            dy = -dy;
+        }
+        rotation = std::atan2(dy, dx);
+        if (verticalStyle)
+            rotation += kHalfPi;
+        KyT::NormalizeAngPrecise(rotation);
+        const double extent = verticalStyle ? boxHeight : width;
+        const double factor = std::fabs(extent) > kNoLength ? length / extent : 0.0;
+        if (factor > kSmallestFit && factor < kLargestFit) {
+            if (aligned) {
+                height *= factor;
+                storeHeight = true;
+            } else {
+                widthFactor *= factor;
+            }
+        }
+        alignment.z = position.z;
+        store();
+        return;
+    }
+
+    const AnchorOffset offset = anchorOffset(m_horizontalMode, m_verticalMode, isMirroredInX(), isMirroredInY(),
+                                             verticalStyle, width, boxHeight, height, descent);
+    const double c = std::cos(rotation);
+    const double s = std::sin(rotation);
+    position = KcGePoint3d(alignment.x - (offset.along * c - offset.across * s),
+                           alignment.y - (offset.along * s + offset.across * c), alignment.z);
+    store();
+}
+
+bool KcDbTextImp::worldDraw(KcGiWorldDraw* worldDraw, const KcDbObjectId& textStyleId,
+                            const KcGeVector3d& normal) const
+{
+    if (textStyleId.isNull()) {
+        KyT::Bug(kNullStyleMessage);
+        return false;
+    }
+    if (m_textString.isEmpty())
+        return true;
+    StyleData data;
+    if (!readStyle(textStyleId, data))
+        return false;
+    KcGiTextStyle style(data.fileName.c_str(), data.bigFontFileName.c_str(), m_height, m_widthFactor, m_oblique, 1.0,
+                        (data.flagBits & kStyleBackward) != 0 || isMirroredInX(),
+                        (data.flagBits & kStyleUpsideDown) != 0 || isMirroredInY(), data.vertical, false, false);
+    style.setFont(data.typeface.c_str(), data.bold, data.italic, data.charset, data.pitchAndFamily);
+
+    // A centred bottom text close to its own line is drawn on the line of P.
+    KcGePoint3d anchor = onBase(m_alignmentPoint);
+    if (m_verticalMode == KcDb::kTextBottom && m_horizontalMode == KcDb::kTextCenter) {
+        const KcGePoint3d position = onBase(m_position);
+        KcGePoint3d level = turnedAbout(anchor, position, -m_rotation);
+        if (2.0 * m_height > std::fabs(level.y - position.y))
+            level.y = position.y;
+        anchor = turnedAbout(level, position, m_rotation);
+    }
+    const double scaledHeight = worldDraw->geometry().getScaleValue() * m_height;
+    GraphicPlacement placement{anchor, m_horizontalMode, m_verticalMode};
+    if (m_verticalMode == KcDb::kTextBase)
+        placement = graphicPlacement(m_position, m_alignmentPoint, m_horizontalMode, m_verticalMode);
+
+    KyWorldDrawInitOCS plane(normal, worldDraw, placement.anchor);
+    return worldDraw->geometry().text(placement.anchor, KcGeVector3d::kZAxis, m_rotation, m_textString.text(), -1,
+                                      true, style, placement.horizontal, placement.vertical, scaledHeight);
+}

@@ -1,0 +1,44 @@
+#include "KyWorldDrawInitOCS.h"
+
+#include <cmath>
+
+#include "KcGeMatrix3d.h"
+#include "KcGiWorldDrawImp.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
+
+namespace
+{
+// Normals within this of +Z in each coordinate are +Z.
+constexpr double kNormalTolerance = 1e-6;
+
+bool isZAxis(const KcGeVector3d& normal)
+{
+    return std::fabs(normal.x) <= kNormalTolerance && std::fabs(normal.y) <= kNormalTolerance &&
+           std::fabs(normal.z - 1.0) <= kNormalTolerance;
+}
+} // namespace
+
+KyWorldDrawInitOCS::KyWorldDrawInitOCS(const KcGeVector3d& normal, KcGiWorldDraw* worldDraw,
+                                       const KcGePoint3d& origin)
+{
+    if (isZAxis(normal))
+        return;
+    KcGiWorldDrawImp* engineDraw = KcGiWorldDrawImp::cast(worldDraw);
+    if (!engineDraw || !engineDraw->GetGeometry())
+        return;
+    const KcGeVector3d toOrigin = origin - KcGePoint3d::kOrigin;
+    const KcGeMatrix3d plane = KcGeMatrix3d::translation(toOrigin) * KcGeMatrix3d::planeToWorld(normal) *
+                               KcGeMatrix3d::translation(-toOrigin);
+    m_worldDraw = engineDraw;
+    m_savedGeometry = engineDraw->GetGeometry();
+    m_ecsGeometry = new KcGiWorldGeometryImpWithEcs(*m_savedGeometry, plane, true, 1.0);
+    engineDraw->SetGeometry(m_ecsGeometry);
+}
+
+KyWorldDrawInitOCS::~KyWorldDrawInitOCS()
+{
+    if (!m_savedGeometry)
+        return;
+    m_worldDraw->SetGeometry(m_savedGeometry);
+    delete m_ecsGeometry;
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../database/KyEngineFixture.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
+#include "KcGiSubEntityTraits.h"
+#include "KcGiTextStyle.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyIdList.h"
+#include "KyRecordingWorldDraw.h"
+#include "KyShxFilesManage.h"
+#include "KyTextMeasure.h"
+
+namespace
+{
+using DrawingInterfaces = EngineTest;
+
+TEST_F(DrawingInterfaces, TraitsTakePointSettingsFromTheirDatabase)
+{
+    KcDbDatabase database;
+    KyDabebaseSystemVariable* variables = database.getImpDatabase()->SysVar();
+    ASSERT_TRUE(variables->SetSysVar("PDMODE", 34));
+    ASSERT_TRUE(variables->SetSysVar("PDSIZE", -2.5));
+
+    KcGiSubEntityTraits traits(&database);
+    EXPECT_EQ(traits.pointDisplayMode(), 34);
+    EXPECT_EQ(traits.pointDisplaySize(), -2.5);
+    EXPECT_EQ(traits.database(), &database);
+    traits.setPointDisplayMode(3);
+    EXPECT_EQ(traits.pointDisplayMode(), 3);
+
+    variables->SetSysVar("PDMODE", 2);
+    EXPECT_EQ(KcGiSubEntityTraits(&database).pointDisplayMode(), 2) << "read when the traits are made";
+    const KcGiSubEntityTraits alone;
+    EXPECT_EQ(alone.pointDisplayMode(), 0);
+    EXPECT_EQ(alone.pointDisplaySize(), 0.0);
+}
+
+TEST_F(DrawingInterfaces, TraitsKeepTheCurrentLayerRecordOpenForRead)
+{
+    KcDbDatabase database;
+    const KcDbObjectId zero = database.zeroLayerId();
+    const char* name = "unset";
+    {
+        KcGiSubEntityTraits traits(&database);
+        traits.getLayerName(name);
+        EXPECT_EQ(name, nullptr);
+
+        traits.setLayer(zero);
+        EXPECT_EQ(traits.layerId(), zero);
+        traits.getLayerName(name);
+        EXPECT_STREQ(name, "0");
+        EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kRead);
+
+        // A record of another kind is closed again and leaves no layer.
+        const KcDbObjectId style = database.textstyle();
+        traits.setLayer(style);
+        EXPECT_EQ(traits.layerId(), KcDbObjectId::kNull);
+        EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kClosed);
+        EXPECT_EQ(KyIdList::GetOpenState(style), KyOpenState::kClosed);
+
+        traits.setLayer(zero);
+        traits.setLayer(KcDbObjectId::kNull);
+        EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kClosed);
+        traits.setLayer(zero);
+    }
+    EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kClosed) << "the traits close their record";
+}
+
+TEST_F(DrawingInterfaces, TextStylesKeepTheirValuesAndRefuseTinyXScales)
+{
+    const KcGiTextStyle defaults;
+    EXPECT_STREQ(defaults.fileName(), KyShxFilesManage::GetDefTxtShx());
+    EXPECT_STREQ(defaults.bigFontFileName(), KyShxFilesManage::GetDefBigTxtShx());
+    EXPECT_EQ(defaults.textSize(), 1.0);
+    EXPECT_EQ(defaults.xScale(), 1.0);
+    EXPECT_EQ(defaults.trackingPercent(), 1.0);
+
+    for (const double scale : {0.0, -2.0, 1e-8})
+        EXPECT_EQ(KcGiTextStyle("a.shx", nullptr, 2, scale, 0, 1, false, false, false, false, false).xScale(), 1.0)
+            << scale;
+    KcGiTextStyle style("a.shx", nullptr, 2.5, 2e-8, 0.3, 1.5, true, false, true, false, true);
+    EXPECT_EQ(style.xScale(), 2e-8);
+    EXPECT_STREQ(style.bigFontFileName(), "");
+    EXPECT_EQ(style.obliquingAngle(), 0.3);
+    EXPECT_TRUE(style.isBackward());
+    EXPECT_FALSE(style.isUpsideDown());
+    EXPECT_TRUE(style.isVertical());
+    EXPECT_TRUE(style.isUnderlined());
+
+    EXPECT_EQ(style.setFont("Face", true, false, 134, 2), Kcad::eOk);
+    const char* typeface = nullptr;
+    bool bold = false;
+    bool italic = true;
+    int charset = 0;
+    int pitch = 0;
+    EXPECT_EQ(style.font(typeface, bold, italic, charset, pitch), Kcad::eOk);
+    EXPECT_STREQ(typeface, "Face");
+    EXPECT_TRUE(bold);
+    EXPECT_FALSE(italic);
+    EXPECT_EQ(charset, 134);
+    EXPECT_EQ(pitch, 2);
+    style.setFont(nullptr, false, false, 0, 0);
+    style.font(typeface, bold, italic, charset, pitch);
+    EXPECT_STREQ(typeface, "");
+}
+
+bool measureTenWide(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double, double height,
+                    double, double, const char*, bool, bool, bool, int, int, int64_t, int64_t, const KcGeMatrix2d*,
+                    const char*, bool, bool, int, int, bool, bool, int)
+{
+    extents.set(KcGePoint2d(position.x, position.y), KcGePoint2d(position.x + 10, position.y + height));
+    return true;
+}
+
+TEST_F(DrawingInterfaces, TextMeasureCanBeReplacedAndPutBack)
+{
+    const auto measure = [](KyExtents& box) {
+        return KyT::CalcTextWidth(box, KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0, 2, 1, 0, "ab", false, false,
+                                  false, 0, 1, 0, 0, nullptr, nullptr, false, false, 0, 0, false, false, 0);
+    };
+    KyExtents box;
+    EXPECT_FALSE(measure(box)) << "no glyphs are read yet";
+    EXPECT_FALSE(box.isValid());
+
+    const KyT::CalcTextWidthFunction builtIn = KyT::SetCalcTextWidthFunction(&measureTenWide);
+    EXPECT_TRUE(measure(box));
+    EXPECT_EQ(box.minPoint(), KcGePoint2d(1, 2));
+    EXPECT_EQ(box.maxPoint(), KcGePoint2d(11, 4));
+
+    EXPECT_EQ(KyT::SetCalcTextWidthFunction(nullptr), &measureTenWide);
+    EXPECT_FALSE(measure(box));
+    KyT::SetCalcTextWidthFunction(builtIn);
+}
+
+TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
+{
+    KyRecordingWorldDraw draw;
+    KcGiWorldGeometryImp& recorder = draw.recorder();
+    EXPECT_EQ(recorder.GetWordDraw(), &draw);
+    EXPECT_EQ(recorder.getScaleValue(), 1.0);
+    EXPECT_EQ(recorder.getTransformMatrix(), KcGeMatrix3d::kIdentity);
+
+    const KcGeMatrix3d turn = KcGeMatrix3d::rotation(0.5, KcGeVector3d::kZAxis, KcGePoint3d(1, 0, 0));
+    const KcGeMatrix3d move = KcGeMatrix3d::translation(KcGeVector3d(0, 3, 0));
+    KcGiWorldGeometryImpWithEcs outer(recorder, turn, true, -2.0);
+    KcGiWorldGeometryImpWithEcs inner(outer, move, false, 3.0);
+    EXPECT_EQ(outer.getScaleValue(), 2.0);
+    EXPECT_TRUE(outer.isUniformScale());
+    EXPECT_EQ(inner.getScaleValue(), 6.0);
+    EXPECT_FALSE(inner.isUniformScale());
+    EXPECT_EQ(inner.getTransformMatrix(), turn * move);
+    EXPECT_EQ(inner.GetWordDraw(), &draw);
+    EXPECT_EQ(&inner.parent(), &outer);
+    EXPECT_NE(KcGiWorldGeometryImp::cast(&inner), nullptr);
+    EXPECT_EQ(KcGiWorldDraw::cast(&inner), nullptr);
+
+    // Put in the world draw's place, a wrapper hands texts on to its parent.
+    draw.SetGeometry(&inner);
+    const KcGiTextStyle style;
+    EXPECT_TRUE(draw.geometry().text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.25, "ab", -1, true, style, 1, 2,
+                                     3.0));
+    draw.SetGeometry(&recorder);
+    ASSERT_EQ(draw.names(), std::vector<std::string>{"text"});
+    EXPECT_TRUE(isPrimitive(draw.primitives()[0], "text", {1, 2, 0, 0, 0, 1, 0.25, -1, 1, 1, 2, 3.0}));
+    EXPECT_EQ(draw.primitives()[0].transform, turn * move);
+    EXPECT_EQ(draw.primitives()[0].text, "ab");
+}
+} // namespace
