@@ -159,6 +159,33 @@ TEST_F(Curve, SplittingAppendsBehindTheCurvesTheArrayHolds)
         delete static_cast<KcDbEntity*>(curves[i]);
 }
 
+TEST_F(Curve, APointNearestToAnEndIsAsFarAlongAsThatEnd)
+{
+    // The quarter of the ellipse with radii 2 and 1.
+    constexpr double kQuarterLength = 2.422112055136947;
+    const KcDbLine line(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const KcDbEllipse quarter(KcGePoint3d(0, 0, 0), KcGeVector3d::kZAxis, KcGeVector3d(2, 0, 0), 0.5, 0.0,
+                              1.5707963267948966);
+    struct Case
+    {
+        const char* what;
+        const KcDbCurve* curve;
+        KcGePoint3d point;
+        double dist;
+    } cases[] = {
+        {"line, past its end", &line, {15, 3, 0}, 10.0},
+        {"line, before its start", &line, {-5, 3, 0}, 0.0},
+        {"line, beside it", &line, {4, 3, 0}, 4.0},
+        {"elliptical arc, past its start", &quarter, {3, -1, 0}, 0.0},
+        {"elliptical arc, past its end", &quarter, {-5, 0.5, 0}, kQuarterLength},
+    };
+    for (const Case& c : cases) {
+        double dist = 42.0;
+        EXPECT_EQ(c.curve->getDistAtPoint(c.point, dist), Kcad::eOk) << c.what;
+        EXPECT_NEAR(dist, c.dist, 1e-6) << c.what;
+    }
+}
+
 // A curve of each class with fields away from their defaults, and how to
 // tell two of them apart.
 struct FiledCurve

@@ -137,7 +137,15 @@ Kcad::ErrorStatus paramAtDist(const KcGeCurve2d& curve, double dist, double& par
 Kcad::ErrorStatus distAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& dist)
 {
     bool ok = false;
-    const double found = curve.distanceTo(xy(point), KcGeContext::gTol, &ok);
+    double found = curve.distanceTo(xy(point), KcGeContext::gTol, &ok);
+    if (!ok) {
+        // The kernel's search answers only feet that lie inside the range, so
+        // a point whose nearest curve point is an end is measured here.
+        const KcGePoint2d nearest = curve.closestPointTo(xy(point), KcGeContext::gTol, &ok);
+        const double param = ok ? curve.paramOf(nearest, KcGeContext::gTol, &ok) : 0.0;
+        if (ok)
+            found = curve.distanceOfParam(param, &ok);
+    }
     if (!ok)
         return Kcad::eInvalidInput;
     dist = found;

@@ -83,7 +83,8 @@ Kcad::ErrorStatus paramAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& poin
 Kcad::ErrorStatus distAtParam(const KcGeCurve2d& curve, double param, double& dist);
 // The parameter `dist` along the curve from parameter 0.
 Kcad::ErrorStatus paramAtDist(const KcGeCurve2d& curve, double dist, double& param);
-// The length from the start of the range to the curve point nearest to `point`.
+// The length from the start of the range to the curve point nearest to
+// `point`, which may be an end of the range.
 Kcad::ErrorStatus distAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& dist);
 // Only x and y of `deriv` are written.
 Kcad::ErrorStatus firstDeriv(const KcGeCurve2d& curve, double param, KcGeVector3d& deriv);
