@@ -43,6 +43,15 @@ KcDbObject* KcDbObject::newObjectOfClass(const KcDbObject& object, Kcad::ErrorSt
     return copy;
 }
 
+KcDbObject* KcDbObject::newFiledCopy(const KcDbObject& source, KcDbDwgFilerImplement& filer,
+                                     Kcad::ErrorStatus& status)
+{
+    KcDbObject* copy = newObjectOfClass(source, status);
+    if (copy)
+        fileInto(source, filer, *copy);
+    return copy;
+}
+
 void KcDbObject::deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMapping& mapping)
 {
     KcDbObjectId referenced;
@@ -72,12 +81,8 @@ KcDbObject::~KcDbObject()
 KcRxObject* KcDbObject::clone() const
 {
     Kcad::ErrorStatus status = Kcad::eOk;
-    KcDbObject* copy = newObjectOfClass(*this, status);
-    if (!copy)
-        return nullptr;
     KcDbDwgCopyFiler filer;
-    fileInto(*this, filer, *copy);
-    return copy;
+    return newFiledCopy(*this, filer, status);
 }
 
 Kcad::ErrorStatus KcDbObject::erase(bool erasing)
@@ -118,11 +123,10 @@ Kcad::ErrorStatus KcDbObject::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
     if (mapping.contains(id))
         return Kcad::eAlreadyInCloneMapping;
     Kcad::ErrorStatus status = Kcad::eOk;
-    KcDbObject* copy = newObjectOfClass(*this, status);
+    KcDbDeepCloneFiler filer;
+    KcDbObject* copy = newFiledCopy(*this, filer, status);
     if (!copy)
         return status;
-    KcDbDeepCloneFiler filer;
-    fileInto(*this, filer, *copy);
     clone = copy;
 
     KcDbCloneIdPair pair(id, KcDbObjectId::kNull);
