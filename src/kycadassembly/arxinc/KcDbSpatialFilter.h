@@ -50,8 +50,8 @@ public:
 
     // After the object fields: normal, the front and back switches and
     // distances, origin, enabled, the boundary (count, then the points), the
-    // two matrices row by row and the inverted switch. A count that is
-    // negative or runs past the data reads no further points.
+    // two matrices row by row and the inverted switch. Points are read while
+    // the filer delivers them.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
