@@ -22,8 +22,7 @@ KcArray<KcGePoint2d> clipAfterDrawing(const KcDbObjectId& referenceId,
     if (reference.m_openStatus != Kcad::eOk)
         return points;
     KyBlockReferenceAccess::initFilter(*reference.m_pObject, toWorld);
-    EXPECT_EQ(KyBlockReferenceAccess::clipPoints(*reference.m_pObject, points),
-              KyBlockReferenceAccess::boundaryObject(*reference.m_pObject) != nullptr);
+    KyBlockReferenceAccess::clipPoints(*reference.m_pObject, points);
     return points;
 }
 

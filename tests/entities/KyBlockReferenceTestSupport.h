@@ -36,10 +36,6 @@ struct KyBlockReferenceAccess : KcDbBlockReference
     {
         return (reference.*(&KyBlockReferenceAccess::getClipPoints))(points);
     }
-    static KyFilter* boundaryObject(const KcDbBlockReference& reference)
-    {
-        return (reference.*(&KyBlockReferenceAccess::clipBoundary))();
-    }
     static Kcad::ErrorStatus explodeTransform(KcDbBlockReference& reference, const KcGeMatrix3d& transform,
                                                 const KcGeScale3d& outer)
     {

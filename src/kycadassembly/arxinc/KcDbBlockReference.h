@@ -62,14 +62,15 @@ public:
 
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
-    // Box mode (bit 1 of Ky::GetArxDataFlag()): the minimum, maximum and centre of
-    // the extents, or none. Otherwise P, then the first grip of every
-    // attribute that opens, is visible and has a text; 291, no points, when
-    // such an attribute gives none. The integer arrays are not filled.
+    // Box mode (bit 1 of Ky::GetArxDataFlag()): the minimum, maximum and
+    // centre of the extents, or none. Position mode: P, then the first grip of
+    // every attribute that opens, is not flagged invisible and has a text;
+    // 291, the array emptied, when such an attribute gives none. The integer
+    // arrays are not filled.
     Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>& osnapModes,
                                     KcArray<int>& geomIds) const override;
     // The first index counts. Box mode: 0 and 1 scale the reference about the
-    // opposite corner of its extents, 2 moves it with its attributes. Grip
+    // opposite corner of its extents, 2 moves it with its attributes. Position
     // mode: 0 moves P and every attribute, k >= 1 the first grip of the k-th
     // attribute counted as getGripPoints counts them. Always 0.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
@@ -189,8 +190,6 @@ protected:
     void InitFilter(KcGeMatrix3d toWorld);
     // The clip boundary in world coordinates, closed; false without one.
     bool getClipPoints(KcArray<KcGePoint2d>& points) const;
-    // lifetime: until the next InitFilter.
-    KyFilter* clipBoundary() const { return m_clipBoundary; }
 
 private:
     void transformPlacement(const KcGeMatrix3d& transform);
