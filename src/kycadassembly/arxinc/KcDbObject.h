@@ -195,11 +195,6 @@ protected:
     // nothing, null with 3 when what it creates is not a database object.
     // lifetime: owned by the caller.
     static KcDbObject* newObjectOfClass(const KcDbObject& object, Kcad::ErrorStatus& status);
-    // A new object of `source`'s class holding its fields: `source` writes
-    // them into `filer`, which is rewound, and the copy reads them. Null with
-    // the status of newObjectOfClass. lifetime: owned by the caller.
-    static KcDbObject* newFiledCopy(const KcDbObject& source, KcDbDwgFilerImplement& filer,
-                                    Kcad::ErrorStatus& status);
     // Deep-clones into `mapping` every object the filed data refer to that
     // the mapping does not hold yet; objects that cannot be opened are passed by.
     static void deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMapping& mapping);

@@ -43,15 +43,6 @@ KcDbObject* KcDbObject::newObjectOfClass(const KcDbObject& object, Kcad::ErrorSt
     return copy;
 }
 
-KcDbObject* KcDbObject::newFiledCopy(const KcDbObject& source, KcDbDwgFilerImplement& filer,
-                                     Kcad::ErrorStatus& status)
-{
-    KcDbObject* copy = newObjectOfClass(source, status);
-    if (copy)
-        fileInto(source, filer, *copy);
-    return copy;
-}
-
 void KcDbObject::deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMapping& mapping)
 {
     KcDbObjectId referenced;
@@ -81,8 +72,12 @@ KcDbObject::~KcDbObject()
 KcRxObject* KcDbObject::clone() const
 {
     Kcad::ErrorStatus status = Kcad::eOk;
+    KcDbObject* copy = newObjectOfClass(*this, status);
+    if (!copy)
+        return nullptr;
     KcDbDwgCopyFiler filer;
-    return newFiledCopy(*this, filer, status);
+    fileInto(*this, filer, *copy);
+    return copy;
 }
 
 Kcad::ErrorStatus KcDbObject::erase(bool erasing)
@@ -123,10 +118,11 @@ Kcad::ErrorStatus KcDbObject::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
     if (mapping.contains(id))
         return Kcad::eAlreadyInCloneMapping;
     Kcad::ErrorStatus status = Kcad::eOk;
-    KcDbDeepCloneFiler filer;
-    KcDbObject* copy = newFiledCopy(*this, filer, status);
+    KcDbObject* copy = newObjectOfClass(*this, status);
     if (!copy)
         return status;
+    KcDbDeepCloneFiler filer;
+    fileInto(*this, filer, *copy);
     clone = copy;
 
     KcDbCloneIdPair pair(id, KcDbObjectId::kNull);

@@ -1,7 +1,6 @@
 #include "KcDbAttribute.h"
 
 #include "KcDbCloneIdMapping.h"
-#include "KcDbDeepCloneFiler.h"
 #include "KcDbDwgFiler.h"
 #include "KcRxClass.h"
 #include "entities/KyAttributeFields.h"
@@ -103,18 +102,11 @@ bool KcDbAttribute::worldDraw(KcGiWorldDraw* worldDraw)
 
 Kcad::ErrorStatus KcDbAttribute::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const
 {
-    clone = nullptr;
-    const KcDbObjectId id = objectId();
-    if (mapping.contains(id))
-        return Kcad::eAlreadyInCloneMapping;
-    Kcad::ErrorStatus status = Kcad::eOk;
-    KcDbDeepCloneFiler filer;
-    KcDbObject* copy = newFiledCopy(*this, filer, status);
-    if (!copy)
-        return status;
-    // The copy stays with the caller: the reference it is attached to places it.
-    mapping.assign(KcDbCloneIdPair(id, KcDbObjectId::kNull));
-    deepCloneReferences(filer, mapping);
-    clone = copy;
-    return Kcad::eOk;
+    // The plain object's deep clone (an attribute is not copied into a block),
+    // but the copy stays with the caller instead of pending in the mapping:
+    // the reference it is attached to places it.
+    const Kcad::ErrorStatus status = KcDbObject::deepClone(clone, mapping);
+    if (status == Kcad::eOk)
+        mapping.change(KcDbCloneIdPair(objectId(), KcDbObjectId::kNull));
+    return status;
 }
