@@ -5,7 +5,7 @@
 #include "../database/KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
-#include "KcGiSubEntityTraits.h"
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
 #include "KyDabebaseSystemVariable.h"
@@ -25,7 +25,7 @@ TEST_F(DrawingInterfaces, TraitsTakePointSettingsFromTheirDatabase)
     ASSERT_TRUE(variables->SetSysVar("PDMODE", 34));
     ASSERT_TRUE(variables->SetSysVar("PDSIZE", -2.5));
 
-    KcGiSubEntityTraits traits(&database);
+    KcGiSubEntityTraitsImp traits(&database);
     EXPECT_EQ(traits.pointDisplayMode(), 34);
     EXPECT_EQ(traits.pointDisplaySize(), -2.5);
     EXPECT_EQ(traits.database(), &database);
@@ -33,8 +33,8 @@ TEST_F(DrawingInterfaces, TraitsTakePointSettingsFromTheirDatabase)
     EXPECT_EQ(traits.pointDisplayMode(), 3);
 
     variables->SetSysVar("PDMODE", 2);
-    EXPECT_EQ(KcGiSubEntityTraits(&database).pointDisplayMode(), 2) << "read when the traits are made";
-    const KcGiSubEntityTraits alone;
+    EXPECT_EQ(KcGiSubEntityTraitsImp(&database).pointDisplayMode(), 2) << "read when the traits are made";
+    const KcGiSubEntityTraitsImp alone;
     EXPECT_EQ(alone.pointDisplayMode(), 0);
     EXPECT_EQ(alone.pointDisplaySize(), 0.0);
 }
@@ -45,7 +45,7 @@ TEST_F(DrawingInterfaces, TraitsKeepTheCurrentLayerRecordOpenForRead)
     const KcDbObjectId zero = database.zeroLayerId();
     const char* name = "unset";
     {
-        KcGiSubEntityTraits traits(&database);
+        KcGiSubEntityTraitsImp traits(&database);
         traits.getLayerName(name);
         EXPECT_EQ(name, nullptr);
 
