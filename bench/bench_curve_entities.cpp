@@ -13,7 +13,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbEllipse.h"
 #include "KcDbLine.h"
-#include "KcGiSubEntityTraits.h"
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KySystemEventManager.h"
@@ -108,7 +108,7 @@ void BM_WorldDraw(benchmark::State& state)
     StartedEngine engine;
     const auto curves = makeCurves(Kind(state.range(0)));
     CountingGeometry geometry;
-    KcGiSubEntityTraits traits;
+    KcGiSubEntityTraitsImp traits;
     KcGiWorldDrawImp draw(geometry, traits, kKcGiRegenForDisplay, 0);
     for (auto _ : state) {
         for (const auto& curve : curves)

@@ -14,7 +14,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbText.h"
-#include "KcGiSubEntityTraits.h"
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KyArxScopeGuards.h"
@@ -140,7 +140,7 @@ void BM_DrawTexts(benchmark::State& state)
     StartedEngine engine;
     TextDrawing drawing;
     CountingGeometry geometry;
-    KcGiSubEntityTraits traits(&drawing.database);
+    KcGiSubEntityTraitsImp traits(&drawing.database);
     KcGiWorldDrawImp draw(geometry, traits, kKcGiRegenForDisplay, 0);
     for (auto _ : state) {
         for (KcDbText* text : drawing.texts)

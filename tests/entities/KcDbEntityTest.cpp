@@ -7,6 +7,7 @@
 #include "KcGeMatrix3d.h"
 #include "KyEntityTestSupport.h"
 #include "KyIdList.h"
+#include "KyUndo.h"
 
 namespace
 {
@@ -26,6 +27,8 @@ TEST_F(Entity, NewEntitiesCarryTheDefaultProperties)
     const KcCmColor color = entity.color();
     EXPECT_EQ(color.colorMethod(), KcCmColor::kNone);
     EXPECT_EQ(color.getN(), 0xFF);
+    EXPECT_EQ(uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16,
+              Ky::kcedGetRGB(7));
     EXPECT_EQ(entity.colorIndex(), 7);
     EXPECT_EQ(entity.linetypeScale(), 1.0);
     EXPECT_EQ(entity.lineWeight(), KcDb::kLnWtByLwDefault);
@@ -42,7 +45,8 @@ TEST_F(Entity, NewEntitiesCarryTheDefaultProperties)
 
 TEST_F(Entity, SettersKeepWhatTheStorageHolds)
 {
-    KcDbEntity entity;
+    KcDbObjectPointer<KcDbEntity> opened(appendWithOrder(modelSpaceId, 0), KcDb::kForWrite);
+    KcDbEntity& entity = *opened.m_pObject;
     struct VisibilityCase
     {
         int32_t given;
@@ -56,13 +60,18 @@ TEST_F(Entity, SettersKeepWhatTheStorageHolds)
     {
         int32_t given;
         int32_t read;
-    } weights[] = {{30, 30}, {-1, -1}, {0x12345, 0x2345}, {0x1FFFF, -1}};
+    } weights[] = {{30, 30}, {-1, -1}, {0x12345, 0x2345}, {0x1FFFF, -1}, {0x1FFFD, -3}};
     for (const WeightCase& c : weights) {
         entity.setLineWeight(KcDb::LineWeight(c.given));
         EXPECT_EQ(entity.lineWeight(), c.read) << c.given;
     }
     entity.setLinetypeScale(0.1);
     EXPECT_EQ(entity.linetypeScale(), double(0.1f));
+    entity.setNormal(KcGeVector3d(0, 0.1, 1));
+    const KcGeVector3d narrowed = entity.normal();
+    EXPECT_EQ(narrowed.y, double(0.1f));
+    EXPECT_NE(narrowed.y, 0.1);
+    EXPECT_EQ(narrowed.z, 1.0);
     entity.setColorIndex(256);
     EXPECT_TRUE(entity.color().isByLayer());
 
@@ -107,10 +116,19 @@ TEST_F(Entity, ChangesNeedAWriteOpen)
 {
     const KcDbObjectId id = appendWithOrder(modelSpaceId, 0);
     KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+    const uint16_t colorIndex = entity.m_pObject->colorIndex();
     EXPECT_THROW(entity.m_pObject->transformBy(KcGeMatrix3d()), std::logic_error);
     EXPECT_THROW(entity.m_pObject->SetDrawOrder(3), std::logic_error);
     EXPECT_THROW(entity.m_pObject->highlight(KcDbFullSubentPath::kNullSubent, false), std::logic_error);
+    EXPECT_THROW(entity.m_pObject->setColorIndex(1), std::logic_error);
+    EXPECT_THROW(entity.m_pObject->setVisibility(KcDb::kInvisible), std::logic_error);
+    EXPECT_THROW(entity.m_pObject->setLayer("0"), std::logic_error);
+    EXPECT_THROW(entity.m_pObject->setNormal(KcGeVector3d(1, 0, 0)), std::logic_error);
+    EXPECT_THROW(entity.m_pObject->applyDatabaseCurrentyProperties(), std::logic_error);
+    EXPECT_THROW(Ky::SetEnityDrawOrder(entity.m_pObject, 3), std::logic_error);
     EXPECT_EQ(entity.m_pObject->DrawOrder(), 1);
+    EXPECT_EQ(entity.m_pObject->colorIndex(), colorIndex);
+    EXPECT_EQ(entity.m_pObject->visibility(), KcDb::kVisible);
 }
 
 TEST_F(Entity, HighlightMarksTheIdWithoutUndoOrModifiedMark)
@@ -281,5 +299,88 @@ TEST_F(Entity, DeepCloneCopiesIntoTheDestinationBlockWithWhatItRefersTo)
 
     EXPECT_EQ(entity.m_pObject->deepClone(clone, mapping), Kcad::eAlreadyInCloneMapping);
     EXPECT_EQ(clone, nullptr);
+}
+
+// An insert or a merge copies the entities of its source block only.
+TEST_F(Entity, InsertAndMergeCloneOnlyEntitiesOfTheSourceBlock)
+{
+    const KcDbObjectId other = addBlock("Other");
+    const KcDbObjectId target = addBlock("Target");
+    for (const KcDb::DeepCloneType type : {KcDb::kDcInsert, KcDb::kDcMerge}) {
+        for (const bool fromSource : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (fromSource ? " source block" : " another block"));
+            const KcDbObjectId id = appendWithOrder(modelSpaceId, 0);
+            KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+            KySameDatabaseClone operation(database.get(), type);
+            KcDbObjectPointer<KcDbBlockTableRecord> destination(target, KcDb::kForWrite);
+            operation.mapping.setDestinationBlock(destination.m_pObject, target);
+            operation.mapping.setSourceBlockId(fromSource ? modelSpaceId : other);
+            KcDbObject* clone = nullptr;
+            EXPECT_EQ(entity.m_pObject->deepClone(clone, operation.mapping),
+                      fromSource ? Kcad::eOk : Kcad::eInvalidInput);
+            EXPECT_EQ(clone != nullptr, fromSource);
+            EXPECT_EQ(operation.mapping.pairs().count(id), fromSource ? 1u : 0u);
+            if (clone) {
+                EXPECT_EQ(clone->ownerId(), target);
+                clone->close();
+            }
+        }
+    }
+}
+
+// The implementation's clear leaves the entity to the next close with its
+// store; it refuses while undo records.
+TEST_F(Entity, TheImplementationsClearMarksTheEntityForRemoval)
+{
+    const KcDbObjectId other = addBlock("Other");
+    const struct
+    {
+        const char* what;
+        bool inDatabase;
+        bool recordingUndo;
+        bool ownerIsBlock;
+        bool iteratorLives;
+        Kcad::ErrorStatus status;
+    } cases[] = {
+        {"removable", true, false, true, false, Kcad::eOk},
+        {"outside a database", false, false, true, false, Kcad::eNotInDatabase},
+        {"undo records", true, true, true, false, Kcad::eInvalidInput},
+        {"owner is no block", true, false, false, false, Kcad::eNotApplicable},
+        {"iterator lives", true, false, true, true, Kcad::eNotApplicable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.inDatabase) {
+            KcDbEntity loose;
+            EXPECT_EQ(loose.getKcDbEntityImp()->clear(), c.status);
+            EXPECT_TRUE(loose.isErased());
+            continue;
+        }
+        KcDbObjectId id;
+        if (c.ownerIsBlock) {
+            id = appendWithOrder(other, 0);
+        } else {
+            auto* entity = new KcDbEntity();
+            ASSERT_EQ(database->addKcDbObject(id, entity), Kcad::eOk);
+            entity->close();
+        }
+        KcDbBlockTableRecordIterator* iterator = nullptr;
+        if (c.iteratorLives)
+            blockImp(other)->newIterator(iterator, true, true);
+        database->undoController()->EnableRecordUndo(c.recordingUndo);
+        KcDbHandle handle;
+        {
+            KcDbObjectPointer<KcDbEntity> opened(id, KcDb::kForWrite);
+            opened.m_pObject->getAcDbHandle(handle);
+            EXPECT_EQ(opened.m_pObject->getKcDbEntityImp()->clear(), c.status);
+            EXPECT_TRUE(opened.m_pObject->isErased());
+            EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kRemoveAtClose), c.status == Kcad::eOk);
+        }
+        database->undoController()->EnableRecordUndo(false);
+        delete iterator;
+        KcDbObjectId byHandle;
+        EXPECT_EQ(database->getAcDbObjectId(byHandle, false, handle) == Kcad::eOk, c.status != Kcad::eOk)
+            << "the handle leaves the table";
+    }
 }
 } // namespace

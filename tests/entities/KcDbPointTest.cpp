@@ -75,6 +75,7 @@ TEST_F(PointTest, MarkerFollowsLayerPointModeAndSize)
         {"Defpoints is always a dot", "Defpoints", 34, 2, 0, {{"point", {1, 2, 3}}}},
         {"the layer name compares with case", "DEFPOINTS", 1, 0, 0, {}},
         {"mode 5 is not a figure: a dot", "0", 5, 0, 0, {{"point", {1, 2, 3}}}},
+        {"mode 37 is no mode: a dot without a circle", "0", 37, 2, 0, {{"point", {1, 2, 3}}}},
         {"plus and circle", "0", 34, 2, 0,
          {{"line", {3, 2, 3, -1, 2, 3}}, {"line", {1, 4, 3, 1, 0, 3}}, {"circle", {1, 2, 3, h, 0, 0, 1}}}},
         {"dot and square", "0", 64, 2, 0,

@@ -7,6 +7,7 @@
 #include "../database/KyEngineFixture.h"
 #include "KcDbSolid.h"
 #include "KcDbTrace.h"
+#include "KyForeignWorldDraw.h"
 #include "KyRecordingWorldDraw.h"
 
 namespace
@@ -17,35 +18,6 @@ const KcGePoint3d p0(0, 0, 1);
 const KcGePoint3d p1(4, 0, 1);
 const KcGePoint3d p2(0, 3, 1);
 const KcGePoint3d p3(4, 3, 1);
-
-// A world geometry of the engine's interface that is not the engine's own.
-class ForeignGeometry : public KcGiWorldGeometry
-{
-public:
-    bool line(const KcGePoint3d&, const KcGePoint3d&) override { return true; }
-    bool point(const KcDbPoint&) override { return true; }
-    bool point(const KcGePoint3d&) override { return true; }
-    bool text(const KcGePoint3d&, const KcGeVector3d&, double, const char*, int32_t, bool, const KcGiTextStyle&,
-              int, int, double) override
-    {
-        return true;
-    }
-    void Ellipse(const KcGePoint3d&, double, double, double, double, double) override {}
-    double getScaleValue() const override { return 1.0; }
-    KcGeMatrix3d getTransformMatrix() const override { return KcGeMatrix3d::kIdentity; }
-};
-
-class ForeignWorldDraw : public KcGiWorldDraw
-{
-public:
-    KcGiWorldGeometry& geometry() const override { return m_geometry; }
-    uint16_t flag() const override { return 0; }
-    const KcGePoint3d& getCurrentPostion() const override { return m_position; }
-
-private:
-    mutable ForeignGeometry m_geometry;
-    KcGePoint3d m_position;
-};
 
 TEST_F(FilledEntity, CornersAreFilledInTheirDrawingOrder)
 {
@@ -69,7 +41,7 @@ TEST_F(FilledEntity, CornersAreFilledInTheirDrawingOrder)
         ASSERT_EQ(draw.primitives().size(), 1u);
         EXPECT_TRUE(isPrimitive(draw.primitives()[0], "Solid", c.corners));
 
-        ForeignWorldDraw foreign;
+        KyForeignWorldDraw foreign;
         EXPECT_FALSE(entity->worldDraw(&foreign));
     }
 }

@@ -408,6 +408,16 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
     const AlignmentCase cases[] = {
         {"right", [&](KcDbText& t) { modes(t, KcDb::kTextRight, KcDb::kTextBase); t.setAlignmentPoint({20, 0, 0}); },
          [&](const KcDbText& t) { at(t.position(), 10, 0); }},
+        {"centre",
+         [&](KcDbText& t) {
+             modes(t, KcDb::kTextCenter, KcDb::kTextBase);
+             t.setAlignmentPoint({20, 0, 0});
+             t.getKcDbTextImp()->m_alignmentPoint.z = 4;
+         },
+         [&](const KcDbText& t) {
+             at(t.position(), 15, 0);
+             EXPECT_EQ(t.getKcDbTextImp()->m_position.z, 4.0) << "P takes the Z of A";
+         }},
         {"right, mirrored in X",
          [&](KcDbText& t) {
              modes(t, KcDb::kTextRight, KcDb::kTextBase);
@@ -453,8 +463,13 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
              EXPECT_EQ(t.rotation(), double(0.3f));
          }},
         {"fit halves the width factor",
-         [&](KcDbText& t) { modes(t, KcDb::kTextFit, KcDb::kTextBase); t.setAlignmentPoint({3, 4, 0}); },
+         [&](KcDbText& t) {
+             modes(t, KcDb::kTextFit, KcDb::kTextBase);
+             t.setAlignmentPoint({3, 4, 0});
+             t.getKcDbTextImp()->m_position.z = 2;
+         },
          [&](const KcDbText& t) {
+             EXPECT_EQ(t.getKcDbTextImp()->m_alignmentPoint.z, 2.0) << "A takes the Z of P";
              EXPECT_NEAR(t.widthFactor(), 0.5, 1e-6);
              EXPECT_NEAR(t.height(), 1.0, 1e-6);
              EXPECT_NEAR(t.rotation(), std::atan2(4, 3), 1e-6);
@@ -488,6 +503,14 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
          }},
         {"top", [&](KcDbText& t) { modes(t, KcDb::kTextLeft, KcDb::kTextTop); t.setHeight(2); t.setAlignmentPoint({5, 5, 0}); },
          [&](const KcDbText& t) { at(t.position(), 5, 3); }},
+        {"top, mirrored in Y, hangs the other way",
+         [&](KcDbText& t) {
+             modes(t, KcDb::kTextLeft, KcDb::kTextTop);
+             t.setHeight(2);
+             t.setAlignmentPoint({5, 5, 0});
+             t.mirrorInY(true);
+         },
+         [&](const KcDbText& t) { at(t.position(), 5, 7); }},
         {"middle left", [&](KcDbText& t) { modes(t, KcDb::kTextLeft, KcDb::kTextVertMid); t.setHeight(2); t.setAlignmentPoint({5, 5, 0}); },
          [&](const KcDbText& t) { at(t.position(), 5, 4); }},
         {"bottom of an SHX style stands on its descent",
@@ -507,6 +530,26 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
              t.setAlignmentPoint({5, 5, 0});
          },
          [&](const KcDbText& t) { at(t.position(), 5, 7); }},
+        {"a centred vertical text mirrored both ways",
+         [&](KcDbText& t) {
+             modes(t, KcDb::kTextCenter, KcDb::kTextBase);
+             t.setTextStyle(vertical);
+             t.setAlignmentPoint({5, 5, 0});
+             t.mirrorInX(true);
+             t.mirrorInY(true);
+         },
+         [&](const KcDbText& t) { at(t.position(), -5, 4); }},
+        {"an aligned vertical text fills the line with its column",
+         [&](KcDbText& t) {
+             modes(t, KcDb::kTextAlign, KcDb::kTextBase);
+             t.setTextStyle(vertical);
+             t.setAlignmentPoint({20, 0, 0});
+         },
+         [&](const KcDbText& t) {
+             EXPECT_NEAR(t.height(), 10.0, 1e-5) << "20 long over a measured height of 2";
+             EXPECT_NEAR(t.rotation(), kPi / 2, 1e-6);
+             at(t.position(), 0, 0);
+         }},
         {"without a usable style blanks are half wide and nothing is measured",
          [&](KcDbText& t) {
              modes(t, KcDb::kTextRight, KcDb::kTextBase);

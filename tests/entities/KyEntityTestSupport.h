@@ -29,6 +29,20 @@ private:
     bool m_hasBox = false;
 };
 
+// Adds `record` under `name` to the table `Table` of the database, closes it
+// and returns its id.
+template <class Table, class Record>
+KcDbObjectId addSymbolRecord(KcDbDatabase* database, const char* name, Record* record)
+{
+    record->setName(name);
+    KcDbSymbolTablePointer<Table> table(database, KcDb::kForWrite);
+    EXPECT_EQ(table.m_openStatus, Kcad::eOk);
+    KcDbObjectId id;
+    EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
+    record->close();
+    return id;
+}
+
 // A drawing with the box entity class registered and 2D mode.
 class EntityTest : public DrawingTest
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,37 @@ TEST(KyFileReadStream, SeeksFromTheStartTheCurrentPositionAndTheEnd)
     EXPECT_FALSE(stream.seek(0, 3));
     char byte;
     EXPECT_EQ(stream.write(&byte, 1), Kcad::eInvalidInput);
+}
+
+TEST(KyFileReadStream, ASeekBeforeTheStartIsRefusedAndChangesNothing)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(30000);
+    files.put("f", bytes);
+    struct Case
+    {
+        int32_t offset;
+        int origin;
+    } cases[] = {
+        {-1, 0}, {-20001, 1}, {INT32_MIN, 1}, {-30001, 2}, {INT32_MIN, 2},
+    };
+    for (const Case& c : cases) {
+        KyFileReadStream stream;
+        ASSERT_TRUE(stream.open(files.path("f").c_str()));
+        ASSERT_TRUE(stream.seek(20000, 0));
+        EXPECT_FALSE(stream.seek(c.offset, c.origin)) << c.offset << " from " << c.origin;
+        EXPECT_EQ(stream.tell(), 20000u) << c.offset << " from " << c.origin;
+        EXPECT_EQ(readAll(stream, 10, 10), bytes.substr(20000, 10)) << c.offset << " from " << c.origin;
+    }
+    // The very start is still in reach from each origin.
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    for (const Case& c : {Case{-20000, 1}, Case{-30000, 2}}) {
+        ASSERT_TRUE(stream.seek(20000, 0));
+        EXPECT_TRUE(stream.seek(c.offset, c.origin)) << c.offset << " from " << c.origin;
+        EXPECT_EQ(stream.tell(), 0u);
+        EXPECT_EQ(readAll(stream, 10, 10), bytes.substr(0, 10)) << c.offset << " from " << c.origin;
+    }
 }
 
 TEST(KyFileWriteStream, AFullBufferIsInTheFileAtOnce)

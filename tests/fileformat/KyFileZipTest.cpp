@@ -7,6 +7,7 @@
 #include <snappy.h>
 
 #include "KcDbExtents.h"
+#include "KyFile.h"
 #include "KyFileUtils.h"
 #include "KyKywebTestSupport.h"
 #include "fileformat/KyFile7Z.h"
@@ -250,6 +251,34 @@ TEST(KyFileZip, EncodingFailuresGiveTheirStatuses)
     };
     for (const Case& c : cases)
         EXPECT_EQ(encode(files, c.source, c.target, c.encoding), c.status) << c.name;
+}
+
+TEST(KyFileZip, ASourceThatDeliversLessThanItsLengthFailsTheCoding)
+{
+    // A kernel attribute file states a length of a page and holds a few bytes:
+    // the reads end before the stated plain size is reached.
+    const char* source = "/sys/devices/system/cpu/online";
+    KyFile probe;
+    if (!probe.Open(source, KyFile::typeBinary) || probe.GetLength() <= 64)
+        GTEST_SKIP() << source << " does not state a length larger than its contents here";
+    probe.Close();
+    KywebFiles files;
+    struct Case
+    {
+        Encoding encoding;
+        Kcad::ErrorStatus status;
+    } cases[] = {
+        {kEncodings[0], Kcad::ErrorStatus(3202)},
+        {kEncodings[1], Kcad::ErrorStatus(3209)},
+        {kEncodings[2], Kcad::ErrorStatus(3209)},
+    };
+    for (const Case& c : cases) {
+        NewFileCompression compression(c.encoding.snappy);
+        EXPECT_EQ(KyFileZip().encode(source, files.path("z").c_str(), nullptr, c.encoding.mode, 6, 2, kVersionText,
+                                     nullptr, nullptr, 0, 0, {}, {}, {}, "", {}),
+                  c.status)
+            << c.encoding.name;
+    }
 }
 
 TEST(KyFileZip, ADeviceThatRefusesTheTargetFailsTheCoding)

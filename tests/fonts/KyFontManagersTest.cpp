@@ -131,3 +131,45 @@ TEST(KyFontManagers, SelfTestLoadsTheConfiguredFaceOrNothing)
     EXPECT_FALSE(font.load("/nonexistent.ttf"));
     EXPECT_FALSE(font.isLoaded());
 }
+
+TEST(KyShxTexts, SixUnicodeEscapesAreRewrittenForTheFontLookup)
+{
+    const struct
+    {
+        const char* text;
+        const char* prepared;
+    } cases[] = {
+        {"a\\U+00D7b\\U+008C", "a>b"},
+        {"\\U+0041", "\\U+0041"},
+        {"x\\U+008Dy", "xy"},
+        {"\\U+2160", "\xA2\xF1"},
+        {"\\U+201C\\U+201D", "\xA1\xB0\xA1\xB1"},
+        {"\\u+00D7\\U+00d7", "\\u+00D7\\U+00d7"},
+        {"ends \\U+00D", "ends \\U+00D"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyShxFilesManage::ProcUnicode(c.text), c.prepared) << c.text;
+}
+
+// No glyph is read yet: a space measures as in a font without one, advance 5
+// over glyph height 10; every other character adds nothing.
+TEST(KyShxTexts, OnlySpacesHaveAWidthYet)
+{
+    const KyShxFilesManage shx;
+    const struct
+    {
+        const char* text;
+        double height;
+        double widthFactor;
+        bool trim;
+        double width;
+    } cases[] = {
+        {nullptr, 2, 1, false, 0}, {"", 2, 1, false, 0},     {"abc", 2, 1, false, 0},
+        {"a b", 2, 3, true, 3},    {"  ", 4, 1, false, 4},   {"  ", 4, 1, true, 2},
+        {" a", 4, 0.5, true, 1},   {"\xD6\xD0 ", 10, 1, false, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shx.ComputeShxTextWidth(c.text, 0, 0, c.height, c.widthFactor, c.trim), c.width)
+            << (c.text ? c.text : "null") << " trim " << c.trim;
+}

@@ -5,9 +5,13 @@
 #include "../database/KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
-#include "KcGiSubEntityTraits.h"
+#include "KcGiCommonDraw.h"
+#include "KcGiGeometry.h"
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
+#include "KcRxClass.h"
+#include "KyForeignWorldDraw.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyIdList.h"
 #include "KyRecordingWorldDraw.h"
@@ -25,7 +29,7 @@ TEST_F(DrawingInterfaces, TraitsTakePointSettingsFromTheirDatabase)
     ASSERT_TRUE(variables->SetSysVar("PDMODE", 34));
     ASSERT_TRUE(variables->SetSysVar("PDSIZE", -2.5));
 
-    KcGiSubEntityTraits traits(&database);
+    KcGiSubEntityTraitsImp traits(&database);
     EXPECT_EQ(traits.pointDisplayMode(), 34);
     EXPECT_EQ(traits.pointDisplaySize(), -2.5);
     EXPECT_EQ(traits.database(), &database);
@@ -33,8 +37,8 @@ TEST_F(DrawingInterfaces, TraitsTakePointSettingsFromTheirDatabase)
     EXPECT_EQ(traits.pointDisplayMode(), 3);
 
     variables->SetSysVar("PDMODE", 2);
-    EXPECT_EQ(KcGiSubEntityTraits(&database).pointDisplayMode(), 2) << "read when the traits are made";
-    const KcGiSubEntityTraits alone;
+    EXPECT_EQ(KcGiSubEntityTraitsImp(&database).pointDisplayMode(), 2) << "read when the traits are made";
+    const KcGiSubEntityTraitsImp alone;
     EXPECT_EQ(alone.pointDisplayMode(), 0);
     EXPECT_EQ(alone.pointDisplaySize(), 0.0);
 }
@@ -45,7 +49,7 @@ TEST_F(DrawingInterfaces, TraitsKeepTheCurrentLayerRecordOpenForRead)
     const KcDbObjectId zero = database.zeroLayerId();
     const char* name = "unset";
     {
-        KcGiSubEntityTraits traits(&database);
+        KcGiSubEntityTraitsImp traits(&database);
         traits.getLayerName(name);
         EXPECT_EQ(name, nullptr);
 
@@ -106,6 +110,41 @@ TEST_F(DrawingInterfaces, TextStylesKeepTheirValuesAndRefuseTinyXScales)
     style.setFont(nullptr, false, false, 0, 0);
     style.font(typeface, bold, italic, charset, pitch);
     EXPECT_STREQ(typeface, "");
+
+    for (const double scale : {0.0, -2.0, 1e-8}) {
+        style.setXScale(3.0);
+        style.setXScale(scale);
+        EXPECT_EQ(style.xScale(), 1.0) << scale;
+    }
+    style.setXScale(2e-8);
+    EXPECT_EQ(style.xScale(), 2e-8);
+    style.setFileName(nullptr);
+    style.setBigFontFileName("big.shx");
+    ASSERT_NE(style.fileName(), nullptr);
+    EXPECT_STREQ(style.fileName(), "");
+    EXPECT_EQ(style.getBigFontFileName(), "big.shx");
+    style.setTextSize(4.0);
+    style.setOverlined(true);
+    EXPECT_EQ(style.textSize(), 4.0);
+    EXPECT_TRUE(style.isOverlined());
+}
+
+// No glyph is read yet: only spaces have a width, half the text size times
+// the x scale, and a trailing one counts to its drawn extent, none.
+TEST_F(DrawingInterfaces, TextStyleExtentsMeasureOneLineInTheStylesFonts)
+{
+    KcGiTextStyle style("nosuch.shx", "nosuchbig.shx", 2.0, 3.0, 0.5, 2.0, false, false, false, false, false);
+    const struct
+    {
+        const char* text;
+        double width;
+    } cases[] = {{"", 0.0}, {nullptr, 0.0}, {"ab", 0.0}, {"a b", 3.0}, {"a  b", 6.0}, {"a ", 0.0}, {"  ", 3.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "null");
+        const KcGePoint2d size = style.extents(c.text);
+        EXPECT_EQ(size.x, c.width);
+        EXPECT_EQ(size.y, 2.0);
+    }
 }
 
 bool measureTenWide(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double, double height,
@@ -168,5 +207,116 @@ TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
     EXPECT_TRUE(isPrimitive(draw.primitives()[0], "text", {1, 2, 0, 0, 0, 1, 0.25, -1, 1, 1, 2, 3.0}));
     EXPECT_EQ(draw.primitives()[0].transform, turn * move);
     EXPECT_EQ(draw.primitives()[0].text, "ab");
+}
+} // namespace
+
+namespace
+{
+// A geometry of the engine's interface registered below KcGiWorldGeometry.
+class KyTestGeometry : public KyForeignWorldGeometry
+{
+    KCRX_DECLARE_MEMBERS(KyTestGeometry);
+
+public:
+    using KcGiGeometry::text;
+    bool text(const KcGePoint3d& position, const KcGeVector3d&, double rotation, double height, double widthFactor,
+              double obliquingAngle, const char* text, int horizontalMode, int verticalMode,
+              double scaledHeight) override
+    {
+        received = {position.x, rotation, height, widthFactor, obliquingAngle, double(horizontalMode),
+                    double(verticalMode), scaledHeight};
+        receivedText = text;
+        return false;
+    }
+
+    std::vector<double> received;
+    std::string receivedText;
+};
+} // namespace
+
+KCRX_DEFINE_MEMBERS(KyTestGeometry, "KcGiWorldGeometry", nullptr, true)
+
+namespace
+{
+struct InterfaceClass
+{
+    const char* name;
+    const char* parent;
+    short number;
+    KcRxClass* (*desc)();
+    void (*rxInit)(const char*, short, const char*, bool, short);
+};
+const InterfaceClass kInterfaceClasses[] = {
+    {"KcGiGeometry", "KcRxObject", 77, &KcGiGeometry::desc, &KcGiGeometry::rxInit},
+    {"KcGiWorldGeometry", "KcGiGeometry", 78, &KcGiWorldGeometry::desc, &KcGiWorldGeometry::rxInit},
+    {"KcGiCommonDraw", "KcRxObject", 81, &KcGiCommonDraw::desc, &KcGiCommonDraw::rxInit},
+    {"KcGiWorldDraw", "KcGiCommonDraw", 82, &KcGiWorldDraw::desc, &KcGiWorldDraw::rxInit},
+    {"KcGiSubEntityTraits", "KcRxObject", 84, &KcGiSubEntityTraits::desc, &KcGiSubEntityTraits::rxInit},
+    {"KcGiTextStyle", "KcRxObject", 85, &KcGiTextStyle::desc, &KcGiTextStyle::rxInit},
+};
+
+TEST(DrawingInterfaceClasses, RegisterAtStartUpUnderTheirParentsAndAgainAfterARestart)
+{
+    for (const InterfaceClass& c : kInterfaceClasses)
+        EXPECT_EQ(c.desc(), nullptr) << c.name << ": no engine yet";
+    for (int start = 0; start < 2; ++start) {
+        Ky::InitArx();
+        for (const InterfaceClass& c : kInterfaceClasses) {
+            SCOPED_TRACE(c.name);
+            KcRxClass* registered = Ky::ClassDictionaryAt(KyStringA(c.name));
+            ASSERT_NE(registered, nullptr);
+            EXPECT_EQ(c.desc(), registered) << "the registration of this start";
+            ASSERT_NE(registered->GetParent(), nullptr);
+            EXPECT_STREQ(registered->GetParent()->name(), c.parent);
+            EXPECT_EQ(registered->GetFileId(), c.number);
+            c.rxInit("OTHER", 500, nullptr, false, 1);
+            EXPECT_EQ(Ky::ClassDictionaryAt(KyStringA(c.name)), registered);
+            EXPECT_EQ(registered->GetFileId(), c.number);
+        }
+        Ky::UnInitArx();
+        KySystemEventManager::destroyInstance();
+        KyDrawEventManager::destroyInstance();
+    }
+}
+
+TEST_F(DrawingInterfaces, CastFollowsTheClassTree)
+{
+    KyTestGeometry::rxInit(nullptr, -2, nullptr, false, 1);
+    KyTestGeometry geometry;
+    EXPECT_EQ(KcGiWorldGeometry::cast(&geometry), &geometry);
+    EXPECT_EQ(KcGiGeometry::cast(&geometry), &geometry);
+    EXPECT_EQ(KcGiWorldDraw::cast(&geometry), nullptr);
+    EXPECT_EQ(KcGiWorldGeometryImp::cast(&geometry), nullptr);
+    EXPECT_EQ(KcGiWorldGeometry::cast(nullptr), nullptr);
+    KyRecordingWorldDraw draw;
+    EXPECT_EQ(KcGiCommonDraw::cast(&draw), &draw);
+    EXPECT_EQ(KcGiGeometry::cast(&draw), nullptr);
+    const KcGiTextStyle style;
+    EXPECT_EQ(KcGiTextStyle::cast(&style), &style);
+    EXPECT_STREQ(style.isA()->name(), "KcGiTextStyle");
+}
+
+// The text along a direction turns by the direction's angle from the X axis,
+// counter-clockwise, and draws with width factor 1, modes 0 and 1.
+TEST_F(DrawingInterfaces, TextAlongADirectionDrawsWithItsAngle)
+{
+    const double pi = 3.14159265358979323846;
+    const struct
+    {
+        KcGeVector3d direction;
+        double rotation;
+    } cases[] = {{{1, 0, 0}, 0.0}, {{0, 2, 0}, pi / 2}, {{-1, 0, 0}, pi}, {{0, -1, 0}, 3 * pi / 2}, {{1, 1, 0}, pi / 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        KyTestGeometry geometry;
+        KcGiGeometry& base = geometry;
+        EXPECT_FALSE(base.text(KcGePoint3d(7, 0, 0), KcGeVector3d::kZAxis, c.direction, 2.5, 99.0, 0.25, "ab", 4.0));
+        ASSERT_EQ(geometry.received.size(), 8u);
+        EXPECT_EQ(geometry.received[0], 7.0);
+        EXPECT_NEAR(geometry.received[1], c.rotation, 1e-12);
+        EXPECT_EQ(std::vector<double>(geometry.received.begin() + 2, geometry.received.end()),
+                  (std::vector<double>{2.5, 1.0, 0.25, 0, 1, 4.0}));
+        EXPECT_EQ(geometry.receivedText, "ab");
+    }
 }
 } // namespace

@@ -11,7 +11,7 @@
 #include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
-#include "KcGiSubEntityTraits.h"
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
@@ -114,7 +114,7 @@ struct KyRecordingWorldDrawParts
 
     GraphUnitOpt recordedBuilder;
     KyRecordingWorldGeometry recordedGeometry;
-    KcGiSubEntityTraits recordedTraits;
+    KcGiSubEntityTraitsImp recordedTraits;
 };
 
 // A world draw over a recording geometry, with the flags, regen type and

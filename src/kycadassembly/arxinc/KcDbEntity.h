@@ -113,6 +113,13 @@ public:
     // is deleted: 0 with a null clone. lifetime of `clone`: open for write in
     // the destination database; the caller closes it.
     Kcad::ErrorStatus deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const override;
+    // Forward to the implementation object's display control.
+    void OnObjectCloseEvent() override;
+    void OnObjectAttributeModiftEvent(uint32_t flags) override;
+    // After a write open of an entity of its database's current space, the
+    // stored extents of that space are no longer valid; nothing while close
+    // processing is off (CDisableCloseOption).
+    void objectClose(const KcDbObject* object) override;
 
     // Grip points; the base adds none and answers 0.
     virtual Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>& osnapModes,
@@ -141,7 +148,7 @@ public:
     virtual Kcad::ErrorStatus intersectWith(const KcDbEntity* other, KcDb::Intersect type,
                                             const KcGePlane& projPlane, KcArray<KcGePoint3d>& points,
                                             int64_t thisGsMarker, int64_t otherGsMarker, int extendMask) const;
-    // Appends the intersection points with `other`; the base knows no pair: 3.
+    // Appends the intersection points with `other` (intersectWithImp).
     virtual Kcad::ErrorStatus intersectWith(const KcDbEntity* other, KcDb::Intersect type,
                                             KcArray<KcGePoint3d>& points, int thisGsMarker = 0,
                                             int otherGsMarker = 0, int extendMask = 0) const;
@@ -165,11 +172,26 @@ public:
     // The ids of the entity's preview entities, or null (the base).
     virtual std::list<KcDbObjectId>* getPreViewEntity();
 
+    // The intersection of the entity pair behind intersectWith; no pair is
+    // known yet: 3, `points` untouched.
+    Kcad::ErrorStatus intersectWithImp(const KcDbEntity* other, KcDb::Intersect type, KcArray<KcGePoint3d>& points,
+                                       int thisGsMarker, int otherGsMarker, int extendMask) const;
+
     KcCmColor color() const;
-    // 256 by layer, 0 by block, else the nearest palette index.
+    // 256 by layer, 0 by block, else the index whose channels match, or the nearest.
     uint16_t colorIndex() const;
     KcDbObjectId layerId() const;
     KcDbObjectId linetypeId() const;
+    // The name of the layer (linetype) record; null when the record cannot be
+    // opened for read (null id, no object, open for write) or is of another
+    // kind. lifetime: while the record lives unrenamed.
+    const char* layer() const;
+    const char* linetype() const;
+    // The layer (linetype) record of that exact name in the entity's
+    // database; 3, changing nothing and creating nothing, for a null name,
+    // an entity outside a database or a name the table does not hold.
+    Kcad::ErrorStatus setLayer(const char* name, bool doSubents = true);
+    Kcad::ErrorStatus setLinetype(const char* name, bool doSubents = true);
     double linetypeScale() const;
     KcDb::Visibility visibility() const;
     KcDb::LineWeight lineWeight() const;
@@ -182,10 +204,24 @@ public:
     void SetDrawOrder(int32_t drawOrder);
     // The normal's x and y lie within 1e-10 of 0 and its z does not.
     bool is2d() const;
+    // Takes the current layer, linetype, text style, colour and lineweight of
+    // `database`, or of the entity's own database for null. Nothing changes
+    // when `database` is another database than the entity's, or when there is
+    // none.
+    void applyDatabaseCurrentyProperties(KcDbDatabase* database = nullptr);
+    // Marks the entity's properties window as the host's own, in the extended
+    // data (1001 "KyWebProWinCustom", 1071 1). Clearing removes that
+    // application's data only when its first item is a 1071 other than 0.
+    void setPropertiesWindowCustom(bool custom);
+    // The entity's data of "KyWebProWinCustom" begin with a 1071 other than 0.
+    bool isPropertiesWindowCustom() const;
     // While id flag 0x2000 is set, closing the entity does not draw it again.
     // Starting needs no open; ending asserts write access.
     void startTempDisableUpdateGraphics();
     void endTempDisableUpdateGraphics();
+    // Draws the entity again now (KyEntityDisplayDataControl::UpDisplay);
+    // nothing for an entity outside a database.
+    void callUpdateGraphics();
 
     // lifetime: as long as the entity.
     KcDbEntityImp* getKcDbEntityImp() const;
@@ -207,6 +243,8 @@ namespace Ky
 {
 // The entity's draw order, read without the open protocol; 0 for null.
 KYCAD_API int32_t GetEnityDrawOrder(const KcDbEntity* entity);
+// KcDbEntity::SetDrawOrder; nothing for null.
+KYCAD_API void SetEnityDrawOrder(KcDbEntity* entity, int32_t drawOrder);
 } // namespace Ky
 
 extern template class KcDbObjectPointerBase<KcDbEntity>;

@@ -5,24 +5,54 @@
 #include "KcCmColor.h"
 #include "KcDbEntity.h"
 #include "KcDbObjectId.h"
-#include "KcDbObjectImp.h"
 #include "KcGeVector3dFloat.h"
 #include "KcadErrorStatus.h"
+#include "KyEntityDisplayDataControl.h"
 #include "KyExport.h"
+#include "KyStringA.h"
 
 // The implementation object of an entity: the properties every entity shares.
 // Every entity implementation begins with these fields, so they are filed the
-// same way for every entity class. Copying copies every field.
-class KYCAD_API KcDbEntityImp : public KcDbObjectImp
+// same way for every entity class. Doubles handed in (normal, linetype scale)
+// are kept as floats. Copying copies every field.
+class KYCAD_API KcDbEntityImp : public KyEntityDisplayDataControl
 {
 public:
     // Bit of the flag word: the entity is invisible.
     static constexpr uint16_t kInvisible = 0x0100;
 
+    // Colour method 9 with the channels of index 7 and n 0xFF, linetype scale
+    // 1, lineweight -3, normal +Z, draw order 0, no layer, linetype or style.
     explicit KcDbEntityImp(KcDbEntity* entity);
     KcDbEntityImp(const KcDbEntityImp&) = default;
     KcDbEntityImp& operator=(const KcDbEntityImp&) = default;
     ~KcDbEntityImp() override;
+
+    // Erases the entity and marks its entry to leave its store at the next
+    // close with the store, its handle gone from the handle table. 124
+    // without an id or a database, 3 while the database records undo, 291
+    // when the owner is not a block table record or an iterator over it
+    // lives; the entity stays erased in each case.
+    virtual Kcad::ErrorStatus clear();
+    // Each answers 0; the bool is not used.
+    virtual Kcad::ErrorStatus setColor(const KcCmColor& color, bool doSubents);
+    virtual Kcad::ErrorStatus setColorIndex(uint16_t colorIndex, bool doSubents);
+    // Stores the id without looking it up.
+    virtual Kcad::ErrorStatus setLayer(KcDbObjectId layerId, bool doSubents);
+    // The layer record of that exact name in the entity's database: 0; 3,
+    // changing nothing and creating nothing, for a null name, an entity
+    // outside a database or a name the table does not hold.
+    virtual Kcad::ErrorStatus setLayer(const char* name, bool doSubents);
+    virtual Kcad::ErrorStatus setLinetype(KcDbObjectId linetypeId, bool doSubents);
+    // As setLayer by name, in the linetype table.
+    virtual Kcad::ErrorStatus setLinetype(const char* name, bool doSubents);
+    virtual Kcad::ErrorStatus setLinetypeScale(double scale, bool doSubents);
+    // 1 makes the entity invisible, every other value visible.
+    virtual Kcad::ErrorStatus setVisibility(KcDb::Visibility visibility, bool doSubents);
+    // Keeps the low 16 bits.
+    virtual Kcad::ErrorStatus setLineWeight(KcDb::LineWeight weight, bool doSubents);
+    // Drops the entity's cached render data; a plain entity keeps none.
+    virtual void clearODDrawingOpenGLData();
 
     KcCmColor color() const { return m_color; }
     uint16_t colorIndex() const { return m_color.colorIndex(); }
@@ -37,21 +67,24 @@ public:
     bool is2d() const { return m_normal.is2d(); }
     bool isInVisibility() const { return (flags() & kInvisible) != 0; }
     void seInVisibility(bool invisible) { setFlags(kInvisible, invisible); }
+    // The name of the layer (linetype) record, opened for read and closed
+    // again; null when it cannot be opened (null id, no object, open for
+    // write) or is of another kind. lifetime: while the record lives unrenamed.
+    const char* layer() const;
+    const char* linetype() const;
+    // The name of the linetype (text style) record, read in place; "" when
+    // there is none.
+    KyStringA linetypeEx() const;
+    KyStringA textStyleEx() const;
 
-    // Each answers 0; the bool is not used.
-    Kcad::ErrorStatus setColor(const KcCmColor& color, bool doSubents);
-    Kcad::ErrorStatus setColorIndex(uint16_t colorIndex, bool doSubents);
-    Kcad::ErrorStatus setLayer(KcDbObjectId layerId, bool doSubents);
-    Kcad::ErrorStatus setLinetype(KcDbObjectId linetypeId, bool doSubents);
-    Kcad::ErrorStatus setLinetypeScale(double scale, bool doSubents);
-    Kcad::ErrorStatus setVisibility(KcDb::Visibility visibility, bool doSubents);
-    Kcad::ErrorStatus setLineWeight(KcDb::LineWeight weight, bool doSubents);
     void setNormal(const KcGeVector3d& normal) { m_normal = normal; }
     void setTextStyle(KcDbObjectId textStyleId) { m_textStyleId = textStyleId; }
     void SetDrawOrder(int32_t drawOrder) { m_drawOrder = drawOrder; }
 
     // The common fields; the set depends on the filer type (file, 10, or the
-    // in-memory filers). Always 0.
+    // in-memory filers). Writing answers 0. Reading stops at the first read
+    // that fails and answers its status: the linetype scale, normal and n byte
+    // not read then are 1, (0, 0, 0) and 0xFF, every other field keeps its value.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
 

@@ -51,10 +51,12 @@ class KYCAD_API KcDbText : public KcDbEntity
     KCRX_DECLARE_MEMBERS(KcDbText);
 
 public:
-    // An empty left-baseline text at the origin: height 1, width factor 1.
+    // An empty text at the origin, left-aligned on its bottom line
+    // (horizontal mode 0, vertical mode 1): height 1, width factor 1.
     KcDbText();
     // A changed text with P = A = (X, Y) of `position`, a copy of `text`, the
-    // given height, rotation and text style, width factor 1.
+    // given height, rotation and text style, width factor 1 and the modes of
+    // the empty text.
     KcDbText(const KcGePoint3d& position, const char* text, KcDbObjectId textStyle, double height,
              double rotation);
     ~KcDbText() override;

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <cstdint>
-
+#include "KcGePoint2d.h"
 #include "KcRxObject.h"
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 #include "KyStringA.h"
 
-// The least text style for drawing the single-line text needs: the fonts and
-// the shape of the characters a text primitive is drawn with. A value object
-// an entity builds for one call; styles are not copied.
+class KcGiImpTextStyle;
+class KcGiWorldDraw;
+
+// The style a text primitive is drawn with: the fonts and the shape of the
+// characters. A value object an entity builds for one call from its text
+// style record and its own properties; it is not a database object. Every
+// operation forwards to its implementation object (KcGiImpTextStyle), which
+// says what each one keeps. Styles are not copied: a copy would share or lack
+// the implementation object.
 class KYCAD_API KcGiTextStyle : public KcRxObject
 {
     KCRX_DECLARE_MEMBERS(KcGiTextStyle);
@@ -27,40 +32,41 @@ public:
     KcGiTextStyle(const KcGiTextStyle&) = delete;
     KcGiTextStyle& operator=(const KcGiTextStyle&) = delete;
 
-    // lifetime of the names: until the style changes or goes.
-    const char* fileName() const { return m_fileName.c_str(); }
-    const char* bigFontFileName() const { return m_bigFontFileName.c_str(); }
-    double textSize() const { return m_textSize; }
-    double xScale() const { return m_xScale; }
-    double obliquingAngle() const { return m_obliquingAngle; }
-    double trackingPercent() const { return m_trackingPercent; }
-    bool isBackward() const { return m_backward; }
-    bool isUpsideDown() const { return m_upsideDown; }
-    bool isVertical() const { return m_vertical; }
-    bool isOverlined() const { return m_overlined; }
-    bool isUnderlined() const { return m_underlined; }
-
+    virtual void setTextSize(double size);
+    virtual void setXScale(double scale);
+    virtual void setObliquingAngle(double angle);
+    virtual void setTrackingPercent(double percent);
+    virtual void setBackward(bool backward);
+    virtual void setUpsideDown(bool upsideDown);
+    virtual void setVertical(bool vertical);
+    virtual void setUnderlined(bool underlined);
+    virtual void setOverlined(bool overlined);
+    virtual void setFileName(const char* fileName);
+    virtual void setBigFontFileName(const char* bigFontFileName);
+    virtual double textSize() const;
+    virtual double xScale() const;
+    virtual double obliquingAngle() const;
+    virtual double trackingPercent() const;
+    virtual bool isBackward() const;
+    virtual bool isUpsideDown() const;
+    virtual bool isVertical() const;
+    virtual bool isUnderlined() const;
+    virtual bool isOverlined() const;
+    // lifetime of the names: until they change or the style goes.
+    virtual const char* fileName() const;
+    virtual const char* bigFontFileName() const;
+    // Width and height of one line of `text` (KcGiImpTextStyle::extents).
+    virtual KcGePoint2d extents(const char* text, bool raw = false, int length = -1, bool measure = false,
+                                KcGiWorldDraw* worldDraw = nullptr) const;
     // The TrueType description; a null typeface is stored as "". 0.
-    Kcad::ErrorStatus setFont(const char* typeface, bool bold, bool italic, int charset, int pitchAndFamily);
-    // lifetime of `typeface`: until the style changes or goes. 0.
-    Kcad::ErrorStatus font(const char*& typeface, bool& bold, bool& italic, int& charset,
-                           int& pitchAndFamily) const;
+    virtual Kcad::ErrorStatus setFont(const char* typeface, bool bold, bool italic, int charset,
+                                      int pitchAndFamily);
+    // lifetime of `typeface`: until it changes or the style goes. 0.
+    virtual Kcad::ErrorStatus font(const char*& typeface, bool& bold, bool& italic, int& charset,
+                                   int& pitchAndFamily) const;
+
+    const KyStringA& getBigFontFileName() const;
 
 private:
-    KyStringA m_fileName;
-    KyStringA m_bigFontFileName;
-    double m_textSize = 1.0;
-    double m_xScale = 1.0;
-    double m_obliquingAngle = 0.0;
-    double m_trackingPercent = 1.0;
-    bool m_backward = false;
-    bool m_upsideDown = false;
-    bool m_vertical = false;
-    bool m_overlined = false;
-    bool m_underlined = false;
-    KyStringA m_typeface;
-    bool m_bold = false;
-    bool m_italic = false;
-    int32_t m_charset = 0;
-    int32_t m_pitchAndFamily = 0;
+    KcGiImpTextStyle* m_imp;
 };

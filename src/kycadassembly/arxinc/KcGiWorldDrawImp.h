@@ -6,7 +6,7 @@
 #include "KcGiWorldDraw.h"
 #include "KyExport.h"
 
-class KcGiSubEntityTraits;
+class KcGiSubEntityTraitsImp;
 class KcGiWorldGeometryImp;
 
 // The least concrete world-draw context the curve, point and text entities
@@ -21,12 +21,13 @@ class KYCAD_API KcGiWorldDrawImp : public KcGiWorldDraw
 
 public:
     // lifetime of `geometry` and `traits`: at least this object's.
-    KcGiWorldDrawImp(KcGiWorldGeometryImp& geometry, KcGiSubEntityTraits& traits, KcGiRegenType regenType,
+    KcGiWorldDrawImp(KcGiWorldGeometryImp& geometry, KcGiSubEntityTraitsImp& traits, KcGiRegenType regenType,
                      uint16_t flag);
     ~KcGiWorldDrawImp() override;
 
-    virtual KcGiSubEntityTraits& subEntityTraits() const;
-    virtual KcGiRegenType regenType() const;
+    KcGiSubEntityTraits& subEntityTraits() const override;
+    KcGiSubEntityTraitsImp* subEntityTraitsImp() const;
+    KcGiRegenType regenType() const override;
     KcGiWorldGeometry& geometry() const override;
     KcGiWorldGeometryImp* GetGeometry() const;
     // Replaces the geometry handed out, and nothing else.
@@ -34,12 +35,12 @@ public:
     void SetGeometry(KcGiWorldGeometryImp* geometry);
     uint16_t flag() const override;
     // Sets x and y of the current position; z stays.
-    virtual void setCurrentPostion(double x, double y);
+    void setCurrentPostion(double x, double y) override;
     const KcGePoint3d& getCurrentPostion() const override;
 
 private:
     KcGiWorldGeometryImp* m_geometry;
-    KcGiSubEntityTraits* m_traits;
+    KcGiSubEntityTraitsImp* m_traits;
     KcGiRegenType m_regenType;
     uint16_t m_flag;
     KcGePoint3d m_currentPosition;

@@ -10,9 +10,11 @@ class GraphUnitOpt;
 class KcGiWorldDrawImp;
 
 // The least engine world geometry the curve, point and text entities need:
-// the primitives besides those of KcGiWorldGeometry, over a graphic-unit
-// builder that makes no units yet, so every primitive draws nothing and
-// answers true. Only the point entity's primitive does work: it hands the
+// the primitives of KcGiWorldGeometry and the few this class adds, over a
+// graphic-unit builder that makes no units yet, so every primitive draws
+// nothing. Those the entities of the curve, point and text issues draw with
+// answer true; the others of the interface answer false (and 0 for the
+// tolerances). Only the point entity's primitive does work: it hands the
 // point to its display routine, which draws through the world draw's
 // geometry. Entities that need the primitives of this class find them through
 // KcGiWorldGeometryImp::cast. thread: the drawing pass's.
@@ -32,34 +34,47 @@ public:
     KcGiWorldDrawImp* GetWordDraw() const;
     GraphUnitOpt* GetGraphUnitOpt() const;
 
+    bool line(const KcGePoint2d& start, const KcGePoint2d& end) override;
     bool line(const KcGePoint3d& start, const KcGePoint3d& end) override;
+    // The normal is passed along.
+    bool circle(const KcGePoint3d& center, double radius, const KcGeVector3d& normal) override;
+    bool Arc(const KcGePoint3d& center, double radius, double startAngle, double endAngle) override;
+    bool circularArc(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
+                     const KcGeVector3d& startVector, double sweepAngle) override;
+    bool lines3d(const KcArray<KcGePoint3d>& points) override;
     // The point's display routine with this geometry's world draw and
     // builder; false while no world draw has taken the geometry.
     bool point(const KcDbPoint& point) override;
     bool point(const KcGePoint3d& position) override;
+    double getSamplePointsApproxPrecision(double radius) override;
+    bool text(const KcGiTextData& data, const KcGiTextStyle& style) override;
     bool text(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation, const char* text,
               int32_t length, bool raw, const KcGiTextStyle& style, int horizontalMode, int verticalMode,
               double scaledHeight) override;
-    // A circle of `radius` about `center`; the normal is passed along.
-    virtual bool circle(const KcGePoint3d& center, double radius, const KcGeVector3d& normal);
-    // A counter-clockwise arc in the XY plane from `startAngle` to `endAngle`.
-    virtual bool Arc(const KcGePoint3d& center, double radius, double startAngle, double endAngle);
-    // An arc in the plane of `normal` that starts in the direction `startVector`
-    // from the centre and sweeps `sweepAngle` about the normal.
-    virtual bool circularArc(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
-                             const KcGeVector3d& startVector, double sweepAngle);
+    bool text(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation, double height,
+              double widthFactor, double obliquingAngle, const char* text, int horizontalMode, int verticalMode,
+              double scaledHeight) override;
+    using KcGiWorldGeometry::text;
     void Ellipse(const KcGePoint3d& center, double majorRadius, double minorRadius, double rotation,
                  double startAngle, double endAngle) override;
-    // An unbounded line through `point` along `direction`: `kind` 0 both ways
-    // (a construction line), 1 from the point on (a ray).
-    virtual bool xline(const KcGePoint3d& point, const KcGeVector3d& direction, int kind);
-    // A filled quadrilateral in the XY plane, corners in drawing order.
-    virtual bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
-                       const KcGePoint2d& fourth);
+    bool pline(const KcDbPolyline& polyline, uint32_t fromIndex, uint32_t segmentCount, bool flag) override;
+    bool xline(const KcGePoint3d& point, const KcGeVector3d& direction, int kind) override;
+    bool polyline(uint32_t count, const KcGePoint3d* points, const KcGeVector3d* normal = nullptr,
+                  int64_t marker = -1) override;
+    bool BlockReference() override;
+    bool IsNewBrownerMode() override;
+    bool Owner3D() override;
+    double getCalcDisperseApproxEps(double radius) override;
+    bool lineXCLIPFRAME(const KcGePoint2d& start, const KcGePoint2d& end) override;
     // 1: the geometry draws in drawing units.
     double getScaleValue() const override;
     // The identity.
     KcGeMatrix3d getTransformMatrix() const override;
+    // A filled quadrilateral in the XY plane, corners in drawing order.
+    virtual bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
+                       const KcGePoint2d& fourth);
+    // The fourth marker of the pass beside those of KcGiGeometry.
+    virtual bool ViewProt();
 
 private:
     KcGiWorldDrawImp* m_worldDraw = nullptr;

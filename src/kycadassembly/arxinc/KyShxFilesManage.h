@@ -9,9 +9,10 @@
 // The SHX font manager: finds and opens SHX font files in the engine's font
 // folder and keeps the default text font and default big font.
 //
-// The least manager the text entity needs: it checks that font files open but
-// reads no glyphs or metrics from them. A font counts as loaded when its file
-// opened; its id is a number that stays the same until Clear.
+// The least manager the text entity and the text style need: it checks that
+// font files open but reads no glyphs or metrics from them. A font counts as
+// loaded when its file opened; its id is a number that stays the same until
+// Clear. Text widths know only the space rule of fonts without a space glyph.
 class KYCAD_API KyShxFilesManage
 {
 public:
@@ -56,6 +57,23 @@ public:
     // header is read.
     void GetShxFileParam(int64_t id, double& above, double& below, double& spaceWidth) const;
     void Clear();
+
+    // The width of one line of `text` in the fonts `fontId` and `bigFontId`
+    // (0: the default font and big font) at `height` and `widthFactor`: the
+    // sum of advance x height / glyph height x width factor over its bytes.
+    // No glyph is read yet, so every character but the space adds 0; a space
+    // counts as advance 5 over glyph height 10, as in a font without one.
+    // With `trim` the last character adds its drawn extent, which a space
+    // does not have. A null or empty text is 0 wide.
+    double ComputeShxTextWidth(const char* text, int64_t fontId, int64_t bigFontId, double height,
+                               double widthFactor, bool trim) const;
+
+    // A copy of `text` with six escapes replaced for the SHX lookup: "\U+00D7"
+    // by ">", "\U+008C" and "\U+008D" by nothing, and "\U+2160", "\U+201C"
+    // and "\U+201D" by the code page 936 characters 0xA2 0xF1, 0xA1 0xB0 and
+    // 0xA1 0xB1. Every other escape, a lower-case form of these included,
+    // stays as it is. The int is not used.
+    static KyStringA ProcUnicode(const KyStringA& text, int = 0);
 
 private:
     bool openFontFile(const KyStringA& name);

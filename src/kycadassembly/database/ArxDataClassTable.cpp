@@ -34,6 +34,12 @@
 #include "KcDbUndoFiler.h"
 #include "KcDbXline.h"
 #include "KcDbXrecord.h"
+#include "KcGiCommonDraw.h"
+#include "KcGiGeometry.h"
+#include "KcGiSubEntityTraits.h"
+#include "KcGiTextStyle.h"
+#include "KcGiWorldDraw.h"
+#include "KcGiWorldGeometry.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayout.h"
 #include "KcDbSpatialFilter.h"
@@ -141,15 +147,15 @@ const ClassRow kEngineClasses[] = {
     {69, "KcRxDictionary", "KcRxObject", nullptr, nullptr, &KcRxDictionary::rxInit, true, kNothing},
     {75, "KcApDocument", "KcRxObject", nullptr, nullptr, &KcApDocument::rxInit, true, kNothing},
     {76, "KcApDocumentImp", "KcApDocument", nullptr, nullptr, nullptr, true, kNothing},
-    {77, "KcGiGeometry", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {78, "KcGiWorldGeometry", "KcGiGeometry", nullptr, nullptr, nullptr, true, kNothing},
+    {77, "KcGiGeometry", "KcRxObject", nullptr, nullptr, &KcGiGeometry::rxInit, true, kNothing},
+    {78, "KcGiWorldGeometry", "KcGiGeometry", nullptr, nullptr, &KcGiWorldGeometry::rxInit, true, kNothing},
     {79, "KcGiWorldGeometryImp", "KcGiWorldGeometry", nullptr, nullptr, nullptr, true, kNothing},
     {80, "KcGiWorldGeometryImpWithEcs", "KcGiWorldGeometryImp", nullptr, nullptr, nullptr, true, kNothing},
-    {81, "KcGiCommonDraw", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {82, "KcGiWorldDraw", "KcGiCommonDraw", nullptr, nullptr, nullptr, true, kNothing},
+    {81, "KcGiCommonDraw", "KcRxObject", nullptr, nullptr, &KcGiCommonDraw::rxInit, true, kNothing},
+    {82, "KcGiWorldDraw", "KcGiCommonDraw", nullptr, nullptr, &KcGiWorldDraw::rxInit, true, kNothing},
     {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, nullptr, true, kNothing},
-    {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
-    {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, nullptr, true, kNothing},
+    {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, &KcGiSubEntityTraits::rxInit, true, kNothing},
+    {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, &KcGiTextStyle::rxInit, true, kNothing},
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, &KcDbLayout::rxInit, true, kNothing},
     {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},

@@ -1,16 +1,24 @@
 #include "KcDbEntity.h"
 
+#include "ArxData.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordImp.h"
 #include "KcDbCloneIdMapping.h"
+#include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
 #include "KcDbEntityImp.h"
 #include "KcRxClass.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "KyResbufList.h"
 
 namespace
 {
+// The extended-data application that marks a custom properties window.
+const char kPropertiesWindowApp[] = "KyWebProWinCustom";
+constexpr int kAppNameCode = 1001;
+constexpr int kLongCode = 1071;
+
 KcRxObject* newEntity()
 {
     return new KcDbEntity();
@@ -103,6 +111,29 @@ Kcad::ErrorStatus KcDbEntity::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
     mapping.assign(KcDbCloneIdPair(id, cloneId));
     deepCloneReferences(filer, mapping);
     return Kcad::eOk;
+}
+
+void KcDbEntity::OnObjectCloseEvent()
+{
+    getKcDbEntityImp()->OnObjectCloseEvent();
+}
+
+void KcDbEntity::OnObjectAttributeModiftEvent(uint32_t flags)
+{
+    getKcDbEntityImp()->OnObjectAttributeModiftEvent(flags);
+}
+
+void KcDbEntity::objectClose(const KcDbObject*)
+{
+    KcDbDatabase* db = database();
+    if (objectId().isNull() || !db || !Ky::arxData().closeOption || !isWriteEnabled())
+        return;
+    const KcDbObjectId space = db->currentSpaceId();
+    if (space.isNull() || ownerId() != space)
+        return;
+    KyIdListDirectWriteObject writer(space);
+    if (KcDbBlockTableRecord* block = KcDbBlockTableRecord::cast(writer.object()))
+        block->getBlockTableRecordImp()->inValidExtents();
 }
 
 Kcad::ErrorStatus KcDbEntity::getGripPoints(KcArray<KcGePoint3d>&, KcArray<int>&, KcArray<int>&) const
@@ -201,8 +232,15 @@ Kcad::ErrorStatus KcDbEntity::intersectWith(const KcDbEntity* other, KcDb::Inter
     return intersectWith(other, type, points, int(thisGsMarker), int(otherGsMarker), extendMask);
 }
 
-Kcad::ErrorStatus KcDbEntity::intersectWith(const KcDbEntity*, KcDb::Intersect, KcArray<KcGePoint3d>&, int, int,
-                                            int) const
+Kcad::ErrorStatus KcDbEntity::intersectWith(const KcDbEntity* other, KcDb::Intersect type,
+                                            KcArray<KcGePoint3d>& points, int thisGsMarker, int otherGsMarker,
+                                            int extendMask) const
+{
+    return intersectWithImp(other, type, points, thisGsMarker, otherGsMarker, extendMask);
+}
+
+Kcad::ErrorStatus KcDbEntity::intersectWithImp(const KcDbEntity*, KcDb::Intersect, KcArray<KcGePoint3d>&, int, int,
+                                               int) const
 {
     return Kcad::eInvalidInput;
 }
@@ -276,6 +314,30 @@ KcDbObjectId KcDbEntity::linetypeId() const
     return getKcDbEntityImp()->linetypeId();
 }
 
+const char* KcDbEntity::layer() const
+{
+    assertReadEnabled();
+    return getKcDbEntityImp()->layer();
+}
+
+const char* KcDbEntity::linetype() const
+{
+    assertReadEnabled();
+    return getKcDbEntityImp()->linetype();
+}
+
+Kcad::ErrorStatus KcDbEntity::setLayer(const char* name, bool doSubents)
+{
+    assertWriteEnabled();
+    return getKcDbEntityImp()->setLayer(name, doSubents);
+}
+
+Kcad::ErrorStatus KcDbEntity::setLinetype(const char* name, bool doSubents)
+{
+    assertWriteEnabled();
+    return getKcDbEntityImp()->setLinetype(name, doSubents);
+}
+
 double KcDbEntity::linetypeScale() const
 {
     return getKcDbEntityImp()->linetypeScale();
@@ -324,6 +386,41 @@ bool KcDbEntity::is2d() const
     return getKcDbEntityImp()->is2d();
 }
 
+void KcDbEntity::applyDatabaseCurrentyProperties(KcDbDatabase* database)
+{
+    assertWriteEnabled();
+    KcDbDatabase* own = this->database();
+    KcDbDatabase* source = database ? database : own;
+    if (!source || (database && own && database != own))
+        return;
+    KcDbEntityImp* imp = getKcDbEntityImp();
+    imp->setLayer(source->clayer(), true);
+    imp->setLinetype(source->celtype(), true);
+    imp->setTextStyle(source->textstyle());
+    imp->setColor(source->cecolor(), true);
+    imp->setLineWeight(source->celweight(), true);
+}
+
+void KcDbEntity::setPropertiesWindowCustom(bool custom)
+{
+    if (custom) {
+        resbuf* chain = Ky::kcutBuildList(kAppNameCode, kPropertiesWindowApp, kLongCode, 1, 0);
+        setXData(chain);
+        Ky::kcutRelRb(chain);
+    } else if (isPropertiesWindowCustom()) {
+        delXData(kPropertiesWindowApp);
+    }
+}
+
+bool KcDbEntity::isPropertiesWindowCustom() const
+{
+    if (!isHaveExData(kPropertiesWindowApp))
+        return false;
+    const resbuf* chain = getConstXData(kPropertiesWindowApp);
+    const resbuf* first = chain ? chain->next : nullptr;
+    return first && first->type == kLongCode && first->value.longValue != 0;
+}
+
 void KcDbEntity::startTempDisableUpdateGraphics()
 {
     KyIdList::SetFlags(objectId(), KyIdFlag::kGraphicsUpdateSuspended, true);
@@ -335,10 +432,22 @@ void KcDbEntity::endTempDisableUpdateGraphics()
     KyIdList::SetFlags(objectId(), KyIdFlag::kGraphicsUpdateSuspended, false);
 }
 
+void KcDbEntity::callUpdateGraphics()
+{
+    if (!objectId().isNull())
+        getKcDbEntityImp()->UpDisplay();
+}
+
 namespace Ky
 {
 int32_t GetEnityDrawOrder(const KcDbEntity* entity)
 {
     return entity ? entity->getKcDbEntityImp()->DrawOrder() : 0;
+}
+
+void SetEnityDrawOrder(KcDbEntity* entity, int32_t drawOrder)
+{
+    if (entity)
+        entity->SetDrawOrder(drawOrder);
 }
 } // namespace Ky

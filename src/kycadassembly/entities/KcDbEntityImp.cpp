@@ -1,15 +1,93 @@
 #include "KcDbEntityImp.h"
 
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordImp.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbDwgFiler.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbLinetypeTableRecord.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbSymbolTableRecord.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KyIdList.h"
+#include "KyIdListDirectObject.h"
+#include "KyUndo.h"
 
 namespace
 {
 // Filer type that no filer of the engine makes but callers may pass: the
 // common fields without references and without the draw order.
 constexpr int32_t kAttributesFiler = 10;
+
+// The id of the record of that exact name in a table of the entity's
+// database, looked up for read without erased records; 3 when there is none.
+template <class Table>
+Kcad::ErrorStatus recordIdByName(KcDbDatabase* database,
+                                 Kcad::ErrorStatus (KcDbDatabase::*openTable)(Table*&, KcDb::OpenMode),
+                                 const char* name, KcDbObjectId& id)
+{
+    if (!name || !database)
+        return Kcad::eInvalidInput;
+    Table* table = nullptr;
+    if ((database->*openTable)(table, KcDb::kForRead) != Kcad::eOk || !table)
+        return Kcad::eInvalidInput;
+    const Kcad::ErrorStatus found = table->getAt(name, id, false);
+    table->close();
+    return found == Kcad::eOk ? Kcad::eOk : Kcad::eInvalidInput;
+}
+
+// The name of the record `id` when it opens for read (erased too) and is a
+// `Record`; null otherwise. The record is closed again.
+template <class Record>
+const char* openedRecordName(const KcDbObjectId& id)
+{
+    KcDbObject* opened = nullptr;
+    if (Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForRead, true) != Kcad::eOk || !opened)
+        return nullptr;
+    const char* name = nullptr;
+    if (const Record* record = Record::cast(opened))
+        record->getName(name);
+    opened->close();
+    return name;
+}
+
+// The name of the symbol table record `id`, read in place; "" without one.
+KyStringA directRecordName(const KcDbObjectId& id)
+{
+    KyStringA name;
+    KyIdListDirectReadObject reader(id);
+    if (const KcDbSymbolTableRecord* record = KcDbSymbolTableRecord::cast(reader.object()))
+        record->getName(name);
+    return name;
+}
+
+// Reads the fields of one record in order until a read fails, and keeps the
+// status of that read.
+class FieldReader
+{
+public:
+    explicit FieldReader(KcDbDwgFiler* filer) : m_filer(filer) {}
+
+    // Runs `read` unless a read failed before; true when it succeeded.
+    template <class Read>
+    bool next(Read read)
+    {
+        if (m_status == Kcad::eOk)
+            m_status = read(m_filer);
+        return m_status == Kcad::eOk;
+    }
+    Kcad::ErrorStatus status() const { return m_status; }
+
+private:
+    KcDbDwgFiler* m_filer;
+    Kcad::ErrorStatus m_status = Kcad::eOk;
+};
 } // namespace
 
-KcDbEntityImp::KcDbEntityImp(KcDbEntity* entity) : KcDbObjectImp(entity)
+KcDbEntityImp::KcDbEntityImp(KcDbEntity* entity) : KyEntityDisplayDataControl(entity)
 {
     // A new entity has no colour of its own yet (method 9); the channels hold
     // those of index 7 until the current colour is applied.
@@ -18,6 +96,27 @@ KcDbEntityImp::KcDbEntityImp(KcDbEntity* entity) : KcDbObjectImp(entity)
 }
 
 KcDbEntityImp::~KcDbEntityImp() = default;
+
+Kcad::ErrorStatus KcDbEntityImp::clear()
+{
+    publicObject()->erase(true);
+    const KcDbObjectId id = objectId();
+    KcDbDatabase* db = database();
+    if (id.isNull() || !db)
+        return Kcad::eNotInDatabase;
+    const KyUndo* undo = db->undoController();
+    if (undo && undo->IsRecordUndo())
+        return Kcad::eInvalidInput;
+    if (!ownerId().isNull()) {
+        KyIdListDirectReadObject owner(ownerId());
+        const KcDbBlockTableRecord* block = KcDbBlockTableRecord::cast(owner.object());
+        if (!block || block->getBlockTableRecordImp()->GetIteratorCount() > 0)
+            return Kcad::eNotApplicable;
+    }
+    KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
+    db->getImpDatabase()->EraseHandle(getAcDbHandle());
+    return Kcad::eOk;
+}
 
 Kcad::ErrorStatus KcDbEntityImp::setColor(const KcCmColor& color, bool)
 {
@@ -37,10 +136,30 @@ Kcad::ErrorStatus KcDbEntityImp::setLayer(KcDbObjectId layerId, bool)
     return Kcad::eOk;
 }
 
+Kcad::ErrorStatus KcDbEntityImp::setLayer(const char* name, bool)
+{
+    KcDbObjectId id;
+    const Kcad::ErrorStatus status =
+        recordIdByName<KcDbLayerTable>(database(), &KcDbDatabase::getLayerTable, name, id);
+    if (status == Kcad::eOk)
+        m_layerId = id;
+    return status;
+}
+
 Kcad::ErrorStatus KcDbEntityImp::setLinetype(KcDbObjectId linetypeId, bool)
 {
     m_linetypeId = linetypeId;
     return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbEntityImp::setLinetype(const char* name, bool)
+{
+    KcDbObjectId id;
+    const Kcad::ErrorStatus status =
+        recordIdByName<KcDbLinetypeTable>(database(), &KcDbDatabase::getLinetypeTable, name, id);
+    if (status == Kcad::eOk)
+        m_linetypeId = id;
+    return status;
 }
 
 Kcad::ErrorStatus KcDbEntityImp::setLinetypeScale(double scale, bool)
@@ -59,6 +178,28 @@ Kcad::ErrorStatus KcDbEntityImp::setLineWeight(KcDb::LineWeight weight, bool)
 {
     m_lineWeight = int16_t(uint16_t(uint32_t(weight) & 0xFFFFu));
     return Kcad::eOk;
+}
+
+void KcDbEntityImp::clearODDrawingOpenGLData() {}
+
+const char* KcDbEntityImp::layer() const
+{
+    return openedRecordName<KcDbLayerTableRecord>(m_layerId);
+}
+
+const char* KcDbEntityImp::linetype() const
+{
+    return openedRecordName<KcDbLinetypeTableRecord>(m_linetypeId);
+}
+
+KyStringA KcDbEntityImp::linetypeEx() const
+{
+    return directRecordName(m_linetypeId);
+}
+
+KyStringA KcDbEntityImp::textStyleEx() const
+{
+    return directRecordName(m_textStyleId);
 }
 
 Kcad::ErrorStatus KcDbEntityImp::dwgOutFields(KcDbDwgFiler* filer) const
@@ -99,39 +240,52 @@ Kcad::ErrorStatus KcDbEntityImp::dwgInFields(KcDbDwgFiler* filer)
     const bool inMemory = type != KcDb::kFileFiler && type != kAttributesFiler;
     const bool newerFile = filer->getEntityFileVersion() >= KcDb::kKyEntityFileVersion11;
 
-    filer->readColor(m_color);
+    // What a record that ends early leaves: these three their presets, the
+    // colour and the rest of the fields what they held.
+    m_linetypeScale = 1.0f;
+    m_normal = KcGeVector3d(0.0, 0.0, 0.0);
+    const bool readsN = type != KcDb::kFileFiler || newerFile;
+    if (readsN)
+        m_color.setN(0xFF);
+
+    FieldReader reader(filer);
+    reader.next([this](KcDbDwgFiler* f) { return f->readColor(m_color); });
     if (inMemory) {
-        KcDbHardPointerId id;
-        filer->readHardPointerId(&id);
-        m_layerId = id;
-        filer->readHardPointerId(&id);
-        m_linetypeId = id;
+        KcDbHardPointerId layer;
+        KcDbHardPointerId linetype;
+        if (reader.next([&](KcDbDwgFiler* f) { return f->readHardPointerId(&layer); }))
+            m_layerId = layer;
+        if (reader.next([&](KcDbDwgFiler* f) { return f->readHardPointerId(&linetype); }))
+            m_linetypeId = linetype;
     }
     double scale = 1.0;
-    filer->readReal(&scale);
-    m_linetypeScale = float(scale);
+    if (reader.next([&](KcDbDwgFiler* f) { return f->readReal(&scale); }))
+        m_linetypeScale = float(scale);
     int32_t invisible = 0;
-    filer->readLong(&invisible);
-    seInVisibility(invisible == 1);
+    if (reader.next([&](KcDbDwgFiler* f) { return f->readLong(&invisible); }))
+        seInVisibility(invisible == 1);
     int32_t weight = 0;
-    filer->readLong(&weight);
-    m_lineWeight = int16_t(uint16_t(uint32_t(weight) & 0xFFFFu));
+    if (reader.next([&](KcDbDwgFiler* f) { return f->readLong(&weight); }))
+        m_lineWeight = int16_t(uint16_t(uint32_t(weight) & 0xFFFFu));
     KcGeVector3d normal(0.0, 0.0, 0.0);
-    filer->readVector3d(&normal);
-    m_normal = normal;
+    if (reader.next([&](KcDbDwgFiler* f) { return f->readVector3d(&normal); }))
+        m_normal = normal;
     if (inMemory) {
-        KcDbHardPointerId id;
-        filer->readHardPointerId(&id);
-        m_textStyleId = id;
+        KcDbHardPointerId style;
+        if (reader.next([&](KcDbDwgFiler* f) { return f->readHardPointerId(&style); }))
+            m_textStyleId = style;
     }
-    if (type != kAttributesFiler)
-        filer->readLong(&m_drawOrder);
-    if (type == KcDb::kFileFiler && !newerFile)
-        return Kcad::eOk;
+    if (type != kAttributesFiler) {
+        int32_t drawOrder = 0;
+        if (reader.next([&](KcDbDwgFiler* f) { return f->readLong(&drawOrder); }))
+            m_drawOrder = drawOrder;
+    }
+    if (!readsN)
+        return reader.status();
     uint8_t n = 0xFF;
-    filer->readUInt8(&n);
-    m_color.setN(n);
+    if (reader.next([&](KcDbDwgFiler* f) { return f->readUInt8(&n); }))
+        m_color.setN(n);
     if (type == KcDb::kFileFiler)
-        readExtensionBlocks(filer);
-    return Kcad::eOk;
+        reader.next([](KcDbDwgFiler* f) { return readExtensionBlocks(f); });
+    return reader.status();
 }

@@ -7,7 +7,7 @@
 #include "KcDbDwgFiler.h"
 #include "KcDbPointImp.h"
 #include "KcGeMatrix3d.h"
-#include "KcGiSubEntityTraits.h"
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KcRxClass.h"
@@ -86,7 +86,7 @@ KcDbPointImp::~KcDbPointImp() = default;
 
 bool KcDbPointImp::worldDraw(KcGiWorldDrawImp& worldDraw, const GraphUnitOpt* builder) const
 {
-    const KcGiSubEntityTraits& traits = worldDraw.subEntityTraits();
+    const KcGiSubEntityTraitsImp& traits = *worldDraw.subEntityTraitsImp();
     int mode = traits.pointDisplayMode();
     double size = traits.pointDisplaySize();
     const char* layerName = nullptr;

@@ -62,7 +62,8 @@ SRes readFromFile(void* p, void* buffer, size_t* size)
     const uint32_t wanted = *size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                                           : uint32_t(*size);
     *size = file->readSome(buffer, wanted);
-    return SZ_OK;
+    // Nothing before the file's end is a failed read, not the end.
+    return *size == 0 && wanted > 0 && file->bytesLeft() > 0 ? SZ_ERROR_READ : SZ_OK;
 }
 
 size_t writeToFile(void* p, const void* data, size_t size)
@@ -112,6 +113,8 @@ SRes decodeLzmaStream(CLzmaDec& state, KyFileSeqOutStream& out, KyFileSeqInStrea
         if (inPosition == inSize) {
             inSize = in.readSome(inBuffer.data(), uint32_t(kLzmaBufferSize));
             inPosition = 0;
+            if (inSize == 0 && in.bytesLeft() > 0)
+                return SZ_ERROR_READ;
         }
         SizeT inProcessed = inSize - inPosition;
         SizeT outProcessed = kLzmaBufferSize;
@@ -308,6 +311,10 @@ int KyFile7Z::encodeLzma(const char* source, const char* target, int mode, KyFil
             SdkOutStream output{{writeToFile}, &out};
             ICompressProgress keepGoing{keepEncoding};
             result = LzmaEnc_Encode(encoder, &output.sdk, &input.sdk, &keepGoing, &g_sdkAlloc, &g_sdkAlloc);
+            // The header states the plain size: a source that gave other than
+            // that many bytes makes a file no decoder can read.
+            if (result == SZ_OK && in.position() != plainSize)
+                result = SZ_ERROR_READ;
         }
     }
     LzmaEnc_Destroy(encoder, &g_sdkAlloc, &g_sdkAlloc);

@@ -32,7 +32,7 @@ public:
         kRawUnsupported = 4,   // LZMA properties not supported; snappy: length or compression failed
         kRawCreateTarget = 5,  // snappy: the target cannot be created
         kRawInputEnded = 6,    // the LZMA header ends early
-        kRawReadFailed = 8,
+        kRawReadFailed = 8,    // a file gave less than it holds, or an LZMA source not its stated size
         kRawWriteFailed = 9,   // fewer bytes written than produced, or the last flush refused
         kRawOpenSource = 30,   // LZMA: the source cannot be opened
         kRawCreateLzmaTarget = 31,

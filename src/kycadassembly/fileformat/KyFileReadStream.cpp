@@ -92,18 +92,29 @@ bool KyFileReadStream::seek(int32_t offset, int origin)
 {
     if (!m_file)
         return false;
+    // A place before the start of the file cannot be reached: such a seek
+    // answers false and leaves the stream as it was.
     switch (origin) {
     case 0:
+        if (offset < 0)
+            return false;
         m_position = uint32_t(offset);
         m_file->Seek(offset, 0);
         break;
-    case 1:
+    case 1: {
         if (offset == 0)
             return true;
+        // The file stands behind the bytes still unread in the buffer.
+        const int64_t relative = int64_t(offset) - int64_t(m_filled - m_readPosition);
+        if (int64_t(m_filePosition) + relative < 0 || relative < INT32_MIN)
+            return false;
         m_position += uint32_t(offset);
-        m_file->Seek(offset - int32_t(m_filled - m_readPosition), 1);
+        m_file->Seek(int32_t(relative), 1);
         break;
+    }
     case 2:
+        if (int64_t(m_fileLength) + offset < 0)
+            return false;
         m_position = m_fileLength + uint32_t(offset);
         m_file->Seek(offset, 2);
         break;

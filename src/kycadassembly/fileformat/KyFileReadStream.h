@@ -32,7 +32,8 @@ public:
     // opened, an empty file, the end reached) gives 360.
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
     // Moves and refills the buffer, except that seek(0, 1) changes nothing.
-    // False when no file is open or the origin is unknown.
+    // False, changing nothing, when no file is open, the origin is unknown or
+    // the place lies before the start of the file.
     bool seek(int32_t offset, int origin) override;
     uint32_t tell() override { return m_position; }
     bool isOpen() override { return m_file != nullptr; }

@@ -1,6 +1,7 @@
 #include "KyShxFilesManage.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "KernelData.h"
 #include "platform/KyDebugOutput.h"
@@ -30,6 +31,27 @@ KyStringA completedName(const KyStringA& name)
         return name + ".shx";
     return name;
 }
+
+// A space that no font has: its advance and the glyph height it is measured in.
+constexpr double kMissingSpaceAdvance = 5.0;
+constexpr double kMissingSpaceHeight = 10.0;
+
+// An escape of the text and what the SHX lookup reads in its place.
+struct UnicodeEscape
+{
+    const char* escape;
+    const char* replacement;
+};
+const UnicodeEscape kUnicodeEscapes[] = {
+    {"\\U+00D7", ">"},
+    {"\\U+008C", ""},
+    {"\\U+008D", ""},
+    {"\\U+2160", "\xA2\xF1"},
+    {"\\U+201C", "\xA1\xB0"},
+    {"\\U+201D", "\xA1\xB1"},
+};
+// Every escape above is this long.
+constexpr size_t kUnicodeEscapeLength = 7;
 
 KyStringA cacheKey(const KyStringA& name)
 {
@@ -148,4 +170,45 @@ void KyShxFilesManage::GetShxFileParam(int64_t, double& above, double& below, do
     above = kDefaultAbove;
     below = kDefaultBelow;
     spaceWidth = kDefaultSpaceWidth;
+}
+
+double KyShxFilesManage::ComputeShxTextWidth(const char* text, int64_t, int64_t, double height, double widthFactor,
+                                             bool trim) const
+{
+    if (!text)
+        return 0.0;
+    const size_t length = std::strlen(text);
+    const double spaceWidth = kMissingSpaceAdvance * height / kMissingSpaceHeight * widthFactor;
+    double width = 0.0;
+    for (size_t i = 0; i < length; ++i) {
+        // A trimmed last character counts to its drawn extent: a space draws nothing.
+        if (text[i] == ' ' && !(trim && i + 1 == length))
+            width += spaceWidth;
+    }
+    return width;
+}
+
+KyStringA KyShxFilesManage::ProcUnicode(const KyStringA& text, int)
+{
+    KyStringA result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const UnicodeEscape* match = nullptr;
+        if (text[i] == '\\' && text.size() - i >= kUnicodeEscapeLength) {
+            for (const UnicodeEscape& candidate : kUnicodeEscapes) {
+                if (text.compare(i, kUnicodeEscapeLength, candidate.escape) == 0) {
+                    match = &candidate;
+                    break;
+                }
+            }
+        }
+        if (match) {
+            result += match->replacement;
+            i += kUnicodeEscapeLength;
+        } else {
+            result += text[i];
+            ++i;
+        }
+    }
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "KcGiWorldDraw.h"
 
+#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KcRxClass.h"
@@ -9,7 +10,7 @@ KCRX_DEFINE_MEMBERS(KcGiWorldDrawImp, "KcGiWorldDraw", nullptr, true)
 
 KcGiWorldDraw::~KcGiWorldDraw() = default;
 
-KcGiWorldDrawImp::KcGiWorldDrawImp(KcGiWorldGeometryImp& geometry, KcGiSubEntityTraits& traits,
+KcGiWorldDrawImp::KcGiWorldDrawImp(KcGiWorldGeometryImp& geometry, KcGiSubEntityTraitsImp& traits,
                                    KcGiRegenType regenType, uint16_t flag)
     : m_geometry(&geometry), m_traits(&traits), m_regenType(regenType), m_flag(flag)
 {
@@ -21,6 +22,11 @@ KcGiWorldDrawImp::~KcGiWorldDrawImp() = default;
 KcGiSubEntityTraits& KcGiWorldDrawImp::subEntityTraits() const
 {
     return *m_traits;
+}
+
+KcGiSubEntityTraitsImp* KcGiWorldDrawImp::subEntityTraitsImp() const
+{
+    return m_traits;
 }
 
 KcGiRegenType KcGiWorldDrawImp::regenType() const

@@ -33,9 +33,19 @@ GraphUnitOpt* KcGiWorldGeometryImp::GetGraphUnitOpt() const
     return m_builder;
 }
 
+bool KcGiWorldGeometryImp::line(const KcGePoint2d&, const KcGePoint2d&)
+{
+    return false;
+}
+
 bool KcGiWorldGeometryImp::line(const KcGePoint3d&, const KcGePoint3d&)
 {
     return true;
+}
+
+bool KcGiWorldGeometryImp::lines3d(const KcArray<KcGePoint3d>&)
+{
+    return false;
 }
 
 bool KcGiWorldGeometryImp::point(const KcDbPoint& point)
@@ -50,10 +60,26 @@ bool KcGiWorldGeometryImp::point(const KcGePoint3d&)
     return true;
 }
 
+double KcGiWorldGeometryImp::getSamplePointsApproxPrecision(double)
+{
+    return 0.0;
+}
+
+bool KcGiWorldGeometryImp::text(const KcGiTextData&, const KcGiTextStyle&)
+{
+    return false;
+}
+
 bool KcGiWorldGeometryImp::text(const KcGePoint3d&, const KcGeVector3d&, double, const char*, int32_t, bool,
                                 const KcGiTextStyle&, int, int, double)
 {
     return true;
+}
+
+bool KcGiWorldGeometryImp::text(const KcGePoint3d&, const KcGeVector3d&, double, double, double, double,
+                                const char*, int, int, double)
+{
+    return false;
 }
 
 bool KcGiWorldGeometryImp::circle(const KcGePoint3d&, double, const KcGeVector3d&)
@@ -73,14 +99,54 @@ bool KcGiWorldGeometryImp::circularArc(const KcGePoint3d&, double, const KcGeVec
 
 void KcGiWorldGeometryImp::Ellipse(const KcGePoint3d&, double, double, double, double, double) {}
 
+bool KcGiWorldGeometryImp::pline(const KcDbPolyline&, uint32_t, uint32_t, bool)
+{
+    return false;
+}
+
 bool KcGiWorldGeometryImp::xline(const KcGePoint3d&, const KcGeVector3d&, int)
 {
     return true;
 }
 
+bool KcGiWorldGeometryImp::polyline(uint32_t, const KcGePoint3d*, const KcGeVector3d*, int64_t)
+{
+    return false;
+}
+
+bool KcGiWorldGeometryImp::BlockReference()
+{
+    return false;
+}
+
+bool KcGiWorldGeometryImp::IsNewBrownerMode()
+{
+    return false;
+}
+
+bool KcGiWorldGeometryImp::Owner3D()
+{
+    return false;
+}
+
+double KcGiWorldGeometryImp::getCalcDisperseApproxEps(double)
+{
+    return 0.0;
+}
+
+bool KcGiWorldGeometryImp::lineXCLIPFRAME(const KcGePoint2d&, const KcGePoint2d&)
+{
+    return false;
+}
+
 bool KcGiWorldGeometryImp::Solid(const KcGePoint2d&, const KcGePoint2d&, const KcGePoint2d&, const KcGePoint2d&)
 {
     return true;
+}
+
+bool KcGiWorldGeometryImp::ViewProt()
+{
+    return false;
 }
 
 double KcGiWorldGeometryImp::getScaleValue() const

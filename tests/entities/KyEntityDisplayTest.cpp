@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../database/KyDbTestObjects.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordImp.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbEntity.h"
+#include "KcDbEntityImp.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcGeMatrix3d.h"
+#include "KyArxScopeGuards.h"
+#include "KyEntityDisplayDataControl.h"
+#include "KyEntityTestSupport.h"
+#include "KyIdList.h"
+#include "KyIdListDirectObject.h"
+#include "KyUndo.h"
+
+namespace
+{
+// Stands in for a graphic unit of a view's store; never looked into.
+int g_unitStorage[2];
+SpaceData::stuGraphUnit* const kUnit = reinterpret_cast<SpaceData::stuGraphUnit*>(&g_unitStorage[0]);
+SpaceData::stuGraphUnit* const kNewUnit = reinterpret_cast<SpaceData::stuGraphUnit*>(&g_unitStorage[1]);
+
+// Keeps what the display control asks of the display; a drawn entity gets a
+// new unit.
+class RecordingDisplayHook : public KyEntityDisplayHook
+{
+public:
+    void RemoveSpaceData(KcDbEntity*, SpaceData::stuGraphUnit* unit) override
+    {
+        calls.push_back(unit == kUnit ? "remove" : "remove another unit");
+    }
+    void DrawEntity(KcDbEntity* entity) override
+    {
+        calls.push_back("draw");
+        entity->getKcDbEntityImp()->SetGraphUnit(kNewUnit);
+    }
+    void ApplyHighlight(KcDbEntity*, SpaceData::stuGraphUnit* unit, bool highlighted) override
+    {
+        calls.push_back(std::string(highlighted ? "highlight" : "unhighlight") + (unit == kNewUnit ? " new" : ""));
+    }
+
+    std::vector<std::string> calls;
+};
+
+// An entity that keeps the flag words of its write checks.
+class KyCheckedEntity : public KcDbEntity
+{
+public:
+    void OnObjectAttributeModiftEvent(uint32_t flags) override
+    {
+        words.push_back(flags);
+        KcDbEntity::OnObjectAttributeModiftEvent(flags);
+    }
+
+    std::vector<uint32_t> words;
+};
+
+// A default drawing that belongs to a document, with a recording display
+// hook installed.
+class EntityDisplay : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        database.reset(new KcDbDatabase());
+        document.reset(new KyTestDocument(database.get()));
+        database->getImpDatabase()->SetDocument(document.get());
+        space = database->currentSpaceId();
+        ASSERT_FALSE(space.isNull());
+        previousHook = KyEntityDisplayHook::Install(&hook);
+    }
+    void TearDown() override
+    {
+        KyEntityDisplayHook::Install(previousHook);
+        database->getImpDatabase()->SetDocument(nullptr);
+        database.reset();
+        document.reset();
+        EngineTest::TearDown();
+    }
+
+    // Appends the entity to the block and closes it; the deferred display
+    // set and the recorded calls start empty afterwards.
+    KcDbObjectId append(KcDbEntity* entity, KcDbObjectId block = KcDbObjectId::kNull)
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> record(block.isNull() ? space : block, KcDb::kForWrite);
+        EXPECT_EQ(record.m_openStatus, Kcad::eOk);
+        KcDbObjectId id;
+        EXPECT_EQ(record.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
+        entity->close();
+        database->getImpDatabase()->clearNeedUpDisplay(true);
+        hook.calls.clear();
+        return id;
+    }
+    // Opens the entity for write, hands it to `change` and closes it.
+    void change(const KcDbObjectId& id, const std::function<void(KcDbEntity&)>& change)
+    {
+        KcDbObject* opened = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForWrite), Kcad::eOk);
+        change(*KcDbEntity::cast(opened));
+        opened->close();
+    }
+    KcDbObjectId addLayer(const char* name, bool frozen)
+    {
+        auto* record = new KcDbLayerTableRecord();
+        record->setIsFrozen(frozen);
+        return addSymbolRecord<KcDbLayerTable>(database.get(), name, record);
+    }
+    KcDbObjectId addBlock(const char* name)
+    {
+        return addSymbolRecord<KcDbBlockTable>(database.get(), name, new KcDbBlockTableRecord());
+    }
+    const std::set<KcDbObjectId>& deferred() const { return database->getImpDatabase()->needUpDisplayIds().ids; }
+
+    std::unique_ptr<KcDbDatabase> database;
+    std::unique_ptr<KyTestDocument> document;
+    KcDbObjectId space;
+    RecordingDisplayHook hook;
+    KyEntityDisplayHook* previousHook = nullptr;
+};
+
+// Every change runs one of three write checks; those that make the graphics
+// stale take the units of an entity of the current space out of the display.
+TEST_F(EntityDisplay, EachWriteCheckTellsTheDisplayControlWhatChanged)
+{
+    const KcDbObjectId layer = addLayer("Walls", false);
+    const KcArray<int> noGrips;
+    const struct
+    {
+        const char* what;
+        std::function<void(KcDbEntity&)> run;
+        uint32_t word;
+    } cases[] = {
+        {"setColor", [](KcDbEntity& e) { e.setColor(KcCmColor()); }, 0x16},
+        {"setColorIndex", [](KcDbEntity& e) { e.setColorIndex(3); }, 0x16},
+        {"setLayer by id", [&](KcDbEntity& e) { e.setLayer(layer); }, 0x16},
+        {"setLayer by name", [](KcDbEntity& e) { e.setLayer("Walls"); }, 0x16},
+        {"setLinetype by id", [](KcDbEntity& e) { e.setLinetype(KcDbObjectId::kNull); }, 0x16},
+        {"setLinetype by name", [](KcDbEntity& e) { e.setLinetype("Continuous"); }, 0x16},
+        {"setLinetypeScale", [](KcDbEntity& e) { e.setLinetypeScale(2.0); }, 0x16},
+        {"setLineWeight", [](KcDbEntity& e) { e.setLineWeight(KcDb::kLnWt050); }, 0x16},
+        {"setNormal", [](KcDbEntity& e) { e.setNormal(KcGeVector3d(0, 0, -1)); }, 0x16},
+        {"setTextStyle", [](KcDbEntity& e) { e.setTextStyle(KcDbObjectId::kNull); }, 0x16},
+        {"SetDrawOrder", [](KcDbEntity& e) { e.SetDrawOrder(5); }, 0x16},
+        {"Ky::SetEnityDrawOrder", [](KcDbEntity& e) { Ky::SetEnityDrawOrder(&e, 6); }, 0x16},
+        {"applyDatabaseCurrentyProperties", [](KcDbEntity& e) { e.applyDatabaseCurrentyProperties(); }, 0x16},
+        {"endTempDisableUpdateGraphics", [](KcDbEntity& e) { e.endTempDisableUpdateGraphics(); }, 0x16},
+        {"moveGripPointsAt", [&](KcDbEntity& e) { e.moveGripPointsAt(noGrips, KcGeVector3d(1, 0, 0)); }, 0x16},
+        {"transformBy", [](KcDbEntity& e) { e.transformBy(KcGeMatrix3d()); }, 0x16},
+        {"Mirror", [](KcDbEntity& e) { e.Mirror(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)); }, 0x16},
+        {"setVisibility", [](KcDbEntity& e) { e.setVisibility(KcDb::kInvisible); }, 0x06},
+        {"highlight", [](KcDbEntity& e) { e.highlight(KcDbFullSubentPath::kNullSubent, false); }, 0x18},
+        {"unhighlight", [](KcDbEntity& e) { e.unhighlight(KcDbFullSubentPath::kNullSubent, false); }, 0x18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* entity = new KyCheckedEntity();
+        const KcDbObjectId id = append(entity);
+        change(id, [&](KcDbEntity&) {
+            entity->getKcDbEntityImp()->SetGraphUnit(kUnit);
+            entity->words.clear();
+            KyIdList::SetFlags(id, KyIdFlag::kChanged, false);
+            c.run(*entity);
+            ASSERT_EQ(entity->words, std::vector<uint32_t>{c.word});
+            const bool graphics = (c.word & 2) != 0;
+            EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kChanged), graphics) << "the modified mark";
+            EXPECT_EQ(hook.calls, graphics ? std::vector<std::string>{"remove"} : std::vector<std::string>{});
+            EXPECT_EQ(entity->getKcDbEntityImp()->GetGraphUnit(), graphics ? nullptr : kUnit);
+            entity->getKcDbEntityImp()->SetGraphUnit(nullptr);
+        });
+    }
+}
+
+TEST_F(EntityDisplay, UnitsOutsideTheDocumentsCurrentSpaceStay)
+{
+    const KcDbObjectId other = addBlock("Other");
+    const struct
+    {
+        const char* what;
+        bool inCurrentSpace;
+        bool withDocument;
+    } cases[] = {
+        {"current space", true, true},
+        {"another block", false, true},
+        {"no document", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* entity = new KcDbEntity();
+        const KcDbObjectId id = append(entity, c.inCurrentSpace ? space : other);
+        database->getImpDatabase()->SetDocument(c.withDocument ? document.get() : nullptr);
+        change(id, [&](KcDbEntity& e) {
+            e.getKcDbEntityImp()->SetGraphUnit(kUnit);
+            e.setColorIndex(1);
+            const bool removed = c.inCurrentSpace && c.withDocument;
+            EXPECT_EQ(hook.calls, removed ? std::vector<std::string>{"remove"} : std::vector<std::string>{});
+            EXPECT_EQ(e.getKcDbEntityImp()->GetGraphUnit(), removed ? nullptr : kUnit);
+            e.getKcDbEntityImp()->SetGraphUnit(nullptr);
+        });
+        database->getImpDatabase()->SetDocument(document.get());
+    }
+}
+
+TEST_F(EntityDisplay, HighlightReachesTheUnitsAtCloseWithoutUndoOrModifiedMark)
+{
+    KyUndo* undo = database->undoController();
+    undo->EnableRecordUndo(true);
+    const KcDbObjectId id = append(new KcDbEntity());
+    undo->InCmdFlag("HIGHLIGHT", 0);
+    const size_t units = undo->UndoUnits().size();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        KyIdList::SetFlags(id, KyIdFlag::kChanged, false);
+        change(id, [&](KcDbEntity& e) {
+            e.getKcDbEntityImp()->SetGraphUnit(kUnit);
+            if (on)
+                e.highlight(KcDbFullSubentPath::kNullSubent, true);
+            else
+                e.unhighlight(KcDbFullSubentPath::kNullSubent, true);
+            EXPECT_TRUE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged));
+            EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kHighlighted), on);
+        });
+        EXPECT_EQ(hook.calls, std::vector<std::string>{on ? "highlight" : "unhighlight"});
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged)) << "applied";
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kChanged));
+        EXPECT_EQ(undo->UndoUnits().size(), units);
+        hook.calls.clear();
+    }
+}
+
+// Closing after a write open draws an entity without units again: queued for
+// the next display update, or at once inside a CTempOnCloseImpUpdateGraphics
+// scope.
+TEST_F(EntityDisplay, ClosingAfterAWriteQueuesOrDrawsTheEntity)
+{
+    const KcDbObjectId frozen = addLayer("Frozen", true);
+    const KcDbObjectId thawed = addLayer("Thawed", false);
+    const KcDbObjectId other = addBlock("Other");
+    enum Outcome
+    {
+        kNothing,
+        kQueued,
+        kDrawn
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(KcDbEntity&)> prepare; // in the write open, before the change
+        bool atOnce;
+        Outcome outcome;
+    } cases[] = {
+        {"plain", [](KcDbEntity&) {}, false, kQueued},
+        {"plain at once", [](KcDbEntity&) {}, true, kDrawn},
+        {"thawed layer at once", [&](KcDbEntity& e) { e.setLayer(thawed); }, true, kDrawn},
+        {"frozen layer queued", [&](KcDbEntity& e) { e.setLayer(frozen); }, false, kQueued},
+        {"frozen layer at once", [&](KcDbEntity& e) { e.setLayer(frozen); }, true, kNothing},
+        {"invisible", [](KcDbEntity& e) { e.setVisibility(KcDb::kInvisible); }, true, kNothing},
+        {"erased", [](KcDbEntity& e) { e.erase(); }, true, kNothing},
+        {"suspended", [](KcDbEntity& e) { e.startTempDisableUpdateGraphics(); }, true, kNothing},
+        {"already queued",
+         [](KcDbEntity& e) { KyIdList::SetFlags(e.objectId(), KyIdFlag::kDisplayUpdateQueued, true); }, false,
+         kNothing},
+        {"already queued at once",
+         [](KcDbEntity& e) { KyIdList::SetFlags(e.objectId(), KyIdFlag::kDisplayUpdateQueued, true); }, true,
+         kDrawn},
+        {"has units", [](KcDbEntity& e) { e.getKcDbEntityImp()->SetGraphUnit(kUnit); }, true, kNothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KcDbObjectId id = append(new KcDbEntity());
+        {
+            CTempOnCloseImpUpdateGraphics atOnce(c.atOnce ? id : KcDbObjectId::kNull);
+            change(id, c.prepare);
+        }
+        EXPECT_EQ(hook.calls, c.outcome == kDrawn ? std::vector<std::string>{"draw"} : std::vector<std::string>{});
+        EXPECT_EQ(deferred().count(id), c.outcome == kQueued ? 1u : 0u);
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kUndoRecorded)) << "0x8000 is the undo mark";
+        database->getImpDatabase()->clearNeedUpDisplay(true);
+        hook.calls.clear();
+    }
+
+    // Only the current space of a database whose document follows its changes.
+    const KcDbObjectId elsewhere = append(new KcDbEntity(), other);
+    change(elsewhere, [](KcDbEntity&) {});
+    const KcDbObjectId resident = append(new KcDbEntity());
+    {
+        CNoAutoUpdateGraphicsManager noUpdates(database.get());
+        change(resident, [](KcDbEntity&) {});
+    }
+    database->getImpDatabase()->SetDocument(nullptr);
+    change(resident, [](KcDbEntity&) {});
+    EXPECT_TRUE(deferred().empty());
+    EXPECT_TRUE(hook.calls.empty());
+}
+
+TEST_F(EntityDisplay, SuspendedUpdatesResumeAfterTheWriteThatEndsThem)
+{
+    for (const bool withHook : {true, false}) {
+        for (const bool atOnce : {false, true}) {
+            SCOPED_TRACE(std::string(withHook ? "hook" : "no hook") + (atOnce ? ", at once" : ", queued"));
+            KyEntityDisplayHook::Install(withHook ? &hook : nullptr);
+            const KcDbObjectId id = append(new KcDbEntity());
+            CTempOnCloseImpUpdateGraphics scope(atOnce ? id : KcDbObjectId::kNull);
+            change(id, [](KcDbEntity& e) {
+                e.startTempDisableUpdateGraphics();
+                e.setColorIndex(2);
+            });
+            EXPECT_TRUE(hook.calls.empty());
+            EXPECT_TRUE(deferred().empty());
+
+            change(id, [](KcDbEntity& e) { e.endTempDisableUpdateGraphics(); });
+            EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kGraphicsUpdateSuspended));
+            const bool drawn = atOnce && withHook;
+            EXPECT_EQ(hook.calls, drawn ? std::vector<std::string>{"draw"} : std::vector<std::string>{});
+            EXPECT_EQ(deferred().count(id), atOnce ? 0u : 1u);
+            EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued), !atOnce);
+            EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kUndoRecorded));
+        }
+    }
+}
+
+TEST_F(EntityDisplay, UpdatingGraphicsRedrawsAtOnceAndAppliesThePendingHighlight)
+{
+    const KcDbObjectId id = append(new KcDbEntity());
+    {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForWrite);
+        entity.m_pObject->getKcDbEntityImp()->SetGraphUnit(kUnit);
+        entity.m_pObject->highlight(KcDbFullSubentPath::kNullSubent, false);
+        entity.m_pObject->callUpdateGraphics();
+        EXPECT_EQ(hook.calls, (std::vector<std::string>{"remove", "draw", "highlight new"}));
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged));
+        hook.calls.clear();
+        entity.m_pObject->erase();
+        entity.m_pObject->callUpdateGraphics();
+        EXPECT_EQ(hook.calls, std::vector<std::string>{"remove another unit"}) << "an erased entity is not drawn";
+    }
+    KcDbEntity loose;
+    hook.calls.clear();
+    loose.callUpdateGraphics();
+    EXPECT_TRUE(hook.calls.empty());
+}
+
+// The current space keeps a box of its contents; closing a changed entity of
+// it makes that box stale.
+TEST_F(EntityDisplay, ClosingAWrittenEntityOfTheCurrentSpaceInvalidatesItsExtents)
+{
+    const KcDbObjectId other = addBlock("Other");
+    const auto blockImp = [](const KcDbObjectId& block) {
+        KyIdListDirectReadObject reader(block);
+        return KcDbBlockTableRecord::cast(reader.object())->getBlockTableRecordImp();
+    };
+    const auto extentsValid = [&](const KcDbObjectId& block) {
+        return (blockImp(block)->flags() & KcDbBlockTableRecordImp::kExtentsValid) != 0;
+    };
+    const KcDbExtents box(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0));
+    const KcDbObjectId inSpace = append(new KcDbEntity());
+    const KcDbObjectId inOther = append(new KcDbEntity(), other);
+    const struct
+    {
+        const char* what;
+        KcDbObjectId id;
+        KcDb::OpenMode mode;
+        bool closeOptionOff;
+        bool invalidated;
+    } cases[] = {
+        {"written, current space", inSpace, KcDb::kForWrite, false, true},
+        {"read", inSpace, KcDb::kForRead, false, false},
+        {"written, close processing off", inSpace, KcDb::kForWrite, true, false},
+        {"written, another block", inOther, KcDb::kForWrite, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        blockImp(space)->setExtents(&box);
+        blockImp(other)->setExtents(&box);
+        ASSERT_TRUE(extentsValid(space));
+        KcDbObject* opened = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, c.id, c.mode), Kcad::eOk);
+        {
+            std::unique_ptr<CDisableCloseOption> noCloseWork(c.closeOptionOff ? new CDisableCloseOption() : nullptr);
+            opened->close();
+        }
+        EXPECT_EQ(extentsValid(space), !c.invalidated);
+        EXPECT_TRUE(extentsValid(other));
+    }
+}
+} // namespace
