@@ -2,6 +2,9 @@
 
 #include "KcApDocument.h"
 #include "KcDbArc.h"
+#include "KcDbAttribute.h"
+#include "KcDbAttributeDefinition.h"
+#include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbCircle.h"
@@ -39,6 +42,7 @@
 #include "KcGiWorldGeometry.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayout.h"
+#include "KcDbSpatialFilter.h"
 #include "KcDbSysVarUndoObject.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
@@ -117,11 +121,11 @@ const ClassRow kEngineClasses[] = {
     {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},
     {40, "KcDbText", "KcDbEntity", "TEXT", "文字", &KcDbText::rxInit, true, kNothing},
     // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
-    {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", nullptr, true, kNothing},
-    {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", nullptr, true, kNothing},
+    {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", &KcDbAttribute::rxInit, true, kNothing},
+    {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", &KcDbAttributeDefinition::rxInit, true, kNothing},
     {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", nullptr, true, kUpgrade},
     {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", nullptr, true, kUpgradeRegenType1},
-    {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", nullptr, true, kNothing},
+    {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", &KcDbBlockReference::rxInit, true, kNothing},
     {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
     {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
     {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
@@ -160,7 +164,7 @@ const ClassRow kEngineClasses[] = {
     {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, &KcDbSysVarUndoObject::rxInit, false, kNothing},
     {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, nullptr, true, kNothing},
     {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, nullptr, true, kUpgrade},
+    {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, &KcDbSpatialFilter::rxInit, true, kUpgrade},
     {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, nullptr, true, kNothing},
     // Registered as extension code registers its classes: no system class, no short id.
     {-2, "KcDbCustomEntity", "KcDbEntity", "CUSTOMENTITY", nullptr, nullptr, true, kExtensionClass},

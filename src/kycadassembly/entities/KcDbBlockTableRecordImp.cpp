@@ -1,5 +1,6 @@
 #include "KcDbBlockTableRecordImp.h"
 
+#include "KcDbAttributeDefinition.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordIterator.h"
@@ -164,7 +165,7 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::getGeomExtents(KcDbExtents& extents, 
         extents.set(KcGePoint3d(m_minX, m_minY, 0.0), KcGePoint3d(m_maxX, m_maxY, 0.0));
         return Kcad::eOk;
     }
-    const KcRxClass* attributeDefinition = Ky::ClassDictionaryAt(KyStringA("KcDbAttributeDefinition"));
+    const KcRxClass* attributeDefinition = KcDbAttributeDefinition::desc();
     KcDbBlockTableRecordIterator* iterator = nullptr;
     newIterator(iterator, true, true);
     KcDbExtents total;
