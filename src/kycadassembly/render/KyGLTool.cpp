@@ -161,6 +161,11 @@ bool KyGLTool::DoTriangulation2(const Ky2dPoint* outer, int count, const std::ve
         return false;
     }
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
+    // The loops lie in the xy plane and are fed counterclockwise seen from +z.
+    // Left to derive the normal, the tessellator would turn it so that the
+    // contours' areas sum to at least 0, and holes larger than the outer loop
+    // would then fill everything inside them but outside it.
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
     gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(&KyTessBeginCallback));
     gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(&KyTessVertexCallback));
     gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(&KyTessEndCallback));
