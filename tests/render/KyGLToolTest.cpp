@@ -276,6 +276,11 @@ TEST(KyGLToolDoTriangulation2, NothingToFillGivesNullOutputsAndKeepsTheCornerCou
         {"two distinct points", {{0, 0}, {1, 1}, {0, 0}}, {}},
         {"no points", {}, {}},
         {"a hole around the whole loop", Square(0, 0, 10, 10), {Square(-50, -50, 50, 50)}},
+        // Points the tessellator cannot place (a NaN in a hole crashed it).
+        {"a NaN in the outer loop", {{0, 0}, {10, 0}, {kNaN, 5}, {10, 10}, {0, 10}}, {}},
+        {"a NaN in a hole", Square(0, 0, 10, 10), {{{3, 3}, {7, 3}, {kNaN, 5}, {7, 7}, {3, 7}}}},
+        {"a NaN in a triangle", {{0, 0}, {10, 0}, {5, kNaN}}, {}},
+        {"a point beyond float range", {{0, 0}, {10, 0}, {1e39, 5}, {10, 10}, {0, 10}}, {}},
     };
     for (const Case& c : cases) {
         uint16_t sentinelIndex = 0;
