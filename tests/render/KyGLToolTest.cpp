@@ -183,6 +183,7 @@ TEST(KyGLToolDoTriangulation, DegenerateLoopsEnd)
         {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 8}, {2, 5}, {0, 4}}, // zero-area spike
         {{0, 0}, {4, 0}, {4, 4}, {2, 2}, {0, 4}, {2, 2.0000001}},  // nearly touching itself
         {{0, 0}, {4, 0}, {kNaN, 2}, {0, 4}},                     // a NaN
+        {{0, 0}, {10, 0}, {10, 10}, {kNaN, 5}, {5, 8}, {0, 10}},  // a NaN edge in the sweep, then more edges
         {{0, 0}, {4, 0}, {std::numeric_limits<double>::infinity(), 2}, {0, 4}},
     };
     for (std::size_t i = 0; i < loops.size(); ++i) {
