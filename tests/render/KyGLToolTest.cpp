@@ -183,6 +183,7 @@ TEST(KyGLToolDoTriangulation, DegenerateLoopsEnd)
         {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 8}, {2, 5}, {0, 4}}, // zero-area spike
         {{0, 0}, {4, 0}, {4, 4}, {2, 2}, {0, 4}, {2, 2.0000001}},  // nearly touching itself
         {{0, 0}, {4, 0}, {kNaN, 2}, {0, 4}},                     // a NaN
+        {{0, 0}, {10, 0}, {10, 10}, {kNaN, 5}, {5, 8}, {0, 10}},  // a NaN edge in the sweep, then more edges
         {{0, 0}, {4, 0}, {std::numeric_limits<double>::infinity(), 2}, {0, 4}},
     };
     for (std::size_t i = 0; i < loops.size(); ++i) {
@@ -220,6 +221,8 @@ TEST(KyGLToolDoTriangulation2, FillsOuterLoopsMinusHoles)
         {"ring, both clockwise", Reversed(outer), {Reversed(hole)}, 84, -1},
         {"hole of two distinct points", outer, {{{2, 2}, {3, 3}, {2, 2}}}, 100, 6},
         {"hole reaching outside", outer, {Square(5, 2, 15, 8)}, 70, -1},
+        // Larger than the outer loop, so the two loops' areas sum to less than 0.
+        {"hole crossing the loop, larger than it", outer, {Square(5, -60, 6, 60)}, 90, -1},
         {"overlapping holes", outer, {Square(1, 1, 5, 5), Square(3, 3, 7, 7)}, 100 - 28, -1},
         {"triangle with a hole", Loop{{0, 0}, {10, 0}, {0, 10}}, {Square(1, 1, 2, 2)}, 49, -1},
     };
@@ -263,18 +266,30 @@ TEST(KyGLToolDoTriangulation2, TriangleWithoutHolesComesBackAsGiven)
 
 TEST(KyGLToolDoTriangulation2, NothingToFillGivesNullOutputsAndKeepsTheCornerCount)
 {
-    const std::vector<Loop> outers = {
-        {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, // on one line: no triangle
-        {{0, 0}, {1, 1}, {0, 0}},         // two distinct points
-        {},
+    struct Case
+    {
+        const char* what;
+        Loop outer;
+        std::vector<Loop> holes;
     };
-    for (const Loop& outer : outers) {
+    const Case cases[] = {
+        {"on one line: no triangle", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {}},
+        {"two distinct points", {{0, 0}, {1, 1}, {0, 0}}, {}},
+        {"no points", {}, {}},
+        {"a hole around the whole loop", Square(0, 0, 10, 10), {Square(-50, -50, 50, 50)}},
+        // Points the tessellator cannot place (a NaN in a hole crashed it).
+        {"a NaN in the outer loop", {{0, 0}, {10, 0}, {kNaN, 5}, {10, 10}, {0, 10}}, {}},
+        {"a NaN in a hole", Square(0, 0, 10, 10), {{{3, 3}, {7, 3}, {kNaN, 5}, {7, 7}, {3, 7}}}},
+        {"a NaN in a triangle", {{0, 0}, {10, 0}, {5, kNaN}}, {}},
+        {"a point beyond float range", {{0, 0}, {10, 0}, {1e39, 5}, {10, 10}, {0, 10}}, {}},
+    };
+    for (const Case& c : cases) {
         uint16_t sentinelIndex = 0;
         Outputs<Ky2dPointGL> out;
         out.indices = &sentinelIndex;
         out.pointCount = 4242;
         out.indexCount = 17;
-        EXPECT_FALSE(Fill(outer, {}, out)) << outer.size();
+        EXPECT_FALSE(Fill(c.outer, c.holes, out)) << c.what;
         EXPECT_EQ(out.points, nullptr);
         EXPECT_EQ(out.indices, nullptr);
         EXPECT_EQ(out.indexCount, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -227,6 +228,25 @@ TEST(KyEdgeStatusTree, EqualKeyLandsJustToTheRight)
     // Strictly to the left: an edge whose key equals x is not.
     EXPECT_EQ(tree.LeftOf(5.0), nullptr);
     EXPECT_EQ(tree.LeftOf(5.0 + 1e-7), &first);
+}
+
+// A key that compares with nothing must not pass for an equal one, which
+// would raise the new key for ever.
+TEST(KyEdgeStatusTree, NaNKeyInTheTreeDoesNotStopInsertion)
+{
+    EdgeFixture f({{{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}, {{2, 0}, {2, 1}}});
+    f.edges[0].key = std::numeric_limits<double>::quiet_NaN();
+    f.edges[1].key = 1.0;
+    f.edges[2].key = 2.0;
+    KyEdgeStatusTree tree;
+    for (Edge& e : f.edges) {
+        tree.Insert(&e);
+    }
+    EXPECT_EQ(tree.Size(), 3u);
+    EXPECT_EQ(f.edges[1].key, 1.0);
+    EXPECT_EQ(f.edges[2].key, 2.0);
+    tree.Clear();
+    EXPECT_TRUE(tree.Empty());
 }
 
 TEST(KyEdgeStatusTree, RaiseGrowsWhereASmallStepCannotMoveTheKey)

@@ -46,8 +46,9 @@ public:
     // [out] cornerCount: their number; written only on success.
     // [out] outIndices, indexCount: 0, 1, 2, ... one per corner.
     // A triangle without holes comes back as given, without tessellation.
-    // Returns false with fewer than three distinct outer points or when no
-    // triangle comes out; outCorners and outIndices are then null and
+    // Returns false with fewer than three distinct outer points, when a loop
+    // that would be used has a coordinate that is not finite in float, or when
+    // no triangle comes out; outCorners and outIndices are then null and
     // indexCount 0.
     static bool DoTriangulation2(const Ky2dPoint* outer, int count, const std::vector<Ky2dPoint*>& holes,
                                  const std::vector<int>& holeCounts, Ky2dPointGL*& outCorners, int& cornerCount,

@@ -98,9 +98,11 @@ void KyEdgeStatusTree::Insert(Edge* edge)
             m_root = node;
             break;
         }
-        // No raise can move a key that is not finite: such an edge stays
-        // beside its twin.
-        if (rootKey < edge->key || !std::isfinite(edge->key)) {
+        // A smaller root key, or one that cannot be compared, puts the new
+        // edge to the root's right. Only a finite key equal to the root's is
+        // raised: no raise moves an infinite key, and a NaN root stops every
+        // search at itself, so raising against it would never end.
+        if (rootKey != edge->key || !std::isfinite(edge->key)) {
             node->right = m_root->right;
             node->left = m_root;
             m_root->right = nullptr;

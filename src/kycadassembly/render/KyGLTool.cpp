@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "render/KyPolygonHelpers.h"
@@ -51,6 +52,18 @@ Ky2dPointGL* NarrowedLoop(const Ky2dPoint* points, int count, int& cleanedCount)
     cleanedCount = count;
     KyRemoveRepeatedPoints(loop, cleanedCount);
     return loop;
+}
+
+// The tessellator cannot place a point with a NaN coordinate (it crashes), nor
+// fill sensibly up to an infinite one; a loop with such a point is not filled.
+bool AllFinite(const Ky2dPointGL* loop, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(loop[i].x) || !std::isfinite(loop[i].y)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Working memory of one tessellation run, freed as a whole at its end.
@@ -130,7 +143,7 @@ bool KyGLTool::DoTriangulation2(const Ky2dPoint* outer, int count, const std::ve
     TessRun run;
     int outerCount = 0;
     Ky2dPointGL* outerLoop = run.Keep(NarrowedLoop(outer, count, outerCount));
-    if (outerCount < 3) {
+    if (outerCount < 3 || !AllFinite(outerLoop, outerCount)) {
         return false;
     }
 
@@ -161,6 +174,11 @@ bool KyGLTool::DoTriangulation2(const Ky2dPoint* outer, int count, const std::ve
         return false;
     }
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
+    // The loops lie in the xy plane and are fed counterclockwise seen from +z.
+    // Left to derive the normal, the tessellator would turn it so that the
+    // contours' areas sum to at least 0, and holes larger than the outer loop
+    // would then fill everything inside them but outside it.
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
     gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(&KyTessBeginCallback));
     gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(&KyTessVertexCallback));
     gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(&KyTessEndCallback));
@@ -179,6 +197,12 @@ bool KyGLTool::DoTriangulation2(const Ky2dPoint* outer, int count, const std::ve
         Ky2dPointGL* hole = run.Keep(NarrowedLoop(holes[i], holeCounts[i], holeCount));
         if (holeCount < 3) {
             continue;
+        }
+        // A hole that cannot be placed leaves the whole area unfilled rather
+        // than filled over it.
+        if (!AllFinite(hole, holeCount)) {
+            fed = false;
+            break;
         }
         fed = FeedContour(tess, hole, holeCount, KyPolygonOrientation(hole, holeCount) != 1, run);
     }
