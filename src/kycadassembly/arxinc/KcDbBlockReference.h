@@ -186,7 +186,8 @@ protected:
     KcDbBlockReference* MyClone() const;
     // Builds or refreshes the clip boundary object for a drawing whose
     // definition-to-world matrix is `toWorld`. The object is kept only while
-    // the filter it was built from opens, is not erased and is enabled.
+    // the filter it was built from is in the drawing, not erased, enabled and
+    // bounded; such a filter that gives no clip yet is looked for again.
     void InitFilter(KcGeMatrix3d toWorld);
     // The clip boundary in world coordinates, closed; false without one.
     bool getClipPoints(KcArray<KcGePoint2d>& points) const;
@@ -203,8 +204,8 @@ private:
     KyFilter* m_clipBoundary = nullptr;
     KcDbObjectId m_blockTableRecord;
     uint8_t m_flags = kReFindFilter;
-    // The spatial filter the clip boundary object was built from, or the
-    // disabled one that was last found.
+    // The spatial filter the clip boundary object was built from, or the one
+    // last found that gave none.
     KcDbObjectId m_filterId;
 };
 
