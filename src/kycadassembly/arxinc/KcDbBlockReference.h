@@ -133,9 +133,10 @@ public:
     // Null without an attribute list. lifetime: the caller deletes it, before
     // the list changes.
     KcDbObjectIterator* attributeIterator() const;
-    // Replaces the target's attributes by copies of this reference's. 3 when
-    // either reference is outside a database or nothing was copied; the target
-    // is then left without attributes.
+    // Replaces the target's attributes by copies of this reference's. 3,
+    // nothing changed, for a null target, this reference itself or a reference
+    // outside a database; 3 when nothing was copied, the target then left
+    // without attributes.
     Kcad::ErrorStatus copyAttribute(KcDbBlockReference* target) const;
     // Deep-clones the attributes into the mapping and attaches the copies to
     // the target, recording each copy's id for its source. False without an
