@@ -349,6 +349,13 @@ TEST_F(Attributes, CopyingReplacesTheTargetsAttributesAndErasingDropsThem)
     EXPECT_TRUE(copies[0].isObjectEraseSataus());
     EXPECT_TRUE(copies[1].isObjectEraseSataus());
 
+    // Copying a reference's attributes onto itself loses none of them.
+    change<KcDbBlockReference>(sourceId, [](KcDbBlockReference& source) {
+        EXPECT_EQ(source.copyAttribute(&source), Kcad::eInvalidInput);
+    });
+    EXPECT_EQ(listedOf(sourceId).size(), 2u);
+    EXPECT_FALSE(first.isObjectEraseSataus());
+
     change<KcDbBlockReference>(sourceId, [](KcDbBlockReference& source) { source.eraseAllAttribute(); });
     EXPECT_TRUE(first.isObjectEraseSataus());
     EXPECT_TRUE(listedOf(sourceId).empty());

@@ -180,6 +180,48 @@ TEST_F(ClippedReference, DisabledOrErasedFiltersStopClippingUntilTheyComeBack)
     EXPECT_EQ(clipAfterDrawing(referenceId).length(), 5) << "an un-erased filter clips again";
 }
 
+TEST_F(ClippedReference, AFilterOpenForWriteWhileDrawingStillClips)
+{
+    {
+        // An edit holds the filter open while the reference is drawn for the first time.
+        KcDbObjectPointer<KcDbSpatialFilter> busy(filterId, KcDb::kForWrite);
+        ASSERT_EQ(busy.m_openStatus, Kcad::eOk);
+        clipAfterDrawing(referenceId);
+        EXPECT_TRUE(reFindsFilter(referenceId)) << "looked for again";
+    }
+    ASSERT_EQ(clipAfterDrawing(referenceId).length(), 5);
+    {
+        KcDbObjectPointer<KcDbSpatialFilter> busy(filterId, KcDb::kForWrite);
+        ASSERT_EQ(busy.m_openStatus, Kcad::eOk);
+        busy.m_pObject->setBoundary(pointArray({{0, 0}, {2, 2}}));
+        const KcArray<KcGePoint2d> during = clipAfterDrawing(referenceId);
+        ASSERT_EQ(during.length(), 5) << "the clip stays while the filter is being edited";
+        EXPECT_NEAR(during[2].x, 2.001, 1e-12);
+    }
+    EXPECT_EQ(clipAfterDrawing(referenceId).length(), 5);
+}
+
+TEST_F(BlockClip, AFilterClipsOnlyWhileItHasABoundary)
+{
+    const KcDbObjectId referenceId = addReference(addBlock("B"));
+    KcDbObjectId filterId;
+    change<KcDbBlockReference>(referenceId, [&](KcDbBlockReference& r) { filterId = r.createSpatialFilter(); });
+    EXPECT_TRUE(clipAfterDrawing(referenceId).isEmpty()) << "drawn before the filter has its boundary";
+    const struct
+    {
+        KcArray<KcGePoint2d> boundary;
+        int clipPoints;
+    } steps[] = {
+        {pointArray({{0, 0}, {1, 0}, {1, 1}}), 4},
+        {pointArray({{5, 5}}), 0},
+        {pointArray({{0, 0}, {2, 2}}), 5},
+    };
+    for (const auto& step : steps) {
+        change<KcDbSpatialFilter>(filterId, [&](KcDbSpatialFilter& f) { f.setBoundary(step.boundary); });
+        EXPECT_EQ(clipAfterDrawing(referenceId).length(), step.clipPoints) << step.boundary.length() << " points";
+    }
+}
+
 TEST_F(BlockClip, AReferenceWithoutAFilterStopsLookingUntilAskedTo)
 {
     const KcDbObjectId referenceId = addReference(addBlock("B"));

@@ -133,9 +133,10 @@ public:
     // Null without an attribute list. lifetime: the caller deletes it, before
     // the list changes.
     KcDbObjectIterator* attributeIterator() const;
-    // Replaces the target's attributes by copies of this reference's. 3 when
-    // either reference is outside a database or nothing was copied; the target
-    // is then left without attributes.
+    // Replaces the target's attributes by copies of this reference's. 3,
+    // nothing changed, for a null target, this reference itself or a reference
+    // outside a database; 3 when nothing was copied, the target then left
+    // without attributes.
     Kcad::ErrorStatus copyAttribute(KcDbBlockReference* target) const;
     // Deep-clones the attributes into the mapping and attaches the copies to
     // the target, recording each copy's id for its source. False without an
@@ -186,7 +187,8 @@ protected:
     KcDbBlockReference* MyClone() const;
     // Builds or refreshes the clip boundary object for a drawing whose
     // definition-to-world matrix is `toWorld`. The object is kept only while
-    // the filter it was built from opens, is not erased and is enabled.
+    // the filter it was built from is in the drawing, not erased, enabled and
+    // bounded; such a filter that gives no clip yet is looked for again.
     void InitFilter(KcGeMatrix3d toWorld);
     // The clip boundary in world coordinates, closed; false without one.
     bool getClipPoints(KcArray<KcGePoint2d>& points) const;
@@ -203,8 +205,8 @@ private:
     KyFilter* m_clipBoundary = nullptr;
     KcDbObjectId m_blockTableRecord;
     uint8_t m_flags = kReFindFilter;
-    // The spatial filter the clip boundary object was built from, or the
-    // disabled one that was last found.
+    // The spatial filter the clip boundary object was built from, or the one
+    // last found that gave none.
     KcDbObjectId m_filterId;
 };
 

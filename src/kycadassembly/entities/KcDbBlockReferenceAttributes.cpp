@@ -128,7 +128,8 @@ KcDbObjectIterator* KcDbBlockReference::attributeIterator() const
 
 Kcad::ErrorStatus KcDbBlockReference::copyAttribute(KcDbBlockReference* target) const
 {
-    if (!target || !database() || !target->database())
+    // Onto itself the attributes would be erased before they are copied.
+    if (!target || target == this || !database() || !target->database())
         return Kcad::eInvalidInput;
     target->eraseAllAttribute();
     return copyAtrributeImp(target) ? Kcad::eOk : Kcad::eInvalidInput;

@@ -7,6 +7,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbSpatialFilter.h"
 #include "KyFilter.h"
+#include "KyIdListDirectObject.h"
 
 namespace
 {
@@ -191,12 +192,16 @@ void KcDbBlockReference::InitFilter(KcGeMatrix3d toWorld)
 {
     const KcGeMatrix3d toBlock = toWorld.inverse();
     if (m_clipBoundary) {
-        // Refilled only from a filter that still opens and is enabled: one that
-        // undo removed, or that was erased or disabled, stops clipping.
-        KcDbObjectPointer<KcDbSpatialFilter> source(m_filterId, KcDb::kForRead);
-        if (source.m_openStatus == Kcad::eOk && source.m_pObject->isEnabled()) {
-            source.m_pObject->getSpatialFilterImp()->buildClipFilter(toBlock, m_clipBoundary);
-            return;
+        // Refilled only from a filter that is still in its store, not erased,
+        // enabled and bounded: one that undo removed, or that was erased,
+        // disabled or emptied, stops clipping. It is read in place, so a filter
+        // open for write (being edited) still serves.
+        if (m_filterId.isValid() && !m_filterId.isObjectEraseSataus()) {
+            KyIdListDirectReadObject reader(m_filterId);
+            const KcDbSpatialFilter* source = KcDbSpatialFilter::cast(reader.object());
+            if (source && source->isEnabled() &&
+                source->getSpatialFilterImp()->buildClipFilter(toBlock, m_clipBoundary))
+                return;
         }
         dropClipBoundary();
         setReFindFilter(true);
@@ -210,13 +215,17 @@ void KcDbBlockReference::InitFilter(KcGeMatrix3d toWorld)
         m_filterId = found;
         if (filter.m_pObject->isEnabled())
             m_clipBoundary = filter.m_pObject->getSpatialFilterImp()->buildClipFilter(toBlock, nullptr);
-        else
+        // A disabled filter, or one without its boundary yet, may clip later.
+        if (!m_clipBoundary)
             setReFindFilter(true);
         return;
     }
-    // An erased filter may come back (undo of its erasure): it is looked for
-    // again while it stays in its store.
-    if (m_filterId.isValid() && m_filterId.isObjectEraseSataus())
+    // A filter being edited (open for write) is looked for again, and so is an
+    // erased one while it stays in its store: undo of its erasure brings it back.
+    if (filter.m_openStatus == Kcad::eWasOpenForWrite) {
+        m_filterId = found;
+        setReFindFilter(true);
+    } else if (m_filterId.isValid() && m_filterId.isObjectEraseSataus())
         setReFindFilter(true);
     else
         m_filterId = KcDbObjectId::kNull;
