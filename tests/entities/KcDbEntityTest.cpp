@@ -268,6 +268,8 @@ TEST_F(Entity, ClearRemovesTheEntityUnlessAnIteratorLives)
     auto* stray = new KcDbEntity();
     ASSERT_EQ(database->addKcDbObject(stray), Kcad::eOk);
     EXPECT_EQ(stray->clear(), Kcad::eInvalidInput);
+    EXPECT_TRUE(stray->isErased());
+    EXPECT_TRUE(stray->objectId().isValid()) << "a refused clear leaves the entity in the drawing";
     stray->close();
 }
 

@@ -65,6 +65,24 @@ public:
     std::vector<uint32_t> words;
 };
 
+// An entity whose implementation keeps cached render data; it counts how
+// often the display control has it drop them.
+class KyCachedRenderEntityImp : public KcDbEntityImp
+{
+public:
+    using KcDbEntityImp::KcDbEntityImp;
+    void clearODDrawingOpenGLData() override { ++drops; }
+
+    int drops = 0;
+};
+
+class KyCachedRenderEntity : public KcDbEntity
+{
+public:
+    KyCachedRenderEntity() : KcDbEntity(new KyCachedRenderEntityImp(this)) {}
+    int drops() const { return static_cast<const KyCachedRenderEntityImp*>(getKcDbEntityImp())->drops; }
+};
+
 // A default drawing that belongs to a document, with a recording display
 // hook installed.
 class EntityDisplay : public EngineTest
@@ -208,6 +226,53 @@ TEST_F(EntityDisplay, UnitsOutsideTheDocumentsCurrentSpaceStay)
             e.getKcDbEntityImp()->SetGraphUnit(nullptr);
         });
         database->getImpDatabase()->SetDocument(document.get());
+    }
+}
+
+// Cached render data go with every change that makes the graphics stale,
+// wherever the entity lies and whether or not it has units; a visibility
+// change or a highlight keeps them.
+TEST_F(EntityDisplay, StaleGraphicsDropCachedRenderDataWhereverTheEntityLies)
+{
+    const KcDbObjectId other = addBlock("Other");
+    const struct
+    {
+        const char* what;
+        std::function<void(KcDbEntity&)> run;
+        bool dropped;
+    } changes[] = {
+        {"setColorIndex", [](KcDbEntity& e) { e.setColorIndex(3); }, true},
+        {"transformBy", [](KcDbEntity& e) { e.transformBy(KcGeMatrix3d()); }, true},
+        {"setVisibility", [](KcDbEntity& e) { e.setVisibility(KcDb::kInvisible); }, false},
+        {"highlight", [](KcDbEntity& e) { e.highlight(KcDbFullSubentPath::kNullSubent, false); }, false},
+    };
+    const struct
+    {
+        const char* where;
+        bool inCurrentSpace;
+        bool withDocument;
+        bool withUnits;
+    } places[] = {
+        {"current space with units", true, true, true},
+        {"current space", true, true, false},
+        {"another block with units", false, true, true},
+        {"no document with units", true, false, true},
+    };
+    for (const auto& place : places) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(place.where) + ", " + c.what);
+            auto* entity = new KyCachedRenderEntity();
+            const KcDbObjectId id = append(entity, place.inCurrentSpace ? space : other);
+            database->getImpDatabase()->SetDocument(place.withDocument ? document.get() : nullptr);
+            change(id, [&](KcDbEntity& e) {
+                e.getKcDbEntityImp()->SetGraphUnit(place.withUnits ? kUnit : nullptr);
+                const int before = entity->drops();
+                c.run(e);
+                EXPECT_EQ(entity->drops() - before, c.dropped ? 1 : 0);
+                e.getKcDbEntityImp()->SetGraphUnit(nullptr);
+            });
+            database->getImpDatabase()->SetDocument(document.get());
+        }
     }
 }
 
