@@ -261,6 +261,68 @@ TEST_F(UndoDrawing, LineAddedThenClearedLeavesNoExtraObjectThroughUndoAndRedo)
     EXPECT_FALSE(isLive(line));
 }
 
+TEST_F(UndoDrawing, LineDeletedWithClearComesBackToItsExtensionDictionaryAndAChangedDrawing)
+{
+    const KcDbObjectId line = appendLine(2);
+    changeAs<KcDbEntity>(line, [](KcDbEntity& e) { ASSERT_EQ(e.createExtensionDictionary(), Kcad::eOk); });
+    const KcDbObjectId dictionary = KyIdList::GetObjectPointer(line)->extensionDictionary();
+    ASSERT_FALSE(dictionary.isNull());
+    command("DELETE");
+    clearLine(line);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "undo" : "undo after a redo");
+        // A save that waits for a change must keep the line that came back.
+        database->setModifyed(false);
+        undoCommand();
+        ASSERT_TRUE(isLive(line));
+        EXPECT_TRUE(database->isModifyed());
+        {
+            KcDbObjectPointer<KcDbEntity> opened(line, KcDb::kForRead);
+            ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+            EXPECT_EQ(opened.m_pObject->extensionDictionary(), dictionary);
+        }
+        database->setModifyed(false);
+        redoCommand();
+        EXPECT_FALSE(line.isValid());
+        EXPECT_TRUE(database->isModifyed());
+    }
+}
+
+// The command counter goes round after 65531 commands and redos; an object
+// last changed at the counter value that comes round again still has its
+// next change recorded.
+TEST_F(UndoDrawing, ChangesAfterTheCommandCounterWentRoundAreUndone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const KcDbObjectId&)> change;
+    };
+    const Case cases[] = {
+        {"colour", [this](const KcDbObjectId& id) { setColor(id, 7); }},
+        {"delete with clear", [this](const KcDbObjectId& id) { clearLine(id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo->Clear();
+        command("LINE");
+        const KcDbObjectId line = appendLine(1);
+        command("COLOR");
+        const uint16_t counter = undo->getCurrentUndoCmdFlagIndex();
+        setColor(line, 5);
+        // Round to the value before `counter`, so that the next command has it.
+        while (undo->getCurrentUndoCmdFlagIndex() + 1 != counter)
+            command("NOTHING");
+        command("CHANGE");
+        ASSERT_EQ(undo->getCurrentUndoCmdFlagIndex(), counter);
+        c.change(line);
+        undoCommand();
+        ASSERT_TRUE(isLive(line));
+        EXPECT_EQ(colorOf(line), 5);
+    }
+}
+
 TEST_F(UndoDrawing, GroupMembersNamesAndTheGroupItselfFollowUndoAndRedo)
 {
     const KcDbObjectId line = appendLine(1);
