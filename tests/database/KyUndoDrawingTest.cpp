@@ -323,6 +323,58 @@ TEST_F(UndoDrawing, ChangesAfterTheCommandCounterWentRoundAreUndone)
     }
 }
 
+TEST_F(UndoDrawing, XrecordValuesAndDictionarySettingsFollowUndoAndRedo)
+{
+    const KcDbObjectId dictionary = addDictionary(database->namedObjectsDictionaryId(), "SETTINGS");
+    const KcDbObjectId xrecord = addXrecord(dictionary, "X", 1);
+    const auto xrecordValue = [xrecord] {
+        KcDbObjectPointer<KcDbXrecord> opened(xrecord, KcDb::kForRead);
+        const auto* chain = opened.m_openStatus == Kcad::eOk
+                                ? static_cast<const resbuf*>(opened.m_pObject->GetInnerData())
+                                : nullptr;
+        return chain ? std::to_string(chain->value.longValue) : std::string("none");
+    };
+    const auto dictionarySettings = [dictionary] {
+        KcDbObjectPointer<KcDbDictionary> opened(dictionary, KcDb::kForRead);
+        if (opened.m_openStatus != Kcad::eOk)
+            return std::string("closed");
+        return std::to_string(opened.m_pObject->isTreatElementsAsHard()) + " " +
+               std::to_string(int(opened.m_pObject->mergeStyle()));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<std::string()> read;
+    };
+    const Case cases[] = {
+        {"xrecord value", [&] { changeAs<KcDbXrecord>(xrecord, [](KcDbXrecord& x) { setXrecordValue(x, 2); }); },
+         xrecordValue},
+        {"hard owner and merge style",
+         [&] {
+             changeAs<KcDbDictionary>(dictionary, [](KcDbDictionary& d) {
+                 d.setTreatElementsAsHard(true);
+                 d.setMergeStyle(KcDb::kDrcMangleName);
+             });
+         },
+         dictionarySettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = c.read();
+        command("CHANGE");
+        c.change();
+        const std::string after = c.read();
+        ASSERT_NE(after, before);
+        undoCommand();
+        EXPECT_EQ(c.read(), before);
+        redoCommand();
+        EXPECT_EQ(c.read(), after);
+        undoCommand();
+        EXPECT_EQ(c.read(), before);
+    }
+}
+
 TEST_F(UndoDrawing, GroupMembersNamesAndTheGroupItselfFollowUndoAndRedo)
 {
     const KcDbObjectId line = appendLine(1);
