@@ -191,6 +191,36 @@ TEST_F(UndoDrawing, LineAddedAndErasedInOneCommandStaysErasedThroughUndoAndRedo)
     EXPECT_FALSE(isLive(line));
 }
 
+// Erased before its first close, the new line records nothing then; its
+// un-erase later in the command must still be taken back.
+TEST_F(UndoDrawing, LineAddedErasedAndUnerasedInOneCommandIsGoneAfterUndo)
+{
+    command("ADD");
+    KcDbLine* line = newLine();
+    KcDbObjectId id;
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> block(modelSpaceId, KcDb::kForWrite);
+        ASSERT_EQ(block.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(block.m_pObject->appendAcDbEntity(id, line), Kcad::eOk);
+    }
+    line->erase();
+    line->close();
+    {
+        KcDbObject* opened = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForWrite, true), Kcad::eOk);
+        opened->erase(false);
+        opened->close();
+    }
+    ASSERT_TRUE(isLive(id));
+
+    undoCommand();
+    EXPECT_FALSE(isLive(id));
+    redoCommand();
+    EXPECT_TRUE(isLive(id));
+    undoCommand();
+    EXPECT_FALSE(isLive(id));
+}
+
 TEST_F(UndoDrawing, LineDeletedWithClearComesBackUnderItsIdWithEachOlderColour)
 {
     const KcDbObjectId line = appendLine(1);
