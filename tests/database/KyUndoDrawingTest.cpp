@@ -514,6 +514,47 @@ TEST_F(UndoDrawing, DictionaryAndTableEntriesComeBackToTheSameOwnedObject)
     EXPECT_EQ(found, layer);
 }
 
+// Undo takes the records' names back newest first: the first record takes
+// back a name the second still holds until its own unit runs.
+TEST_F(UndoDrawing, LayerNamesSwappedInOneCommandComeBackThroughUndoAndRedo)
+{
+    const KcDbObjectId first = addRecord<KcDbLayerTable>(new KcDbLayerTableRecord(), "A")[0];
+    const KcDbObjectId second = addRecord<KcDbLayerTable>(new KcDbLayerTableRecord(), "B")[0];
+    // Each layer's name, and the layer the table finds under it.
+    const auto names = [this, first, second] {
+        std::string text;
+        KcDbSymbolTablePointer<KcDbLayerTable> layers(database.get(), KcDb::kForRead);
+        for (const KcDbObjectId& id : {first, second}) {
+            KcDbObjectPointer<KcDbLayerTableRecord> record(id, KcDb::kForRead);
+            KyStringA name;
+            record.m_pObject->getName(name);
+            KcDbObjectId found;
+            layers.m_pObject->getAt(name.c_str(), found);
+            text += std::string(name.c_str()) + (found == id ? " found; " : " lost; ");
+        }
+        return text;
+    };
+    const std::string before = names();
+    command("RENAME");
+    {
+        KcDbObjectPointer<KcDbLayerTableRecord> one(first, KcDb::kForWrite);
+        KcDbObjectPointer<KcDbLayerTableRecord> two(second, KcDb::kForWrite);
+        ASSERT_EQ(one.m_pObject->setName("T"), Kcad::eOk);
+        ASSERT_EQ(two.m_pObject->setName("A"), Kcad::eOk);
+        ASSERT_EQ(one.m_pObject->setName("B"), Kcad::eOk);
+        // Closed in the reverse order of their opens.
+    }
+    const std::string after = names();
+    ASSERT_EQ(after, "B found; A found; ");
+
+    undoCommand();
+    EXPECT_EQ(names(), before);
+    redoCommand();
+    EXPECT_EQ(names(), after);
+    undoCommand();
+    EXPECT_EQ(names(), before);
+}
+
 TEST_F(UndoDrawing, AnExtensionDictionaryMadeAgainAfterItsMakingWasUndoneIsLive)
 {
     command("LINE");
