@@ -75,21 +75,51 @@ TEST_F(Xrecord, SetInnerDataAdoptsTheListAndReleasesTheOldOne)
     EXPECT_EQ(xrecord.GetInnerData(), second);
 }
 
-TEST_F(Xrecord, FilingLeavesTheListBehindButCopyChainFromCopiesIt)
+TEST_F(Xrecord, OnlyUndoImagesCarryTheListAndCopyChainFromCopiesIt)
 {
     KcDbXrecord source;
-    OwnedList list(Ky::kcutBuildList(1, "kept", 0));
+    OwnedList list(Ky::kcutBuildList(1, "kept", 1071, int32_t(7), 0));
     source.setFromRbChain(*list.head);
 
-    std::vector<std::unique_ptr<KcDbDwgFilerImplement>> filers;
-    filers.emplace_back(new KcDbDwgCopyFiler());
-    filers.emplace_back(new KcDbUndoFiler());
-    for (auto& filer : filers) {
-        source.dwgOut(filer.get());
-        filer->seek(0, 0);
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<KcDbDwgFilerImplement> filer;
+        bool carriesList;
+    };
+    Case cases[] = {
+        {"copy", std::unique_ptr<KcDbDwgFilerImplement>(new KcDbDwgCopyFiler()), false},
+        {"undo", std::unique_ptr<KcDbDwgFilerImplement>(new KcDbUndoFiler()), true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source.dwgOut(c.filer.get());
+        c.filer->seek(0, 0);
         KcDbXrecord target;
-        EXPECT_EQ(target.dwgIn(filer.get()), Kcad::eOk);
-        EXPECT_EQ(target.GetInnerData(), nullptr);
+        EXPECT_EQ(target.dwgIn(c.filer.get()), Kcad::eOk);
+        const auto* read = static_cast<const resbuf*>(target.GetInnerData());
+        if (!c.carriesList) {
+            EXPECT_EQ(read, nullptr);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(read, source.GetInnerData());
+        EXPECT_STREQ(read->value.string, "kept");
+        ASSERT_NE(read->next, nullptr);
+        EXPECT_EQ(read->next->type, 1071);
+        EXPECT_EQ(read->next->value.longValue, 7);
+        EXPECT_EQ(read->next->next, nullptr);
+    }
+    // An empty xrecord's undo image empties the list it is read into.
+    {
+        KcDbXrecord empty;
+        KcDbUndoFiler filer;
+        empty.dwgOut(&filer);
+        filer.seek(0, 0);
+        KcDbXrecord filled;
+        filled.setFromRbChain(*list.head);
+        EXPECT_EQ(filled.dwgIn(&filer), Kcad::eOk);
+        EXPECT_EQ(filled.GetInnerData(), nullptr);
     }
 
     KcDbXrecord target;

@@ -191,6 +191,36 @@ TEST_F(UndoDrawing, LineAddedAndErasedInOneCommandStaysErasedThroughUndoAndRedo)
     EXPECT_FALSE(isLive(line));
 }
 
+// Erased before its first close, the new line records nothing then; its
+// un-erase later in the command must still be taken back.
+TEST_F(UndoDrawing, LineAddedErasedAndUnerasedInOneCommandIsGoneAfterUndo)
+{
+    command("ADD");
+    KcDbLine* line = newLine();
+    KcDbObjectId id;
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> block(modelSpaceId, KcDb::kForWrite);
+        ASSERT_EQ(block.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(block.m_pObject->appendAcDbEntity(id, line), Kcad::eOk);
+    }
+    line->erase();
+    line->close();
+    {
+        KcDbObject* opened = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, id, KcDb::kForWrite, true), Kcad::eOk);
+        opened->erase(false);
+        opened->close();
+    }
+    ASSERT_TRUE(isLive(id));
+
+    undoCommand();
+    EXPECT_FALSE(isLive(id));
+    redoCommand();
+    EXPECT_TRUE(isLive(id));
+    undoCommand();
+    EXPECT_FALSE(isLive(id));
+}
+
 TEST_F(UndoDrawing, LineDeletedWithClearComesBackUnderItsIdWithEachOlderColour)
 {
     const KcDbObjectId line = appendLine(1);
@@ -259,6 +289,120 @@ TEST_F(UndoDrawing, LineAddedThenClearedLeavesNoExtraObjectThroughUndoAndRedo)
     undoCommand();
     undoCommand();
     EXPECT_FALSE(isLive(line));
+}
+
+TEST_F(UndoDrawing, LineDeletedWithClearComesBackToItsExtensionDictionaryAndAChangedDrawing)
+{
+    const KcDbObjectId line = appendLine(2);
+    changeAs<KcDbEntity>(line, [](KcDbEntity& e) { ASSERT_EQ(e.createExtensionDictionary(), Kcad::eOk); });
+    const KcDbObjectId dictionary = KyIdList::GetObjectPointer(line)->extensionDictionary();
+    ASSERT_FALSE(dictionary.isNull());
+    command("DELETE");
+    clearLine(line);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "undo" : "undo after a redo");
+        // A save that waits for a change must keep the line that came back.
+        database->setModifyed(false);
+        undoCommand();
+        ASSERT_TRUE(isLive(line));
+        EXPECT_TRUE(database->isModifyed());
+        {
+            KcDbObjectPointer<KcDbEntity> opened(line, KcDb::kForRead);
+            ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+            EXPECT_EQ(opened.m_pObject->extensionDictionary(), dictionary);
+        }
+        database->setModifyed(false);
+        redoCommand();
+        EXPECT_FALSE(line.isValid());
+        EXPECT_TRUE(database->isModifyed());
+    }
+}
+
+// The command counter goes round after 65531 commands and redos; an object
+// last changed at the counter value that comes round again still has its
+// next change recorded.
+TEST_F(UndoDrawing, ChangesAfterTheCommandCounterWentRoundAreUndone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const KcDbObjectId&)> change;
+    };
+    const Case cases[] = {
+        {"colour", [this](const KcDbObjectId& id) { setColor(id, 7); }},
+        {"delete with clear", [this](const KcDbObjectId& id) { clearLine(id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo->Clear();
+        command("LINE");
+        const KcDbObjectId line = appendLine(1);
+        command("COLOR");
+        const uint16_t counter = undo->getCurrentUndoCmdFlagIndex();
+        setColor(line, 5);
+        // Round to the value before `counter`, so that the next command has it.
+        while (undo->getCurrentUndoCmdFlagIndex() + 1 != counter)
+            command("NOTHING");
+        command("CHANGE");
+        ASSERT_EQ(undo->getCurrentUndoCmdFlagIndex(), counter);
+        c.change(line);
+        undoCommand();
+        ASSERT_TRUE(isLive(line));
+        EXPECT_EQ(colorOf(line), 5);
+    }
+}
+
+TEST_F(UndoDrawing, XrecordValuesAndDictionarySettingsFollowUndoAndRedo)
+{
+    const KcDbObjectId dictionary = addDictionary(database->namedObjectsDictionaryId(), "SETTINGS");
+    const KcDbObjectId xrecord = addXrecord(dictionary, "X", 1);
+    const auto xrecordValue = [xrecord] {
+        KcDbObjectPointer<KcDbXrecord> opened(xrecord, KcDb::kForRead);
+        const auto* chain = opened.m_openStatus == Kcad::eOk
+                                ? static_cast<const resbuf*>(opened.m_pObject->GetInnerData())
+                                : nullptr;
+        return chain ? std::to_string(chain->value.longValue) : std::string("none");
+    };
+    const auto dictionarySettings = [dictionary] {
+        KcDbObjectPointer<KcDbDictionary> opened(dictionary, KcDb::kForRead);
+        if (opened.m_openStatus != Kcad::eOk)
+            return std::string("closed");
+        return std::to_string(opened.m_pObject->isTreatElementsAsHard()) + " " +
+               std::to_string(int(opened.m_pObject->mergeStyle()));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<std::string()> read;
+    };
+    const Case cases[] = {
+        {"xrecord value", [&] { changeAs<KcDbXrecord>(xrecord, [](KcDbXrecord& x) { setXrecordValue(x, 2); }); },
+         xrecordValue},
+        {"hard owner and merge style",
+         [&] {
+             changeAs<KcDbDictionary>(dictionary, [](KcDbDictionary& d) {
+                 d.setTreatElementsAsHard(true);
+                 d.setMergeStyle(KcDb::kDrcMangleName);
+             });
+         },
+         dictionarySettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = c.read();
+        command("CHANGE");
+        c.change();
+        const std::string after = c.read();
+        ASSERT_NE(after, before);
+        undoCommand();
+        EXPECT_EQ(c.read(), before);
+        redoCommand();
+        EXPECT_EQ(c.read(), after);
+        undoCommand();
+        EXPECT_EQ(c.read(), before);
+    }
 }
 
 TEST_F(UndoDrawing, GroupMembersNamesAndTheGroupItselfFollowUndoAndRedo)
@@ -368,6 +512,47 @@ TEST_F(UndoDrawing, DictionaryAndTableEntriesComeBackToTheSameOwnedObject)
     KcDbObjectId found;
     EXPECT_EQ(layers.m_pObject->getAt("Walls", found), Kcad::eOk);
     EXPECT_EQ(found, layer);
+}
+
+// Undo takes the records' names back newest first: the first record takes
+// back a name the second still holds until its own unit runs.
+TEST_F(UndoDrawing, LayerNamesSwappedInOneCommandComeBackThroughUndoAndRedo)
+{
+    const KcDbObjectId first = addRecord<KcDbLayerTable>(new KcDbLayerTableRecord(), "A")[0];
+    const KcDbObjectId second = addRecord<KcDbLayerTable>(new KcDbLayerTableRecord(), "B")[0];
+    // Each layer's name, and the layer the table finds under it.
+    const auto names = [this, first, second] {
+        std::string text;
+        KcDbSymbolTablePointer<KcDbLayerTable> layers(database.get(), KcDb::kForRead);
+        for (const KcDbObjectId& id : {first, second}) {
+            KcDbObjectPointer<KcDbLayerTableRecord> record(id, KcDb::kForRead);
+            KyStringA name;
+            record.m_pObject->getName(name);
+            KcDbObjectId found;
+            layers.m_pObject->getAt(name.c_str(), found);
+            text += std::string(name.c_str()) + (found == id ? " found; " : " lost; ");
+        }
+        return text;
+    };
+    const std::string before = names();
+    command("RENAME");
+    {
+        KcDbObjectPointer<KcDbLayerTableRecord> one(first, KcDb::kForWrite);
+        KcDbObjectPointer<KcDbLayerTableRecord> two(second, KcDb::kForWrite);
+        ASSERT_EQ(one.m_pObject->setName("T"), Kcad::eOk);
+        ASSERT_EQ(two.m_pObject->setName("A"), Kcad::eOk);
+        ASSERT_EQ(one.m_pObject->setName("B"), Kcad::eOk);
+        // Closed in the reverse order of their opens.
+    }
+    const std::string after = names();
+    ASSERT_EQ(after, "B found; A found; ");
+
+    undoCommand();
+    EXPECT_EQ(names(), before);
+    redoCommand();
+    EXPECT_EQ(names(), after);
+    undoCommand();
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(UndoDrawing, AnExtensionDictionaryMadeAgainAfterItsMakingWasUndoneIsLive)

@@ -50,16 +50,19 @@ struct SnapshotLine
     int64_t id;
     uint64_t handle;
     int64_t owner;
+    // The live extension dictionary, 0 for none.
+    int64_t extensionDictionary;
     std::string image;
     bool operator==(const SnapshotLine& other) const
     {
-        return id == other.id && handle == other.handle && owner == other.owner && image == other.image &&
+        return id == other.id && handle == other.handle && owner == other.owner &&
+               extensionDictionary == other.extensionDictionary && image == other.image &&
                std::string(className) == other.className;
     }
     std::string identity() const
     {
         return std::string(className) + " id " + std::to_string(id) + " handle " + std::to_string(handle) +
-               " owner " + std::to_string(owner);
+               " owner " + std::to_string(owner) + " extension dictionary " + std::to_string(extensionDictionary);
     }
 };
 struct Snapshot
@@ -110,8 +113,9 @@ protected:
     }
 
     // Everything a command can change: every live object of the database's
-    // store and of model space (class, id, handle, owner and undo image, in
-    // store order) and the variables the commands set.
+    // store and of model space (class, id, handle, owner, live extension
+    // dictionary and undo image, in store order) and the variables the
+    // commands set.
     Snapshot snapshot() const
     {
         Snapshot state;
@@ -126,8 +130,10 @@ protected:
                     continue;
                 KcDbHandle handle;
                 object.getAcDbHandle(handle);
+                const KcDbObjectId dictionary = object.extensionDictionary();
                 state.objects.push_back({object.isA()->name(), object.objectId().asOldId(), handle.value(),
-                                         object.ownerId().asOldId(), undoImageBytes(object)});
+                                         object.ownerId().asOldId(), isLive(dictionary) ? dictionary.asOldId() : 0,
+                                         undoImageBytes(object)});
             }
             delete cursor;
         }
@@ -165,8 +171,8 @@ protected:
     void randomCommand()
     {
         const std::vector<KcDbObjectId> lines = liveLines();
-        int kind = pick(12);
-        if (lines.empty() && kind < 6)
+        int kind = pick(13);
+        if (lines.empty() && (kind < 6 || kind == 11))
             kind = 0;
         // Keeps the drawing small: the snapshots walk all of it.
         if (lines.size() > 40 && kind == 0)
@@ -230,6 +236,22 @@ protected:
         case 10:
             layerCommand();
             break;
+        case 11: {
+            // An extension dictionary with an entry for a line, which may
+            // later be deleted with its dictionary linked.
+            command("XDICT");
+            const KcDbObjectId line = lines[size_t(pick(int(lines.size())))];
+            changeAs<KcDbEntity>(line, [](KcDbEntity& e) { ASSERT_EQ(e.createExtensionDictionary(), Kcad::eOk); });
+            const KcDbObjectId dictionary = KyIdList::GetObjectPointer(line)->extensionDictionary();
+            KcDbObjectPointer<KcDbDictionary> opened(dictionary, KcDb::kForWrite);
+            ASSERT_EQ(opened.m_openStatus, Kcad::eOk);
+            auto* xrecord = new KcDbXrecord();
+            KcDbObjectId id;
+            ASSERT_EQ(opened.m_pObject->setAt(("X" + std::to_string(pick(4))).c_str(), xrecord, id), Kcad::eOk);
+            setValue(*xrecord, pick(100));
+            xrecord->close();
+            break;
+        }
         default: {
             command("SETVAR");
             for (int count = 1 + pick(2); count > 0; --count)

@@ -104,7 +104,8 @@ public:
     virtual void setMergeStyle(KcDb::DuplicateRecordCloning style);
 
     // The fields every object has; undo images also carry the entries (keys
-    // and ids in order), which no other filer does.
+    // and ids in order), the hard-owner switch and the merge style, which no
+    // other filer does.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 

@@ -108,6 +108,9 @@ public:
     KcDbObjectId extensionDictionary() const;
     // See KcDbObject::createExtensionDictionary; the caller asserts write access.
     Kcad::ErrorStatus createExtensionDictionary(KcDbHandle* handle);
+    // Links this object to the extension dictionary `id` it had before undo
+    // made it again; the null id links nothing.
+    void relinkExtensionDictionary(const KcDbObjectId& id);
     // Empties the extension dictionary (its entries' objects stay): true, also
     // when there is none; false when it cannot be opened for write.
     bool clearDictionary();

@@ -67,6 +67,11 @@ public:
     // the record has no entry under `oldName`, or when a live record owns
     // `newName`.
     bool rename(KyStringA oldName, KyStringA& newName, const KcDbObjectId& id);
+    // Undo's rename: moves the entry of record `id` from `oldName` to
+    // `newName` even while an iterator lives or a live record holds `newName`
+    // (the units still to undo give that record its own name back). False,
+    // changing nothing, when the record has no entry under `oldName`.
+    bool restoreEntryName(const KyStringA& oldName, const KyStringA& newName, const KcDbObjectId& id);
 
     // Takes the name's entry (skipping erased records) out of the map. True.
     bool remove(const char* name);

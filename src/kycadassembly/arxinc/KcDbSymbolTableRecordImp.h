@@ -25,6 +25,11 @@ public:
     // unchanged; an empty name becomes a new anonymous name. In no table a
     // null or empty name gives 3. Otherwise 0. The caller asserts write access.
     Kcad::ErrorStatus setName(const char* name);
+    // Undo's setName: in a table the record takes a name that a live record
+    // holds for now, or that an iterator would refuse, all the same (the
+    // units still to undo name that record back). An empty name, or a record
+    // in no table, goes through setName.
+    Kcad::ErrorStatus restoreName(const char* name);
 
     // Null until the record is added to a table. lifetime: the table's.
     KcDbSymbolTableImp* symbolTable() const { return m_table; }

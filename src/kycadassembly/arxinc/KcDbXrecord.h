@@ -10,9 +10,10 @@ class KcDbDatabase;
 class KcDbXrecordImp;
 
 // A database object that holds one resbuf list and nothing else, most often
-// kept in an extension dictionary. The list is not part of the filed fields:
-// filing (copy, undo) carries only the fields every object has, and the
-// drawing file carries the list through GetInnerData and SetInnerData.
+// kept in an extension dictionary. Of the filers only undo images carry the
+// list, so that undo and redo give back its values; the copy filer carries
+// only the fields every object has, and the drawing file carries the list
+// through GetInnerData and SetInnerData.
 // thread: its database's.
 class KYCAD_API KcDbXrecord : public KcDbObject
 {
@@ -32,6 +33,11 @@ public:
     // Adopts the list without copying it; a list held before is released
     // unless it is the same one.
     void SetInnerData(void* list);
+
+    // The fields every object has, then for undo images the list. 0, or the
+    // status of the object fields.
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
     // lifetime: as long as the xrecord.
     KcDbXrecordImp* getXrecordImp() const;

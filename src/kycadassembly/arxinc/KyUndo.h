@@ -40,11 +40,13 @@ public:
         uint32_t flags;
         // Erase-list units only: where the object stood, so that undo puts it
         // back in its own entry, under its owner and handle, between the
-        // entries that were its neighbours in the list.
+        // entries that were its neighbours in the list, and links it to its
+        // extension dictionary again (the link lives outside its image).
         KcDbObjectId owner;
         uint64_t handle;
         KcDbObjectId next;
         KcDbObjectId previous;
+        KcDbObjectId extensionDictionary;
     };
     // Unit kinds.
     static constexpr int32_t kEdit = 0;
@@ -52,7 +54,9 @@ public:
     static constexpr int32_t kEraseList = 2;
     static constexpr int32_t kAdd = 3;
     static constexpr int32_t kCommandMark = 4;
-    // The command counter runs 1 .. kLastCommandIndex, then starts at 1 again.
+    // The command counter runs 1 .. kLastCommandIndex, then starts at 1 again;
+    // going round makes every object of the drawing write a before-image at
+    // its next change, whatever counter it last wrote one at.
     static constexpr uint16_t kLastCommandIndex = 65531;
 
     KyUndo(bool recording, KcDbDatabaseImp* database);
@@ -69,8 +73,8 @@ public:
     void InEdit(const KcDbObjectId& id, resbuf* image);
     void InPartialEdit(const KcDbObjectId& id, resbuf* records);
     // `id` names the object that leaves `list`; while its entry still holds
-    // it, the unit notes the owner, the handle and the neighbours in the list,
-    // and undo gives the object back that same id. Without an id undo
+    // it, the unit notes the owner, the handle, the neighbours in the list and
+    // the extension dictionary, and undo gives the object back that same id. Without an id undo
     // restores it under a new one.
     void InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls, const KcDbObjectId& id = KcDbObjectId::kNull);
     // A command mark; with recording off, nothing (the counter stays).

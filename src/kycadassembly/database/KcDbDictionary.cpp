@@ -181,6 +181,12 @@ Kcad::ErrorStatus KcDbDictionary::dwgInFields(KcDbDwgFiler* filer)
         entries.insert(KcDbDictionaryImp::EntryMap::value_type(key, id));
     });
     getDictionaryImp()->entries().swap(entries);
+    bool hard = false;
+    int32_t style = int32_t(KcDb::kDrcNotApplicable);
+    filer->readBool(&hard);
+    filer->readInt32(&style);
+    getDictionaryImp()->setTreatElementsAsHard(hard);
+    getDictionaryImp()->setMergeStyle(KcDb::DuplicateRecordCloning(style));
     return Kcad::eOk;
 }
 
@@ -190,5 +196,7 @@ Kcad::ErrorStatus KcDbDictionary::dwgOutFields(KcDbDwgFiler* filer) const
     if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
         return status;
     writeUndoEntries(filer, getDictionaryImp()->entries());
+    filer->writeBool(getDictionaryImp()->isTreatElementsAsHard());
+    filer->writeInt32(int32_t(getDictionaryImp()->mergeStyle()));
     return Kcad::eOk;
 }

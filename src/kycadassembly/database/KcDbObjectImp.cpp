@@ -548,6 +548,15 @@ Kcad::ErrorStatus KcDbObjectImp::createExtensionDictionary(KcDbHandle* handle)
     return Kcad::eOk;
 }
 
+void KcDbObjectImp::relinkExtensionDictionary(const KcDbObjectId& id)
+{
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (id.isNull() || !tables)
+        return;
+    tables->extensionDictionaries[this] = id;
+    setFlags(kHasExtensionDictionary, true);
+}
+
 bool KcDbObjectImp::clearDictionary()
 {
     const KcDbObjectId id = extensionDictionary();

@@ -128,6 +128,16 @@ bool KcDbSymbolTableImp::rename(KyStringA oldName, KyStringA& newName, const KcD
     return true;
 }
 
+bool KcDbSymbolTableImp::restoreEntryName(const KyStringA& oldName, const KyStringA& newName, const KcDbObjectId& id)
+{
+    const auto entry = findEntry(oldName, id);
+    if (entry == m_names.end())
+        return false;
+    m_names.emplace(newName, id);
+    eraseEntry(entry);
+    return true;
+}
+
 bool KcDbSymbolTableImp::remove(const char* name)
 {
     const auto entry = find(name, true);

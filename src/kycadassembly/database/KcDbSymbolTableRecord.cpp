@@ -45,9 +45,15 @@ Kcad::ErrorStatus KcDbSymbolTableRecord::dwgInFields(KcDbDwgFiler* filer)
     const char* name = nullptr;
     status = filer->readString(name);
     // Through setName, so that a record in a table moves its entry; a filer
-    // without a name leaves the name as it is.
-    if (status == Kcad::eOk && name)
-        getKcDbSymbolTableRecordImp()->setName(name);
+    // without a name leaves the name as it is. Undo takes back the name even
+    // while another record holds it, as when two names were swapped: that
+    // record's own unit names it back.
+    if (status == Kcad::eOk && name) {
+        if (filer->filerType() == KcDb::kUndoFiler)
+            getKcDbSymbolTableRecordImp()->restoreName(name);
+        else
+            getKcDbSymbolTableRecordImp()->setName(name);
+    }
     return status;
 }
 

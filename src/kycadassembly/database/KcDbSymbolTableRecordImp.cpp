@@ -19,3 +19,14 @@ Kcad::ErrorStatus KcDbSymbolTableRecordImp::setName(const char* name)
     m_name = newName;
     return Kcad::eOk;
 }
+
+Kcad::ErrorStatus KcDbSymbolTableRecordImp::restoreName(const char* name)
+{
+    const KyStringA newName(name ? name : "");
+    if (!m_table || newName.empty() || newName == m_name)
+        return setName(name);
+    if (!m_table->restoreEntryName(m_name, newName, objectId()))
+        return Kcad::eInvalidInput;
+    m_name = newName;
+    return Kcad::eOk;
+}

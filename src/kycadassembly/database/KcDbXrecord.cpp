@@ -1,5 +1,6 @@
 #include "KcDbXrecord.h"
 
+#include "KcDbDwgFiler.h"
 #include "KcDbXrecordImp.h"
 #include "KcRxClass.h"
 #include "KyResbufList.h"
@@ -62,6 +63,37 @@ Kcad::ErrorStatus KcDbXrecord::setFromRbChain(const resbuf& first, KcDbDatabase*
     assertWriteEnabled();
     getXrecordImp()->adoptChain(Ky::DuplicateResBuf(&first));
     return Kcad::eOk;
+}
+
+// The list travels in an undo image as the one unnamed segment of the
+// filer's extended-data form, which copies any list node by node.
+Kcad::ErrorStatus KcDbXrecord::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
+    if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
+        return status;
+    KyXdataMap segments;
+    if (resbuf* chain = getXrecordImp()->chain())
+        segments.emplace(KyStringA(), chain);
+    return filer->writeXdata(segments);
+}
+
+Kcad::ErrorStatus KcDbXrecord::dwgInFields(KcDbDwgFiler* filer)
+{
+    const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
+    if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
+        return status;
+    KyXdataMap segments;
+    const Kcad::ErrorStatus read = filer->readXdata(segments);
+    resbuf* chain = nullptr;
+    for (auto& segment : segments) {
+        if (segment.first.empty() && !chain)
+            chain = segment.second;
+        else
+            Ky::kcutRelRb(segment.second);
+    }
+    getXrecordImp()->adoptChain(chain);
+    return read;
 }
 
 const void* KcDbXrecord::GetInnerData() const

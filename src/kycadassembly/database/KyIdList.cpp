@@ -238,16 +238,17 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
             if (!isNew && records)
                 undo->InEdit(id, takeBeforeImage(entry));
         } else if (records) {
-            if (isNew) {
+            if (isNew)
                 undo->InAdd(id);
-                // An add unit carries no before-image, so the next open in
-                // this command must still give one: its edit, an erase above
-                // all, has to reach undo.
-                object->getImpObject()->setLastUndoCommand(0);
-            } else {
+            else
                 undo->InEdit(id, takeBeforeImage(entry));
-            }
         }
+        // A new object leaves no before-image in the store (an add unit
+        // carries none, and an erased one records nothing), so the next open
+        // in this command must still take one: its change, an erase or an
+        // un-erase above all, has to reach undo.
+        if (isNew && !remove)
+            object->getImpObject()->setLastUndoCommand(0);
         entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
     }
     delete entry->beforeImage;

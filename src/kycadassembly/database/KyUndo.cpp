@@ -4,6 +4,8 @@
 #include <string>
 
 #include "CKySysVar.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordImp.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbObject.h"
@@ -37,6 +39,24 @@ void closeOrDelete(KcDbObject* object)
         delete object;
     else
         object->close();
+}
+
+// Every object of the store, and of the stores of its block records, writes a
+// before-image at its next change, whichever command counter it last wrote
+// one at: once the counter has gone round, that value is current again.
+void forgetUndoCommands(KyIdList* store)
+{
+    if (!store)
+        return;
+    KyIdListCursor* cursor = store->NewIterator();
+    for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next) {
+        if (!entry->object)
+            continue;
+        entry->object->getImpObject()->setLastUndoCommand(0);
+        if (const KcDbBlockTableRecord* block = KcDbBlockTableRecord::cast(entry->object))
+            forgetUndoCommands(block->getBlockTableRecordImp()->GetIdList());
+    }
+    delete cursor;
 }
 } // namespace
 
@@ -130,6 +150,7 @@ void KyUndo::InAllErase(KyIdList* list, resbuf* image, KcRxClass* cls, const KcD
         unit->id = id;
         unit->owner = object->ownerId();
         unit->handle = object->getImpObject()->getAcDbHandle().value();
+        unit->extensionDictionary = object->extensionDictionary();
         if (list)
             list->GetNeighbours(id, unit->next, unit->previous);
     }
@@ -278,7 +299,11 @@ void KyUndo::OutAllErase(stuUdUnit* unit)
         delete object;
         return;
     }
+    object->getImpObject()->relinkExtensionDictionary(unit->extensionDictionary);
     KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
+    // Changed, so that its close marks the drawing modified: a save that
+    // waits for a change must keep the object that came back.
+    KyIdList::SetFlags(id, KyIdFlag::kChanged, true);
     object->close();
     stuUdUnit* redo = KyUndoData::NewUnit(kEraseList, id, nullptr, nullptr, unit->list);
     m_redo->PushUnit(redo);
@@ -384,7 +409,13 @@ void KyUndo::EnableRecordUndo(bool recording)
 
 void KyUndo::advanceCommandIndex()
 {
-    m_commandIndex = m_commandIndex >= kLastCommandIndex ? 1 : uint16_t(m_commandIndex + 1);
+    if (m_commandIndex < kLastCommandIndex) {
+        ++m_commandIndex;
+        return;
+    }
+    m_commandIndex = 1;
+    if (m_database)
+        forgetUndoCommands(m_database->GetIdList());
 }
 
 void KyUndo::UndoCmdFlagIndexAddOne()
