@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
@@ -552,6 +553,42 @@ TEST_F(Attributes, AttributesFollowTransformsAndMirrors)
     });
     EXPECT_EQ(positionOf(first).y, 2.0);
     EXPECT_LT(positionOf(first).x, 0.0) << "mirrored to the other side of the Y axis";
+}
+
+TEST_F(Attributes, UndoGivesTheReferenceBackItsAttributes)
+{
+    KyUndo* undo = database->undoController();
+    undo->EnableRecordUndo(true);
+    undo->InCmdFlag("INSERT", 0);
+    const KcDbObjectId referenceId = addReference(addBlock("B"));
+    const KcDbObjectId first = addAttribute(referenceId, "one", KcGePoint3d(5, 0, 0));
+    undo->InCmdFlag("ATTACH", 0);
+    const KcDbObjectId second = addAttribute(referenceId, "two", KcGePoint3d(6, 0, 0));
+    ASSERT_EQ(listedOf(referenceId).size(), 2u);
+
+    undo->InCmdFlag("U", 0);
+    undo->UndoCmd();
+    EXPECT_EQ(listedOf(referenceId), (std::vector<KcDbObjectId>{first}));
+    undo->InCmdFlag("REDO", 0);
+    undo->RedoCmd();
+    EXPECT_EQ(listedOf(referenceId).size(), 2u);
+
+    undo->InCmdFlag("DELETE", 0);
+    {
+        KcDbObject* opened = nullptr;
+        ASSERT_EQ(Ky::kcdbOpenKcDbObject(opened, referenceId, KcDb::kForWrite), Kcad::eOk);
+        ASSERT_EQ(KcDbEntity::cast(opened)->clear(), Kcad::eOk);
+    }
+    undo->InCmdFlag("U", 0);
+    undo->UndoCmd();
+    const std::vector<KcDbObjectId> back = listedOf(referenceId);
+    ASSERT_EQ(back.size(), 2u);
+    for (const KcDbObjectId& id : back) {
+        KcDbObjectPointer<KcDbAttribute> attribute(id, KcDb::kForRead);
+        ASSERT_EQ(attribute.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(attribute.m_pObject->ownerId(), referenceId);
+    }
+    EXPECT_NE(std::find(back.begin(), back.end(), second), back.end());
 }
 
 // A recording drawing in which a reference outside the drawing carries its attributes.

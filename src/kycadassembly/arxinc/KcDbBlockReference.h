@@ -197,6 +197,8 @@ private:
     void transformPlacement(const KcGeMatrix3d& transform);
     void moveWithAttributes(const KcGeVector3d& offset);
     void dropClipBoundary();
+    void writeUndoAttributeList(KcDbDwgFiler* filer) const;
+    void readUndoAttributeList(KcDbDwgFiler* filer);
 
     KcGePoint3d m_position;
     double m_rotation = 0.0;

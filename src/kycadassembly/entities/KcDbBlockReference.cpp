@@ -203,7 +203,36 @@ Kcad::ErrorStatus KcDbBlockReference::dwgInFields(KcDbDwgFiler* filer)
         filer->readHardPointerId(&record);
         m_blockTableRecord = record;
     }
+    if (filer->filerType() == KcDb::kUndoFiler)
+        readUndoAttributeList(filer);
     return Kcad::eOk;
+}
+
+// Undo images carry the list of attributes, so that undoing an append, or the
+// deletion of the whole reference, gives the reference its attributes back. No
+// other filer carries it: a copy must not share the attributes of its source.
+void KcDbBlockReference::writeUndoAttributeList(KcDbDwgFiler* filer) const
+{
+    filer->writeInt32(m_attributes ? int32_t(m_attributes->size()) : 0);
+    if (m_attributes)
+        for (const KcDbObjectId& id : *m_attributes)
+            filer->writeSoftOwnershipId(KcDbSoftOwnershipId(id));
+}
+
+void KcDbBlockReference::readUndoAttributeList(KcDbDwgFiler* filer)
+{
+    int32_t count = 0;
+    filer->readInt32(&count);
+    delete m_attributes;
+    m_attributes = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        KcDbSoftOwnershipId id;
+        if (filer->readSoftOwnershipId(&id) != Kcad::eOk || KcDbObjectId(id).isNull())
+            break;
+        if (!m_attributes)
+            m_attributes = new std::list<KcDbObjectId>();
+        m_attributes->push_back(id);
+    }
 }
 
 Kcad::ErrorStatus KcDbBlockReference::dwgOutFields(KcDbDwgFiler* filer) const
@@ -216,6 +245,8 @@ Kcad::ErrorStatus KcDbBlockReference::dwgOutFields(KcDbDwgFiler* filer) const
     filer->writeDouble(m_rotation);
     if (filer->filerType() != KcDb::kFileFiler)
         filer->writeHardPointerId(KcDbHardPointerId(m_blockTableRecord));
+    if (filer->filerType() == KcDb::kUndoFiler)
+        writeUndoAttributeList(filer);
     return Kcad::eOk;
 }
 
