@@ -170,7 +170,9 @@ TEST_F(RuntimeClasses, EveryTableRowIsRegistered)
             pending.push_back(child);
         }
     }
-    EXPECT_EQ(names.size(), 89u); // the root, the 86 rows and the two list filers registered after them
+    // The root, the 86 rows, and the two list filers, the id mapping and its
+    // iterator registered after them.
+    EXPECT_EQ(names.size(), 91u);
 }
 
 TEST_F(RuntimeClasses, ChildrenFollowRegistrationOrder)

@@ -11,6 +11,8 @@
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbDwgCopyFiler.h"
+#include "KcDbEntity.h"
+#include "KcDbObjectPointer.h"
 #include "KyEngineFixture.h"
 
 // Files `source` through a copy filer into `target`; the status of reading.
@@ -20,6 +22,31 @@ inline Kcad::ErrorStatus copyThroughFiler(const KcDbObject& source, KcDbObject& 
     source.dwgOut(&filer);
     filer.seek(0, 0);
     return target.dwgIn(&filer);
+}
+
+// Appends the entity to the block and closes it.
+inline KcDbObjectId appendTo(const KcDbObjectId& blockId, KcDbEntity* entity)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
+    EXPECT_EQ(block.m_openStatus, Kcad::eOk);
+    KcDbObjectId id;
+    EXPECT_EQ(block.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
+    entity->close();
+    return id;
+}
+
+// Adds `record` under `name` to the table `Table` of the database, closes it
+// and returns its id.
+template <class Table, class Record>
+KcDbObjectId addSymbolRecord(KcDbDatabase* database, const char* name, Record* record)
+{
+    record->setName(name);
+    KcDbSymbolTablePointer<Table> table(database, KcDb::kForWrite);
+    EXPECT_EQ(table.m_openStatus, Kcad::eOk);
+    KcDbObjectId id;
+    EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
+    record->close();
+    return id;
 }
 
 // The ids an iterator (of a table or of a block) visits from where it

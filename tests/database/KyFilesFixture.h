@@ -17,6 +17,7 @@
 #include "KcDbLayout.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDbTestObjects.h"
+#include "KyDrawingFixture.h"
 #include "KyFakeFilePlugins.h"
 #include "KyNewLog.h"
 #include "KyTestSupport.h"
@@ -126,17 +127,6 @@ inline KcDbObjectId ensureCurrentSpace(KcDbDatabase& database)
     layout->close();
     database.getImpDatabase()->SysVar()->SetCurLayoutId(layoutId);
     return modelSpace;
-}
-
-// Appends the entity to the block and closes it.
-inline KcDbObjectId appendTo(const KcDbObjectId& blockId, KcDbEntity* entity)
-{
-    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
-    EXPECT_EQ(block.m_openStatus, Kcad::eOk);
-    KcDbObjectId id;
-    EXPECT_EQ(block.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
-    entity->close();
-    return id;
 }
 
 // A started engine and a database of a test document, modified and with both

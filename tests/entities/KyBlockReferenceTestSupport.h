@@ -17,6 +17,7 @@
 #include "KyArxScopeGuards.h"
 #include "KyFilter.h"
 #include "KyIdListDirectObject.h"
+#include "../database/KyDrawingFixture.h"
 #include "KyTextTestSupport.h"
 #include "editor/KyArxSettings.h"
 
@@ -82,15 +83,7 @@ protected:
     }
 
     // Appends the entity to the block, closes it and returns its id.
-    KcDbObjectId append(const KcDbObjectId& blockId, KcDbEntity* entity)
-    {
-        KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
-        EXPECT_EQ(block.m_openStatus, Kcad::eOk);
-        KcDbObjectId id;
-        EXPECT_EQ(block.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
-        entity->close();
-        return id;
-    }
+    KcDbObjectId append(const KcDbObjectId& blockId, KcDbEntity* entity) { return appendTo(blockId, entity); }
 
     // A reference to the block appended to model space.
     KcDbObjectId addReference(const KcDbObjectId& blockId, const KcGePoint3d& position = KcGePoint3d::kOrigin,

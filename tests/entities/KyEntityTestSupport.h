@@ -29,20 +29,6 @@ private:
     bool m_hasBox = false;
 };
 
-// Adds `record` under `name` to the table `Table` of the database, closes it
-// and returns its id.
-template <class Table, class Record>
-KcDbObjectId addSymbolRecord(KcDbDatabase* database, const char* name, Record* record)
-{
-    record->setName(name);
-    KcDbSymbolTablePointer<Table> table(database, KcDb::kForWrite);
-    EXPECT_EQ(table.m_openStatus, Kcad::eOk);
-    KcDbObjectId id;
-    EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
-    record->close();
-    return id;
-}
-
 // A drawing with the box entity class registered and 2D mode.
 class EntityTest : public DrawingTest
 {
@@ -61,15 +47,7 @@ protected:
     }
 
     // Appends the entity to the block, closes it and returns its id.
-    KcDbObjectId append(const KcDbObjectId& blockId, KcDbEntity* entity)
-    {
-        KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
-        EXPECT_EQ(block.m_openStatus, Kcad::eOk);
-        KcDbObjectId id;
-        EXPECT_EQ(block.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
-        entity->close();
-        return id;
-    }
+    KcDbObjectId append(const KcDbObjectId& blockId, KcDbEntity* entity) { return appendTo(blockId, entity); }
     KcDbObjectId appendWithOrder(const KcDbObjectId& blockId, int32_t drawOrder)
     {
         auto* entity = new KcDbEntity();

@@ -12,7 +12,7 @@
 
 class KcDbBlockTableRecord;
 class KcDbDatabase;
-class KcDbDatabaseInsertResult;
+struct KcDbDatabaseInsertResult;
 class KcDbEntity;
 class KcDbObject;
 class KcGeMatrix3d;
@@ -23,6 +23,8 @@ namespace KcDb
 // The operation a deep clone serves.
 enum DeepCloneType : int32_t
 {
+    // A copy within one database; the context of a new id mapping.
+    kDcCopy = 0,
     kDcInsert = 6,
     kDcWblock = 7,
     kDcMerge = 12,
@@ -93,7 +95,6 @@ public:
     // Overwrites the clone id and pending clone of the pair's source id; false when absent.
     bool change(const KcDbCloneIdPair& pair);
     // Every pair, keyed by source id.
-
     std::map<KcDbObjectId, KcDbCloneIdPair>& pairs() { return m_pairs; }
     const std::map<KcDbObjectId, KcDbCloneIdPair>& pairs() const { return m_pairs; }
     std::set<KcDbObjectId>& pendingBlocks() { return m_pendingBlocks; }
@@ -117,6 +118,13 @@ public:
     // destination block is set. True when the append answered 0; the clone is
     // then in the destination database and open for write.
     bool appendClonedEntity(const KcDbObject* source, KcDbEntity* clone);
+
+    // The reference pass after an operation: every placed copy (an entry
+    // whose clone id is not null) has its references translated through this
+    // mapping (see KcDbDwgFilerImplement::replaceId), with undo recording of
+    // the destination database off. Nothing happens without an operation
+    // that names a destination database.
+    void translateIds();
 
 private:
     std::map<KcDbObjectId, KcDbCloneIdPair> m_pairs;

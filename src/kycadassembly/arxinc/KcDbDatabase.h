@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <vector>
 
+#include "KcArray.h"
 #include "KcDbHandle.h"
 #include "KcDbObject.h"
 #include "KcDbObjectId.h"
@@ -34,6 +36,8 @@ class KcDbDatabaseReactor;
 class KcDbDimStyleTable;
 class KcDbBlockTable;
 class KcDbDatabaseImp;
+struct KcDbDatabaseInsertResult;
+class KyJsonParamValue;
 class KcDbDictionary;
 class KcDbSymbolTable;
 class KcDbLayerTable;
@@ -240,6 +244,60 @@ public:
     // The external-reference cache of the document's host services, or null.
     // lifetime: the host services'.
     KcDbExternalReferencesDatabaseManager* getKcDbExternalReferencesDatabaseManager() const;
+
+    // Copying between drawings. Each answers 0 on success and 3 on failure;
+    // a failure leaves no copy unplaced, and whatever was placed refers only
+    // to objects of its own drawing. None records anything for undo in the
+    // destination. Objects that do not open, or whose copy fails, are passed
+    // over.
+    //
+    // Copies the whole of `source` into this drawing as the block `name`
+    // (null or "": a new block named by a fresh identifier, redefine off),
+    // which `blockId` receives. Without `redefine`, a block of that name this
+    // drawing has is returned (un-erased) and nothing is copied; with it that
+    // block is emptied and refilled, its origin the source's INSBASE. Every
+    // other block of the source comes along: a named block this drawing has
+    // is reused as it is (refilled only with `redefine`), an anonymous one
+    // arrives under a fresh "*U" name, layout blocks never come and
+    // references to them become null. A source block named `name` is renamed
+    // to a fresh anonymous name first (3 when that is refused while an
+    // iterator of its table lives). Layers, text styles, linetypes, dimension
+    // styles and image definitions the copies use arrive by name: a name this
+    // drawing has keeps its own record. `result` (may be null) receives the
+    // new image definitions and whether a block drawn as one shared instance
+    // changed; without it, or with its isRegenView, the document's view
+    // rebuilds that display. 3 for a null source or this drawing itself.
+    Kcad::ErrorStatus insert(KcDbObjectId& blockId, const char* name, KcDbDatabase* source, bool redefine,
+                             KcDbDatabaseInsertResult* result);
+    // Copies the entities `ids` of this drawing, and the blocks they use,
+    // block by block, into the model space of `destination` (null: a new
+    // drawing, returned through the pointer and owned by the caller, also
+    // when the copy fails), whose INSBASE becomes `base`. `parameters` (may
+    // be null) may set "clone_object_dictionary": then every copy gets its
+    // source's extension dictionary, else only block references their clip.
+    // A referenced block whose name the destination has is not copied.
+    // Entities of other drawings are passed over. 3 when `destination` is
+    // this drawing or its model space does not open.
+    Kcad::ErrorStatus wblock(KcDbDatabase*& destination, const KcArray<KcDbObjectId>& ids, const KcGePoint3d& base,
+                             KyJsonParamValue* parameters);
+    // The same for the entities of the block `block` of this drawing;
+    // references to that block itself end up null. 3 also when `block` is no
+    // block record of this drawing or holds no entity.
+    Kcad::ErrorStatus wblock(KcDbDatabase*& destination, KcDbObjectId block, KyJsonParamValue* parameters);
+    // Copies the model-space entities of `source` into this drawing's model
+    // space, with the blocks, layers, linetypes, text styles, dimension
+    // styles and image definitions they use, as insert does (existing named
+    // blocks are never refilled). `transform` (may be null) moves the copied
+    // model-space entities, not those inside blocks. `layerNames` (null or
+    // empty: all layers) keeps only model-space entities on those layers of
+    // the source; when it names none of them, "get marge layer empty" is
+    // logged and nothing is copied (0). 3 for a null source, this drawing
+    // itself, or a model space that does not open.
+    Kcad::ErrorStatus Marge(KcDbDatabase* source, KcGeMatrix3d* transform, std::vector<KyStringA>* layerNames);
+    // Adds the block record of every layout of the layout dictionary (model
+    // space and paper spaces) to `ids`; entries that are no layout are passed
+    // over. False when the layout dictionary does not open.
+    bool GetAllLayoutBlockRecordId(std::set<KcDbObjectId>& ids);
 
     // Rebuilds the default contents in place (see KcDbDatabaseImp::ReInit).
     void ReInit();

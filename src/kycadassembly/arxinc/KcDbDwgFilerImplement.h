@@ -7,6 +7,9 @@
 #include "KyExport.h"
 #include "resbuf.h"
 
+class KcDbCloneIdMapping;
+class KcDbIdMapping;
+
 // The in-memory filer: every value written becomes one typed resbuf node of a
 // list the filer owns, and reads take the nodes back in order. It carries
 // copy, undo before-images and deep clone, and the id passes deep clone rests on.
@@ -68,6 +71,17 @@ public:
     // True only when there are exactly as many references as ids; with more
     // references the walk stops after the last id.
     bool replaceId(const KcArray<KcDbObjectId>& ids);
+    // Translates every object reference of the list: a source the mapping
+    // holds takes its clone id (which may be null); otherwise, while the
+    // running operation copies between two databases, a reference to an
+    // object of its source database (erased ones included) becomes null.
+    // References into other databases, and to removed objects, stay. True
+    // when any reference changed.
+    bool replaceId(const KcDbCloneIdMapping& mapping);
+    // The same through a host's id mapping: a key takes its value; when the
+    // mapping's origin and destination databases differ, a reference to an
+    // unmapped object of the origin database becomes null.
+    bool replaceId(const KcDbIdMapping& mapping);
 
     // Files a heap object of the runtime-class tree; the list owns it from now on.
     Kcad::ErrorStatus writeTempObject(KcRxObject* object);
@@ -169,6 +183,10 @@ private:
     Kcad::ErrorStatus readPoint(double* x, double* y, double* z);
     Kcad::ErrorStatus writePoint(double x, double y, double z);
     bool nextReference(bool ownedOnly, KcDbObjectId& id);
+    // Offers every object reference of the list to `translate`, which may
+    // change it and answers whether it did; true when any changed.
+    template <class Translate>
+    bool translateReferences(Translate translate);
     void rewind();
 
     resbuf m_head;

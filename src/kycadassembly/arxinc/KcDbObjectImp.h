@@ -114,6 +114,13 @@ public:
     // Empties the extension dictionary (its entries' objects stay): true, also
     // when there is none; false when it cannot be opened for write.
     bool clearDictionary();
+    // Gives this object the entries of `source`'s extension dictionary: with
+    // none there (or a null source), this object's dictionary is emptied;
+    // with live entries, it is emptied, made when missing, and the source's
+    // entries are copied in (Ky::copyDictionaryContents). False when the
+    // source's dictionary does not open or the copy fails; the caller asserts
+    // write access.
+    bool copyDictionary(const KcDbObjectImp* source);
 
 private:
     // Runs `notify` unless the re-entry bit is set, with the bit set meanwhile.

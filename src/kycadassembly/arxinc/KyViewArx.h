@@ -1,10 +1,16 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
+#include "KcDbObjectId.h"
 #include "KyExport.h"
 #include "KyViewBase.h"
 
 // The view of an engine document. The least a drawing database needs: the
-// view holds no OpenGL data yet, so there is nothing to drop.
+// view holds no OpenGL data yet, so there is nothing to drop, and a rebuild
+// of the instanced display is only recorded (record id, all references) for
+// the code and tests that ask for one.
 // thread: the host's (the OpenGL thread).
 class KYCAD_API KyViewArx : public KyViewBase
 {
@@ -15,4 +21,13 @@ public:
     // Drops the view's OpenGL data; called when the document's database
     // clears its contents.
     void clearOpenGL();
+    // Rebuilds the instanced display of the block record `blockId` and, with
+    // `allReferences`, of its references.
+    void regenOpenGLInstance(const KcDbObjectId& blockId, bool allReferences);
+
+    // The calls of regenOpenGLInstance so far, oldest first.
+    const std::vector<std::pair<KcDbObjectId, bool>>& RegenInstanceCalls() const { return m_regenInstanceCalls; }
+
+private:
+    std::vector<std::pair<KcDbObjectId, bool>> m_regenInstanceCalls;
 };

@@ -23,8 +23,10 @@
 #include "KcDbEllipse.h"
 #include "KcDbEntity.h"
 #include "KcDbGroup.h"
+#include "KcDbIdMapping.h"
 #include "KcDbLine.h"
 #include "KcDbPoint.h"
+#include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
 #include "KcDbSymbolTable.h"
@@ -109,7 +111,7 @@ const ClassRow kEngineClasses[] = {
     {27, "KcDbDictionaryIterator", "KcRxObject", nullptr, nullptr, &KcDbDictionaryIterator::rxInit, true, kNothing},
     {28, "KcDbDictionaryIteratorImp", "KcDbDictionaryIterator", nullptr, nullptr, &KcDbDictionaryIteratorImp::rxInit, true, kNothing},
     {29, "KcDbXrecord", "KcDbObject", nullptr, nullptr, &KcDbXrecord::rxInit, true, kNothing},
-    {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {30, "KcDbRasterImageDef", "KcDbObject", nullptr, nullptr, &KcDbRasterImageDef::rxInit, true, kNothing},
     {31, "KcDbEntity", "KcDbObject", nullptr, nullptr, &KcDbEntity::rxInit, true, kNothing},
     {32, "KcDbCurve", "KcDbEntity", nullptr, nullptr, &KcDbCurve::rxInit, true, kNothing},
     {33, "KcDbLine", "KcDbCurve", "LINE", "直线", &KcDbLine::rxInit, true, kNothing},
@@ -195,7 +197,10 @@ void ArxData::registerEngineClasses()
             cls->setUpgrade();
     }
     // The two list filers outside the table come right after it, so that
-    // isKindOf answers for every filer. Neither has a short class id.
+    // isKindOf answers for every filer, and then the id mapping and its
+    // iterator. None has a short class id.
     KcDbDeepCloneFiler::rxInit(nullptr, -2, nullptr, false, 1);
     KyFileRelpaceIdFilter::rxInit(nullptr, -2, nullptr, false, 1);
+    KcDbIdMapping::rxInit(nullptr, -2, nullptr, false, 1);
+    KcDbIdMappingIter::rxInit(nullptr, -2, nullptr, false, 1);
 }

@@ -1,7 +1,11 @@
 #include "KcDbCloneIdMapping.h"
 
 #include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbDwgFilerImplement.h"
 #include "KcDbEntity.h"
+#include "KyUndo.h"
+#include "database/KyReferencePass.h"
 
 KcDbCloneIdMapping::~KcDbCloneIdMapping() = default;
 
@@ -25,7 +29,6 @@ bool KcDbCloneIdMapping::change(const KcDbCloneIdPair& pair)
     return true;
 }
 
-
 bool KcDbCloneIdMapping::copiesOnlySourceBlock() const
 {
     return m_operation &&
@@ -39,4 +42,17 @@ bool KcDbCloneIdMapping::appendClonedEntity(const KcDbObject* source, KcDbEntity
     if (copiesOnlySourceBlock() && (!source || source->ownerId() != m_sourceBlockId))
         return false;
     return m_destinationBlock->appendAcDbEntity(clone) == Kcad::eOk;
+}
+
+void KcDbCloneIdMapping::translateIds()
+{
+    if (!m_operation || !m_operation->destinationDatabase)
+        return;
+    const CNoRecordUndoManager noUndo(m_operation->destinationDatabase->undoController());
+    for (const auto& entry : m_pairs) {
+        if (entry.second.cloneId().isNull())
+            continue;
+        KyReferencePass::translate(entry.second.cloneId(),
+                                   [this](KcDbDwgFilerImplement& filer) { return filer.replaceId(*this); });
+    }
 }

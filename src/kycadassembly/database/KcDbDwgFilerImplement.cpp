@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KcDbCloneIdMapping.h"
+#include "KcDbIdMapping.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
+#include "database/KyReferencePass.h"
 #include "database/KyUncheckedObjectId.h"
 
 namespace
@@ -160,6 +163,61 @@ bool KcDbDwgFilerImplement::replaceId(const KcArray<KcDbObjectId>& ids)
         rb->value.id = ids[used++].asOldId();
     }
     return used == count;
+}
+
+template <class Translate>
+bool KcDbDwgFilerImplement::translateReferences(Translate translate)
+{
+    bool changed = false;
+    for (resbuf* rb = m_head.next; rb; rb = rb->next) {
+        if (!KyRb::isObjectReference(rb->type))
+            continue;
+        KcDbObjectId id = KyUncheckedObjectId(rb->value.id);
+        if (translate(id)) {
+            rb->value.id = id.asOldId();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool KcDbDwgFilerImplement::replaceId(const KcDbCloneIdMapping& mapping)
+{
+    const KcDbCloneOperation* operation = mapping.operation();
+    const KcDbDatabase* source = nullptr;
+    if (operation && operation->sourceDatabase != operation->destinationDatabase)
+        source = operation->sourceDatabase;
+    const auto& pairs = mapping.pairs();
+    return translateReferences([&](KcDbObjectId& id) {
+        const auto found = pairs.find(id);
+        if (found != pairs.end()) {
+            id = found->second.cloneId();
+            return true;
+        }
+        if (!KyReferencePass::belongsTo(id, source))
+            return false;
+        id.setNull();
+        return true;
+    });
+}
+
+bool KcDbDwgFilerImplement::replaceId(const KcDbIdMapping& mapping)
+{
+    KcDbDatabase* origin = nullptr;
+    mapping.origDb(origin);
+    const KcDbDatabase* foreign = mapping.isSameDatabse() ? nullptr : origin;
+    return translateReferences([&](KcDbObjectId& id) {
+        KcDbIdPair pair;
+        pair.setKey(id);
+        if (mapping.compute(pair)) {
+            id = pair.value();
+            return true;
+        }
+        if (!KyReferencePass::belongsTo(id, foreign))
+            return false;
+        id.setNull();
+        return true;
+    });
 }
 
 Kcad::ErrorStatus KcDbDwgFilerImplement::writeTempObject(KcRxObject* object)

@@ -16,6 +16,7 @@
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "KyUndo.h"
+#include "database/KyDictionaryCopy.h"
 #include "database/KyObjectSideTables.h"
 #include "platform/KyDebugOutput.h"
 
@@ -568,4 +569,26 @@ bool KcDbObjectImp::clearDictionary()
     dictionary.m_pObject->assertWriteEnabled();
     dictionary.m_pObject->getDictionaryImp()->removeAllEntries();
     return true;
+}
+
+bool KcDbObjectImp::copyDictionary(const KcDbObjectImp* source)
+{
+    const KcDbObjectId sourceId = source ? source->extensionDictionary() : KcDbObjectId::kNull;
+    if (sourceId.isNull()) {
+        clearDictionary();
+        return true;
+    }
+    bool hasEntries = false;
+    {
+        KcDbObjectPointer<KcDbDictionary> sourceDictionary(sourceId, KcDb::kForRead);
+        if (sourceDictionary.m_openStatus != Kcad::eOk)
+            return false;
+        hasEntries = sourceDictionary.m_pObject->getSize() > 0;
+    }
+    clearDictionary();
+    if (!hasEntries)
+        return true;
+    createExtensionDictionary(nullptr);
+    const KcDbObjectId own = extensionDictionary();
+    return !own.isNull() && Ky::copyDictionaryContents(sourceId, own);
 }

@@ -1,11 +1,16 @@
 #include "editor/KrxDbgUtils.h"
 
 #include "CKySysVar.h"
+#include "KcDbDatabase.h"
+#include "KcDbDictionary.h"
+#include "KyDocumentFunctions.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 
 namespace
 {
+const char kImageDictionaryKey[] = "ACAD_IMAGE_DICT";
+
 // Reads the variable into a temporary node; `take` copies it out.
 template <class Take>
 int readVar(const char* name, KcDbDatabase* database, Take take)
@@ -75,4 +80,30 @@ int KrxDbgUtils::setSysVar(const char* name, const char* value, KcDbDatabase* da
     node.type = KyRb::kString;
     node.value.string = const_cast<char*>(value ? value : "");
     return CKySysVar::kcedSetVar(name, &node, database);
+}
+
+KcDbObjectId KrxDbgUtils::getImageDict(KcDbDatabase* database, bool create)
+{
+    if (!database)
+        database = Ky::kcdbCurDwg();
+    if (!database)
+        return KcDbObjectId::kNull;
+    KcDbDictionary* named = nullptr;
+    if (database->getNamedObjectsDictionary(named, create ? KcDb::kForWrite : KcDb::kForRead) != Kcad::eOk || !named)
+        return KcDbObjectId::kNull;
+    KcDbObjectId id;
+    if (named->getAt(kImageDictionaryKey, id) != Kcad::eOk) {
+        id.setNull();
+        if (create) {
+            auto* images = new KcDbDictionary();
+            if (named->setAt(kImageDictionaryKey, images, id) == Kcad::eOk) {
+                images->close();
+            } else {
+                delete images;
+                id.setNull();
+            }
+        }
+    }
+    named->close();
+    return id;
 }

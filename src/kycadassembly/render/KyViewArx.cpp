@@ -5,3 +5,8 @@ KyViewArx::KyViewArx(KyDocBase* doc) : KyViewBase(doc) {}
 KyViewArx::~KyViewArx() = default;
 
 void KyViewArx::clearOpenGL() {}
+
+void KyViewArx::regenOpenGLInstance(const KcDbObjectId& blockId, bool allReferences)
+{
+    m_regenInstanceCalls.emplace_back(blockId, allReferences);
+}

@@ -1,0 +1,475 @@
+#include "database/KyDeepClonePasses.h"
+
+#include <memory>
+
+#include "KcApDocument.h"
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseInsertResult.h"
+#include "KcDbDictionary.h"
+#include "KcDbEntity.h"
+#include "KcDbObjectImp.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbRasterImageDef.h"
+#include "KcDbSymbolTable.h"
+#include "KcDbSymbolTableImp.h"
+#include "KcDbSymbolTableRecord.h"
+#include "KcRxClass.h"
+#include "KyDocBase.h"
+#include "KyIdList.h"
+#include "KyViewArx.h"
+#include "editor/KrxDbgUtils.h"
+
+namespace
+{
+const char kModelSpaceName[] = "*Model_Space";
+const char kAnonymousBlockPrefix[] = "*U";
+
+// The ids of the table's records that are not erased, in name order. Read
+// from the name map, so a caller's live iterator of the table does not
+// stand in the way.
+std::vector<KcDbObjectId> liveRecordIds(const KcDbSymbolTable& table)
+{
+    std::vector<KcDbObjectId> ids;
+    for (const auto& entry : table.getbSymbolTableImp()->nameMap())
+        if (!KyIdList::IsNullOrErased(entry.second))
+            ids.push_back(entry.second);
+    return ids;
+}
+
+// The entry of `sourceId` when it holds a copy that still waits for its place.
+KcDbCloneIdPair* unplacedEntry(KcDbCloneIdMapping& mapping, const KcDbObjectId& sourceId)
+{
+    const auto found = mapping.pairs().find(sourceId);
+    if (found == mapping.pairs().end())
+        return nullptr;
+    KcDbCloneIdPair& pair = found->second;
+    if (!pair.pendingClone() || pair.cloneId().isValid())
+        return nullptr;
+    return &pair;
+}
+
+// The copy of the entry is dropped; the entry keeps the clone id it is given.
+void dropPendingClone(KcDbCloneIdMapping& mapping, KcDbCloneIdPair& pair, const KcDbObjectId& cloneId)
+{
+    delete pair.pendingClone();
+    mapping.change(KcDbCloneIdPair(pair.sourceId(), cloneId));
+}
+
+// Un-erases the record `id` (opened for write, erased included): true when it opened.
+bool unerase(const KcDbObjectId& id)
+{
+    KcDbObjectPointer<KcDbObject> record(id, KcDb::kForWrite, true);
+    if (record.m_openStatus != Kcad::eOk)
+        return false;
+    record.m_pObject->erase(false);
+    return true;
+}
+
+// Adds a copy of `source` named `name` to `table`; its id, or null when the
+// table refuses it.
+KcDbObjectId addBlockClone(KcDbBlockTable& table, const KcDbBlockTableRecord& source, const KyStringA& name)
+{
+    KcDbBlockTableRecord* copy = KcDbBlockTableRecord::cast(source.clone());
+    if (!copy)
+        return KcDbObjectId::kNull;
+    copy->setName(name.c_str());
+    KcDbObjectId id;
+    if (table.add(id, copy) != Kcad::eOk) {
+        delete copy;
+        return KcDbObjectId::kNull;
+    }
+    copy->close();
+    return id;
+}
+
+// Erases every entity of the block, erased ones included.
+void eraseEntities(KcDbBlockTableRecord& block)
+{
+    KcDbBlockTableRecordIterator* iterator = nullptr;
+    if (block.newIterator(iterator, true, false) != Kcad::eOk || !iterator)
+        return;
+    std::vector<KcDbObjectId> ids;
+    for (; !iterator->done(); iterator->step(true, false)) {
+        KcDbObjectId id;
+        if (iterator->getEntityId(id) == Kcad::eOk)
+            ids.push_back(id);
+    }
+    delete iterator;
+    for (const KcDbObjectId& id : ids) {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForWrite, true);
+        if (entity.m_openStatus == Kcad::eOk)
+            entity.m_pObject->erase(true);
+    }
+}
+
+// What becomes of the destination block of one source block.
+struct BlockTarget
+{
+    KcDbObjectId id;
+    // The source's model space, whose destination decides the run's success.
+    bool modelSpace = false;
+    bool copyEntities = false;
+    bool emptyFirst = false;
+    bool takeInsertBase = false;
+};
+
+// The destination of the source block `name` under the block pass's rules.
+BlockTarget targetOf(KyCloneRun& run, KcDbBlockTable& destination, const KcDbBlockTableRecord& source,
+                     const KcDbObjectId& sourceId, const KyStringA& name, const std::set<KcDbObjectId>& sourceLayouts,
+                     const std::set<KcDbObjectId>& destinationLayouts, uint32_t& anonymousCounter)
+{
+    KcDbCloneOperation& operation = run.operation;
+    BlockTarget target;
+    if (operation.deepCloneType == KcDb::kDcMerge && sourceId == operation.sourceDatabase->modelSpace()) {
+        target.id = operation.destinationDatabase->modelSpace();
+        target.modelSpace = target.copyEntities = true;
+        return target;
+    }
+    if (operation.deepCloneType == KcDb::kDcInsert && name.CompareNoCase(kModelSpaceName) == 0) {
+        KcDbObjectId existing;
+        if (destination.getAt(operation.blockName.c_str(), existing, true) == Kcad::eOk) {
+            target.id = existing;
+            target.emptyFirst = true;
+        } else {
+            target.id = addBlockClone(destination, source, operation.blockName);
+        }
+        target.modelSpace = target.copyEntities = target.takeInsertBase = true;
+        return target;
+    }
+    if (sourceLayouts.count(sourceId))
+        return target;
+    KcDbObjectId existing;
+    if (destination.getAt(name.c_str(), existing, true) != Kcad::eOk) {
+        target.id = addBlockClone(destination, source, name);
+        target.copyEntities = true;
+        return target;
+    }
+    if (KcDbSymbolTableImp::isAnonymityName(name.c_str())) {
+        const KyStringA fresh =
+            destination.getbSymbolTableImp()->createAnonymityName(kAnonymousBlockPrefix, &anonymousCounter);
+        target.id = addBlockClone(destination, source, fresh);
+        target.copyEntities = true;
+        return target;
+    }
+    target.id = existing;
+    target.copyEntities = target.emptyFirst = operation.redefine && !destinationLayouts.count(existing);
+    return target;
+}
+
+// Un-erases the destination block, empties it or moves its origin as the
+// target says, and notes a block drawn as one shared instance. True when it opened.
+bool settle(KyCloneRun& run, const BlockTarget& target)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> block(target.id, KcDb::kForWrite, true);
+    if (block.m_openStatus != Kcad::eOk)
+        return false;
+    block.m_pObject->erase(false);
+    if (target.emptyFirst)
+        eraseEntities(*block.m_pObject);
+    if (target.takeInsertBase)
+        block.m_pObject->setOrigin(run.operation.sourceDatabase->insbase());
+    if (block.m_pObject->isInstanceworldDraw())
+        run.operation.instanceChanged = true;
+    return true;
+}
+
+// Places the pending copy of `pair`, a record of `recordClass` (any other
+// copy is dropped), in `table`. The table takes a name twice, so a present
+// name is looked for first: the table's record of that name (erased ones
+// included, then un-erased) wins over the copy. The id of the record the
+// copy became; null when it was dropped.
+KcDbObjectId placeRecord(KcDbCloneIdMapping& mapping, KcDbCloneIdPair& pair, KcDbSymbolTable& table,
+                         const KcRxClass* recordClass)
+{
+    KcDbSymbolTableRecord* record = KcDbSymbolTableRecord::cast(pair.pendingClone());
+    if (!record || !record->isKindOf(recordClass)) {
+        dropPendingClone(mapping, pair, KcDbObjectId::kNull);
+        return KcDbObjectId::kNull;
+    }
+    KyStringA name;
+    record->getName(name);
+    KcDbObjectId existing;
+    if (table.getAt(name.c_str(), existing, true) == Kcad::eOk) {
+        dropPendingClone(mapping, pair, unerase(existing) ? existing : KcDbObjectId::kNull);
+        return KcDbObjectId::kNull;
+    }
+    KcDbObjectId placed;
+    if (table.add(placed, record) != Kcad::eOk) {
+        dropPendingClone(mapping, pair, KcDbObjectId::kNull);
+        return KcDbObjectId::kNull;
+    }
+    record->close();
+    mapping.change(KcDbCloneIdPair(pair.sourceId(), placed));
+    return placed;
+}
+
+// The symbol-table pass for one table kind.
+void placeRecords(KyCloneRun& run, const KcDbObjectId& sourceTableId, const KcDbObjectId& destinationTableId)
+{
+    KcDbObjectPointer<KcDbSymbolTable> source(sourceTableId, KcDb::kForRead);
+    KcDbObjectPointer<KcDbSymbolTable> destination(destinationTableId, KcDb::kForWrite);
+    if (source.m_openStatus != Kcad::eOk || destination.m_openStatus != Kcad::eOk)
+        return;
+    for (const KcDbObjectId& sourceId : liveRecordIds(*source.m_pObject))
+        if (KcDbCloneIdPair* pair = unplacedEntry(run.mapping, sourceId))
+            placeRecord(run.mapping, *pair, *destination.m_pObject, KcDbSymbolTableRecord::desc());
+}
+} // namespace
+
+KyCloneRun::KyCloneRun(KcDbDatabase* destination, KcDbDatabase* source, KcDb::DeepCloneType type)
+{
+    operation.destinationDatabase = destination;
+    operation.sourceDatabase = source;
+    operation.deepCloneType = type;
+    mapping.setOperation(&operation);
+}
+
+KyCloneRun::~KyCloneRun()
+{
+    deletePendingClones();
+}
+
+void KyCloneRun::deletePendingClones()
+{
+    for (auto& entry : mapping.pairs()) {
+        delete entry.second.pendingClone();
+        entry.second.setPendingClone(nullptr);
+    }
+}
+
+void KyCloneRun::finish()
+{
+    deletePendingClones();
+    mapping.translateIds();
+}
+
+std::vector<KcDbObjectId> KyDeepClone::entityIdsOf(const KcDbBlockTableRecord& block)
+{
+    std::vector<KcDbObjectId> ids;
+    KcDbBlockTableRecordIterator* iterator = nullptr;
+    if (block.newIterator(iterator, true, true) != Kcad::eOk || !iterator)
+        return ids;
+    for (; !iterator->done(); iterator->step(true, true)) {
+        KcDbObjectId id;
+        if (iterator->getEntityId(id) == Kcad::eOk)
+            ids.push_back(id);
+    }
+    delete iterator;
+    return ids;
+}
+
+void KyDeepClone::cloneEntity(const KcDbObjectId& id, KcDbCloneIdMapping& mapping,
+                              const std::function<bool(const KcDbEntity& source)>& keep,
+                              const std::function<void(KcDbEntity& source, KcDbObject& copy)>& finish)
+{
+    KcDbObjectPointer<KcDbEntity> source(id, KcDb::kForRead);
+    if (source.m_openStatus != Kcad::eOk || (keep && !keep(*source.m_pObject)))
+        return;
+    KcDbObject* copy = nullptr;
+    if (source.m_pObject->deepClone(copy, mapping) != Kcad::eOk || !copy)
+        return;
+    finish(*source.m_pObject, *copy);
+    if (!copy->objectId().isNull()) {
+        copy->close();
+        return;
+    }
+    // A copy outside the destination belongs to whoever holds it: the
+    // mapping while it is pending there, otherwise nobody but this call.
+    const auto entry = mapping.pairs().find(id);
+    if (entry == mapping.pairs().end() || entry->second.pendingClone() != copy)
+        delete copy;
+}
+
+bool KyDeepClone::blockPass(KyCloneRun& run, const std::set<KcDbObjectId>& sourceLayouts,
+                            const std::set<KcDbObjectId>& destinationLayouts, BlockCopyList& copies)
+{
+    KcDbCloneOperation& operation = run.operation;
+    KcDbSymbolTablePointer<KcDbBlockTable> destination(operation.destinationDatabase, KcDb::kForWrite);
+    KcDbSymbolTablePointer<KcDbBlockTable> source(operation.sourceDatabase, KcDb::kForRead);
+    if (destination.m_openStatus != Kcad::eOk || source.m_openStatus != Kcad::eOk)
+        return false;
+    uint32_t anonymousCounter = destination.m_pObject->getbSymbolTableImp()->nextAnonymityIndex(kAnonymousBlockPrefix);
+    bool modelSpacePlaced = false;
+    for (const KcDbObjectId& sourceId : liveRecordIds(*source.m_pObject)) {
+        KcDbObjectPointer<KcDbBlockTableRecord> record(sourceId, KcDb::kForRead);
+        if (record.m_openStatus != Kcad::eOk)
+            continue;
+        KyStringA name;
+        record.m_pObject->getName(name);
+        BlockTarget target = targetOf(run, *destination.m_pObject, *record.m_pObject, sourceId, name, sourceLayouts,
+                                      destinationLayouts, anonymousCounter);
+        // A destination block that does not open receives nothing.
+        const bool opened = !target.id.isNull() && settle(run, target);
+        if (target.modelSpace && opened) {
+            modelSpacePlaced = true;
+            if (operation.deepCloneType == KcDb::kDcInsert)
+                operation.resultBlockId = target.id;
+        }
+        if (target.copyEntities && opened)
+            copies[sourceId] = target.id;
+        run.mapping.assign(KcDbCloneIdPair(sourceId, target.id));
+    }
+    return modelSpacePlaced;
+}
+
+void KyDeepClone::entityPass(KyCloneRun& run, const BlockCopyList& copies,
+                             const std::set<KcDbObjectId>* modelSpaceLayers)
+{
+    KcDbCloneIdMapping& mapping = run.mapping;
+    const KcDbObjectId sourceModelSpace = run.operation.sourceDatabase->modelSpace();
+    const KcGeMatrix3d* transform = run.operation.transform;
+    for (const auto& blocks : copies) {
+        KcDbObjectPointer<KcDbBlockTableRecord> source(blocks.first, KcDb::kForRead);
+        KcDbObjectPointer<KcDbBlockTableRecord> destination(blocks.second, KcDb::kForWrite);
+        if (source.m_openStatus != Kcad::eOk || destination.m_openStatus != Kcad::eOk)
+            continue;
+        mapping.setDestinationBlock(destination.m_pObject, blocks.second);
+        mapping.setSourceBlockId(blocks.first);
+        const bool fromModelSpace = blocks.first == sourceModelSpace;
+        const auto keep = [&](const KcDbEntity& entity) {
+            return !fromModelSpace || !modelSpaceLayers || modelSpaceLayers->count(entity.layerId()) != 0;
+        };
+        const auto finish = [&](KcDbEntity& entity, KcDbObject& copy) {
+            if (copy.isA() == KcDbBlockReference::desc()) {
+                auto* reference = static_cast<KcDbBlockReference*>(&entity);
+                auto* copiedReference = static_cast<KcDbBlockReference*>(&copy);
+                copiedReference->copySpatialFilter(reference);
+                reference->deepCloneAttribute(copiedReference, mapping);
+            }
+            if (fromModelSpace && transform)
+                if (KcDbEntity* copiedEntity = KcDbEntity::cast(&copy))
+                    copiedEntity->transformBy(*transform);
+        };
+        for (const KcDbObjectId& id : entityIdsOf(*source.m_pObject))
+            cloneEntity(id, mapping, keep, finish);
+        mapping.setDestinationBlock(nullptr, KcDbObjectId::kNull);
+        mapping.setSourceBlockId(KcDbObjectId::kNull);
+    }
+}
+
+bool KyDeepClone::copyEntitiesInto(KyCloneRun& run, const std::vector<KcDbObjectId>& ids,
+                                   const KcDbObjectId& destinationId, const KcDbObjectId& sourceBlockId)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> destination(destinationId, KcDb::kForWrite);
+    if (destination.m_openStatus != Kcad::eOk)
+        return false;
+    KcDbCloneIdMapping& mapping = run.mapping;
+    mapping.setDestinationBlock(destination.m_pObject, destinationId);
+    mapping.setSourceBlockId(sourceBlockId);
+    const bool withDictionary = run.operation.cloneObjectDictionary;
+    const auto finish = [withDictionary](KcDbEntity& entity, KcDbObject& copy) {
+        if (withDictionary)
+            copy.getImpObject()->copyDictionary(entity.getImpObject());
+        else if (copy.isA() == KcDbBlockReference::desc())
+            static_cast<KcDbBlockReference&>(copy).copySpatialFilter(static_cast<KcDbBlockReference*>(&entity));
+    };
+    for (const KcDbObjectId& id : ids)
+        cloneEntity(id, mapping, nullptr, finish);
+    mapping.setDestinationBlock(nullptr, KcDbObjectId::kNull);
+    mapping.setSourceBlockId(KcDbObjectId::kNull);
+    return true;
+}
+
+void KyDeepClone::referencedBlockPass(KyCloneRun& run)
+{
+    KcDbCloneIdMapping& mapping = run.mapping;
+    KcDbSymbolTablePointer<KcDbBlockTable> table(run.operation.destinationDatabase, KcDb::kForWrite);
+    if (table.m_openStatus != Kcad::eOk)
+        return;
+    std::set<KcDbObjectId> visited;
+    std::vector<KcDbObjectId> stack;
+    for (bool placed = true; placed;) {
+        for (const KcDbObjectId& id : mapping.pendingBlocks())
+            if (visited.insert(id).second)
+                stack.push_back(id);
+        placed = false;
+        while (!stack.empty() && !placed) {
+            const KcDbObjectId sourceId = stack.back();
+            stack.pop_back();
+            KcDbCloneIdPair* pair = unplacedEntry(mapping, sourceId);
+            if (!pair)
+                continue;
+            // A block the destination has takes the copy's place and receives nothing.
+            const KcDbObjectId placedId =
+                placeRecord(mapping, *pair, *table.m_pObject, KcDbBlockTableRecord::desc());
+            if (placedId.isNull())
+                continue;
+            mapping.pendingBlocks().clear();
+            std::vector<KcDbObjectId> ids;
+            {
+                KcDbObjectPointer<KcDbBlockTableRecord> source(sourceId, KcDb::kForRead);
+                if (source.m_openStatus == Kcad::eOk)
+                    ids = entityIdsOf(*source.m_pObject);
+            }
+            copyEntitiesInto(run, ids, placedId, sourceId);
+            placed = true;
+        }
+    }
+}
+
+void KyDeepClone::symbolTablePasses(KyCloneRun& run)
+{
+    KcDbDatabase* source = run.operation.sourceDatabase;
+    KcDbDatabase* destination = run.operation.destinationDatabase;
+    placeRecords(run, source->layerTableId(), destination->layerTableId());
+    placeRecords(run, source->textStyleTableId(), destination->textStyleTableId());
+    placeRecords(run, source->linetypeTableId(), destination->linetypeTableId());
+    placeRecords(run, source->dimStyleTableId(), destination->dimStyleTableId());
+}
+
+void KyDeepClone::imageDefinitionPass(KyCloneRun& run)
+{
+    KcDbCloneIdMapping& mapping = run.mapping;
+    const KcDbObjectId sourceId = KrxDbgUtils::getImageDict(run.operation.sourceDatabase, false);
+    if (sourceId.isNull())
+        return;
+    KcDbObjectPointer<KcDbDictionary> source(sourceId, KcDb::kForRead);
+    if (source.m_openStatus != Kcad::eOk)
+        return;
+    const std::unique_ptr<KcDbDictionaryIterator> entries(source.m_pObject->newIterator());
+    if (!entries)
+        return;
+    std::unique_ptr<KcDbObjectPointer<KcDbDictionary>> destination;
+    for (; !entries->done(); entries->next()) {
+        KcDbCloneIdPair* pair = unplacedEntry(mapping, entries->objectId());
+        if (!pair || pair->pendingClone()->isA() != KcDbRasterImageDef::desc())
+            continue;
+        if (!destination) {
+            const KcDbObjectId destinationId = KrxDbgUtils::getImageDict(run.operation.destinationDatabase, true);
+            destination.reset(new KcDbObjectPointer<KcDbDictionary>(destinationId, KcDb::kForWrite, true));
+            if (destination->m_openStatus == Kcad::eOk)
+                destination->m_pObject->erase(false);
+        }
+        if (destination->m_openStatus != Kcad::eOk)
+            return;
+        KcDbDictionary& images = *destination->m_pObject;
+        const char* key = entries->name();
+        KcDbObjectId existing;
+        if (images.getAt(key, existing) == Kcad::eOk && existing.isValid()) {
+            dropPendingClone(mapping, *pair, unerase(existing) ? existing : KcDbObjectId::kNull);
+            continue;
+        }
+        KcDbObject* definition = pair->pendingClone();
+        KcDbObjectId placed;
+        if (images.setAt(key, definition, placed) != Kcad::eOk) {
+            dropPendingClone(mapping, *pair, KcDbObjectId::kNull);
+            continue;
+        }
+        definition->close();
+        mapping.change(KcDbCloneIdPair(pair->sourceId(), placed));
+        if (run.operation.insertResult)
+            run.operation.insertResult->ids.push_back(placed);
+    }
+}
+
+void KyDeepClone::rebuildInstancedDisplay(KcDbDatabase* destination)
+{
+    KcApDocument* document = destination ? destination->GetDocument() : nullptr;
+    KyDocBase* doc = document ? document->GetDocBase() : nullptr;
+    if (auto* view = doc ? dynamic_cast<KyViewArx*>(doc->GetView()) : nullptr)
+        view->regenOpenGLInstance(destination->currentSpaceId(), true);
+}

@@ -1,0 +1,353 @@
+#include <algorithm>
+#include <map>
+
+#include "KcDbDatabaseInsertResult.h"
+#include "KcDbSymbolTableIterator.h"
+#include "KyCopyFixture.h"
+#include "KyDocArx.h"
+#include "KyViewArx.h"
+
+namespace
+{
+class Insert : public CopyTest
+{
+protected:
+    // Inserts the source into the destination; the status, with the block in `block`.
+    Kcad::ErrorStatus insert(const char* name, bool redefine, KcDbDatabaseInsertResult* result = nullptr)
+    {
+        return destination->insert(block, name, source.get(), redefine, result);
+    }
+    std::vector<double> sorted(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+    // Every filed reference of every entity of the block lies in the destination (or is null).
+    void expectOnlyDestinationReferences(const KcDbObjectId& blockId)
+    {
+        for (const KcDbObjectId& id : entitiesOf(blockId))
+            for (KcDbDatabase* db : referencedDatabases(id))
+                EXPECT_TRUE(db == nullptr || db == destination.get());
+    }
+
+    KcDbObjectId block;
+};
+
+TEST_F(Insert, RefusesItselfAndANullSourceChangingNothing)
+{
+    addBlock(*destination, "B");
+    const std::vector<std::string> names = blockNames(*destination);
+    for (const bool redefine : {false, true}) {
+        EXPECT_EQ(destination->insert(block, "B", destination.get(), redefine, nullptr), Kcad::eInvalidInput);
+        EXPECT_EQ(destination->insert(block, "C", nullptr, redefine, nullptr), Kcad::eInvalidInput);
+    }
+    EXPECT_TRUE(block.isNull());
+    EXPECT_EQ(blockNames(*destination), names);
+}
+
+TEST_F(Insert, CopiesTheModelSpaceIntoANewBlockAtTheSourceBase)
+{
+    addLine(source->modelSpace(), 1.0);
+    addLine(source->modelSpace(), 2.0);
+    source->setInsbase(KcGePoint3d(3, 4, 0));
+    ASSERT_EQ(insert("Part", false), Kcad::eOk);
+    EXPECT_EQ(block, blockNamed(*destination, "Part"));
+    EXPECT_EQ(sorted(lineXs(block)), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(peek<KcDbBlockTableRecord>(block)->origin(), KcGePoint3d(3, 4, 0));
+    // The source keeps its own.
+    EXPECT_EQ(lineXs(source->modelSpace()).size(), 2u);
+    EXPECT_TRUE(lineXs(destination->modelSpace()).empty());
+    expectOnlyDestinationReferences(block);
+}
+
+// Without a name the block gets a fresh identifier and redefine is off, so a
+// named block the destination has is not refilled.
+TEST_F(Insert, WithoutANameMakesAFreshBlockAndDoesNotRedefine)
+{
+    const KcDbObjectId door = addBlock(*destination, "Door");
+    addLine(door, 7.0);
+    const KcDbObjectId sourceDoor = addBlock(*source, "Door");
+    addLine(sourceDoor, 8.0);
+    addLine(source->modelSpace(), 1.0);
+    for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(name ? "empty" : "null");
+        ASSERT_EQ(insert(name, true), Kcad::eOk);
+        KyStringA blockName;
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> made(block, KcDb::kForRead);
+            ASSERT_EQ(made.m_openStatus, Kcad::eOk);
+            made.m_pObject->getName(blockName);
+        }
+        EXPECT_FALSE(blockName.empty());
+        EXPECT_NE(blockName.c_str()[0], '*');
+        EXPECT_EQ(lineXs(block), (std::vector<double>{1.0}));
+        EXPECT_EQ(lineXs(door), (std::vector<double>{7.0}));
+    }
+}
+
+TEST_F(Insert, PresentNameWithoutRedefineGivesThatBlockAndCopiesNothing)
+{
+    const KcDbObjectId present = addBlock(*destination, "B");
+    addLine(present, 5.0);
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> record(present, KcDb::kForWrite);
+        record.m_pObject->erase(true);
+    }
+    addLine(source->modelSpace(), 1.0);
+    addBlock(*source, "Other");
+    const std::vector<std::string> names = blockNames(*destination);
+
+    ASSERT_EQ(insert("B", false), Kcad::eOk);
+    EXPECT_EQ(block, present);
+    EXPECT_FALSE(KyIdList::IsNullOrErased(present));
+    EXPECT_EQ(lineXs(present), (std::vector<double>{5.0}));
+    // "B" is live again; nothing else came.
+    std::vector<std::string> expected = names;
+    expected.push_back("B");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> now = blockNames(*destination);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, expected);
+}
+
+TEST_F(Insert, RedefineRefillsThePresentBlock)
+{
+    const KcDbObjectId present = addBlock(*destination, "B");
+    const KcDbObjectId old = addLine(present, 5.0);
+    addLine(source->modelSpace(), 1.0);
+    addLine(source->modelSpace(), 2.0);
+    source->setInsbase(KcGePoint3d(3, 4, 5));
+    ASSERT_EQ(insert("B", true), Kcad::eOk);
+    EXPECT_EQ(block, present);
+    EXPECT_TRUE(KyIdList::IsNullOrErased(old));
+    EXPECT_EQ(sorted(lineXs(present)), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(peek<KcDbBlockTableRecord>(present)->origin(), KcGePoint3d(3, 4, 5));
+}
+
+TEST_F(Insert, BlocksArriveByTheirNames)
+{
+    // Anonymous: the destination has "*U3", so the source's arrives as "*U4".
+    addBlock(*destination, "*U3");
+    const KcDbObjectId anonymous = addBlock(*source, "*U3");
+    addLine(anonymous, 3.0);
+    // Named: the destination's "Door" is used as it is.
+    const KcDbObjectId door = addBlock(*destination, "Door");
+    addLine(door, 7.0);
+    const KcDbObjectId sourceDoor = addBlock(*source, "Door");
+    addLine(sourceDoor, 8.0);
+    // New: "Window" is copied.
+    const KcDbObjectId window = addBlock(*source, "Window");
+    addLine(window, 9.0);
+    const KcDbObjectId toAnonymous = addReference(source->modelSpace(), anonymous);
+    const KcDbObjectId toDoor = addReference(source->modelSpace(), sourceDoor);
+    const KcDbObjectId toWindow = addReference(source->modelSpace(), window);
+
+    ASSERT_EQ(insert("Plan", false), Kcad::eOk);
+    const KcDbObjectId u4 = blockNamed(*destination, "*U4");
+    const KcDbObjectId copiedWindow = blockNamed(*destination, "Window");
+    EXPECT_EQ(lineXs(u4), (std::vector<double>{3.0}));
+    EXPECT_EQ(lineXs(door), (std::vector<double>{7.0}));
+    EXPECT_EQ(lineXs(copiedWindow), (std::vector<double>{9.0}));
+
+    std::map<KcDbObjectId, KcDbObjectId> referenced;
+    for (const KcDbObjectId& id : entitiesOf(block))
+        if (const KcDbBlockReference* reference = peek<KcDbBlockReference>(id))
+            referenced[reference->blockTableRecord()] = id;
+    EXPECT_EQ(referenced.size(), 3u);
+    EXPECT_EQ(referenced.count(u4), 1u);
+    EXPECT_EQ(referenced.count(door), 1u);
+    EXPECT_EQ(referenced.count(copiedWindow), 1u);
+    for (const KcDbObjectId& id : {toAnonymous, toDoor, toWindow})
+        EXPECT_FALSE(KyIdList::IsNullOrErased(id));
+    expectOnlyDestinationReferences(block);
+}
+
+TEST_F(Insert, SourceBlockOfTheInsertNameMovesAside)
+{
+    const KcDbObjectId chair = addBlock(*source, "Chair");
+    addLine(chair, 6.0);
+    addReference(source->modelSpace(), chair);
+    ASSERT_EQ(insert("Chair", false), Kcad::eOk);
+    KyStringA renamed;
+    peek<KcDbBlockTableRecord>(chair)->getName(renamed);
+    EXPECT_EQ(renamed.substr(0, 4), "*UKY");
+    EXPECT_EQ(block, blockNamed(*destination, "Chair"));
+    const std::vector<KcDbObjectId> placed = entitiesOf(block);
+    ASSERT_EQ(placed.size(), 1u);
+    const KcDbObjectId copiedChair = peek<KcDbBlockReference>(placed[0])->blockTableRecord();
+    EXPECT_NE(copiedChair, block);
+    EXPECT_EQ(lineXs(copiedChair), (std::vector<double>{6.0}));
+}
+
+TEST_F(Insert, RenameRefusedWhileASourceTableIteratorLivesCopiesNothing)
+{
+    addBlock(*source, "Chair");
+    addLine(source->modelSpace(), 1.0);
+    const std::vector<std::string> names = blockNames(*destination);
+    {
+        KcDbSymbolTablePointer<KcDbBlockTable> table(source.get(), KcDb::kForRead);
+        KcDbBlockTableIterator* iterator = nullptr;
+        ASSERT_EQ(table.m_pObject->newIterator(iterator), Kcad::eOk);
+        EXPECT_EQ(insert("Chair", false), Kcad::eInvalidInput);
+        delete iterator;
+    }
+    EXPECT_EQ(blockNames(*destination), names);
+    EXPECT_FALSE(blockNamed(*source, "Chair").isNull());
+}
+
+TEST_F(Insert, RecordsArriveByNameAndPaperSpaceStaysBehind)
+{
+    const KcDbObjectId walls = addLayer(*source, "Walls", 1);
+    const KcDbObjectId destinationWalls = addLayer(*destination, "Walls", 3);
+    const KcDbObjectId hidden = addLinetype(*source, "Hidden");
+    const KcDbObjectId pipes = addLayer(*source, "Pipes", 5);
+    {
+        KcDbObjectPointer<KcDbLayerTableRecord> layer(pipes, KcDb::kForWrite);
+        layer.m_pObject->setLinetypeObjectId(hidden);
+    }
+    const KcDbObjectId dashed = addLinetype(*source, "Dashed");
+    const KcDbObjectId fancy = addTextStyle(*source, "Fancy");
+    addLine(source->modelSpace(), 1.0, walls);
+    const KcDbObjectId onPipes = addLine(source->modelSpace(), 2.0, pipes);
+    {
+        KcDbObjectPointer<KcDbLine> line(onPipes, KcDb::kForWrite);
+        line.m_pObject->setLinetype(dashed);
+    }
+    appendTo(source->modelSpace(), new KcDbText(KcGePoint3d(0, 0, 0), "A", fancy, 1.0, 0.0));
+    const KcDbObjectId paper = addPaperSpace(*source, "*Paper_Space");
+    addLine(paper, 4.0);
+    addReference(source->modelSpace(), paper);
+
+    ASSERT_EQ(insert("Plan", false), Kcad::eOk);
+    const KcDbObjectId copiedPipes = recordNamed<KcDbLayerTable>(*destination, "Pipes");
+    const KcDbObjectId copiedHidden = recordNamed<KcDbLinetypeTable>(*destination, "Hidden");
+    const KcDbObjectId copiedDashed = recordNamed<KcDbLinetypeTable>(*destination, "Dashed");
+    const KcDbObjectId copiedFancy = recordNamed<KcDbTextStyleTable>(*destination, "Fancy");
+    for (const KcDbObjectId& id : {copiedPipes, copiedHidden, copiedDashed, copiedFancy}) {
+        EXPECT_FALSE(id.isNull());
+        EXPECT_EQ(peek<KcDbObject>(id)->database(), destination.get());
+    }
+    EXPECT_EQ(peek<KcDbLayerTableRecord>(destinationWalls)->color().colorIndex(), 3);
+    EXPECT_EQ(peek<KcDbLayerTableRecord>(copiedPipes)->color().colorIndex(), 5);
+    EXPECT_EQ(peek<KcDbLayerTableRecord>(copiedPipes)->linetypeObjectId(), copiedHidden);
+
+    int lines = 0, texts = 0, references = 0;
+    for (const KcDbObjectId& id : entitiesOf(block)) {
+        if (const KcDbLine* line = peek<KcDbLine>(id)) {
+            ++lines;
+            if (line->startPoint().x == 1.0) {
+                EXPECT_EQ(line->layerId(), destinationWalls);
+            } else {
+                EXPECT_EQ(line->layerId(), copiedPipes);
+                EXPECT_EQ(line->linetypeId(), copiedDashed);
+            }
+        } else if (const KcDbText* text = peek<KcDbText>(id)) {
+            ++texts;
+            EXPECT_EQ(text->textStyle(), copiedFancy);
+        } else if (const KcDbBlockReference* reference = peek<KcDbBlockReference>(id)) {
+            ++references;
+            EXPECT_TRUE(reference->blockTableRecord().isNull());
+        }
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(texts, 1);
+    EXPECT_EQ(references, 1);
+    EXPECT_TRUE(blockNamed(*destination, "*Paper_Space").isNull());
+    for (const std::string& name : blockNames(*destination))
+        for (double x : lineXs(blockNamed(*destination, name.c_str())))
+            EXPECT_NE(x, 4.0) << name;
+    expectOnlyDestinationReferences(block);
+}
+
+TEST_F(Insert, ImageDefinitionsLandInTheImageDictionary)
+{
+    const KcDbObjectId logo = addImageDefinition(*source, "Logo");
+    const KcDbObjectId photo = addImageDefinition(*source, "Photo");
+    const KcDbObjectId destinationPhoto = addImageDefinition(*destination, "Photo");
+    addPointing(source->modelSpace(), logo);
+    addPointing(source->modelSpace(), photo);
+    KcDbDatabaseInsertResult result;
+    ASSERT_EQ(insert("Plan", false, &result), Kcad::eOk);
+
+    KcDbObjectId copiedLogo;
+    {
+        KcDbObjectPointer<KcDbDictionary> images(KrxDbgUtils::getImageDict(destination.get(), false),
+                                                 KcDb::kForRead);
+        ASSERT_EQ(images.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(images.m_pObject->getAt("Logo", copiedLogo), Kcad::eOk);
+        KcDbObjectId stillPhoto;
+        images.m_pObject->getAt("Photo", stillPhoto);
+        EXPECT_EQ(stillPhoto, destinationPhoto);
+        EXPECT_EQ(images.m_pObject->getSize(), 2);
+    }
+    EXPECT_EQ(result.ids, std::vector<KcDbObjectId>{copiedLogo});
+    std::vector<KcDbObjectId> targets;
+    for (const KcDbObjectId& id : entitiesOf(block))
+        targets.push_back(peek<KyPointingEntity>(id)->target());
+    std::sort(targets.begin(), targets.end());
+    std::vector<KcDbObjectId> expected = {copiedLogo, destinationPhoto};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected);
+}
+
+TEST_F(Insert, SharedInstanceBlocksAskTheViewForARebuild)
+{
+    KyDocArx document;
+    KcDbDatabase& target = document.DataBase();
+    auto* view = dynamic_cast<KyViewArx*>(document.GetView());
+    ASSERT_NE(view, nullptr);
+    const KcDbObjectId present = addBlock(target, "B");
+    peek<KcDbBlockTableRecord>(present)->setIsInstanceworldDraw(true);
+    addLine(source->modelSpace(), 1.0);
+
+    KcDbDatabaseInsertResult result;
+    ASSERT_EQ(target.insert(block, "B", source.get(), true, &result), Kcad::eOk);
+    EXPECT_TRUE(result.isInstanceChanged);
+    EXPECT_TRUE(view->RegenInstanceCalls().empty());
+
+    result = KcDbDatabaseInsertResult();
+    result.isRegenView = true;
+    ASSERT_EQ(target.insert(block, "B", source.get(), true, &result), Kcad::eOk);
+    EXPECT_TRUE(result.isInstanceChanged);
+    ASSERT_EQ(view->RegenInstanceCalls().size(), 1u);
+
+    ASSERT_EQ(target.insert(block, "B", source.get(), true, nullptr), Kcad::eOk);
+    ASSERT_EQ(view->RegenInstanceCalls().size(), 2u);
+    EXPECT_EQ(view->RegenInstanceCalls().back(), std::make_pair(target.currentSpaceId(), true));
+
+    // A block drawn the ordinary way asks for nothing.
+    ASSERT_EQ(target.insert(block, "Plain", source.get(), true, &result), Kcad::eOk);
+    result = KcDbDatabaseInsertResult();
+    ASSERT_EQ(target.insert(block, "Plain2", source.get(), true, &result), Kcad::eOk);
+    EXPECT_FALSE(result.isInstanceChanged);
+    EXPECT_EQ(view->RegenInstanceCalls().size(), 2u);
+}
+
+TEST_F(Insert, RecordsNothingForUndoAndLeavesNoPendingCopy)
+{
+    const KcDbObjectId present = addBlock(*destination, "B");
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> record(present, KcDb::kForWrite);
+        record.m_pObject->erase(true);
+    }
+    // An entity of the source pointing at a plain object: the object is
+    // copied along but has no place in the destination.
+    addPointing(source->modelSpace(), addClosed(*source, 1));
+    addLine(source->modelSpace(), 1.0, addLayer(*source, "Walls"));
+    destination->undoController()->EnableRecordUndo(true);
+    destination->undoController()->InCmdFlag("INSERT", 0);
+    const size_t units = undoUnits();
+    const int alive = KyTestObject::s_alive;
+
+    ASSERT_EQ(insert("B", false), Kcad::eOk);
+    ASSERT_EQ(insert("C", true), Kcad::eOk);
+    EXPECT_EQ(undoUnits(), units);
+    EXPECT_EQ(KyTestObject::s_alive, alive);
+    for (const KcDbObjectId& id : entitiesOf(block)) {
+        if (const KyPointingEntity* pointing = peek<KyPointingEntity>(id)) {
+            EXPECT_TRUE(pointing->target().isNull());
+        }
+    }
+    expectOnlyDestinationReferences(block);
+}
+} // namespace
