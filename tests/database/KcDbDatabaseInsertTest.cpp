@@ -2,6 +2,7 @@
 #include <map>
 
 #include "KcDbDatabaseInsertResult.h"
+#include "KcDbObjectIterator.h"
 #include "KcDbSymbolTableIterator.h"
 #include "KyCopyFixture.h"
 #include "KyDocArx.h"
@@ -160,6 +161,34 @@ TEST_F(Insert, BlocksArriveByTheirNames)
     for (const KcDbObjectId& id : {toAnonymous, toDoor, toWindow})
         EXPECT_FALSE(KyIdList::IsNullOrErased(id));
     expectOnlyDestinationReferences(block);
+}
+
+// A copied reference carries copies of its attributes, which refer to the
+// destination's records.
+TEST_F(Insert, ReferencesBringTheirAttributes)
+{
+    const KcDbObjectId tags = addLayer(*source, "Tags", 4);
+    const KcDbObjectId door = addBlock(*source, "Door");
+    const KcDbObjectId reference = addReference(source->modelSpace(), door);
+    const KcDbObjectId attribute = addAttribute(reference, "D-12", tags);
+    ASSERT_EQ(insert("Plan", false), Kcad::eOk);
+
+    const std::vector<KcDbObjectId> placed = entitiesOf(block);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(attributeTexts(placed[0]), std::vector<std::string>{"D-12"});
+    KcDbObjectPointer<KcDbBlockReference> copy(placed[0], KcDb::kForRead);
+    const std::unique_ptr<KcDbObjectIterator> attributes(copy.m_pObject->attributeIterator());
+    ASSERT_TRUE(attributes && !attributes->done());
+    const KcDbAttribute* copiedAttribute = peek<KcDbAttribute>(attributes->objectId());
+    ASSERT_NE(copiedAttribute, nullptr);
+    EXPECT_NE(attributes->objectId(), attribute);
+    EXPECT_EQ(copiedAttribute->database(), destination.get());
+    EXPECT_EQ(copiedAttribute->ownerId(), placed[0]);
+    EXPECT_EQ(copiedAttribute->layerId(), recordNamed<KcDbLayerTable>(*destination, "Tags"));
+    for (KcDbDatabase* db : referencedDatabases(attributes->objectId()))
+        EXPECT_TRUE(db == nullptr || db == destination.get());
+    // The source keeps its own.
+    EXPECT_EQ(attributeTexts(reference), std::vector<std::string>{"D-12"});
 }
 
 TEST_F(Insert, SourceBlockOfTheInsertNameMovesAside)

@@ -274,8 +274,10 @@ public:
     // drawing, returned through the pointer and owned by the caller, also
     // when the copy fails), whose INSBASE becomes `base`. `parameters` (may
     // be null) may set "clone_object_dictionary": then every copy gets its
-    // source's extension dictionary, else only block references their clip.
-    // A referenced block whose name the destination has is not copied.
+    // source's extension dictionary, else only block references their clip;
+    // block references keep their attributes either way. A referenced named
+    // block whose name the destination has is not copied (the destination's
+    // is used); an anonymous one arrives under a fresh "*U" name.
     // Entities of other drawings are passed over. 3 when `destination` is
     // this drawing or its model space does not open.
     Kcad::ErrorStatus wblock(KcDbDatabase*& destination, const KcArray<KcDbObjectId>& ids, const KcGePoint3d& base,
