@@ -191,6 +191,48 @@ TEST_F(Insert, ReferencesBringTheirAttributes)
     EXPECT_EQ(attributeTexts(reference), std::vector<std::string>{"D-12"});
 }
 
+// An object that points at an attribute does not take the attribute away
+// from its reference, whichever of the two is copied first; it points at the
+// attribute's copy.
+TEST_F(Insert, AttributeReachedThroughAReferenceStaysWithItsBlockReference)
+{
+    for (const bool pointerCopiedFirst : {false, true}) {
+        SCOPED_TRACE(pointerCopiedFirst ? "pointer copied first" : "reference copied first");
+        source.reset(new KcDbDatabase());
+        const KcDbObjectId door = addBlock(*source, "Door");
+        KcDbObjectId reference;
+        KcDbObjectId attribute;
+        const auto addReferenceWithAttribute = [&] {
+            reference = addReference(source->modelSpace(), door);
+            attribute = addAttribute(reference, "D-12");
+        };
+        // Entities are copied newest first.
+        if (pointerCopiedFirst)
+            addReferenceWithAttribute();
+        const KcDbObjectId pointing = addPointing(source->modelSpace(), KcDbObjectId::kNull);
+        if (!pointerCopiedFirst)
+            addReferenceWithAttribute();
+        {
+            KcDbObjectPointer<KyPointingEntity> entity(pointing, KcDb::kForWrite);
+            entity.m_pObject->setTarget(attribute);
+        }
+        ASSERT_EQ(insert(pointerCopiedFirst ? "First" : "Second", false), Kcad::eOk);
+
+        KcDbObjectId copiedReference;
+        KcDbObjectId target;
+        for (const KcDbObjectId& id : entitiesOf(block)) {
+            if (peek<KcDbBlockReference>(id))
+                copiedReference = id;
+            else if (const KyPointingEntity* copiedPointing = peek<KyPointingEntity>(id))
+                target = copiedPointing->target();
+        }
+        ASSERT_FALSE(copiedReference.isNull());
+        EXPECT_EQ(attributeTexts(copiedReference), std::vector<std::string>{"D-12"});
+        ASSERT_FALSE(target.isNull());
+        EXPECT_EQ(peek<KcDbAttribute>(target)->ownerId(), copiedReference);
+    }
+}
+
 TEST_F(Insert, SourceBlockOfTheInsertNameMovesAside)
 {
     const KcDbObjectId chair = addBlock(*source, "Chair");
