@@ -266,6 +266,26 @@ TEST_F(Insert, RenameRefusedWhileASourceTableIteratorLivesCopiesNothing)
     EXPECT_FALSE(blockNamed(*source, "Chair").isNull());
 }
 
+// The source's model space or paper space never gives its name away: an
+// insert under such a name fails and leaves both drawings as they were.
+TEST_F(Insert, LayoutBlockNamesOfTheSourceAreRefused)
+{
+    const KcDbObjectId paper = addPaperSpace(*source, "*Paper_Space");
+    addLine(source->modelSpace(), 1.0);
+    addLine(destination->modelSpace(), 9.0);
+    const std::vector<std::string> sourceNames = blockNames(*source);
+    const std::vector<std::string> destinationNames = blockNames(*destination);
+    for (const char* name : {"*Model_Space", "*Paper_Space"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(insert(name, true), Kcad::eInvalidInput);
+        EXPECT_EQ(blockNamed(*source, "*Model_Space"), source->modelSpace());
+        EXPECT_EQ(blockNamed(*source, "*Paper_Space"), paper);
+        EXPECT_EQ(blockNames(*source), sourceNames);
+        EXPECT_EQ(blockNames(*destination), destinationNames);
+        EXPECT_EQ(lineXs(destination->modelSpace()), std::vector<double>{9.0});
+    }
+}
+
 TEST_F(Insert, RecordsArriveByNameAndPaperSpaceStaysBehind)
 {
     const KcDbObjectId walls = addLayer(*source, "Walls", 1);

@@ -261,7 +261,8 @@ public:
     // arrives under a fresh "*U" name, layout blocks never come and
     // references to them become null. A source block named `name` is renamed
     // to a fresh anonymous name first (3 when that is refused while an
-    // iterator of its table lives). Layers, text styles, linetypes, dimension
+    // iterator of its table lives, or when it is the source's model space or
+    // a paper space, which keep their names). Layers, text styles, linetypes, dimension
     // styles and image definitions the copies use arrive by name: a name this
     // drawing has keeps its own record. `result` (may be null) receives the
     // new image definitions and whether a block drawn as one shared instance
