@@ -2,6 +2,7 @@
 #include <map>
 
 #include "KcDbDatabaseInsertResult.h"
+#include "KcDbObjectIterator.h"
 #include "KcDbSymbolTableIterator.h"
 #include "KyCopyFixture.h"
 #include "KyDocArx.h"
@@ -162,6 +163,76 @@ TEST_F(Insert, BlocksArriveByTheirNames)
     expectOnlyDestinationReferences(block);
 }
 
+// A copied reference carries copies of its attributes, which refer to the
+// destination's records.
+TEST_F(Insert, ReferencesBringTheirAttributes)
+{
+    const KcDbObjectId tags = addLayer(*source, "Tags", 4);
+    const KcDbObjectId door = addBlock(*source, "Door");
+    const KcDbObjectId reference = addReference(source->modelSpace(), door);
+    const KcDbObjectId attribute = addAttribute(reference, "D-12", tags);
+    ASSERT_EQ(insert("Plan", false), Kcad::eOk);
+
+    const std::vector<KcDbObjectId> placed = entitiesOf(block);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(attributeTexts(placed[0]), std::vector<std::string>{"D-12"});
+    KcDbObjectPointer<KcDbBlockReference> copy(placed[0], KcDb::kForRead);
+    const std::unique_ptr<KcDbObjectIterator> attributes(copy.m_pObject->attributeIterator());
+    ASSERT_TRUE(attributes && !attributes->done());
+    const KcDbAttribute* copiedAttribute = peek<KcDbAttribute>(attributes->objectId());
+    ASSERT_NE(copiedAttribute, nullptr);
+    EXPECT_NE(attributes->objectId(), attribute);
+    EXPECT_EQ(copiedAttribute->database(), destination.get());
+    EXPECT_EQ(copiedAttribute->ownerId(), placed[0]);
+    EXPECT_EQ(copiedAttribute->layerId(), recordNamed<KcDbLayerTable>(*destination, "Tags"));
+    for (KcDbDatabase* db : referencedDatabases(attributes->objectId()))
+        EXPECT_TRUE(db == nullptr || db == destination.get());
+    // The source keeps its own.
+    EXPECT_EQ(attributeTexts(reference), std::vector<std::string>{"D-12"});
+}
+
+// An object that points at an attribute does not take the attribute away
+// from its reference, whichever of the two is copied first; it points at the
+// attribute's copy.
+TEST_F(Insert, AttributeReachedThroughAReferenceStaysWithItsBlockReference)
+{
+    for (const bool pointerCopiedFirst : {false, true}) {
+        SCOPED_TRACE(pointerCopiedFirst ? "pointer copied first" : "reference copied first");
+        source.reset(new KcDbDatabase());
+        const KcDbObjectId door = addBlock(*source, "Door");
+        KcDbObjectId reference;
+        KcDbObjectId attribute;
+        const auto addReferenceWithAttribute = [&] {
+            reference = addReference(source->modelSpace(), door);
+            attribute = addAttribute(reference, "D-12");
+        };
+        // Entities are copied newest first.
+        if (pointerCopiedFirst)
+            addReferenceWithAttribute();
+        const KcDbObjectId pointing = addPointing(source->modelSpace(), KcDbObjectId::kNull);
+        if (!pointerCopiedFirst)
+            addReferenceWithAttribute();
+        {
+            KcDbObjectPointer<KyPointingEntity> entity(pointing, KcDb::kForWrite);
+            entity.m_pObject->setTarget(attribute);
+        }
+        ASSERT_EQ(insert(pointerCopiedFirst ? "First" : "Second", false), Kcad::eOk);
+
+        KcDbObjectId copiedReference;
+        KcDbObjectId target;
+        for (const KcDbObjectId& id : entitiesOf(block)) {
+            if (peek<KcDbBlockReference>(id))
+                copiedReference = id;
+            else if (const KyPointingEntity* copiedPointing = peek<KyPointingEntity>(id))
+                target = copiedPointing->target();
+        }
+        ASSERT_FALSE(copiedReference.isNull());
+        EXPECT_EQ(attributeTexts(copiedReference), std::vector<std::string>{"D-12"});
+        ASSERT_FALSE(target.isNull());
+        EXPECT_EQ(peek<KcDbAttribute>(target)->ownerId(), copiedReference);
+    }
+}
+
 TEST_F(Insert, SourceBlockOfTheInsertNameMovesAside)
 {
     const KcDbObjectId chair = addBlock(*source, "Chair");
@@ -193,6 +264,26 @@ TEST_F(Insert, RenameRefusedWhileASourceTableIteratorLivesCopiesNothing)
     }
     EXPECT_EQ(blockNames(*destination), names);
     EXPECT_FALSE(blockNamed(*source, "Chair").isNull());
+}
+
+// The source's model space or paper space never gives its name away: an
+// insert under such a name fails and leaves both drawings as they were.
+TEST_F(Insert, LayoutBlockNamesOfTheSourceAreRefused)
+{
+    const KcDbObjectId paper = addPaperSpace(*source, "*Paper_Space");
+    addLine(source->modelSpace(), 1.0);
+    addLine(destination->modelSpace(), 9.0);
+    const std::vector<std::string> sourceNames = blockNames(*source);
+    const std::vector<std::string> destinationNames = blockNames(*destination);
+    for (const char* name : {"*Model_Space", "*Paper_Space"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(insert(name, true), Kcad::eInvalidInput);
+        EXPECT_EQ(blockNamed(*source, "*Model_Space"), source->modelSpace());
+        EXPECT_EQ(blockNamed(*source, "*Paper_Space"), paper);
+        EXPECT_EQ(blockNames(*source), sourceNames);
+        EXPECT_EQ(blockNames(*destination), destinationNames);
+        EXPECT_EQ(lineXs(destination->modelSpace()), std::vector<double>{9.0});
+    }
 }
 
 TEST_F(Insert, RecordsArriveByNameAndPaperSpaceStaysBehind)

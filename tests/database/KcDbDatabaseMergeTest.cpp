@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "KcDbObjectIterator.h"
 #include "KyCopyFixture.h"
 #include "KyDocArx.h"
 #include "KyFilesFixture.h"
@@ -108,10 +109,25 @@ TEST_F(Merge, LayerListOfUnknownLayersLogsAndCopiesNothing)
 
 TEST_F(Merge, TransformMovesModelSpaceCopiesOnly)
 {
+    KcDbObjectId sourceReference;
+    for (const KcDbObjectId& id : entitiesOf(source->modelSpace()))
+        if (peek<KcDbBlockReference>(id))
+            sourceReference = id;
+    const KcGePoint3d sourceAttribute = peek<KcDbAttribute>(addAttribute(sourceReference, "D-1"))->position();
     KcGeMatrix3d shift;
     shift.setToTranslation(KcGeVector3d(100, 0, 0));
     ASSERT_EQ(destination->Marge(source.get(), &shift, nullptr), Kcad::eOk);
     EXPECT_EQ(modelSpaceXs(), (std::vector<double>{101.0, 102.0, 103.0, 110.0}));
+    // The attributes of a moved reference move with it.
+    for (const KcDbObjectId& id : entitiesOf(destination->modelSpace())) {
+        const KcDbBlockReference* reference = peek<KcDbBlockReference>(id);
+        if (!reference)
+            continue;
+        EXPECT_EQ(attributeTexts(id), std::vector<std::string>{"D-1"});
+        const std::unique_ptr<KcDbObjectIterator> attributes(reference->attributeIterator());
+        ASSERT_TRUE(attributes && !attributes->done());
+        EXPECT_EQ(peek<KcDbAttribute>(attributes->objectId())->position(), sourceAttribute + KcGeVector3d(100, 0, 0));
+    }
     EXPECT_EQ(lineXs(blockNamed(*destination, "Door")), std::vector<double>{5.0});
     // The source stays where it was.
     EXPECT_EQ(lineXs(source->modelSpace()), (std::vector<double>{1.0, 2.0, 3.0}));

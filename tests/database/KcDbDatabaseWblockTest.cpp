@@ -105,6 +105,60 @@ TEST_F(Wblock, BlockTheDestinationHasIsNotCopied)
     expectSelfContained(*destination);
 }
 
+// Anonymous names carry no identity: a referenced anonymous block whose name
+// the destination uses for a block of its own arrives under a fresh "*U" name
+// with its entities, while a named one gives way to the destination's.
+TEST_F(Wblock, AnonymousBlockOfATakenNameArrivesUnderAFreshName)
+{
+    const KcDbObjectId present = addBlock(*destination, "*U1");
+    addLine(present, 9.0);
+    const KcDbObjectId anonymous = addBlock(*source, "*U1");
+    addLine(anonymous, 8.0);
+    selection.append(addReference(source->modelSpace(), anonymous, 40.0));
+    KcDbDatabase* target = destination.get();
+    ASSERT_EQ(source->wblock(target, selection, KcGePoint3d(0, 0, 0), nullptr), Kcad::eOk);
+
+    KcDbObjectId arrived;
+    for (const KcDbObjectId& id : entitiesOf(destination->modelSpace()))
+        if (const KcDbBlockReference* found = peek<KcDbBlockReference>(id))
+            if (found->position().x == 40.0)
+                arrived = found->blockTableRecord();
+    ASSERT_FALSE(arrived.isNull());
+    EXPECT_NE(arrived, present);
+    EXPECT_EQ(lineXs(arrived), std::vector<double>{8.0});
+    EXPECT_EQ(lineXs(present), std::vector<double>{9.0});
+    KyStringA name;
+    peek<KcDbBlockTableRecord>(arrived)->getName(name);
+    EXPECT_EQ(name.substr(0, 2), "*U");
+    EXPECT_NE(name, "*U1");
+    EXPECT_FALSE(blockNamed(*destination, "Outer").isNull());
+    expectSelfContained(*destination);
+}
+
+// A written reference keeps its attributes, as copies in the new drawing.
+TEST_F(Wblock, ReferencesKeepTheirAttributes)
+{
+    const KcDbObjectId tags = addLayer(*source, "Tags", 4);
+    addAttribute(reference, "A-1", tags);
+    addAttribute(reference, "A-2");
+    for (const char* text : {static_cast<const char*>(nullptr), R"({"clone_object_dictionary": true})"}) {
+        SCOPED_TRACE(text ? text : "no parameters");
+        std::unique_ptr<KyJsonParamValue> parameters(text ? new KyJsonParamValue(text) : nullptr);
+        KcDbDatabase* made = nullptr;
+        ASSERT_EQ(source->wblock(made, selection, KcGePoint3d(0, 0, 0), parameters.get()), Kcad::eOk);
+        std::unique_ptr<KcDbDatabase> owned(made);
+        KcDbObjectId copied;
+        for (const KcDbObjectId& id : entitiesOf(made->modelSpace()))
+            if (peek<KcDbBlockReference>(id))
+                copied = id;
+        ASSERT_FALSE(copied.isNull());
+        EXPECT_EQ(attributeTexts(copied), (std::vector<std::string>{"A-1", "A-2"}));
+        expectSelfContained(*made);
+        EXPECT_FALSE(recordNamed<KcDbLayerTable>(*made, "Tags").isNull());
+    }
+    EXPECT_EQ(attributeTexts(reference), (std::vector<std::string>{"A-1", "A-2"}));
+}
+
 TEST_F(Wblock, BlockFormWritesTheBlocksEntities)
 {
     // A reference of the block to itself ends up pointing nowhere.

@@ -1,6 +1,7 @@
 #include "KyCopyFixture.h"
 
 #include "KcDbDeepCloneFiler.h"
+#include "KcDbObjectIterator.h"
 #include "KcRxClass.h"
 
 namespace
@@ -47,4 +48,18 @@ std::vector<KcDbDatabase*> CopyTest::referencedDatabases(const KcDbObjectId& id)
         databases.push_back(object ? object->database() : nullptr);
     }
     return databases;
+}
+
+std::vector<std::string> CopyTest::attributeTexts(const KcDbObjectId& referenceId)
+{
+    std::vector<std::string> texts;
+    KcDbObjectPointer<KcDbBlockReference> reference(referenceId, KcDb::kForRead);
+    if (reference.m_openStatus != Kcad::eOk)
+        return texts;
+    const std::unique_ptr<KcDbObjectIterator> attributes(reference.m_pObject->attributeIterator());
+    for (; attributes && !attributes->done(); attributes->step(false, false)) {
+        KcDbObjectPointer<KcDbAttribute> attribute(attributes->objectId(), KcDb::kForRead);
+        texts.push_back(attribute.m_openStatus == Kcad::eOk ? attribute.m_pObject->textStringConst() : "<unreadable>");
+    }
+    return texts;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KcDbAttribute.h"
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
@@ -129,6 +130,22 @@ protected:
         definition->close();
         return id;
     }
+    // An attribute with `text`, on `layer` when it is given, attached to the reference.
+    KcDbObjectId addAttribute(const KcDbObjectId& referenceId, const char* text,
+                              const KcDbObjectId& layer = KcDbObjectId::kNull)
+    {
+        KcDbObjectPointer<KcDbBlockReference> reference(referenceId, KcDb::kForWrite);
+        EXPECT_EQ(reference.m_openStatus, Kcad::eOk);
+        auto* attribute = new KcDbAttribute(KcGePoint3d(0, 0, 0), text, "TAG", KcDbObjectId::kNull);
+        if (!layer.isNull())
+            attribute->setLayer(layer);
+        EXPECT_EQ(reference.m_pObject->appendAttribute(attribute), Kcad::eOk);
+        const KcDbObjectId id = attribute->objectId();
+        attribute->close();
+        return id;
+    }
+    // The texts of the reference's attributes, in list order.
+    std::vector<std::string> attributeTexts(const KcDbObjectId& referenceId);
     KcDbObjectId addPointing(const KcDbObjectId& blockId, const KcDbObjectId& target)
     {
         auto* entity = new KyPointingEntity();

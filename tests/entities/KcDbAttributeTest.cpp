@@ -416,6 +416,13 @@ TEST_F(Attributes, DeepCloneIntoAReferenceAttachesAndRecordsTheCopies)
         KcDbBlockReference bare;
         EXPECT_FALSE(bare.deepCloneAttribute(target.m_pObject, clone.mapping)) << "no attribute list";
     }
+    {
+        // Onto itself nothing is copied (the copies would join the list being walked).
+        CloneRun own(database.get());
+        KcDbObjectPointer<KcDbBlockReference> source(sourceId, KcDb::kForWrite);
+        EXPECT_FALSE(source.m_pObject->deepCloneAttribute(source.m_pObject, own.mapping));
+    }
+    EXPECT_EQ(listedOf(sourceId), std::vector<KcDbObjectId>{attributeId});
     const std::vector<KcDbObjectId> copies = listedOf(targetId);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies[0], attributeId);

@@ -139,8 +139,8 @@ public:
     // without attributes.
     Kcad::ErrorStatus copyAttribute(KcDbBlockReference* target) const;
     // Deep-clones the attributes into the mapping and attaches the copies to
-    // the target, recording each copy's id for its source. False without an
-    // attribute list.
+    // the target, recording each copy's id for its source. False, nothing
+    // copied, without an attribute list or with this reference as target.
     bool deepCloneAttribute(KcDbBlockReference* target, KcDbCloneIdMapping& mapping) const;
     // Erases every attribute and drops the list.
     void eraseAllAttribute();

@@ -261,7 +261,8 @@ public:
     // arrives under a fresh "*U" name, layout blocks never come and
     // references to them become null. A source block named `name` is renamed
     // to a fresh anonymous name first (3 when that is refused while an
-    // iterator of its table lives). Layers, text styles, linetypes, dimension
+    // iterator of its table lives, or when it is the source's model space or
+    // a paper space, which keep their names). Layers, text styles, linetypes, dimension
     // styles and image definitions the copies use arrive by name: a name this
     // drawing has keeps its own record. `result` (may be null) receives the
     // new image definitions and whether a block drawn as one shared instance
@@ -274,8 +275,10 @@ public:
     // drawing, returned through the pointer and owned by the caller, also
     // when the copy fails), whose INSBASE becomes `base`. `parameters` (may
     // be null) may set "clone_object_dictionary": then every copy gets its
-    // source's extension dictionary, else only block references their clip.
-    // A referenced block whose name the destination has is not copied.
+    // source's extension dictionary, else only block references their clip;
+    // block references keep their attributes either way. A referenced named
+    // block whose name the destination has is not copied (the destination's
+    // is used); an anonymous one arrives under a fresh "*U" name.
     // Entities of other drawings are passed over. 3 when `destination` is
     // this drawing or its model space does not open.
     Kcad::ErrorStatus wblock(KcDbDatabase*& destination, const KcArray<KcDbObjectId>& ids, const KcGePoint3d& base,

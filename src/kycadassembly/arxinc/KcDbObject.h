@@ -196,7 +196,8 @@ protected:
     // lifetime: owned by the caller.
     static KcDbObject* newObjectOfClass(const KcDbObject& object, Kcad::ErrorStatus& status);
     // Deep-clones into `mapping` every object the filed data refer to that
-    // the mapping does not hold yet; objects that cannot be opened are passed by.
+    // the mapping does not hold yet; objects that cannot be opened, and
+    // attributes (copied with their block reference), are passed by.
     static void deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMapping& mapping);
 
 private:

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ArxData.h"
+#include "KcDbAttribute.h"
 #include "KcDbCloneIdMapping.h"
 #include "KcDbDeepCloneFiler.h"
 #include "KcDbDwgCopyFiler.h"
@@ -52,6 +53,13 @@ void KcDbObject::deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMa
         KcDbObject* object = nullptr;
         if (Ky::kcdbOpenKcDbObject(object, referenced, KcDb::kForRead, false) != Kcad::eOk || !object)
             continue;
+        // An attribute is copied with its block reference, which attaches the
+        // copy: met here first, its copy would belong to nobody and the
+        // reference would find it already copied.
+        if (KcDbAttribute::cast(object)) {
+            object->close();
+            continue;
+        }
         KcDbObject* subClone = nullptr;
         object->deepClone(subClone, mapping);
         if (subClone)

@@ -21,9 +21,11 @@ const char kModelSpaceName[] = "*Model_Space";
 const char kCloneObjectDictionaryKey[] = "clone_object_dictionary";
 
 // A block of `source` named `name` gives way to the insert under a fresh
-// anonymous name. False when the table or that block does not open, or the
-// rename is refused (while an iterator of the table lives).
-bool moveClashingBlockAside(KcDbDatabase* source, const KyStringA& name)
+// anonymous name. False when the table or that block does not open, when it
+// is one of the source's layout blocks `sourceLayouts` (renamed, the source's
+// model space or paper space would lose its name), or when the rename is
+// refused (while an iterator of the table lives).
+bool moveClashingBlockAside(KcDbDatabase* source, const KyStringA& name, const std::set<KcDbObjectId>& sourceLayouts)
 {
     KcDbSymbolTablePointer<KcDbBlockTable> table(source, KcDb::kForRead);
     if (table.m_openStatus != Kcad::eOk)
@@ -31,6 +33,8 @@ bool moveClashingBlockAside(KcDbDatabase* source, const KyStringA& name)
     KcDbObjectId id;
     if (table.m_pObject->getAt(name.c_str(), id, true) != Kcad::eOk)
         return true;
+    if (sourceLayouts.count(id))
+        return false;
     KcDbObjectPointer<KcDbBlockTableRecord> record(id, KcDb::kForWrite, true);
     return record.m_openStatus == Kcad::eOk && record.m_pObject->setName("") == Kcad::eOk;
 }
@@ -120,8 +124,8 @@ bool KyCopyOperations::insert(KcDbDatabase* destination, KcDbObjectId& blockId, 
     operation.redefine = redefine;
     std::set<KcDbObjectId> destinationLayouts;
     std::set<KcDbObjectId> sourceLayouts;
-    if (!moveClashingBlockAside(source, blockName) ||
-        !collectLayouts(destination, source, destinationLayouts, sourceLayouts))
+    if (!collectLayouts(destination, source, destinationLayouts, sourceLayouts) ||
+        !moveClashingBlockAside(source, blockName, sourceLayouts))
         return false;
 
     KyDeepClone::BlockCopyList copies;

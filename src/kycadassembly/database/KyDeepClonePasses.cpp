@@ -106,6 +106,21 @@ void eraseEntities(KcDbBlockTableRecord& block)
     }
 }
 
+// A block copy `pending` (any other object is left alone) whose anonymous
+// name `table` already has (erased records included) takes a fresh "*U" name.
+void renameTakenAnonymousBlock(const KcDbBlockTable& table, KcDbObject* pending, uint32_t& anonymousCounter)
+{
+    KcDbBlockTableRecord* block = KcDbBlockTableRecord::cast(pending);
+    if (!block)
+        return;
+    KyStringA name;
+    block->getName(name);
+    KcDbObjectId present;
+    if (!KcDbSymbolTableImp::isAnonymityName(name.c_str()) || table.getAt(name.c_str(), present, true) != Kcad::eOk)
+        return;
+    block->setName(table.getbSymbolTableImp()->createAnonymityName(kAnonymousBlockPrefix, &anonymousCounter).c_str());
+}
+
 // What becomes of the destination block of one source block.
 struct BlockTarget
 {
@@ -361,11 +376,17 @@ bool KyDeepClone::copyEntitiesInto(KyCloneRun& run, const std::vector<KcDbObject
     mapping.setDestinationBlock(destination.m_pObject, destinationId);
     mapping.setSourceBlockId(sourceBlockId);
     const bool withDictionary = run.operation.cloneObjectDictionary;
-    const auto finish = [withDictionary](KcDbEntity& entity, KcDbObject& copy) {
+    const auto finish = [withDictionary, &mapping](KcDbEntity& entity, KcDbObject& copy) {
+        const bool isReference = copy.isA() == KcDbBlockReference::desc();
         if (withDictionary)
             copy.getImpObject()->copyDictionary(entity.getImpObject());
-        else if (copy.isA() == KcDbBlockReference::desc())
+        else if (isReference)
             static_cast<KcDbBlockReference&>(copy).copySpatialFilter(static_cast<KcDbBlockReference*>(&entity));
+        // The attributes are no part of a reference's filed data: without
+        // this the written reference would lose them.
+        if (isReference)
+            static_cast<KcDbBlockReference&>(entity).deepCloneAttribute(static_cast<KcDbBlockReference*>(&copy),
+                                                                       mapping);
     };
     for (const KcDbObjectId& id : ids)
         cloneEntity(id, mapping, nullptr, finish);
@@ -380,6 +401,9 @@ void KyDeepClone::referencedBlockPass(KyCloneRun& run)
     KcDbSymbolTablePointer<KcDbBlockTable> table(run.operation.destinationDatabase, KcDb::kForWrite);
     if (table.m_openStatus != Kcad::eOk)
         return;
+    std::set<KcDbObjectId> sourceLayouts;
+    run.operation.sourceDatabase->GetAllLayoutBlockRecordId(sourceLayouts);
+    uint32_t anonymousCounter = table.m_pObject->getbSymbolTableImp()->nextAnonymityIndex(kAnonymousBlockPrefix);
     std::set<KcDbObjectId> visited;
     std::vector<KcDbObjectId> stack;
     for (bool placed = true; placed;) {
@@ -393,6 +417,10 @@ void KyDeepClone::referencedBlockPass(KyCloneRun& run)
             KcDbCloneIdPair* pair = unplacedEntry(mapping, sourceId);
             if (!pair)
                 continue;
+            // An anonymous name says nothing of the contents: the copy of one the
+            // destination uses comes under a fresh name, as insert does.
+            if (!sourceLayouts.count(sourceId))
+                renameTakenAnonymousBlock(*table.m_pObject, pair->pendingClone(), anonymousCounter);
             // A block the destination has takes the copy's place and receives nothing.
             const KcDbObjectId placedId =
                 placeRecord(mapping, *pair, *table.m_pObject, KcDbBlockTableRecord::desc());

@@ -78,14 +78,17 @@ void entityPass(KyCloneRun& run, const BlockCopyList& copies, const std::set<KcD
 // source block being `sourceBlockId` (null for a selection). With the run's
 // clone-object-dictionary flag every copy gets its source's extension
 // dictionary; without it only copied block references get the source's clip.
+// Copied block references get copies of their source's attributes either way.
 bool copyEntitiesInto(KyCloneRun& run, const std::vector<KcDbObjectId>& ids, const KcDbObjectId& destinationId,
                       const KcDbObjectId& sourceBlockId);
 
 // The blocks of wblock: while copied objects asked for blocks (the mapping's
 // pending block set), the latest asked for is placed in the destination's
 // block table, block by block, and its entities are copied into it, which
-// may ask for more. A block whose name the destination has (erased ones
-// included, then un-erased) takes the copy's place and receives nothing.
+// may ask for more. A named block whose name the destination has (erased
+// ones included, then un-erased) takes the copy's place and receives
+// nothing; an anonymous one (not a layout block) arrives under a fresh "*U"
+// name.
 void referencedBlockPass(KyCloneRun& run);
 
 // Places the pending copies of layer, text style, linetype and dimension

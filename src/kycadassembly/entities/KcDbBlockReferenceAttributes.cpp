@@ -161,7 +161,8 @@ bool KcDbBlockReference::copyAtrributeImp(KcDbBlockReference* target) const
 
 bool KcDbBlockReference::deepCloneAttribute(KcDbBlockReference* target, KcDbCloneIdMapping& mapping) const
 {
-    if (!m_attributes || !target)
+    // Onto itself every copy would join the list being walked, without end.
+    if (!m_attributes || !target || target == this)
         return false;
     const CDisableCloseOption noCloseWork;
     for (const KcDbObjectId& id : *m_attributes) {
