@@ -283,11 +283,14 @@ TEST_F(DrawingInterfaces, CastFollowsTheClassTree)
 {
     KyTestGeometry::rxInit(nullptr, -2, nullptr, false, 1);
     KyTestGeometry geometry;
+    KyRecordingWorldDraw other;
     EXPECT_EQ(KcGiWorldGeometry::cast(&geometry), &geometry);
     EXPECT_EQ(KcGiGeometry::cast(&geometry), &geometry);
     EXPECT_EQ(KcGiWorldDraw::cast(&geometry), nullptr);
     EXPECT_EQ(KcGiWorldGeometryImp::cast(&geometry), nullptr);
     EXPECT_EQ(KcGiWorldGeometry::cast(nullptr), nullptr);
+    EXPECT_EQ(KyTestGeometry::cast(&geometry), &geometry);
+    EXPECT_EQ(KyTestGeometry::cast(&other), nullptr);
     KyRecordingWorldDraw draw;
     EXPECT_EQ(KcGiCommonDraw::cast(&draw), &draw);
     EXPECT_EQ(KcGiGeometry::cast(&draw), nullptr);
