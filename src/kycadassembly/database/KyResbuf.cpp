@@ -364,8 +364,9 @@ bool KyResbuf::setJson(const char* text)
         return false;
     rapidjson::Document document;
     // The iterative parser keeps its own stack on the heap, so a deeply
-    // nested text cannot exhaust the thread's stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text);
+    // nested text cannot exhaust the thread's stack; full precision reads
+    // every real back to the double that was written.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text);
     if (document.HasParseError() || !document.IsArray())
         return false;
     for (const rapidjson::Value& element : document.GetArray()) {
