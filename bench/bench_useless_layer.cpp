@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KyBenchEngine.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
@@ -15,8 +16,6 @@
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KyDrawingContentFunctions.h"
-#include "KySystemEventManager.h"
-#include "editor/KyArxInit.h"
 
 namespace
 {
@@ -24,35 +23,6 @@ constexpr int kModelSpaceEntities = 100000;
 constexpr int kLayers = 100;
 constexpr int kBlocks = 1000;
 constexpr int kLinesPerBlock = 5;
-
-struct StartedEngine
-{
-    StartedEngine() { Ky::InitArx(); }
-    ~StartedEngine()
-    {
-        Ky::UnInitArx();
-        KySystemEventManager::destroyInstance();
-    }
-};
-
-KcDbObjectId addLayer(KcDbDatabase& database, const std::string& name)
-{
-    auto* layer = new KcDbLayerTableRecord();
-    layer->setName(name.c_str());
-    KcDbSymbolTablePointer<KcDbLayerTable> table(&database, KcDb::kForWrite);
-    KcDbObjectId id;
-    table.m_pObject->add(id, layer);
-    layer->close();
-    return id;
-}
-
-void addLine(KcDbBlockTableRecord& block, double x, const KcDbObjectId& layer)
-{
-    auto* line = new KcDbLine(KcGePoint3d(x, 0, 0), KcGePoint3d(x, 1, 0));
-    line->setLayer(layer);
-    block.appendAcDbEntity(line);
-    line->close();
-}
 
 // Model space: 100,000 lines on 100 layers; 1,000 blocks of five lines on the
 // same layers, the last block's last line on "InLastBlock"; "Unused" is on
