@@ -1,13 +1,13 @@
 #include "editor/KrxDbgUtils.h"
 
+#include <utility>
+
 #include "CKySysVar.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
 #include "KyDocumentFunctions.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
-
-#include <utility>
 
 namespace
 {
