@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KyBenchEngine.h"
 #include "KcArray.h"
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
@@ -17,9 +18,7 @@
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
-#include "KySystemEventManager.h"
 #include "KyIdListDirectObject.h"
-#include "editor/KyArxInit.h"
 
 namespace
 {
@@ -28,38 +27,6 @@ constexpr int kLayers = 100;
 constexpr int kBlocks = 100;
 constexpr int kLinesPerBlock = 5;
 constexpr int kReferences = 1000;
-
-// The engine's runtime classes for the length of one benchmark.
-struct StartedEngine
-{
-    StartedEngine() { Ky::InitArx(); }
-    ~StartedEngine()
-    {
-        Ky::UnInitArx();
-        KySystemEventManager::destroyInstance();
-    }
-};
-
-KcDbObjectId addLayer(KcDbDatabase& database, const std::string& name)
-{
-    auto* layer = new KcDbLayerTableRecord();
-    layer->setName(name.c_str());
-    KcDbSymbolTablePointer<KcDbLayerTable> table(&database, KcDb::kForWrite);
-    KcDbObjectId id;
-    table.m_pObject->add(id, layer);
-    layer->close();
-    return id;
-}
-
-KcDbObjectId addLine(KcDbBlockTableRecord& block, double x, const KcDbObjectId& layer)
-{
-    auto* line = new KcDbLine(KcGePoint3d(x, 0, 0), KcGePoint3d(x, 1, 0));
-    line->setLayer(layer);
-    KcDbObjectId id;
-    block.appendAcDbEntity(id, line);
-    line->close();
-    return id;
-}
 
 // 100,000 lines on 100 layers and 1,000 references to 100 blocks of five
 // lines each, all in model space; `entities` receives their ids.

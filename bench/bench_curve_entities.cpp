@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "KyBenchEngine.h"
 #include "KcDbArc.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbCircle.h"
@@ -16,8 +17,6 @@
 #include "KcGiSubEntityTraitsImp.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
-#include "KySystemEventManager.h"
-#include "editor/KyArxInit.h"
 #include "platform/KyPlatformProcess.h"
 
 namespace
@@ -32,17 +31,6 @@ enum Kind
     kCircles,
     kEllipses,
     kMixed,
-};
-
-// The engine's runtime classes for the length of one benchmark.
-struct StartedEngine
-{
-    StartedEngine() { Ky::InitArx(); }
-    ~StartedEngine()
-    {
-        Ky::UnInitArx();
-        KySystemEventManager::destroyInstance();
-    }
 };
 
 // A world geometry that only counts the primitives it is given.

@@ -2,24 +2,12 @@
 // number of objects added to one (the path every file reader takes).
 #include <benchmark/benchmark.h>
 
+#include "KyBenchEngine.h"
 #include "KcDbDatabase.h"
 #include "KcDbXrecord.h"
-#include "KySystemEventManager.h"
-#include "editor/KyArxInit.h"
 
 namespace
 {
-// The engine's runtime classes for the length of one benchmark.
-struct StartedEngine
-{
-    StartedEngine() { Ky::InitArx(); }
-    ~StartedEngine()
-    {
-        Ky::UnInitArx();
-        KySystemEventManager::destroyInstance();
-    }
-};
-
 void BM_NewDatabase(benchmark::State& state)
 {
     StartedEngine engine;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "KyBenchEngine.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbText.h"
@@ -18,24 +19,11 @@
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KyArxScopeGuards.h"
-#include "KySystemEventManager.h"
 #include "KyTextMeasure.h"
-#include "editor/KyArxInit.h"
 
 namespace
 {
 constexpr int kTextCount = 100000;
-
-// The engine's runtime classes for the length of one benchmark.
-struct StartedEngine
-{
-    StartedEngine() { Ky::InitArx(); }
-    ~StartedEngine()
-    {
-        Ky::UnInitArx();
-        KySystemEventManager::destroyInstance();
-    }
-};
 
 // Every character is 0.6 heights wide; the box stands on the position.
 bool measureFixed(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double, double height,

@@ -5,25 +5,30 @@
 
 #include "KcDbAbstractViewTableRecordImp.h"
 #include "KcDbViewportTableRecordImp.h"
+#include "KyBulidSpaceDataOpt.h"
 #include "KyDocArx.h"
 #include "KyLayoutViewport.h"
-#include "KyRegen.h"
+#include "KyLayoutViewportComponent.h"
 #include "KyTableFixture.h"
+#include "KyViewArx.h"
 #include "KyViewData.h"
 #include "KcDbLayout.h"
 #include "KyDabebaseSystemVariable.h"
 
 namespace
 {
-// Makes `viewportId` the active viewport of a new current layout.
-void makeCurrentViewport(KcDbDatabase& database, const KcDbObjectId& viewportId)
+// Makes `viewportId` the active viewport of a new current layout showing
+// model space, and returns the layout.
+KcDbObjectId makeCurrentViewport(KcDbDatabase& database, const KcDbObjectId& viewportId)
 {
     auto* layout = new KcDbLayout();
     KcDbObjectId layoutId;
-    ASSERT_EQ(database.addKcDbObject(layoutId, layout), Kcad::eOk);
+    EXPECT_EQ(database.addKcDbObject(layoutId, layout), Kcad::eOk);
+    layout->setBlockTableRecordId(database.modelSpace());
     layout->close();
-    ASSERT_TRUE(KcDbLayoutImp::SetActiveViewportId(layoutId, viewportId));
+    EXPECT_TRUE(KcDbLayoutImp::SetActiveViewportId(layoutId, viewportId));
     database.getImpDatabase()->SysVar()->SetCurLayoutId(layoutId);
+    return layoutId;
 }
 
 constexpr double kThirtyDegrees = 0.52359877559829887;
@@ -201,13 +206,12 @@ protected:
         imp = record->getAbstractViewTableRecordImp();
         imp->SetLayoutViewport(&viewport);
         viewport.view.SetWindow(KcGePoint2d(0, 0), 200.0, 100.0, 1.0, 0.0);
-        previousHook = Ky::SetRegenHook([this](KcApDocument* document, double value, const KcDbObjectId& layout,
-                                               bool) { regens.push_back({document, value, layout}); });
+        KyBulidSpaceDataOpt::ClearCalls();
     }
 
     void TearDown() override
     {
-        Ky::SetRegenHook(previousHook);
+        KyBulidSpaceDataOpt::ClearCalls();
         doc.reset();
         EngineTest::TearDown();
     }
@@ -224,20 +228,11 @@ protected:
         open.m_pObject->setIsUpDisplay(true);
     }
 
-    struct RegenCall
-    {
-        KcApDocument* doc;
-        double value;
-        KcDbObjectId layout;
-    };
-
     std::unique_ptr<KyDocArx> doc;
     TestLayoutViewport viewport;
     KcDbViewportTableRecord* record = nullptr;
     KcDbObjectId recordId;
     KcDbAbstractViewTableRecordImp* imp = nullptr;
-    Ky::RegenHook previousHook;
-    std::vector<RegenCall> regens;
 };
 
 TEST_F(ViewDisplayUpdate, OnlyTheCurrentViewportZoomsUnlessTheCheckIsSuspended)
@@ -293,20 +288,26 @@ TEST_F(ViewDisplayUpdate, TwistedWindowIsZoomedAndTheRecordTakesBackTheScreensVi
 
 TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsSet)
 {
-    makeCurrentViewport(doc->DataBase(), recordId);
+    viewport.layout = makeCurrentViewport(doc->DataBase(), recordId);
+    KcDbLayoutImp::GetViewprotComponent(viewport.layout)->SetDisplayHandle(viewport.DisplayHandle());
     viewport.view.SetRegenerateOnZoom(true);
-    viewport.layout = recordId;
     imp->SetIsAutoRegenWhenClose(false);
     closeWithUpdate(KcGePoint2d(0, 0), 50.0, 50.0);
     EXPECT_TRUE(imp->IsNeedRegen());
-    EXPECT_TRUE(regens.empty());
+    EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
 
     imp->SetIsAutoRegenWhenClose(true);
     closeWithUpdate(KcGePoint2d(0, 0), 50.0, 50.0);
-    ASSERT_EQ(regens.size(), 1u);
-    EXPECT_EQ(regens[0].doc, doc->KcApDoc());
-    EXPECT_EQ(regens[0].value, -1.0);
-    EXPECT_EQ(regens[0].layout, recordId);
+    // The layout's model space is drawn anew into the zoomed view, which was
+    // re-based with the default factor first.
+    ASSERT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 1u);
+    const KyBulidSpaceDataOpt::stuDoCall& call = KyBulidSpaceDataOpt::DoCalls()[0];
+    EXPECT_EQ(call.displayHandle, viewport.DisplayHandle());
+    EXPECT_EQ(call.blockId, doc->DataBase().modelSpace());
+    EXPECT_EQ(viewport.view.reCalcCount(), 1);
+    EXPECT_EQ(viewport.view.lastReCalcFactor(), -1.0);
+    ASSERT_EQ(doc->GetViewArx()->RegenInstanceCalls().size(), 1u);
+    EXPECT_EQ(doc->GetViewArx()->RegenInstanceCalls()[0].first, doc->DataBase().modelSpace());
     EXPECT_FALSE(imp->IsNeedRegen());
 }
 

@@ -5,29 +5,7 @@
 #include <vector>
 
 #include "CStrList.h"
-
-namespace
-{
-// Switches the process's numeric locale to one with a decimal comma while it lives.
-class DecimalCommaLocale
-{
-public:
-    DecimalCommaLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_NUMERIC, name)) {
-                m_active = true;
-                break;
-            }
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
-};
-} // namespace
+#include "KyTestSupport.h"
 
 TEST(StrList, CountStopsAtTheFirstItemThatCannotBeRead)
 {

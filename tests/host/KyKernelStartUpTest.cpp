@@ -4,7 +4,7 @@
 
 #include "KernelData.h"
 #include "KyCADApp.h"
-#include "KyDisplay.h"
+#include "KyRequireDisplay.h"
 #include "KyDraw.h"
 #include "KyDrawEventManager.h"
 #include "KyKernel.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KyDisplay.h"
+#include "KyRequireDisplay.h"
 #include "KyOpenGLWindows.h"
 
 TEST(KyOpenGLWindowsGl, StartsOnceAndRestartsAfterStop)

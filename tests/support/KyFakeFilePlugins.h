@@ -111,15 +111,18 @@ public:
     {
         return false;
     }
-    bool DwgToPdf(const char*, const char*, const char*, double, double, bool,
+    bool DwgToPdf(const char* source, const char* target, const char*, double, double, bool,
                   std::map<std::string, std::string>*) override
     {
-        return false;
+        return convert("DwgToPdf", source, target);
     }
-    bool DwgDxfInterconvert(const char*, const char*) override { return false; }
+    bool DwgDxfInterconvert(const char* source, const char* target) override
+    {
+        return convert("DwgDxfInterconvert", source, target);
+    }
     KcGeMatrix3d GetOCSToWCSMatrix(const KcGeVector3d&) override { return KcGeMatrix3d(); }
-    bool ProcTzFile(const char*, bool&) override { return false; }
-    bool DwgToSVG(const Ky::stuExportSVG*) override { return false; }
+    bool ProcTzFile(const char* fileName, bool&) override { return convert("ProcTzFile", fileName, nullptr); }
+    bool DwgToSVG(const Ky::stuExportSVG*) override { return convert("DwgToSVG", nullptr, nullptr); }
 
     Kcad::ErrorStatus status;
     KyFakeCall reads;
@@ -134,6 +137,17 @@ public:
     std::string saveText;
     int32_t saveVersion = 0;
     int32_t saveKind = 0;
+    // The answer of the conversions, and what the last one received: its
+    // name, then the source and target ("<null>" when none).
+    bool conversionAnswer = false;
+    std::string lastConversion;
+
+private:
+    bool convert(const char* name, const char* source, const char* target)
+    {
+        lastConversion = std::string(name) + " " + (source ? source : "<null>") + " " + (target ? target : "<null>");
+        return conversionAnswer;
+    }
 };
 
 // The engine's own file format. `onRead`, when set, does the reading and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <clocale>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,3 +53,26 @@ std::string sharedDataFolder();
 // Runs `check` `rounds` times on each of `threads` threads released at the same
 // moment, and returns how many of the calls returned false.
 int failuresAcrossThreads(int threads, int rounds, const std::function<bool()>& check);
+
+// Switches the process's numeric locale to one with a decimal comma while it
+// lives, when the system has one (active() tells).
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_active = true;
+                break;
+            }
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};

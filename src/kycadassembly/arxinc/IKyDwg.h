@@ -69,6 +69,15 @@ public:
     // Stores (Init) or clears (Uinit) the DWG slot of the engine state.
     static void Init(IKyDwg* dwg);
     static void Uinit();
+
+    // Loads the DWG plug-in from the engine's folder once; whether its
+    // "Init" succeeded. No plug-in module is loaded yet, so the built-in
+    // loader answers false; the installed loader (SetAtuoLoadOdbdFunction)
+    // answers instead.
+    static bool AtuoLoadOdbd();
+    typedef std::function<bool()> LoadFunction;
+    // Installs the loader (empty: the built-in one); returns the one it replaces.
+    static LoadFunction SetAtuoLoadOdbdFunction(LoadFunction loader);
 };
 
 // Forwards to the DWG plug-in registered when the forwarder was made; an
@@ -92,6 +101,13 @@ public:
     // The plug-in's save status; 3 without a plug-in.
     Kcad::ErrorStatus saveAs(KcDbDatabase* database, const char* fileName, const void* data, const char* text,
                              KcDb::KcDbDwgVersion version, KcDb::SaveType saveType);
+    // The conversions of the plug-in; each gives its answer, false without a
+    // plug-in.
+    bool DwgDxfInterconvert(const char* source, const char* target);
+    bool DwgToPdf(const char* source, const char* target, const char* third, double width, double height, bool flag,
+                  std::map<std::string, std::string>* options);
+    bool DwgToSVG(const Ky::stuExportSVG* param);
+    bool ProcTzFile(const char* fileName, bool& result);
 
 private:
     IKyDwg* m_dwg;

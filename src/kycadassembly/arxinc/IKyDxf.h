@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "KyExport.h"
+#include "resbuf.h"
 
 class KcDbDatabase;
 
@@ -26,6 +29,11 @@ public:
     // Stores (Init) or clears (Uinit) the registered object.
     static void Init(IKyDxf* dxf);
     static void Uinit();
+
+    // System variables by name for the plug-in, as Ky::kcedGetVar and
+    // Ky::kcedSetVar give them: 5100, or -5001 for an unknown name.
+    static int GetSysVar(const char* name, resbuf* out, KcDbDatabase* database);
+    static int SetSysVar(const char* name, const resbuf* value, KcDbDatabase* database);
 };
 
 // Forwards to the DXF plug-in registered when the forwarder was made; an
@@ -43,6 +51,15 @@ public:
     // operation, called-from-read, no custom-entity relations); 3 when no
     // plug-in is registered.
     int readDxfFile(KcDbDatabase* database, const char* fileName);
+
+    // Loads the DXF plug-in from the engine's folder once; whether its
+    // "Init" succeeded. No plug-in module is loaded yet, so the built-in
+    // loader answers false; the installed loader (SetAtuoLoadFunction)
+    // answers instead.
+    static bool AtuoLoad();
+    typedef std::function<bool()> LoadFunction;
+    // Installs the loader (empty: the built-in one); returns the one it replaces.
+    static LoadFunction SetAtuoLoadFunction(LoadFunction loader);
 
     // The registered object; null when none. lifetime: until Uinit.
     static IKyDxf* s_pKyDxf;

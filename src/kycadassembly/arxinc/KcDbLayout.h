@@ -11,9 +11,11 @@
 class KcDbLayoutImp;
 class KyLayoutViewportComponent;
 
-// A layout of the layout dictionary: its name and the block table record it
-// shows. Plot settings and the viewport display component come with the
-// layout subsystem. thread: its database's.
+// A layout of the layout dictionary: its name, the block table record it
+// shows and its paper-space linetype scaling flag (PSLTSCALE, kept in memory
+// only until the layout's own fields are filed). Plot settings and the
+// viewport display component come with the layout subsystem.
+// thread: its database's.
 class KYCAD_API KcDbLayout : public KcDbObject
 {
     KCRX_DECLARE_MEMBERS(KcDbLayout);
@@ -29,6 +31,9 @@ public:
     KcDbObjectId getBlockTableRecordId() const;
     // 0.
     virtual Kcad::ErrorStatus setBlockTableRecordId(const KcDbObjectId& id);
+    // Paper-space linetype scaling. Off at construction.
+    bool getPSLTSCALE() const;
+    void setPSLTSCALE(bool scale);
     // Whether the layout shows the model space record.
     bool IsModelSpace() const;
     // lifetime: as long as the layout.
@@ -42,6 +47,7 @@ private:
 
     KyStringA m_name;
     KcDbObjectId m_blockTableRecordId;
+    bool m_psltscale = false;
 };
 
 // The implementation of a layout: it owns, in memory only, the layout's

@@ -1,22 +1,34 @@
 #pragma once
 
-#include <functional>
-
 #include "KcDbObjectId.h"
+#include "KcGiSubEntityTraits.h"
 #include "KyExport.h"
 
 class KcApDocument;
+class KyDrawTextureManager;
 
+// Regenerating a layout of a document into its view. thread: the OpenGL thread.
 namespace Ky
 {
-// The regeneration behind Ky::Regen.
-typedef std::function<void(KcApDocument* doc, double value, const KcDbObjectId& layoutId, bool recomputeView)>
-    RegenHook;
-
-// Regenerates the layout (null: the current one) of the document. Until the
-// display pipeline arrives it only calls the installed hook, if any.
+// Regenerates the layout `layoutId` (null: the current one) of the document
+// (null: the active one) into its view: the view drops its OpenGL data, the
+// layout's block record is drawn anew into the layout's display handle (with
+// `value` re-basing the view first when `recomputeView`), letting
+// `colorCallback` override entity colours, and the view rebuilds the
+// record's instanced display. Nothing without a document or when the layout
+// does not open.
 KYCAD_API void Regen(KcApDocument* doc, double value, const KcDbObjectId& layoutId, bool recomputeView,
-                     void* colorCallback = nullptr);
-// Installs the regeneration and returns the previous one (empty: none).
-KYCAD_API RegenHook SetRegenHook(RegenHook hook);
+                     KcGiColorCallback colorCallback = nullptr);
+// Rebuilds the spatial search data of the document's current layout after
+// the view's logic mapping moved (re-based with `value`), without drawing
+// the entities again.
+KYCAD_API void RegenSearchSapce(KcApDocument* doc, double value);
+// Draws the block record of the layout into the layout's display handle
+// with the paper-space linetype setting (-1 for model space, else 0 or 1),
+// the draw-order mode and the forced-colour switch; with `recomputeView` the
+// view data is re-based with `value` first. Nothing when the layout does not
+// open, has no block record or has no display handle.
+KYCAD_API void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeView,
+                              double paperSpaceLinetype, KyDrawTextureManager* textures, int drawOrderMode,
+                              KcGiColorCallback colorCallback, bool forcedColor);
 } // namespace Ky

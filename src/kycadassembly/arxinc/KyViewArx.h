@@ -7,10 +7,11 @@
 #include "KyExport.h"
 #include "KyViewBase.h"
 
-// The view of an engine document. The least a drawing database needs: the
-// view holds no OpenGL data yet, so there is nothing to drop, and a rebuild
-// of the instanced display is only recorded (record id, all references) for
-// the code and tests that ask for one.
+// The view of an engine document. The least a drawing database and the
+// free regeneration functions need: the view holds no OpenGL data yet, so
+// dropping it is only counted, and a rebuild of the instanced display is only
+// recorded (record id, all references) for the code and tests that ask for
+// one.
 // thread: the host's (the OpenGL thread).
 class KYCAD_API KyViewArx : public KyViewBase
 {
@@ -25,9 +26,12 @@ public:
     // `allReferences`, of its references.
     void regenOpenGLInstance(const KcDbObjectId& blockId, bool allReferences);
 
+    // How many times the view dropped its OpenGL data.
+    int ClearOpenGLCount() const { return m_clearOpenGLCount; }
     // The calls of regenOpenGLInstance so far, oldest first.
     const std::vector<std::pair<KcDbObjectId, bool>>& RegenInstanceCalls() const { return m_regenInstanceCalls; }
 
 private:
+    int m_clearOpenGLCount = 0;
     std::vector<std::pair<KcDbObjectId, bool>> m_regenInstanceCalls;
 };

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "KyExport.h"
 
 class KyDocBase;
+class KyOpenGLWindows;
 
-// The drawing view of a document. The least a drawing database needs: the
-// view knows its document; the window, painting and input come with the
-// graphics pipeline. thread: the host's.
+// The drawing view of a document. The least a drawing database and the free
+// view functions need: the view knows its document and has its window object
+// from the start (no GLFW window is made in it yet); placing the view only
+// records the size and position it was given. Painting and input come with
+// the graphics pipeline. thread: the host's.
 class KYCAD_API KyViewBase
 {
 public:
@@ -17,7 +22,24 @@ public:
 
     KyDocBase* GetDoc() const { return m_doc; }
     void SetDoc(KyDocBase* doc) { m_doc = doc; }
+    // The view's window object. lifetime: as long as the view.
+    KyOpenGLWindows* getGLWindows() const { return m_window.get(); }
+
+    // Places and sizes the view window: (width, height) at (x, y).
+    void setSize(int width, int height, int x, int y);
+
+    // The arguments of the last setSize; all 0 before the first.
+    struct stuPlacement
+    {
+        int width;
+        int height;
+        int x;
+        int y;
+    };
+    const stuPlacement& lastPlacement() const { return m_lastPlacement; }
 
 private:
     KyDocBase* m_doc;
+    std::unique_ptr<KyOpenGLWindows> m_window;
+    stuPlacement m_lastPlacement{0, 0, 0, 0};
 };

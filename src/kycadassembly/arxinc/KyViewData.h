@@ -8,9 +8,12 @@
 #include "KyExport.h"
 
 // A view's window onto the drawing and the conversions between its pixels
-// and drawing coordinates. The window is plain: a centre, a size in pixels,
-// drawing units per pixel and a twist; view coordinates are rebased on the
-// centre. thread: the host's.
+// and drawing coordinates. The least the view records and the free zoom and
+// regeneration functions need: the window is plain (a centre, a size in
+// pixels, drawing units per pixel and a twist), view coordinates are rebased
+// on the centre, and the logic mapping of the display store (DToL) is a
+// uniform scale and a translation. The zooms and recalculations record what
+// they receive for the tests. thread: the host's.
 class KYCAD_API KyViewData
 {
 public:
@@ -25,6 +28,19 @@ public:
     // is set when the new window needs a regeneration (see
     // SetRegenerateOnZoom) and left as it was otherwise. True.
     bool ZoomW(KcGePoint3d corner1, KcGePoint3d corner2, bool& regenerate);
+    // Zooms by `factor` about the pixel (x, y): the drawing point under it
+    // stays. True.
+    bool ZoomScale(double x, double y, double factor);
+    // Pans by a pixel offset: the drawing moves by (-dx, -dy) pixels. True.
+    bool ZoomOffset(double dx, double dy);
+    // The full re-basing before a regeneration: the logic mapping is made for
+    // the visible rectangle with the factor k (32 when k < 0).
+    void ReCalcData(double k);
+    // The same logic mapping, nothing else; before a search-space rebuild.
+    void ReCalcData_SearchSpaceRebuild(double k);
+    // The document-to-logic matrix and its inverse (copies).
+    KcGeMatrix3d GetMatDToL() const { return m_dToL; }
+    KcGeMatrix3d GetMatLToD() const { return m_lToD; }
     // The size of the view in pixels.
     double GetVxlong() const { return m_pixelsX; }
     double GetVylong() const { return m_pixelsY; }
@@ -48,8 +64,22 @@ public:
     const KcGePoint3d& lastZoomMin() const { return m_lastMin; }
     const KcGePoint3d& lastZoomMax() const { return m_lastMax; }
     int zoomCount() const { return m_zoomCount; }
+    // The factor of the last ZoomScale and the number of ZoomScale and
+    // ZoomOffset calls so far.
+    double lastZoomFactor() const { return m_lastZoomFactor; }
+    int zoomScaleCount() const { return m_zoomScaleCount; }
+    int zoomOffsetCount() const { return m_zoomOffsetCount; }
+    // The factor of the last recalculation and how many of each kind ran.
+    double lastReCalcFactor() const { return m_lastReCalcFactor; }
+    int reCalcCount() const { return m_reCalcCount; }
+    int searchSpaceRebuildCount() const { return m_searchSpaceRebuildCount; }
 
 private:
+    // The drawing point under the pixel (x, y).
+    KcGePoint3d drawingPointAt(double x, double y) const;
+    // DToL for the visible rectangle and the factor k; LToD its inverse.
+    void setLogicMappingForView(double k);
+
     KcGePoint2d m_center;
     double m_pixelsX = 100.0;
     double m_pixelsY = 100.0;
@@ -60,4 +90,12 @@ private:
     KcGePoint3d m_lastMin;
     KcGePoint3d m_lastMax;
     int m_zoomCount = 0;
+    KcGeMatrix3d m_dToL;
+    KcGeMatrix3d m_lToD;
+    double m_lastZoomFactor = 0.0;
+    int m_zoomScaleCount = 0;
+    int m_zoomOffsetCount = 0;
+    double m_lastReCalcFactor = 0.0;
+    int m_reCalcCount = 0;
+    int m_searchSpaceRebuildCount = 0;
 };

@@ -49,6 +49,18 @@ Kcad::ErrorStatus KcDbLayout::setBlockTableRecordId(const KcDbObjectId& id)
     return Kcad::eOk;
 }
 
+bool KcDbLayout::getPSLTSCALE() const
+{
+    assertReadEnabled();
+    return m_psltscale;
+}
+
+void KcDbLayout::setPSLTSCALE(bool scale)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    m_psltscale = scale;
+}
+
 bool KcDbLayout::IsModelSpace() const
 {
     const KcDbDatabase* owner = database();

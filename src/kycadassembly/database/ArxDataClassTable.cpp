@@ -25,6 +25,7 @@
 #include "KcDbGroup.h"
 #include "KcDbIdMapping.h"
 #include "KcDbLine.h"
+#include "KcDbMText.h"
 #include "KcDbPoint.h"
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
@@ -131,7 +132,7 @@ const ClassRow kEngineClasses[] = {
     {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
     {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
     {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
-    {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", nullptr, true, kNothing},
+    {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", &KcDbMText::rxInit, true, kNothing},
     {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, nullptr, true, kNothing},
     {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", nullptr, true, kNothing},
     {53, "KcDbAlignedDimension", "KcDbDimension", "ALIGNEDDIMENSION", "对齐标注", nullptr, true, kNothing},

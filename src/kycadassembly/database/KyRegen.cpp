@@ -1,27 +1,119 @@
 #include "KyRegen.h"
 
-#include <utility>
+#include <memory>
+
+#include "Ky3d.h"
+#include "KcDbDatabase.h"
+#include "KcDbLayout.h"
+#include "KcDbObjectPointer.h"
+#include "KcGeMatrix3d.h"
+#include "KyBulidSpaceDataOpt.h"
+#include "KyLayoutViewportComponent.h"
+#include "KyTempDisableInstanceWorldDraw.h"
+#include "KyViewArx.h"
+#include "KyViewData.h"
+#include "database/KyDocumentResolution.h"
 
 namespace
 {
-Ky::RegenHook& regenHook()
+// What a regeneration reads of its layout.
+struct LayoutSpace
 {
-    static Ky::RegenHook hook;
-    return hook;
+    KcDbObjectId blockId;
+    bool modelSpace = false;
+    bool linetypeScaling = false;
+};
+
+// Reads the layout; false when it does not open.
+bool readLayout(const KcDbObjectId& layoutId, LayoutSpace& space)
+{
+    KcDbObjectPointer<KcDbLayout> layout(layoutId, KcDb::kForRead);
+    if (layout.m_openStatus != Kcad::eOk)
+        return false;
+    space.blockId = layout.m_pObject->getBlockTableRecordId();
+    space.modelSpace = layout.m_pObject->getLayoutImp()->IsModelSpace();
+    space.linetypeScaling = layout.m_pObject->getPSLTSCALE();
+    return true;
+}
+
+// Instanced block drawing is off for the whole regeneration of a paper
+// space whose viewports freeze layers: a shared instance cannot hide a layer
+// in one viewport only.
+std::unique_ptr<KyTempDisableInstanceWorldDraw> instancesOffFor(const LayoutSpace& space, KyDocArx& doc)
+{
+    if (space.modelSpace || !KyBulidSpaceDataOpt::IsViewportHaveFreezeLaye(space.blockId))
+        return nullptr;
+    return std::unique_ptr<KyTempDisableInstanceWorldDraw>(new KyTempDisableInstanceWorldDraw(&doc.DataBase()));
+}
+
+// The draw-order mode of the document: map backgrounds need mode 2.
+int drawOrderModeOf(const KyDocBase& doc)
+{
+    return doc.isMapbox() ? 2 : 1;
 }
 } // namespace
 
 namespace Ky
 {
-void Regen(KcApDocument* doc, double value, const KcDbObjectId& layoutId, bool recomputeView, void*)
+void Regen(KcApDocument* doc, double value, const KcDbObjectId& layoutId, bool recomputeView,
+           KcGiColorCallback colorCallback)
 {
-    if (regenHook())
-        regenHook()(doc, value, layoutId, recomputeView);
+    KyDocArx* document = KyDocumentResolution::arxDocumentOf(doc);
+    if (!document)
+        return;
+    const KcDbObjectId layout = layoutId.isNull() ? document->GetCurLayoutId() : layoutId;
+    LayoutSpace space;
+    if (!readLayout(layout, space))
+        return;
+    const double paperSpaceLinetype = space.modelSpace ? -1.0 : (space.linetypeScaling ? 1.0 : 0.0);
+    KyViewArx* view = document->GetViewArx();
+    view->clearOpenGL();
+    const auto instancesOff = instancesOffFor(space, *document);
+    BulidSpaceData(layout, value, recomputeView, paperSpaceLinetype, nullptr, drawOrderModeOf(*document),
+                   colorCallback, document->getIsBlackWhiteDisplay());
+    view->regenOpenGLInstance(space.blockId, false);
 }
 
-RegenHook SetRegenHook(RegenHook hook)
+void RegenSearchSapce(KcApDocument* doc, double value)
 {
-    std::swap(regenHook(), hook);
-    return hook;
+    KyDocArx* document = KyDocumentResolution::arxDocumentOf(doc);
+    if (!document)
+        return;
+    LayoutSpace space;
+    if (!readLayout(document->GetCurLayoutId(), space))
+        return;
+    KyViewArx* view = document->GetViewArx();
+    view->clearOpenGL();
+    void* displayHandle = document->DisplayHandle();
+    KyViewData* viewData = KyLayoutViewport::ViewDataOf(displayHandle);
+    if (!viewData)
+        return;
+    const KcGeMatrix3d oldLogicToDrawing = viewData->GetMatLToD();
+    viewData->ReCalcData_SearchSpaceRebuild(value);
+    // Old logic coordinates to new ones: back to the drawing, then forward.
+    const KcGeMatrix3d oldToNew = viewData->GetMatDToL() * oldLogicToDrawing;
+    const auto instancesOff = instancesOffFor(space, *document);
+    KyBulidSpaceDataOpt::DoRebuildSearchSpace(displayHandle, oldToNew.convertToLocalXYPlane());
+    view->regenOpenGLInstance(space.blockId, false);
+}
+
+void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeView, double paperSpaceLinetype,
+                    KyDrawTextureManager* textures, int drawOrderMode, KcGiColorCallback colorCallback,
+                    bool forcedColor)
+{
+    KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(layoutId);
+    void* displayHandle = component ? component->DisplayHandle() : nullptr;
+    LayoutSpace space;
+    if (!displayHandle || !readLayout(layoutId, space) || space.blockId.isNull())
+        return;
+    Ky3d::KyTempSet3dVariablerStatus twoDimensional(space.blockId);
+    // A display handle leads to no view yet, so there is no view whose
+    // settings, display and active layout viewport would follow.
+    if (KyViewData* viewData = KyLayoutViewport::ViewDataOf(displayHandle); viewData && recomputeView)
+        viewData->ReCalcData(value);
+    KcArray<KcDbObjectId> backgrounds;
+    backgrounds.append(component->DwgBackgroundId());
+    KyBulidSpaceDataOpt::Do(displayHandle, space.blockId, space.blockId, true, nullptr, false, paperSpaceLinetype,
+                            textures, drawOrderMode, &backgrounds, colorCallback, space.modelSpace, forcedColor);
 }
 } // namespace Ky

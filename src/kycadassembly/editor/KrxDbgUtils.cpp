@@ -1,5 +1,7 @@
 #include "editor/KrxDbgUtils.h"
 
+#include <utility>
+
 #include "CKySysVar.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
@@ -10,6 +12,12 @@
 namespace
 {
 const char kImageDictionaryKey[] = "ACAD_IMAGE_DICT";
+
+KrxDbgUtils::FindEntAtPointFunction& entitySearch()
+{
+    static KrxDbgUtils::FindEntAtPointFunction search;
+    return search;
+}
 
 // Reads the variable into a temporary node; `take` copies it out.
 template <class Take>
@@ -106,4 +114,23 @@ KcDbObjectId KrxDbgUtils::getImageDict(KcDbDatabase* database, bool create)
     }
     named->close();
     return id;
+}
+
+int64_t KrxDbgUtils::objIdToIdIndex(const KcDbObjectId& id)
+{
+    return id.isNull() ? 0 : id.asOldId();
+}
+
+KcDbObjectId KrxDbgUtils::findEntAtPoint(const KcGePoint3d& point, const resbuf* filter, double pickDistance,
+                                         bool skipLocked)
+{
+    if (entitySearch())
+        return entitySearch()(point, filter, pickDistance, skipLocked);
+    return KcDbObjectId::kNull;
+}
+
+KrxDbgUtils::FindEntAtPointFunction KrxDbgUtils::SetFindEntAtPointFunction(FindEntAtPointFunction search)
+{
+    std::swap(entitySearch(), search);
+    return search;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "KcDbObjectId.h"
+#include "KcGePoint3d.h"
 #include "KyStringA.h"
 
 class KcDbDatabase;
+struct resbuf;
 
 // Helpers of extension code that the engine uses itself. The least the
-// database needs: system variables by name and the image dictionary.
+// database and the free command-line functions need: system variables by
+// name, the image dictionary, id indexes and the entity under a point.
 namespace KrxDbgUtils
 {
 // System variables by name for engine code that wants plain values; each
@@ -24,4 +30,22 @@ int setSysVar(const char* name, const char* value, KcDbDatabase* database);
 // made as an empty dictionary. The null id when the entry is missing and not
 // made, or when the named-objects dictionary does not open.
 KcDbObjectId getImageDict(KcDbDatabase* database, bool create);
+
+// The index a host knows an object by: 0 for the null id, else the id's
+// 64-bit value.
+int64_t objIdToIdIndex(const KcDbObjectId& id);
+
+// The first entity under `point` that passes `filter` (null: any), within
+// `pickDistance` (negative: the default aperture), passing over entities on
+// locked layers when `skipLocked`; the null id when there is none. There are
+// no pick selections yet, so the built-in search finds nothing; the
+// installed search (SetFindEntAtPointFunction) answers instead.
+// thread: the command thread.
+KcDbObjectId findEntAtPoint(const KcGePoint3d& point, const resbuf* filter, double pickDistance, bool skipLocked);
+typedef std::function<KcDbObjectId(const KcGePoint3d& point, const resbuf* filter, double pickDistance,
+                                   bool skipLocked)>
+    FindEntAtPointFunction;
+// Makes `search` the search of findEntAtPoint (empty: the built-in one) and
+// returns the one it replaces.
+FindEntAtPointFunction SetFindEntAtPointFunction(FindEntAtPointFunction search);
 } // namespace KrxDbgUtils

@@ -1,10 +1,32 @@
 #include "IKyDwg.h"
 
+#include <utility>
+
 #include "ArxData.h"
 #include "KyArxScopeGuards.h"
 #include "fileformat/KyPlugInReadScope.h"
 
+namespace
+{
+IKyDwg::LoadFunction& dwgLoader()
+{
+    static IKyDwg::LoadFunction loader;
+    return loader;
+}
+} // namespace
+
 IKyDwg::~IKyDwg() = default;
+
+bool IKyDwg::AtuoLoadOdbd()
+{
+    return dwgLoader() ? dwgLoader()() : false;
+}
+
+IKyDwg::LoadFunction IKyDwg::SetAtuoLoadOdbdFunction(LoadFunction loader)
+{
+    std::swap(dwgLoader(), loader);
+    return loader;
+}
 
 void IKyDwg::Init(IKyDwg* dwg)
 {
@@ -37,6 +59,27 @@ Kcad::ErrorStatus CKyDwgOpt::saveAs(KcDbDatabase* database, const char* fileName
     if (!m_dwg)
         return Kcad::eInvalidInput;
     return m_dwg->saveAs(database, fileName, data, text, version, saveType);
+}
+
+bool CKyDwgOpt::DwgDxfInterconvert(const char* source, const char* target)
+{
+    return m_dwg && m_dwg->DwgDxfInterconvert(source, target);
+}
+
+bool CKyDwgOpt::DwgToPdf(const char* source, const char* target, const char* third, double width, double height,
+                         bool flag, std::map<std::string, std::string>* options)
+{
+    return m_dwg && m_dwg->DwgToPdf(source, target, third, width, height, flag, options);
+}
+
+bool CKyDwgOpt::DwgToSVG(const Ky::stuExportSVG* param)
+{
+    return m_dwg && m_dwg->DwgToSVG(param);
+}
+
+bool CKyDwgOpt::ProcTzFile(const char* fileName, bool& result)
+{
+    return m_dwg && m_dwg->ProcTzFile(fileName, result);
 }
 
 namespace Ky

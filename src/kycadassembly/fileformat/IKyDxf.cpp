@@ -1,10 +1,22 @@
 #include "IKyDxf.h"
 
+#include <utility>
+
+#include "CKySysVar.h"
 #include "KcadErrorStatus.h"
 #include "KyArxScopeGuards.h"
 #include "fileformat/KyPlugInReadScope.h"
 
 IKyDxf* KyDxfOpt::s_pKyDxf = nullptr;
+
+namespace
+{
+KyDxfOpt::LoadFunction& dxfLoader()
+{
+    static KyDxfOpt::LoadFunction loader;
+    return loader;
+}
+} // namespace
 
 IKyDxf::~IKyDxf() = default;
 
@@ -18,6 +30,16 @@ void IKyDxf::Uinit()
     KyDxfOpt::s_pKyDxf = nullptr;
 }
 
+int IKyDxf::GetSysVar(const char* name, resbuf* out, KcDbDatabase* database)
+{
+    return CKySysVar::kcedGetVar(name, out, database);
+}
+
+int IKyDxf::SetSysVar(const char* name, const resbuf* value, KcDbDatabase* database)
+{
+    return CKySysVar::kcedSetVar(name, value, database);
+}
+
 KyDxfOpt::KyDxfOpt() : m_dxf(s_pKyDxf) {}
 
 KyDxfOpt::~KyDxfOpt() = default;
@@ -29,6 +51,17 @@ int KyDxfOpt::readDxfFile(KcDbDatabase* database, const char* fileName)
     KyInteriorAssert interior;
     KyPlugInReadScope reading;
     return m_dxf->read(database, fileName);
+}
+
+bool KyDxfOpt::AtuoLoad()
+{
+    return dxfLoader() ? dxfLoader()() : false;
+}
+
+KyDxfOpt::LoadFunction KyDxfOpt::SetAtuoLoadFunction(LoadFunction loader)
+{
+    std::swap(dxfLoader(), loader);
+    return loader;
 }
 
 namespace Ky

@@ -1,5 +1,12 @@
 #include "KyViewBase.h"
 
-KyViewBase::KyViewBase(KyDocBase* doc) : m_doc(doc) {}
+#include "KyOpenGLWindows.h"
+
+KyViewBase::KyViewBase(KyDocBase* doc) : m_doc(doc), m_window(new KyOpenGLWindows(this)) {}
 
 KyViewBase::~KyViewBase() = default;
+
+void KyViewBase::setSize(int width, int height, int x, int y)
+{
+    m_lastPlacement = {width, height, x, y};
+}

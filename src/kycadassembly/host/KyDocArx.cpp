@@ -4,8 +4,10 @@
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbHostApplicationServices.h"
+#include "KyDabebaseSystemVariable.h"
 #include "KyStringA.h"
 #include "KyViewArx.h"
+#include "resbuf.h"
 
 namespace
 {
@@ -52,4 +54,32 @@ KcDbHostApplicationServices& KyDocArx::AppServices() const
 KcApDocument* KyDocArx::KcApDoc() const
 {
     return m_apDoc.get();
+}
+
+KyViewArx* KyDocArx::GetViewArx() const
+{
+    return static_cast<KyViewArx*>(GetView());
+}
+
+KcDbObjectId KyDocArx::GetCurLayoutId() const
+{
+    const KyDabebaseSystemVariable* variables = DataBase().getImpDatabase()->SysVar();
+    return variables ? variables->GetCurLayoutId() : KcDbObjectId::kNull;
+}
+
+int KyDocArx::KcedInitGet(int flags, const char* keywords, int cursorType, int touchType)
+{
+    m_keywordFlags = flags;
+    m_keywords = keywords ? keywords : "";
+    m_keywordInput = "";
+    m_cursorType = cursorType;
+    m_touchType = touchType;
+    return KyRb::kNorm;
+}
+
+KyStringA KyDocArx::KcedGetInput()
+{
+    KyStringA keyword = m_keywordInput;
+    m_keywordInput = "";
+    return keyword;
 }

@@ -11,3 +11,8 @@ void KyDocBase::SetView(KyViewBase* view)
 {
     m_view.reset(view);
 }
+
+void* KyDocBase::DisplayHandle() const
+{
+    return m_displayTable->DisplayHandle();
+}

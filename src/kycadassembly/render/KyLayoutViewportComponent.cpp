@@ -6,10 +6,15 @@ void KyLayoutViewportComponent::CreateDisplayHandle() {}
 
 void* KyLayoutViewportComponent::DisplayHandle()
 {
-    return nullptr;
+    return m_displayHandle;
 }
 
 KcDbObjectId KyLayoutViewportComponent::ActiveViewRecordId()
 {
     return m_activeViewRecordId;
+}
+
+KcDbObjectId KyLayoutViewportComponent::DwgBackgroundId()
+{
+    return m_dwgBackgroundId;
 }

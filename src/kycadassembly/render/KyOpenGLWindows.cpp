@@ -32,3 +32,23 @@ bool KyOpenGLWindows::isInitialized()
 {
     return g_glfwInitialized;
 }
+
+KyOpenGLWindows::KyOpenGLWindows(KyViewBase* view) : m_view(view) {}
+
+KyOpenGLWindows::~KyOpenGLWindows() = default;
+
+void KyOpenGLWindows::openGLPollEvents()
+{
+    ++m_pollEventsCount;
+}
+
+void KyOpenGLWindows::openGLWaitEvents()
+{
+    ++m_waitEventsCount;
+}
+
+bool KyOpenGLWindows::openGLWindowShouldClose()
+{
+    ++m_shouldCloseCount;
+    return true;
+}

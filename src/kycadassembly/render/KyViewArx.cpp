@@ -4,7 +4,10 @@ KyViewArx::KyViewArx(KyDocBase* doc) : KyViewBase(doc) {}
 
 KyViewArx::~KyViewArx() = default;
 
-void KyViewArx::clearOpenGL() {}
+void KyViewArx::clearOpenGL()
+{
+    ++m_clearOpenGLCount;
+}
 
 void KyViewArx::regenOpenGLInstance(const KcDbObjectId& blockId, bool allReferences)
 {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
+#include "KySystemEventManager.h"
+#include "editor/KyArxInit.h"
+
+// The engine's runtime classes for the length of one benchmark.
+struct StartedEngine
+{
+    StartedEngine() { Ky::InitArx(); }
+    ~StartedEngine()
+    {
+        Ky::UnInitArx();
+        KySystemEventManager::destroyInstance();
+    }
+    StartedEngine(const StartedEngine&) = delete;
+    StartedEngine& operator=(const StartedEngine&) = delete;
+};
+
+// A new layer of that name in the database.
+inline KcDbObjectId addLayer(KcDbDatabase& database, const std::string& name)
+{
+    auto* layer = new KcDbLayerTableRecord();
+    layer->setName(name.c_str());
+    KcDbSymbolTablePointer<KcDbLayerTable> table(&database, KcDb::kForWrite);
+    KcDbObjectId id;
+    table.m_pObject->add(id, layer);
+    layer->close();
+    return id;
+}
+
+// A new vertical line of length 1 at x on the layer, appended to the block.
+inline KcDbObjectId addLine(KcDbBlockTableRecord& block, double x, const KcDbObjectId& layer)
+{
+    auto* line = new KcDbLine(KcGePoint3d(x, 0, 0), KcGePoint3d(x, 1, 0));
+    line->setLayer(layer);
+    KcDbObjectId id;
+    block.appendAcDbEntity(id, line);
+    line->close();
+    return id;
+}

@@ -1,0 +1,208 @@
+#include "KcDbMText.h"
+
+#include "KcDbDwgFiler.h"
+#include "KcRxClass.h"
+
+namespace
+{
+KcRxObject* newMText()
+{
+    return new KcDbMText();
+}
+
+// The filers that carry the laid-out runs after the fields.
+bool filesRuns(KcDb::FilerType type)
+{
+    constexpr KcDb::FilerType kType11 = KcDb::FilerType(11);
+    return type == KcDb::kFileFiler || type == KcDb::kCopyFiler || type == KcDb::kDeepCloneFiler || type == kType11;
+}
+} // namespace
+
+KCRX_DEFINE_MEMBERS(KcDbMText, "KcDbEntity", &newMText, true)
+
+template class KcDbObjectPointerBase<KcDbMText>;
+template class KcDbObjectPointer<KcDbMText>;
+
+KcDbMText::KcDbMText() = default;
+
+KcDbMText::~KcDbMText() = default;
+
+const char* KcDbMText::contents() const
+{
+    assertReadEnabled();
+    return m_contents.isEmpty() ? "" : m_contents.text();
+}
+
+int KcDbMText::setContents(const char* text)
+{
+    assertWriteEnabled();
+    m_contents.assign(text);
+    return 1;
+}
+
+KcGePoint3d KcDbMText::location() const
+{
+    assertReadEnabled();
+    return m_location;
+}
+
+Kcad::ErrorStatus KcDbMText::setLocation(const KcGePoint3d& location)
+{
+    assertWriteEnabled();
+    m_location = location;
+    return Kcad::eOk;
+}
+
+double KcDbMText::width() const
+{
+    assertReadEnabled();
+    return m_width;
+}
+
+Kcad::ErrorStatus KcDbMText::setWidth(double width)
+{
+    assertWriteEnabled();
+    m_width = float(width);
+    return Kcad::eOk;
+}
+
+double KcDbMText::textHeight() const
+{
+    assertReadEnabled();
+    return m_textHeight;
+}
+
+Kcad::ErrorStatus KcDbMText::setTextHeight(double height)
+{
+    assertWriteEnabled();
+    m_textHeight = float(height);
+    return Kcad::eOk;
+}
+
+double KcDbMText::rotation() const
+{
+    assertReadEnabled();
+    return m_rotation;
+}
+
+Kcad::ErrorStatus KcDbMText::setRotation(double rotation)
+{
+    assertWriteEnabled();
+    m_rotation = float(rotation);
+    return Kcad::eOk;
+}
+
+KcGeVector3d KcDbMText::storedDirection() const
+{
+    assertReadEnabled();
+    return KcGeVector3d(m_direction[0], m_direction[1], m_direction[2]);
+}
+
+Kcad::ErrorStatus KcDbMText::setDirection(const KcGeVector3d& direction)
+{
+    assertWriteEnabled();
+    m_direction[0] = float(direction.x);
+    m_direction[1] = float(direction.y);
+    m_direction[2] = float(direction.z);
+    return Kcad::eOk;
+}
+
+KcDbMText::AttachmentPoint KcDbMText::attachment() const
+{
+    assertReadEnabled();
+    return AttachmentPoint(m_attachment);
+}
+
+Kcad::ErrorStatus KcDbMText::setAttachment(AttachmentPoint attachment)
+{
+    assertWriteEnabled();
+    m_attachment = int8_t(attachment);
+    return Kcad::eOk;
+}
+
+KcDbMText::FlowDirection KcDbMText::flowDirection() const
+{
+    assertReadEnabled();
+    return FlowDirection(m_flowDirection);
+}
+
+Kcad::ErrorStatus KcDbMText::setFlowDirection(FlowDirection direction)
+{
+    assertWriteEnabled();
+    m_flowDirection = int8_t(direction);
+    return Kcad::eOk;
+}
+
+double KcDbMText::lineSpacingFactor() const
+{
+    assertReadEnabled();
+    return m_lineSpacingFactor;
+}
+
+Kcad::ErrorStatus KcDbMText::setLineSpacingFactor(double factor)
+{
+    assertWriteEnabled();
+    m_lineSpacingFactor = float(factor);
+    return Kcad::eOk;
+}
+
+KcDb::LineSpacingStyle KcDbMText::lineSpacingStyle() const
+{
+    assertReadEnabled();
+    return KcDb::LineSpacingStyle(m_lineSpacingStyle);
+}
+
+Kcad::ErrorStatus KcDbMText::setLineSpacingStyle(KcDb::LineSpacingStyle style)
+{
+    assertWriteEnabled();
+    m_lineSpacingStyle = int8_t(style);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbMText::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    const Kcad::ErrorStatus status = KcDbEntity::dwgOutFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    filer->writePoint3d(m_location);
+    filer->writeVector3d(KcGeVector3d(m_direction[0], m_direction[1], m_direction[2]));
+    filer->writeReal_p(m_rotation);
+    filer->writeReal_p(m_width);
+    filer->writeReal_p(m_textHeight);
+    filer->writeInt8(m_attachment);
+    filer->writeInt8(m_flowDirection);
+    filer->writeStringVar(m_contents);
+    filer->writeReal_p(m_lineSpacingFactor);
+    filer->writeInt8(m_lineSpacingStyle);
+    if (filesRuns(filer->filerType()))
+        filer->writeInt16(0);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbMText::dwgInFields(KcDbDwgFiler* filer)
+{
+    Kcad::ErrorStatus status = KcDbEntity::dwgInFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    KcGeVector3d direction;
+    filer->readPoint3d(&m_location);
+    filer->readVector3d(&direction);
+    m_direction[0] = float(direction.x);
+    m_direction[1] = float(direction.y);
+    m_direction[2] = float(direction.z);
+    filer->readReal_p(&m_rotation);
+    filer->readReal_p(&m_width);
+    filer->readReal_p(&m_textHeight);
+    filer->readInt8(&m_attachment);
+    filer->readInt8(&m_flowDirection);
+    filer->readStringVar(m_contents);
+    filer->readReal_p(&m_lineSpacingFactor);
+    status = filer->readInt8(&m_lineSpacingStyle);
+    if (status != Kcad::eOk || !filesRuns(filer->filerType()))
+        return status;
+    int16_t runs = 0;
+    status = filer->readInt16(&runs);
+    if (status != Kcad::eOk)
+        return status;
+    return runs == 0 ? Kcad::eOk : Kcad::eInvalidInput;
+}

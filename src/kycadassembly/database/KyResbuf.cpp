@@ -1,0 +1,419 @@
+#include "KyResbuf.h"
+
+#include <cmath>
+#include <utility>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "KcRxObject.h"
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+#include "KyUncheckedObjectId.h"
+#include "editor/KrxDbgUtils.h"
+#include "platform/KyDebugOutput.h"
+
+namespace
+{
+// The kinds of the JSON form, and the default codes of the add operations.
+constexpr int kTextKind = 1000;
+constexpr int kAppNameKind = 1001;
+constexpr int kPointKind = 1010;
+constexpr int kRealKind = 1040;
+constexpr int kLongKind = 1071;
+
+bool isRealClass(int kind)
+{
+    return kind == KyRb::kReal || kind == KyRb::kAngle;
+}
+
+bool isPointClass(int kind)
+{
+    return kind == KyRb::kPoint || kind == KyRb::k3dPoint;
+}
+
+bool isTextClass(int kind)
+{
+    return kind == KyRb::kString || kind == KyRb::kDxf0 || kind == KyRb::kFilterOperator;
+}
+
+// `code` when its value class passes `suits`, else `fallback`.
+template <class Suits>
+int codeFor(int32_t code, Suits suits, int fallback)
+{
+    return code != KyResbuf::kDefaultCode && suits(Ky::DXFToType(code)) ? code : fallback;
+}
+
+// The number of a JSON member as a double; 0 when missing or not a number.
+double numberOf(const rapidjson::Value& object, const char* name)
+{
+    const auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsNumber() ? member->value.GetDouble() : 0.0;
+}
+
+// A JSON member that must be a 32-bit integer; 0 otherwise.
+int intOf(const rapidjson::Value& object, const char* name)
+{
+    const auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : 0;
+}
+
+// The low 32 bits of an integer value; 0 for anything else.
+int32_t low32Of(const rapidjson::Value& value)
+{
+    if (value.IsInt())
+        return value.GetInt();
+    if (value.IsInt64())
+        return int32_t(uint32_t(uint64_t(value.GetInt64())));
+    if (value.IsUint64())
+        return int32_t(uint32_t(value.GetUint64()));
+    return 0;
+}
+
+void writeReal(rapidjson::Writer<rapidjson::StringBuffer>& writer, double value)
+{
+    // The writer refuses NaN and infinities.
+    if (std::isfinite(value))
+        writer.Double(value);
+    else
+        writer.Null();
+}
+
+// Writes the node as {"type", "dxf", "val"}; false for a node of no kind.
+bool writeNode(rapidjson::Writer<rapidjson::StringBuffer>& writer, const resbuf& node, int32_t index)
+{
+    const int code = node.type;
+    const int kind = Ky::DXFToType(code);
+    int jsonKind = 0;
+    if (code == KyRb::kDxf0)
+        jsonKind = KyRb::kDxf0;
+    else if (KyRb::isObjectReference(code))
+        jsonKind = KyRb::kObjectId;
+    else if (code == KyRb::kTempObject)
+        jsonKind = KyRb::kTempObject;
+    else if (code == kAppNameKind)
+        jsonKind = kAppNameKind;
+    else if (isRealClass(kind))
+        jsonKind = kRealKind;
+    else if (isPointClass(kind))
+        jsonKind = kPointKind;
+    else if (kind == KyRb::kShort || kind == KyRb::kLong)
+        jsonKind = kLongKind;
+    else if (kind == KyRb::kString || kind == KyRb::kFilterOperator)
+        jsonKind = kTextKind;
+    else
+        return false;
+
+    writer.StartObject();
+    writer.Key("type");
+    writer.Int(jsonKind);
+    writer.Key("dxf");
+    writer.Int(code);
+    writer.Key("val");
+    switch (jsonKind) {
+    case KyRb::kObjectId:
+        writer.Int64(KrxDbgUtils::objIdToIdIndex(KyUncheckedObjectId(node.value.id)));
+        break;
+    case KyRb::kTempObject:
+        // A token, never the object's address.
+        writer.Int(index);
+        break;
+    case kRealKind:
+        writeReal(writer, node.value.real);
+        break;
+    case kPointKind:
+        writer.StartObject();
+        writer.Key("x");
+        writeReal(writer, node.value.point[0]);
+        writer.Key("y");
+        writeReal(writer, node.value.point[1]);
+        writer.Key("z");
+        writeReal(writer, node.value.point[2]);
+        writer.EndObject();
+        break;
+    case kLongKind:
+        writer.Int(kind == KyRb::kShort ? int32_t(node.value.shortValue) : node.value.longValue);
+        break;
+    default:
+        writer.String(node.value.string ? node.value.string : "");
+        break;
+    }
+    writer.EndObject();
+    return true;
+}
+} // namespace
+
+KyResbuf::~KyResbuf()
+{
+    Clear();
+}
+
+resbuf* KyResbuf::append(int code)
+{
+    resbuf* node = Ky::kcutNewRb(code);
+    if (node)
+        m_nodes.push_back(node);
+    return node;
+}
+
+const resbuf* KyResbuf::nodeAt(int32_t index) const
+{
+    return index >= 0 && index < GetCount() ? m_nodes[size_t(index)] : nullptr;
+}
+
+void KyResbuf::AddDouble(double value, int32_t code)
+{
+    if (resbuf* node = append(codeFor(code, isRealClass, kRealKind)))
+        node->value.real = value;
+}
+
+void KyResbuf::AddLong(int32_t value, int32_t code)
+{
+    const auto isInteger = [](int kind) { return kind == KyRb::kLong || kind == KyRb::kShort; };
+    if (resbuf* node = append(codeFor(code, isInteger, kLongKind)))
+        node->value.longValue = value;
+}
+
+void KyResbuf::AddPoint(const KcGePoint3d& value, int32_t code)
+{
+    if (resbuf* node = append(codeFor(code, isPointClass, kPointKind))) {
+        node->value.point[0] = value.x;
+        node->value.point[1] = value.y;
+        node->value.point[2] = value.z;
+    }
+}
+
+void KyResbuf::AddString(const char* text, int32_t code)
+{
+    if (resbuf* node = append(codeFor(code, isTextClass, kTextKind)))
+        Ky::kcutNewString(text ? text : "", node->value.string);
+}
+
+void KyResbuf::AddObjectId(int64_t id, int32_t code)
+{
+    const int kind = code != kDefaultCode && KyRb::isObjectReference(code) ? code : KyRb::kObjectId;
+    if (resbuf* node = append(kind))
+        node->value.id = id;
+}
+
+void KyResbuf::AddObject(KcRxObject*& object)
+{
+    resbuf* node = append(KyRb::kTempObject);
+    if (!node)
+        return;
+    node->value.object = object;
+    object = nullptr;
+}
+
+void KyResbuf::AddAppName(const char* name)
+{
+    append(KyRb::kXdataStart);
+    if (resbuf* node = append(kAppNameKind))
+        Ky::kcutNewString(name ? name : "", node->value.string);
+}
+
+double KyResbuf::AtDouble(int32_t index, bool* ok) const
+{
+    const resbuf* node = nodeAt(index);
+    const bool found = node && isRealClass(Ky::DXFToType(node->type));
+    if (ok)
+        *ok = found;
+    return found ? node->value.real : 0.0;
+}
+
+int32_t KyResbuf::AtLong(int32_t index, bool* ok) const
+{
+    const resbuf* node = nodeAt(index);
+    const int kind = node ? Ky::DXFToType(node->type) : 0;
+    const bool found = kind == KyRb::kLong || kind == KyRb::kShort;
+    if (ok)
+        *ok = found;
+    if (!found)
+        return 0;
+    return kind == KyRb::kShort ? int32_t(node->value.shortValue) : node->value.longValue;
+}
+
+KcGePoint3d KyResbuf::AtPoint(int32_t index, bool* ok) const
+{
+    const resbuf* node = nodeAt(index);
+    const bool found = node && isPointClass(Ky::DXFToType(node->type));
+    if (ok)
+        *ok = found;
+    return found ? KcGePoint3d(node->value.point[0], node->value.point[1], node->value.point[2]) : KcGePoint3d();
+}
+
+KyStringA KyResbuf::AtString(int32_t index, bool* ok) const
+{
+    const resbuf* node = nodeAt(index);
+    const bool found = node && isTextClass(Ky::DXFToType(node->type));
+    if (ok)
+        *ok = found;
+    return found && node->value.string ? KyStringA(node->value.string) : KyStringA();
+}
+
+int64_t KyResbuf::AtObjectId(int32_t index, bool* ok) const
+{
+    const resbuf* node = nodeAt(index);
+    const bool found = node && KyRb::isObjectReference(node->type);
+    if (ok)
+        *ok = found;
+    return found ? node->value.id : 0;
+}
+
+KcRxObject* KyResbuf::AtObject(int32_t index, bool* ok) const
+{
+    const resbuf* node = nodeAt(index);
+    const bool found = node && node->type == KyRb::kTempObject;
+    if (ok)
+        *ok = found;
+    return found ? node->value.object : nullptr;
+}
+
+int32_t KyResbuf::ItemDataDxf(int32_t index) const
+{
+    const resbuf* node = nodeAt(index);
+    return node ? node->type : KyRb::kError;
+}
+
+int32_t KyResbuf::ItemDataType(int32_t index) const
+{
+    const resbuf* node = nodeAt(index);
+    return node ? Ky::DXFToType(node->type) : KyRb::kError;
+}
+
+void KyResbuf::Clear()
+{
+    for (resbuf* node : m_nodes)
+        Ky::kcutRelRb(node);
+    m_nodes.clear();
+}
+
+void KyResbuf::Remove(int32_t index)
+{
+    if (!nodeAt(index))
+        return;
+    Ky::kcutRelRb(m_nodes[size_t(index)]);
+    m_nodes.erase(m_nodes.begin() + index);
+}
+
+void KyResbuf::Init(resbuf*& list)
+{
+    Clear();
+    for (resbuf* node = list; node;) {
+        resbuf* next = node->next;
+        node->next = nullptr;
+        m_nodes.push_back(node);
+        node = next;
+    }
+    list = nullptr;
+}
+
+resbuf* KyResbuf::GetResbuf() const
+{
+    resbuf* head = nullptr;
+    resbuf* last = nullptr;
+    for (const resbuf* node : m_nodes) {
+        resbuf* copy = Ky::DuplicateResBufNode(node);
+        if (!copy)
+            continue;
+        (last ? last->next : head) = copy;
+        last = copy;
+    }
+    return head;
+}
+
+void KyResbuf::PrintData() const
+{
+    for (const resbuf* node : m_nodes)
+        Ky::PrintResbufChain(node);
+}
+
+void KyResbuf::getDoubleArray(KcArray<double>& values) const
+{
+    values.removeAll();
+    for (const resbuf* node : m_nodes)
+        if (isRealClass(Ky::DXFToType(node->type)))
+            values.append(node->value.real);
+}
+
+void KyResbuf::getPoint3dArray(KcArray<KcGePoint3d>& points) const
+{
+    points.removeAll();
+    for (const resbuf* node : m_nodes)
+        if (isPointClass(Ky::DXFToType(node->type)))
+            points.append(KcGePoint3d(node->value.point[0], node->value.point[1], node->value.point[2]));
+}
+
+bool KyResbuf::getJson(std::string& json) const
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (int32_t index = 0; index < GetCount(); ++index)
+        writeNode(writer, *m_nodes[size_t(index)], index);
+    writer.EndArray();
+    json.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+bool KyResbuf::setJson(const char* text)
+{
+    Clear();
+    if (!text)
+        return false;
+    rapidjson::Document document;
+    // The iterative parser keeps its own stack on the heap, so a deeply
+    // nested text cannot exhaust the thread's stack; full precision reads
+    // every real back to the double that was written.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text);
+    if (document.HasParseError() || !document.IsArray())
+        return false;
+    for (const rapidjson::Value& element : document.GetArray()) {
+        if (!element.IsObject())
+            continue;
+        const int kind = intOf(element, "type");
+        const int dxf = intOf(element, "dxf");
+        const int code = dxf != 0 ? dxf : kind;
+        const auto val = element.FindMember("val");
+        const rapidjson::Value* value = val != element.MemberEnd() ? &val->value : nullptr;
+        const char* valueText = value && value->IsString() ? value->GetString() : "";
+        switch (kind) {
+        case kTextKind:
+        case kAppNameKind:
+            AddString(valueText, code);
+            break;
+        case KyRb::kDxf0:
+            AddString(valueText, KyRb::kDxf0);
+            break;
+        case kPointKind:
+            if (value && value->IsObject())
+                AddPoint(KcGePoint3d(numberOf(*value, "x"), numberOf(*value, "y"), numberOf(*value, "z")), code);
+            else
+                AddPoint(KcGePoint3d(), code);
+            break;
+        case kRealKind:
+            AddDouble(value && value->IsNumber() ? value->GetDouble() : 0.0, code);
+            break;
+        case kLongKind:
+            AddLong(value ? low32Of(*value) : 0, code);
+            break;
+        case KyRb::kObjectId: {
+            // Host text names only live ids; anything else is the null id.
+            KcDbObjectId id;
+            id.setFromOldId(value && value->IsInt64() ? value->GetInt64() : 0);
+            AddObjectId(id.asOldId(), code);
+            break;
+        }
+        case KyRb::kXdataStart:
+            append(code);
+            break;
+        case KyRb::kTempObject:
+            KyPlatform::OutputDebugText("ky:not support kEntity type data");
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}

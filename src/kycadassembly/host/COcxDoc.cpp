@@ -1,0 +1,3 @@
+#include "COcxDoc.h"
+
+COcxDoc::~COcxDoc() = default;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "COcxDoc.h"
+#include "KyDispalyTable.h"
+#include "KyBulidSpaceDataOpt.h"
+#include "KyDocumentFunctions.h"
+#include "KyDrawingFixture.h"
+#include "KyLayoutViewport.h"
+#include "KyViewData.h"
+
+// A started engine with an active control document whose current display
+// handle leads to `view`: 200 by 100 pixels at one unit per pixel about the
+// origin. The recorded regenerations are forgotten before and after.
+class DocumentTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        KyBulidSpaceDataOpt::ClearCalls();
+        doc.reset(new COcxDoc());
+        Ky::SetActiveDoc(doc.get());
+        view.SetWindow(KcGePoint2d(0, 0), 200.0, 100.0, 1.0, 0.0);
+        doc->DispalyTable()->SetCurDisplayData(KyLayoutViewport::HandleOf(&view));
+    }
+
+    void TearDown() override
+    {
+        Ky::SetActiveDoc(nullptr);
+        doc.reset();
+        KyBulidSpaceDataOpt::ClearCalls();
+        EngineTest::TearDown();
+    }
+
+    KcDbDatabase& database() { return doc->DataBase(); }
+
+    std::unique_ptr<COcxDoc> doc;
+    KyViewData view;
+};

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ArxData.h"
+#include "CCharCodePage.h"
+#include "CKySysVar.h"
+#include "IKyDwg.h"
+#include "IKyDxf.h"
+#include "KcApDocManager.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbHostApplicationServices.h"
+#include "KcDbLine.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyDisplay.h"
+#include "KyDocumentFixture.h"
+#include "KyDwgConversionFunctions.h"
+#include "KyFakeFilePlugins.h"
+#include "KyIdList.h"
+#include "KyOpenGLWindows.h"
+#include "KyResbufList.h"
+#include "KyViewArx.h"
+#include "KyViewFunctions.h"
+#include "KyCommandLineFunctions.h"
+#include "editor/KcEdCommandStack.h"
+#include "host/KcApDocManagerImp.h"
+
+namespace
+{
+using DocumentFunctions = DocumentTest;
+
+TEST_F(DocumentFunctions, TheActiveDocumentIsReachedAsEachKindAndNothingOnceNoneIsActive)
+{
+    EXPECT_EQ(Ky::ActiveOcxDoc(), doc.get());
+    EXPECT_EQ(Ky::ActiveArxDoc(), doc.get());
+    EXPECT_EQ(Ky::ActiveDocument(), doc->KcApDoc());
+    EXPECT_EQ(Ky::kcdbCurDwg(), &database());
+    EXPECT_EQ(Ky::kcdbHostApplicationServices(), &doc->AppServices());
+
+    // An engine document that is not a control's.
+    KyDocArx plain;
+    Ky::SetActiveDoc(&plain);
+    EXPECT_EQ(Ky::ActiveOcxDoc(), nullptr);
+    EXPECT_EQ(Ky::ActiveArxDoc(), &plain);
+    EXPECT_EQ(Ky::ActiveDocument(), plain.KcApDoc());
+
+    Ky::SetActiveDoc(nullptr);
+    EXPECT_EQ(Ky::ActiveOcxDoc(), nullptr);
+    EXPECT_EQ(Ky::ActiveArxDoc(), nullptr);
+    EXPECT_EQ(Ky::ActiveDocument(), nullptr);
+    EXPECT_EQ(Ky::kcdbCurDwg(), nullptr);
+    EXPECT_EQ(Ky::kcdbHostApplicationServices(), nullptr);
+}
+
+TEST_F(DocumentFunctions, ActivatingADocumentMakesItsDrawingsCodePageCurrent)
+{
+    const int32_t before = CCharCodePage::getCurrentCodePage();
+    KyDocArx other;
+    ASSERT_TRUE(other.DataBase().getImpDatabase()->SysVar()->SetSysVar("DWGCODEPAGE", 30));
+    Ky::SetActiveDoc(&other);
+    EXPECT_EQ(CCharCodePage::getCurrentCodePage(), 30);
+    // No document leaves the code page as it was.
+    Ky::SetActiveDoc(nullptr);
+    EXPECT_EQ(CCharCodePage::getCurrentCodePage(), 30);
+    Ky::SetActiveDoc(doc.get());
+    EXPECT_EQ(CCharCodePage::getCurrentCodePage(), database().getCodePage());
+    CCharCodePage::setCurrentCodePage(before);
+}
+
+TEST_F(DocumentFunctions, RegistriesAreTheEnginesOwn)
+{
+    KcApDocManagerImp* manager = Ky::arxData().docManager;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Ky::kcDocManagerImp(), manager);
+    EXPECT_EQ(Ky::kcDocManager(), static_cast<KcApDocManager*>(manager));
+    EXPECT_EQ(KcApDocManager::kcDocManager(), static_cast<KcApDocManager*>(manager));
+
+    KcEdCommandStack* commands = Ky::arxData().commandStack;
+    ASSERT_NE(commands, nullptr);
+    EXPECT_EQ(Ky::kcedRegCmds(), commands);
+    EXPECT_EQ(Ky::kcedGetArgs(), nullptr);
+    resbuf* arguments = Ky::kcutBuildList(KyRb::kString, "LINE", 0);
+    commands->currentArguments = arguments;
+    EXPECT_EQ(Ky::kcedGetArgs(), arguments);
+    commands->currentArguments = nullptr;
+    Ky::kcutRelRb(arguments);
+}
+
+TEST_F(DocumentFunctions, FlagsOfADatabaseAndOfAnObjectAreSetAndCleared)
+{
+    KcDbDatabaseImp* imp = database().getImpDatabase();
+    Ky::SetMainDatabase(&database(), true);
+    EXPECT_TRUE(imp->IsMainDatabase());
+    Ky::SetMainDatabase(&database(), false);
+    EXPECT_FALSE(imp->IsMainDatabase());
+    Ky::SetMainDatabase(nullptr, true);
+
+    const KcDbObjectId line = appendTo(database().modelSpace(), new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const uint16_t others = KyIdList::Entry(line)->flags & ~KyIdFlag::kExtentsValid;
+    Ky::SeValidGeomExtent(line, true);
+    EXPECT_TRUE(KyIdList::TestFlags(line, KyIdFlag::kExtentsValid));
+    Ky::SeValidGeomExtent(line, false);
+    EXPECT_FALSE(KyIdList::TestFlags(line, KyIdFlag::kExtentsValid));
+    EXPECT_EQ(KyIdList::Entry(line)->flags, others);
+    Ky::SeValidGeomExtent(KcDbObjectId::kNull, true);
+}
+
+// Installs the two plug-in loaders for the test's length; each notes its
+// call in `calls` and gives its answer.
+class ScopedLoaders
+{
+public:
+    ScopedLoaders(bool dxf, bool dwg)
+    {
+        m_dxf = KyDxfOpt::SetAtuoLoadFunction([this, dxf] {
+            calls.push_back("dxf");
+            return dxf;
+        });
+        m_dwg = IKyDwg::SetAtuoLoadOdbdFunction([this, dwg] {
+            calls.push_back("dwg");
+            return dwg;
+        });
+    }
+    ~ScopedLoaders()
+    {
+        KyDxfOpt::SetAtuoLoadFunction(m_dxf);
+        IKyDwg::SetAtuoLoadOdbdFunction(m_dwg);
+    }
+    ScopedLoaders(const ScopedLoaders&) = delete;
+    ScopedLoaders& operator=(const ScopedLoaders&) = delete;
+
+    std::vector<std::string> calls;
+
+private:
+    KyDxfOpt::LoadFunction m_dxf;
+    IKyDwg::LoadFunction m_dwg;
+};
+
+TEST(DynamicModules, LoadingReportsTheDwgPlugInOnlyAfterTryingTheDxfOne)
+{
+    // No plug-in module can be loaded yet.
+    EXPECT_FALSE(KyDxfOpt::AtuoLoad());
+    EXPECT_FALSE(IKyDwg::AtuoLoadOdbd());
+    EXPECT_FALSE(Ky::LoadDynamicModule());
+    {
+        ScopedLoaders loaders(true, false);
+        EXPECT_FALSE(Ky::LoadDynamicModule());
+        EXPECT_EQ(loaders.calls, (std::vector<std::string>{"dxf", "dwg"}));
+    }
+    ScopedLoaders loaders(false, true);
+    EXPECT_TRUE(Ky::LoadDynamicModule());
+}
+
+TEST_F(DocumentFunctions, ConversionsAnswerFalseWithoutTheDwgPlugInAndItsAnswerWithIt)
+{
+    bool tzResult = false;
+    std::map<std::string, std::string> options;
+    const auto convertAll = [&] {
+        return std::vector<bool>{Ky::DwgDxfInterconvert("a.dwg", "a.dxf"),
+                                 Ky::DwgToPdf("a.dwg", "a.pdf", "", 210.0, 297.0, true, &options),
+                                 Ky::DwgToSVG(nullptr), Ky::ProcTzFile("a.tz", tzResult)};
+    };
+    EXPECT_EQ(convertAll(), std::vector<bool>(4, false));
+
+    KyFakeDwg dwg;
+    dwg.conversionAnswer = true;
+    EXPECT_EQ(convertAll(), std::vector<bool>(4, true));
+    EXPECT_EQ(dwg.lastConversion, "ProcTzFile a.tz <null>");
+    EXPECT_TRUE(Ky::DwgDxfInterconvert("b.dxf", "b.dwg"));
+    EXPECT_EQ(dwg.lastConversion, "DwgDxfInterconvert b.dxf b.dwg");
+    EXPECT_TRUE(Ky::DwgToPdf("c.dwg", "c.pdf", "", 1.0, 1.0, false, nullptr));
+    EXPECT_EQ(dwg.lastConversion, "DwgToPdf c.dwg c.pdf");
+    dwg.conversionAnswer = false;
+    EXPECT_EQ(convertAll(), std::vector<bool>(4, false));
+}
+
+TEST_F(DocumentFunctions, WindowEventsReachTheWindowOfTheDocumentsView)
+{
+    const KyOpenGLWindows* window = doc->GetView()->getGLWindows();
+    ASSERT_NE(window, nullptr);
+    Ky::openGLPollEvents(doc.get());
+    Ky::openGLWaitEvents(doc.get());
+    Ky::openGLWaitEvents(doc.get());
+    EXPECT_TRUE(Ky::openGLWindowShouldClose(doc.get()));
+    EXPECT_EQ(window->pollEventsCount(), 1);
+    EXPECT_EQ(window->waitEventsCount(), 2);
+    EXPECT_EQ(window->shouldCloseCount(), 1);
+    Ky::openGLSetCallOnPaint(doc.get(), false);
+    EXPECT_FALSE(window->callOnPaint());
+    Ky::openGLSetCallOnPaint(doc.get(), true);
+    EXPECT_TRUE(window->callOnPaint());
+
+    // Without a document there is no window to reach.
+    Ky::openGLPollEvents(nullptr);
+    Ky::openGLWaitEvents(nullptr);
+    Ky::openGLSetCallOnPaint(nullptr, false);
+    EXPECT_TRUE(Ky::openGLWindowShouldClose(nullptr));
+    EXPECT_EQ(window->pollEventsCount(), 1);
+}
+
+TEST_F(DocumentFunctions, BuffersAndProgramsOfTheDocumentsDisplayAreDropped)
+{
+    Ky::invalidVboVaoEbo(doc.get());
+    EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().doc, doc.get());
+    EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().displayHandle, KyLayoutViewport::HandleOf(&view));
+    Ky::rendererRecreated(doc.get());
+    EXPECT_EQ(KyDisplay::lastRendererRecreated(), doc.get());
+}
+
+TEST_F(DocumentFunctions, ViewPositionGivesTheViewItsSizeAndPlace)
+{
+    EXPECT_TRUE(Ky::setViewPosition(10, 20, 300, 400));
+    const KyViewBase::stuPlacement& placed = doc->GetView()->lastPlacement();
+    EXPECT_EQ(placed.width, 300);
+    EXPECT_EQ(placed.height, 400);
+    EXPECT_EQ(placed.x, 10);
+    EXPECT_EQ(placed.y, 20);
+
+    KyDocArx other;
+    EXPECT_TRUE(Ky::setViewPosition(1, 2, 3, 4, other.KcApDoc()));
+    EXPECT_EQ(other.GetView()->lastPlacement().width, 3);
+    EXPECT_EQ(doc->GetView()->lastPlacement().width, 300);
+
+    Ky::SetActiveDoc(nullptr);
+    EXPECT_FALSE(Ky::setViewPosition(1, 2, 3, 4));
+}
+
+TEST_F(DocumentFunctions, PlugInSystemVariablesAreTheEnginesByName)
+{
+    resbuf scale{};
+    scale.type = KyRb::kReal;
+    scale.value.real = 2.5;
+    EXPECT_EQ(IKyDxf::SetSysVar("LTSCALE", &scale, &database()), KyRb::kNorm);
+    resbuf read{};
+    EXPECT_EQ(IKyDxf::GetSysVar("LTSCALE", &read, &database()), KyRb::kNorm);
+    EXPECT_EQ(read.value.real, 2.5);
+    resbuf engine{};
+    EXPECT_EQ(Ky::kcedGetVar("LTSCALE", &engine, &database()), KyRb::kNorm);
+    EXPECT_EQ(engine.value.real, 2.5);
+
+    EXPECT_EQ(IKyDxf::GetSysVar("NOSUCHVARIABLE", &read, &database()), KyRb::kError);
+    EXPECT_EQ(IKyDxf::SetSysVar("NOSUCHVARIABLE", &scale, &database()), KyRb::kError);
+}
+} // namespace
