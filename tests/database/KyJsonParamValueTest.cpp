@@ -33,6 +33,9 @@ TEST(KyJsonParamValue, ReadsBooleanMembersOfAnObjectOnly)
         {R"({"clone_object_dictionary": true)", "clone_object_dictionary", false, false},
         {"", "clone_object_dictionary", false, false},
         {R"({"a": true})", nullptr, false, false},
+        // A number whose exponent and fraction together pass the int range.
+        {R"({"n": 0.00000000001e-2147483639, "clone_object_dictionary": true})", "clone_object_dictionary", true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

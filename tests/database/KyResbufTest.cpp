@@ -333,6 +333,66 @@ TEST(ResbufJson, NumbersThatAreNotFiniteAreWrittenNullAndReadAsZero)
     EXPECT_EQ(back.AtPoint(1), KcGePoint3d(0, 1, 2));
 }
 
+TEST(ResbufJson, NumbersOfHostTextAreReadExactlyOrTheTextIsRefused)
+{
+    // Each text holds one real, one long and one id entry with the number
+    // given; a number nearer 0 than any double reads as a signed 0, one
+    // beyond the largest double refuses the whole text.
+    const double kRefused = 12345.0;
+    const struct
+    {
+        const char* number;
+        double real;
+        int32_t longValue;
+    } cases[] = {
+        {"0.1e-322", 1e-323, 0},
+        {"0.000000000000000000000000000000000000001e-280", 1e-319, 0},
+        {"0.000000000000000000000000000000000000001e-300", 0.0, 0},
+        {"-1e-400", -0.0, 0},
+        {"0.00000000001e-2147483639", 0.0, 0},
+        {"1e-99999999999999999999", 0.0, 0},
+        {"18446744073709551616", 18446744073709551616.0, 0},
+        {"-9223372036854775809", -9223372036854775809.0, 0},
+        {"4294967297", 4294967297.0, 1},
+        {"-0", 0.0, 0},
+        {"1.7976931348623157e308", 1.7976931348623157e308, 0},
+        {"1.8e308", kRefused, 0},
+        {"1e400", kRefused, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string text = std::string(R"([{"type":1040,"dxf":40,"val":)") + c.number +
+                                 R"(},{"type":1071,"dxf":90,"val":)" + c.number +
+                                 R"(},{"type":-8000,"dxf":-8000,"val":)" + c.number + "}]";
+        KyResbuf values;
+        const bool parsed = values.setJson(text.c_str());
+        if (c.real == kRefused) {
+            EXPECT_FALSE(parsed);
+            EXPECT_EQ(values.GetCount(), 0);
+            continue;
+        }
+        ASSERT_TRUE(parsed);
+        ASSERT_EQ(values.GetCount(), 3);
+        EXPECT_EQ(values.AtDouble(0), c.real);
+        EXPECT_EQ(std::signbit(values.AtDouble(0)), std::signbit(c.real));
+        EXPECT_EQ(values.AtLong(1), c.longValue);
+        EXPECT_EQ(values.AtObjectId(2), 0);
+    }
+}
+
+TEST(ResbufJson, AValueLessEntryGivesNoAttachedObjectNode)
+{
+    // A code beyond 16 bits would be cut to -8500 in the node.
+    const char* text = R"([{"type":-3,"dxf":-8500},{"type":-3,"dxf":57036},{"type":-3,"dxf":66536},{"type":-3}])";
+    KyResbuf values;
+    ASSERT_TRUE(values.setJson(text));
+    ASSERT_EQ(values.GetCount(), 4);
+    for (int32_t i = 0; i < values.GetCount(); ++i) {
+        EXPECT_EQ(values.ItemDataDxf(i), KyRb::kXdataStart) << i;
+        EXPECT_EQ(values.AtObject(i), nullptr);
+    }
+}
+
 TEST(ResbufJson, HostTextCannotGiveAValueACodeOfAnotherKind)
 {
     // Kept as written, a real under a text code would be freed as a text.

@@ -5,6 +5,13 @@
 #include "KyExport.h"
 #include "KyTypedSymbolTable.h"
 
+namespace KcDb
+{
+// The name of the model-space block record, in the case the engine writes it;
+// block names compare without regard to case.
+constexpr char kModelSpaceName[] = "*Model_Space";
+} // namespace KcDb
+
 // Walks the block table's records in the order of their names.
 class KYCAD_API KcDbBlockTableIterator : public KyTypedSymbolTableIterator<KcDbBlockTableRecord>
 {

@@ -100,6 +100,9 @@ public:
     // "type" when it is 0) gives the code, replaced by the kind's default
     // code when it does not suit the kind; an object reference that is no
     // live id of the engine comes back as 0; null and missing numbers as 0.
+    // Numbers are read exactly; one nearer 0 than any double reads as 0, one
+    // beyond the largest double makes the text no JSON text. A value-less
+    // entry never gives an attached-object node.
     bool setJson(const char* text);
 
 private:

@@ -177,7 +177,7 @@ void KcDbDatabaseImp::BulidDefaultDatabase()
         KcDbBlockTable* blocks = nullptr;
         getBlockTable(blocks, KcDb::kForWrite);
         auto* modelSpace = new KcDbBlockTableRecord();
-        modelSpace->setName("*Model_Space");
+        modelSpace->setName(KcDb::kModelSpaceName);
         m_modelSpaceId = addFixedRecord(this, blocks, modelSpace, kModelSpaceHandle);
         if (blocks)
             blocks->close();

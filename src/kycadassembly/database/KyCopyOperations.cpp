@@ -17,7 +17,6 @@
 
 namespace
 {
-const char kModelSpaceName[] = "*Model_Space";
 const char kCloneObjectDictionaryKey[] = "clone_object_dictionary";
 
 // A block of `source` named `name` gives way to the insert under a fresh
@@ -69,7 +68,7 @@ bool wblockBody(KyCloneRun& run, const std::vector<KcDbObjectId>& ids)
     KcDbObjectId modelSpace;
     {
         KcDbSymbolTablePointer<KcDbBlockTable> table(run.operation.destinationDatabase, KcDb::kForRead);
-        if (table.m_openStatus != Kcad::eOk || table.m_pObject->getAt(kModelSpaceName, modelSpace, false) != Kcad::eOk)
+        if (table.m_openStatus != Kcad::eOk || table.m_pObject->getAt(KcDb::kModelSpaceName, modelSpace, false) != Kcad::eOk)
             return false;
     }
     if (!KyDeepClone::copyEntitiesInto(run, ids, modelSpace, KcDbObjectId::kNull))

@@ -25,7 +25,6 @@
 
 namespace
 {
-const char kModelSpaceName[] = "*Model_Space";
 const char kAnonymousBlockPrefix[] = "*U";
 
 // The ids of the table's records that are not erased, in name order. Read
@@ -144,7 +143,7 @@ BlockTarget targetOf(KyCloneRun& run, KcDbBlockTable& destination, const KcDbBlo
         target.modelSpace = target.copyEntities = true;
         return target;
     }
-    if (operation.deepCloneType == KcDb::kDcInsert && name.CompareNoCase(kModelSpaceName) == 0) {
+    if (operation.deepCloneType == KcDb::kDcInsert && name.CompareNoCase(KcDb::kModelSpaceName) == 0) {
         KcDbObjectId existing;
         if (destination.getAt(operation.blockName.c_str(), existing, true) == Kcad::eOk) {
             target.id = existing;

@@ -12,7 +12,6 @@
 
 namespace
 {
-const char kModelSpaceName[] = "*Model_Space";
 // Layers that are never purged besides "0".
 const char kDefpointsLayer[] = "Defpoints";
 
@@ -80,8 +79,8 @@ KcDbMText* AddMText(KcDbBlockTableRecord* record, const char* contents, const Kc
 
 void ProcBlockRecordName(KyStringA& name)
 {
-    if (name.CompareNoCase(kModelSpaceName) == 0)
-        name = kModelSpaceName;
+    if (name.CompareNoCase(KcDb::kModelSpaceName) == 0)
+        name = KcDb::kModelSpaceName;
 }
 
 bool isUselessLayer(const KyStringA& layerName, KcDbDatabase* database)

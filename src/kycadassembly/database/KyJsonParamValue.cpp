@@ -17,8 +17,11 @@ KyJsonParamValue::KyJsonParamValue(const char* text)
     auto document = std::make_shared<Document>();
     document->text = text;
     // The iterative parser keeps its own stack on the heap, so a deeply
-    // nested text cannot exhaust the thread's stack.
-    document->parsed.Parse<rapidjson::kParseIterativeFlag>(document->text.c_str());
+    // nested text cannot exhaust the thread's stack. Numbers stay text: only
+    // booleans are read, and RapidJSON's conversion of a number with a long
+    // negative exponent overflows an int and reads past its table of powers.
+    document->parsed.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
+        document->text.c_str());
     document->isObject = !document->parsed.HasParseError() && document->parsed.IsObject();
     m_document = std::move(document);
 }

@@ -1,9 +1,13 @@
 #include "KyResbuf.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -69,6 +73,116 @@ int32_t low32Of(const rapidjson::Value& value)
     if (value.IsUint64())
         return int32_t(uint32_t(value.GetUint64()));
     return 0;
+}
+
+// Whether a decimal number too large or too small for a double lies beyond
+// the largest one (else it lies nearer 0 than the smallest).
+bool beyondLargestDouble(const char* first, const char* last)
+{
+    if (first != last && *first == '-')
+        ++first;
+    // The power of ten just above the first significant digit.
+    int64_t order = 0;
+    bool significant = false;
+    bool fraction = false;
+    for (; first != last && *first != 'e' && *first != 'E'; ++first) {
+        if (*first == '.') {
+            fraction = true;
+            continue;
+        }
+        significant = significant || *first != '0';
+        if (significant && !fraction)
+            ++order;
+        else if (!significant && fraction)
+            --order;
+    }
+    if (!significant)
+        return false;
+    int64_t exponent = 0;
+    bool negative = false;
+    if (first != last)
+        ++first;
+    if (first != last && (*first == '-' || *first == '+'))
+        negative = *first++ == '-';
+    // Far past any double either way: the digits beyond change nothing.
+    constexpr int64_t kFarExponent = int64_t(1) << 40;
+    for (; first != last && exponent < kFarExponent; ++first)
+        exponent = exponent * 10 + (*first - '0');
+    return order + (negative ? -exponent : exponent) > 0;
+}
+
+// Parse events into a document, with every number converted here from its
+// text: RapidJSON's own conversion reads some texts wrongly ("1e-339" written
+// with a long fraction gives a huge negative real, "1.8e308" NaN) and
+// overflows an int on a long negative exponent.
+class ExactNumberHandler
+{
+public:
+    explicit ExactNumberHandler(rapidjson::Document& document) : m_document(document) {}
+
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool value) { return m_document.Bool(value); }
+    bool Int(int value) { return m_document.Int(value); }
+    bool Uint(unsigned value) { return m_document.Uint(value); }
+    bool Int64(int64_t value) { return m_document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_document.Uint64(value); }
+    bool Double(double value) { return m_document.Double(value); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_document.Key(text, length, copy); }
+    bool StartObject() { return m_document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return m_document.EndObject(count); }
+    bool StartArray() { return m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return m_document.EndArray(count); }
+
+    // An integer that fits 64 bits stays one; anything else becomes the
+    // nearest double, a signed 0 below the smallest. Beyond the largest
+    // double the text is refused, as RapidJSON refuses "1e400".
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        const char* last = text + length;
+        if (std::none_of(text, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+            if (*text == '-') {
+                int64_t value = 0;
+                if (std::from_chars(text, last, value).ec == std::errc())
+                    return m_document.Int64(value);
+            } else {
+                uint64_t value = 0;
+                if (std::from_chars(text, last, value).ec == std::errc())
+                    return m_document.Uint64(value);
+            }
+        }
+        double value = 0.0;
+        const std::from_chars_result result = std::from_chars(text, last, value);
+        if (result.ec == std::errc())
+            return m_document.Double(value);
+        if (result.ec != std::errc::result_out_of_range || beyondLargestDouble(text, last))
+            return false;
+        return m_document.Double(*text == '-' ? -0.0 : 0.0);
+    }
+
+private:
+    rapidjson::Document& m_document;
+};
+
+// Parses `text` into `document`; false when it is no JSON text. The
+// iterative parser keeps its own stack on the heap, so a deeply nested text
+// cannot exhaust the thread's stack.
+bool parseJson(const char* text, rapidjson::Document& document)
+{
+    bool parsed = false;
+    auto parse = [text, &parsed](rapidjson::Document& target) {
+        ExactNumberHandler handler(target);
+        rapidjson::StringStream stream(text);
+        rapidjson::Reader reader;
+        parsed = !reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler)
+                      .IsError();
+        return parsed;
+    };
+    document.Populate(parse);
+    return parsed;
 }
 
 void writeReal(rapidjson::Writer<rapidjson::StringBuffer>& writer, double value)
@@ -363,11 +477,7 @@ bool KyResbuf::setJson(const char* text)
     if (!text)
         return false;
     rapidjson::Document document;
-    // The iterative parser keeps its own stack on the heap, so a deeply
-    // nested text cannot exhaust the thread's stack; full precision reads
-    // every real back to the double that was written.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text);
-    if (document.HasParseError() || !document.IsArray())
+    if (!parseJson(text, document) || !document.IsArray())
         return false;
     for (const rapidjson::Value& element : document.GetArray()) {
         if (!element.IsObject())
@@ -406,7 +516,9 @@ bool KyResbuf::setJson(const char* text)
             break;
         }
         case KyRb::kXdataStart:
-            append(code);
+            // Any code a node holds, but that of an attached object, which
+            // only AddObject makes.
+            append(code == int16_t(code) && int16_t(code) != KyRb::kTempObject ? code : KyRb::kXdataStart);
             break;
         case KyRb::kTempObject:
             KyPlatform::OutputDebugText("ky:not support kEntity type data");

@@ -141,7 +141,7 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::NewExternalReferenceIterator(KcDbBloc
     KcDbDatabase* drawing = references->readDatabase(drawingName.c_str());
     if (!drawing)
         return Kcad::eNotApplicable;
-    KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(blockName ? blockName : "*Model_Space", drawing,
+    KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(blockName ? blockName : KcDb::kModelSpaceName, drawing,
                                                             KcDb::kForRead);
     if (block.m_openStatus != Kcad::eOk)
         return Kcad::eNotApplicable;
