@@ -206,6 +206,13 @@ TEST(KyViewData, WindowInsideTheLogicGridKeepsTheMappingAndOneOutsideMovesIt)
     // Measured over 1000 units where logic values are near 2e7.
     EXPECT_NEAR(view.DlongToLlong(1.0), kLogicSide / (16.0 * 1e9), 1e-10);
     expectRect(visibleRect(view), {center.x - 5e8, center.y - 3.75e8, center.x + 5e8, center.y + 3.75e8}, 1e-3);
+
+    // A window without size outside the grid is centred at the present scale.
+    regen = false;
+    EXPECT_TRUE(view.ZoomW(KcGePoint3d(4e10, 4e10, 0), KcGePoint3d(4e10, 4e10, 0), regen));
+    EXPECT_TRUE(regen);
+    EXPECT_DOUBLE_EQ(logicScale(view), kLogicSide / (16.0 * 1e9));
+    expectPoint(view.DToL(4e10, 4e10), KcGePoint2d(kLogicMiddle, kLogicMiddle), 1e-3);
 }
 
 TEST(KyViewData, ZoomScaleKeepsThePointUnderThePixel)
@@ -354,6 +361,12 @@ TEST(KyViewData, StrokeSizeInLogicUnits)
     } cases[] = {{-1.0, 0}, {-1.5, 0}, {-2.0, -2}, {-3.0, -2}, {0.0, 0}, {0.25, 1}, {0.3, 1}, {1e300, 2147483647}};
     for (const auto& c : cases)
         EXPECT_EQ(view.calcStokeLineSize(c.weight), c.size) << c.weight;
+    // Integer logic coordinates truncate and saturate.
+    EXPECT_EQ(view.DxToLx(view.LxToDxDouble(12.75)), 12);
+    EXPECT_EQ(view.DyToLy(view.LyToDyDouble(-12.75)), -12);
+    EXPECT_EQ(view.DxToLx(1e300), 2147483647);
+    EXPECT_EQ(view.DyToLy(-1e300), -2147483647 - 1);
+    EXPECT_EQ(view.DxToLx(kNaN), 0);
 }
 
 TEST(KyViewData, ScopeTestsTellWhenTheViewLeavesWhatTheStoreCanHold)

@@ -588,9 +588,10 @@ bool KyViewData::CalcZoomW(KcGePoint3d corner1, KcGePoint3d corner2)
     if (!finitePoint(center))
         return false;
     double scale = kLogicSide / (kZoomWindowShare * std::max(corner2.x - corner1.x, corner2.y - corner1.y));
-    // A window without size keeps the present scale and is only centred.
+    // A window without size keeps the present scale (DToL never rotates) and
+    // is only centred.
     if (!(std::isfinite(scale) && scale > 0.0))
-        scale = m_logicPerDoc;
+        scale = m_matDToL.entry[0][0];
     SetDToL(logicMapping(scale, center));
     return true;
 }
