@@ -174,16 +174,25 @@ TEST_F(ViewRecord, PrvViewRestoresTheNewestSavedViewAndDoesNothingWithoutOne)
     EXPECT_FALSE(imp->PushData(KcDbAbstractViewTableRecordImp::kPrvDisplayChange, true));
 }
 
-// A layout viewport that shows one view data.
+// A layout viewport that shows one view data of 200 by 100 pixels.
 class TestLayoutViewport : public KyLayoutViewport
 {
 public:
     void* DisplayHandle() override { return KyLayoutViewport::HandleOf(&view); }
     KcDbObjectId GeLayoutId() override { return layout; }
 
-    KyViewData view;
+    // The document point in the middle of the view.
+    KcGePoint2d middle() const { return view.VToD(KcGePoint2d(100, 50)); }
+
+    KyViewData view{nullptr, 200.0, 100.0, 0u};
     KcDbObjectId layout;
 };
+
+void expectPoint(const KcGePoint2d& actual, const KcGePoint2d& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+}
 
 // A document whose database holds a viewport table with one record linked
 // to a test layout viewport of 200 by 100 pixels.
@@ -205,7 +214,9 @@ protected:
         table->close();
         imp = record->getAbstractViewTableRecordImp();
         imp->SetLayoutViewport(&viewport);
-        viewport.view.SetWindow(KcGePoint2d(0, 0), 200.0, 100.0, 1.0, 0.0);
+        // One unit per pixel about the origin.
+        bool regen = false;
+        viewport.view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
         KyBulidSpaceDataOpt::ClearCalls();
     }
 
@@ -238,7 +249,7 @@ protected:
 TEST_F(ViewDisplayUpdate, OnlyTheCurrentViewportZoomsUnlessTheCheckIsSuspended)
 {
     closeWithUpdate(KcGePoint2d(10, 20), 4.0, 2.0);
-    EXPECT_EQ(viewport.view.zoomCount(), 0);
+    expectPoint(viewport.middle(), KcGePoint2d(0, 0));
     EXPECT_FALSE(imp->IsUpDisplay());
     imp->SetIsUpDisplay(true);
     EXPECT_EQ(imp->UpDisplay(), Kcad::eNotApplicable);
@@ -247,34 +258,38 @@ TEST_F(ViewDisplayUpdate, OnlyTheCurrentViewportZoomsUnlessTheCheckIsSuspended)
         CNoCheckViewportWhenUpDisplayForKcDbAbstractViewTableRecord guard(imp);
         closeWithUpdate(KcGePoint2d(10, 20), 4.0, 2.0);
     }
-    EXPECT_EQ(viewport.view.zoomCount(), 1);
+    expectPoint(viewport.middle(), KcGePoint2d(10, 20));
     EXPECT_TRUE(imp->IsCheckViewport());
 
     makeCurrentViewport(doc->DataBase(), recordId);
     // Without a request the close of the current viewport leaves the screen.
+    viewport.view.ZoomOffset(100, 0);
+    const KcGePoint2d panned = viewport.middle();
     {
         KcDbObjectPointer<KcDbViewportTableRecord> open(recordId, KcDb::kForRead);
     }
-    EXPECT_EQ(viewport.view.zoomCount(), 1);
+    expectPoint(viewport.middle(), panned);
     // A read-open record takes the request.
     {
         KcDbObjectPointer<KcDbViewportTableRecord> open(recordId, KcDb::kForRead);
         open.m_pObject->setIsUpDisplay(true);
     }
-    EXPECT_EQ(viewport.view.zoomCount(), 2);
+    expectPoint(viewport.middle(), KcGePoint2d(10, 20));
 }
 
 TEST_F(ViewDisplayUpdate, TwistedWindowIsZoomedAndTheRecordTakesBackTheScreensView)
 {
     makeCurrentViewport(doc->DataBase(), recordId);
-    viewport.view.SetWindow(KcGePoint2d(0, 0), 200.0, 100.0, 1.0, kThirtyDegrees);
+    viewport.view.SetViewAng(kThirtyDegrees);
     closeWithUpdate(KcGePoint2d(10, 20), 4.0, 2.0, kThirtyDegrees);
-    ASSERT_EQ(viewport.view.zoomCount(), 1);
-    // Corners (10, 20) -/+ (2, 1) turned 30 degrees about the centre.
-    EXPECT_NEAR(viewport.view.lastZoomMin().x, 8.7679492, 1e-6);
-    EXPECT_NEAR(viewport.view.lastZoomMin().y, 18.1339746, 1e-6);
-    EXPECT_NEAR(viewport.view.lastZoomMax().x, 11.2320508, 1e-6);
-    EXPECT_NEAR(viewport.view.lastZoomMax().y, 21.8660254, 1e-6);
+    // Corners (10, 20) -/+ (2, 1) turned 30 degrees about the centre span
+    // 8.7679492 to 11.2320508 and 18.1339746 to 21.8660254; the taller side
+    // fills the view.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    viewport.view.GetVisibleDocOrthRect(minX, minY, maxX, maxY, false);
+    EXPECT_NEAR(minY, 18.1339746, 1e-6);
+    EXPECT_NEAR(maxY, 21.8660254, 1e-6);
+    EXPECT_NEAR((minX + maxX) / 2, 10.0, 1e-9);
 
     KcDbObjectPointer<KcDbViewportTableRecord> open(recordId, KcDb::kForRead);
     ASSERT_EQ(open.m_openStatus, Kcad::eOk);
@@ -290,22 +305,29 @@ TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsS
 {
     viewport.layout = makeCurrentViewport(doc->DataBase(), recordId);
     KcDbLayoutImp::GetViewprotComponent(viewport.layout)->SetDisplayHandle(viewport.DisplayHandle());
-    viewport.view.SetRegenerateOnZoom(true);
+    // 10^9 units leave the logic grid the view started with: the zoom moves
+    // the grid onto the window and asks for a regeneration.
     imp->SetIsAutoRegenWhenClose(false);
-    closeWithUpdate(KcGePoint2d(0, 0), 50.0, 50.0);
+    closeWithUpdate(KcGePoint2d(0, 0), 1e9, 1e9);
     EXPECT_TRUE(imp->IsNeedRegen());
     EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
 
+    // The same window lies in the moved grid.
     imp->SetIsAutoRegenWhenClose(true);
-    closeWithUpdate(KcGePoint2d(0, 0), 50.0, 50.0);
-    // The layout's model space is drawn anew into the zoomed view, which was
-    // re-based with the default factor first.
+    closeWithUpdate(KcGePoint2d(0, 0), 1e9, 1e9);
+    EXPECT_FALSE(imp->IsNeedRegen());
+    EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
+
+    closeWithUpdate(KcGePoint2d(0, 0), 1e11, 1e11);
+    // The layout's model space is drawn anew, once, into the zoomed view,
+    // which was re-based with the default factor first: its 2e11 by 1e11
+    // units take a thirty-second of the grid.
     ASSERT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 1u);
     const KyBulidSpaceDataOpt::stuDoCall& call = KyBulidSpaceDataOpt::DoCalls()[0];
     EXPECT_EQ(call.displayHandle, viewport.DisplayHandle());
     EXPECT_EQ(call.blockId, doc->DataBase().modelSpace());
-    EXPECT_EQ(viewport.view.reCalcCount(), 1);
-    EXPECT_EQ(viewport.view.lastReCalcFactor(), -1.0);
+    const double scale = 1073741824.0 / (32.0 * 2e11);
+    EXPECT_NEAR(viewport.view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
     ASSERT_EQ(doc->GetViewArx()->RegenInstanceCalls().size(), 1u);
     EXPECT_EQ(doc->GetViewArx()->RegenInstanceCalls()[0].first, doc->DataBase().modelSpace());
     EXPECT_FALSE(imp->IsNeedRegen());
@@ -316,7 +338,7 @@ TEST_F(ViewDisplayUpdate, WithoutAutomaticGraphicsUpdateACloseOnlyClearsTheReque
     makeCurrentViewport(doc->DataBase(), recordId);
     doc->DataBase().getImpDatabase()->SetAutoUpdateGraphics(false);
     closeWithUpdate(KcGePoint2d(10, 20), 4.0, 2.0);
-    EXPECT_EQ(viewport.view.zoomCount(), 0);
+    expectPoint(viewport.middle(), KcGePoint2d(0, 0));
     EXPECT_FALSE(imp->IsUpDisplay());
 }
 } // namespace

@@ -24,7 +24,8 @@ protected:
         KyBulidSpaceDataOpt::ClearCalls();
         doc.reset(new COcxDoc());
         Ky::SetActiveDoc(doc.get());
-        view.SetWindow(KcGePoint2d(0, 0), 200.0, 100.0, 1.0, 0.0);
+        bool regen = false;
+        view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
         doc->DispalyTable()->SetCurDisplayData(KyLayoutViewport::HandleOf(&view));
     }
 
@@ -39,5 +40,5 @@ protected:
     KcDbDatabase& database() { return doc->DataBase(); }
 
     std::unique_ptr<COcxDoc> doc;
-    KyViewData view;
+    KyViewData view{nullptr, 200.0, 100.0, 0u};
 };

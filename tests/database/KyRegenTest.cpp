@@ -20,6 +20,19 @@ int colorNothing(const KcDbEntity*, KcCmColor*, int64_t)
     return 0;
 }
 
+constexpr double kLogicSide = 1073741824.0;
+constexpr double kLogicMiddle = 536870912.0;
+
+// Whether the view's document-to-logic mapping gives `scale` logic units per
+// unit and puts `center` in the middle of the grid.
+void expectLogicMapping(const KyViewData& view, double scale, const KcGePoint2d& center)
+{
+    EXPECT_NEAR(view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
+    const KcGePoint2d middle = view.DToL(center);
+    EXPECT_NEAR(middle.x, kLogicMiddle, 1e-3);
+    EXPECT_NEAR(middle.y, kLogicMiddle, 1e-3);
+}
+
 // A document whose layouts are drawn into `view`.
 class Regen : public DocumentTest
 {
@@ -115,14 +128,16 @@ TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstance
     EXPECT_EQ(call.colorCallback, &colorNothing);
     EXPECT_TRUE(call.unsorted);
     EXPECT_FALSE(call.forcedColor);
-    EXPECT_EQ(view.reCalcCount(), 1);
-    EXPECT_EQ(view.lastReCalcFactor(), 16.0);
+    // The view was re-based: its 200 x 100 units fill a sixteenth of the grid.
+    expectLogicMapping(view, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
     ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 1u);
     EXPECT_EQ(viewArx().RegenInstanceCalls()[0], std::make_pair(database().modelSpace(), false));
 
     // Without a view recalculation the view data stays as it is.
-    Ky::Regen(doc->KcApDoc(), 16.0, modelLayout, false);
-    EXPECT_EQ(view.reCalcCount(), 1);
+    view.ZoomOffset(30, 0);
+    const KcGeMatrix3d mapping = view.GetMatDToL();
+    Ky::Regen(doc->KcApDoc(), 4.0, modelLayout, false);
+    EXPECT_EQ(view.GetMatDToL(), mapping);
     EXPECT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 2u);
 }
 
@@ -158,6 +173,7 @@ TEST_F(Regen, PaperSpaceTakesTheLayoutsLinetypeScalingAndTheDocumentsDisplayMode
 
 TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
 {
+    const KcGeMatrix3d mapping = view.GetMatDToL();
     KcDbObjectId layer;
     {
         KcDbSymbolTablePointer<KcDbLayerTable> layers(&database(), KcDb::kForRead);
@@ -170,7 +186,7 @@ TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
     EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
     EXPECT_EQ(viewArx().ClearOpenGLCount(), 0);
     EXPECT_TRUE(viewArx().RegenInstanceCalls().empty());
-    EXPECT_EQ(view.reCalcCount(), 0);
+    EXPECT_EQ(view.GetMatDToL(), mapping);
 
     // Nor without a document.
     Ky::SetActiveDoc(nullptr);
@@ -216,14 +232,15 @@ TEST_F(Regen, InstanceGuardPutsBackExactlyTheFlagsItCleared)
 
 TEST_F(Regen, SearchSpaceRebuildCarriesOldLogicCoordinatesToTheNewOnes)
 {
-    // Far from where the view's logic mapping was made.
-    view.SetWindow(KcGePoint2d(1e6, -2e6), 200.0, 100.0, 3.0, 0.0);
+    // Far from where the view's logic mapping was made, 3 units per pixel.
+    bool regen = false;
+    view.ZoomW(KcGePoint3d(1e6 - 300, -2e6 - 150, 0), KcGePoint3d(1e6 + 300, -2e6 + 150, 0), regen);
     const KcGeMatrix3d oldDrawingToLogic = view.GetMatDToL();
 
     Ky::RegenSearchSapce(nullptr, -1.0);
 
-    EXPECT_EQ(view.searchSpaceRebuildCount(), 1);
-    EXPECT_EQ(view.lastReCalcFactor(), -1.0);
+    // The window's 600 units take a thirty-second of the grid.
+    expectLogicMapping(view, kLogicSide / (600.0 * 32.0), KcGePoint2d(1e6, -2e6));
     ASSERT_EQ(KyBulidSpaceDataOpt::RebuildCalls().size(), 1u);
     const KyBulidSpaceDataOpt::stuRebuildCall& call = KyBulidSpaceDataOpt::RebuildCalls()[0];
     EXPECT_EQ(call.displayHandle, KyLayoutViewport::HandleOf(&view));

@@ -105,8 +105,12 @@ TEST_F(PointTest, MarkerFollowsLayerPointModeAndSize)
         KyDabebaseSystemVariable* variables = database->getImpDatabase()->SysVar();
         variables->SetSysVar("PDMODE", c.mode);
         variables->SetSysVar("PDSIZE", c.size);
-        KyViewData view;
-        view.SetWindow(KcGePoint2d(0, 0), 100, 100, c.unitsPerPixel, 0);
+        // 100 by 100 pixels at the case's units per pixel.
+        KyViewData view(nullptr, 100, 100, 0u);
+        bool regen = false;
+        if (c.unitsPerPixel > 0)
+            view.ZoomW(KcGePoint3d(-50 * c.unitsPerPixel, -50 * c.unitsPerPixel, 0),
+                       KcGePoint3d(50 * c.unitsPerPixel, 50 * c.unitsPerPixel, 0), regen);
         KyRecordingWorldDraw draw(database.get(), c.unitsPerPixel > 0 ? &view : nullptr);
         const std::string layer = c.layer;
         draw.subEntityTraits().setLayer(layer == "0" ? database->zeroLayerId()
