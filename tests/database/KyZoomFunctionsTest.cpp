@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "KcDbLine.h"
 #include "KcDbPoint.h"
 #include "KyDocumentFixture.h"
@@ -95,6 +97,17 @@ TEST_F(Zoom, ScaleBelowTheSmallestFactorLeavesTheViewAsItWas)
     EXPECT_TRUE(Ky::ZoomScale(50.0, 25.0, 0.5, doc->KcApDoc()));
     EXPECT_NEAR(view.getOnePixelLen(), 1.0, 1e-12);
     expectMiddle(view, KcGePoint2d(25.0, -12.5));
+}
+
+TEST_F(Zoom, ArgumentsTheViewRefusesAnswerFalse)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(Ky::ZoomScale(nan, 50.0, 2.0));
+    EXPECT_FALSE(Ky::ZoomOffset(inf, 0.0));
+    EXPECT_FALSE(Ky::ZoomW(nan, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(Ky::ZoomCenter(0.0, nan));
+    expectShown(view, kFixtureView, 1e-9);
 }
 
 TEST_F(Zoom, FunctionsWithoutADocumentOrItsViewAnswerFalse)

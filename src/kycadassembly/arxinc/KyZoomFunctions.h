@@ -14,6 +14,9 @@ class KcDbDatabase;
 // needs the drawing to be regenerated. thread: the OpenGL thread.
 namespace Ky
 {
+// Each zoom answers false, leaving the view as it was, when the view refuses
+// an argument that is not a finite number.
+
 // Shows the window of the corners (x1, y1, z1) and (x2, y2, z2); the
 // regeneration flag goes to `regen` when given.
 KYCAD_API bool ZoomW(double x1, double y1, double z1, double x2, double y2, double z2, KcApDocument* doc = nullptr,

@@ -40,10 +40,11 @@ bool ZoomW(double x1, double y1, double z1, double x2, double y2, double z2, KcA
     if (!view)
         return false;
     bool needsRegen = false;
-    view->ZoomW(KcGePoint3d(x1, y1, z1), KcGePoint3d(x2, y2, z2), needsRegen);
+    // The view refuses corners that are not finite numbers.
+    const bool zoomed = view->ZoomW(KcGePoint3d(x1, y1, z1), KcGePoint3d(x2, y2, z2), needsRegen);
     if (regen)
         *regen = needsRegen;
-    return true;
+    return zoomed;
 }
 
 bool ZoomWImp(double x1, double y1, double z1, double x2, double y2, double z2, void* displayHandle, bool& regen,
@@ -65,8 +66,7 @@ bool ZoomCenter(double x, double y, KcApDocument* doc)
     const double unitsPerPixel = view->VlongToDlong(1.0);
     const double halfWidth = unitsPerPixel * view->GetVxlong() / 2.0;
     const double halfHeight = unitsPerPixel * view->GetVylong() / 2.0;
-    ZoomW(x - halfWidth, y - halfHeight, 0.0, x + halfWidth, y + halfHeight, 0.0, document->KcApDoc());
-    return true;
+    return ZoomW(x - halfWidth, y - halfHeight, 0.0, x + halfWidth, y + halfHeight, 0.0, document->KcApDoc());
 }
 
 bool ZoomOffset(double dx, double dy, KcApDocument* doc)
@@ -74,8 +74,7 @@ bool ZoomOffset(double dx, double dy, KcApDocument* doc)
     KyViewData* view = drawingViewOf(doc);
     if (!view)
         return false;
-    view->ZoomOffset(dx, dy);
-    return true;
+    return view->ZoomOffset(dx, dy);
 }
 
 bool ZoomScale(double x, double y, double factor, KcApDocument* doc, bool*, bool)
@@ -85,8 +84,7 @@ bool ZoomScale(double x, double y, double factor, KcApDocument* doc, bool*, bool
     KyViewData* view = drawingViewOf(doc);
     if (!view)
         return false;
-    view->ZoomScale(x, y, factor);
-    return true;
+    return view->ZoomScale(x, y, factor);
 }
 
 bool ZoomScale(double factor, KcApDocument* doc, bool* regen, bool unused)
