@@ -321,6 +321,48 @@ TEST(KyViewData, ReCalcDataMapsTheVisibleRectangleIntoTheGridWithItsFactor)
     }
 }
 
+TEST(KyViewData, ReCalcDataKeepsAFarViewWhoseOldSmallCoordinatesWereFiner)
+{
+    // Each view is zoomed to a window far from where its small coordinates
+    // were last based, and at a coarser scale; re-basing must go on showing
+    // that window, to a hundredth of a pixel.
+    struct
+    {
+        const char* name;
+        double madeSize;      // the window size the view is made with, square
+        double fineWindow;    // when not 0: based on a window this wide first
+        KcGePoint2d fineCorner;
+        double at;            // the far window's lower-left corner, on x and y
+    } cases[] = {
+        {"based on a 0.05-unit window at the origin, then zoomed to 1e9", 800, 0.05, {0, 0}, 1e9 + 0.1234567},
+        {"based on a 0.01-unit window, then zoomed to -1e8", 800, 0.01, {-3, 2}, -1e8 - 0.7654321},
+        {"made before its window had a size", 0, 0.0, {0, 0}, 0.1234567},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyViewData view(nullptr, c.madeSize, 0.75 * c.madeSize, 0u);
+        bool regen = false;
+        view.setViewSize(800, 600, regen);
+        if (c.fineWindow != 0.0) {
+            const KcGePoint3d corner(c.fineCorner.x, c.fineCorner.y, 0);
+            view.ZoomW(corner, corner + KcGeVector3d(c.fineWindow, 0.75 * c.fineWindow, 0), regen);
+            view.ReCalcData(-1.0);
+        }
+        const double width = 0.7654321;
+        view.ZoomW(KcGePoint3d(c.at, c.at, 0), KcGePoint3d(c.at + width, c.at + 0.75 * width, 0), regen);
+        const double pixel = view.getOnePixelLen();
+        const DocRect shown = visibleRect(view);
+        const KcGePoint2d under = view.VToD(KcGePoint2d(123, 456));
+        ASSERT_NEAR(shown.maxX - shown.minX, width, 1e-6);
+
+        EXPECT_TRUE(view.ReCalcData(-1.0));
+        EXPECT_NEAR(view.getOnePixelLen(), pixel, pixel * 1e-5);
+        expectRect(visibleRect(view), shown, 0.01 * pixel);
+        expectPoint(view.VToD(KcGePoint2d(123, 456)), under, 0.01 * pixel);
+        EXPECT_FALSE(view.TestFloatPrecisionOfTheScopeRange());
+    }
+}
+
 TEST(KyViewData, SearchSpaceRebuildMovesOnlyTheLogicMapping)
 {
     KyViewData view = newView();

@@ -111,6 +111,20 @@ void boundingRect(const KcGePoint3d* points, int count, KcGePoint3d& low, KcGePo
     }
 }
 
+// Moves the camera from one frame of small coordinates to another (`oldToNew`
+// scales x and y alike and moves them, z stays), so that it shows the same
+// place. The window is then fitted in the new frame: fitting it through the old
+// eye frame would subtract the old target, whose size can dwarf the window when
+// the old frame was finer, and lose the window's place and size with it.
+void carryCamera(KyCamera& camera, const KcGeMatrix3d& oldToNew)
+{
+    const double scale = oldToNew.entry[0][0];
+    camera.setTarge(oldToNew * camera.getTarge());
+    camera.setPosition(oldToNew * camera.getPosition());
+    camera.setField(camera.getFieldWidth() * scale, camera.getFieldHeight() * scale);
+    camera.calcEyeMatrix();
+}
+
 // A double matrix in the single-precision column-major form of the renderer.
 ky_cocos2d::Mat4 toMat4(const KcGeMatrix3d& matrix)
 {
@@ -715,7 +729,9 @@ bool KyViewData::ReCalcData(double k)
     KcGePoint3d high;
     visibleDocRect(low, high, false);
     fitLogicTo(low, high, k);
+    const KcGeMatrix3d oldSToD = m_matSToD;
     reCalcDocToSmall(low, high);
+    carryCamera(*m_camera, product(m_matDToS, oldSToD));
     ZoomWHelp(low, high);
     refreshSnapshot();
     return true;
