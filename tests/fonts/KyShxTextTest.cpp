@@ -101,10 +101,30 @@ private:
     ScratchFolder m_engine;
 };
 
+// A main font of `shapes` and a big font whose B0A1 draws 4 of its 16, both
+// of height 16, in a started manager.
+struct FontPair
+{
+    explicit FontPair(const std::vector<ShxShape>& shapes);
+
+    TextFonts fonts;
+    KyShxFilesManage shx;
+    int64_t main = 0;
+    int64_t big = 0;
+};
+
 // A glyph of `width` drawn from the origin and advancing `advance`.
 std::string bar(int width, int advance)
 {
     return bytes({0x08, width / 2, 0x00, 0x02, 0x08, (advance - width) / 2, 0x00, 0x00});
+}
+FontPair::FontPair(const std::vector<ShxShape>& shapes)
+{
+    fonts.add("main.shx", ShxFontWriter::shapeFont('1', shapes));
+    fonts.add("big.shx", ShxFontWriter::bigFont(ShxFontInfo(), {{0x81, 0xFE}}, {{0xB0A1, "", bar(4, 4)}}));
+    shx.Init();
+    main = shx.LoadShxFile("main", false, false, nullptr, nullptr);
+    big = shx.LoadShxFile("big", true, false, nullptr, nullptr);
 }
 } // namespace
 
@@ -148,14 +168,11 @@ TEST(KyShxText, TheSimplexBigFontIsAskedForTheUnicodeValue)
 
 TEST(KyShxText, MeasuresOneLine)
 {
-    TextFonts fonts;
-    // Height 16; A is 20 wide, B draws 2 of its 4.
-    fonts.add("ab.shx", ShxFontWriter::shapeFont('1', {{'A', "", bar(20, 20)}, {'B', "", bar(2, 4)}}));
-    fonts.add("big.shx", ShxFontWriter::bigFont(ShxFontInfo(), {{0x81, 0xFE}}, {{0xB0A1, "", bar(4, 4)}}));
-    KyShxFilesManage shx;
-    shx.Init();
-    const int64_t ab = shx.LoadShxFile("ab", false, false, nullptr, nullptr);
-    const int64_t big = shx.LoadShxFile("big", true, false, nullptr, nullptr);
+    // A is 20 wide, B draws 2 of its 4; there is no space.
+    FontPair pair({{'A', "", bar(20, 20)}, {'B', "", bar(2, 4)}});
+    const KyShxFilesManage& shx = pair.shx;
+    const int64_t ab = pair.main;
+    const int64_t big = pair.big;
 
     const struct
     {
@@ -197,13 +214,10 @@ TEST(KyShxText, MeasuresOneLine)
 
 TEST(KyShxText, LooksCharactersUpInTheFontPair)
 {
-    TextFonts fonts;
-    fonts.add("ab.shx", ShxFontWriter::shapeFont('1', {{'A', "", bar(20, 20)}, {' ', "", bytes({0x02, 0x30, 0x00})}}));
-    fonts.add("big.shx", ShxFontWriter::bigFont(ShxFontInfo(), {{0x81, 0xFE}}, {{0xB0A1, "", bar(4, 4)}}));
-    KyShxFilesManage shx;
-    shx.Init();
-    const int64_t ab = shx.LoadShxFile("ab", false, false, nullptr, nullptr);
-    const int64_t big = shx.LoadShxFile("big", true, false, nullptr, nullptr);
+    FontPair pair({{'A', "", bar(20, 20)}, {' ', "", bytes({0x02, 0x30, 0x00})}});
+    const KyShxFilesManage& shx = pair.shx;
+    const int64_t ab = pair.main;
+    const int64_t big = pair.big;
 
     const struct
     {

@@ -170,6 +170,8 @@ private:
     static const KyShxFile::stuShxPline* singleByteGlyph(KyShxFile* main, KyShxFile* big, unsigned short code,
                                                          double& advance, double& height, double& realWidth,
                                                          bool& found);
+    // The fallback glyph's strokes and metrics.
+    void questionMark(const KyShxFile::stuShxPline*& strokes, double& advance, double& height) const;
     // The full-width space: twice the big font's height, the fallback's metrics without one.
     void fullWidthSpace(const KyShxFile* big, double& advance, double& height) const;
     // The double-byte `code` in the big font; through its Unicode value when

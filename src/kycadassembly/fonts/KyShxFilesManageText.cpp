@@ -203,6 +203,13 @@ KyStringA KyShxFilesManage::ProcUnicode(const KyStringA& text, int)
     return result;
 }
 
+void KyShxFilesManage::questionMark(const KyShxFile::stuShxPline*& strokes, double& advance, double& height) const
+{
+    strokes = m_fallback.plines;
+    advance = m_fallback.advance;
+    height = m_fallback.height;
+}
+
 bool KyShxFilesManage::isDoubleByteCode(unsigned code)
 {
     const unsigned high = code >> 8;
@@ -260,9 +267,7 @@ bool KyShxFilesManage::GetData(KyShxFile* font, unsigned short code, double& adv
     bool found = false;
     strokes = font ? font->Get(code, advance, height, realWidth, found, left, data) : nullptr;
     if (!strokes && useFallback) {
-        strokes = m_fallback.plines;
-        advance = m_fallback.advance;
-        height = m_fallback.height;
+        questionMark(strokes, advance, height);
         if (code == kSpace || found) {
             strokes = nullptr;
             advance = kSpaceAdvance;
@@ -286,18 +291,14 @@ bool KyShxFilesManage::GetData(int64_t mainId, int64_t bigId, unsigned short cod
         }
         strokes = bigFontGlyph(big, bigId, code, advance, height, realWidth, found);
         if (!strokes && useFallback) {
-            strokes = m_fallback.plines;
-            advance = m_fallback.advance;
-            height = m_fallback.height;
+            questionMark(strokes, advance, height);
         }
         return true;
     }
     type = kSingleByte;
     strokes = singleByteGlyph(mainFont(mainId), big, code, advance, height, realWidth, found);
     if (!strokes) {
-        strokes = m_fallback.plines;
-        advance = m_fallback.advance;
-        height = m_fallback.height;
+        questionMark(strokes, advance, height);
         if (code == kSpace || found) {
             strokes = nullptr;
             advance = kSpaceAdvance;
@@ -340,9 +341,7 @@ bool KyShxFilesManage::GetData(int64_t mainId, int64_t bigId, const char* text, 
                 height = kSpaceHeight;
             } else {
                 if (!found)
-                    strokes = m_fallback.plines;
-                advance = m_fallback.advance;
-                height = m_fallback.height;
+                    questionMark(strokes, advance, height);
             }
         }
         return true;
@@ -354,9 +353,7 @@ bool KyShxFilesManage::GetData(int64_t mainId, int64_t bigId, const char* text, 
     }
     strokes = bigFontGlyph(big, bigId, glyph, advance, height, realWidth, found);
     if (!found) {
-        strokes = m_fallback.plines;
-        advance = m_fallback.advance;
-        height = m_fallback.height;
+        questionMark(strokes, advance, height);
     }
     return true;
 }
