@@ -138,7 +138,6 @@ public:
     const KyStringA& GetFileName() const { return m_fileName; }
     ShxFileFormat GetShxFileFormat() const { return m_format; }
     ShxFileVersion GetShxFileVersion() const { return m_version; }
-    ShxFileLanguage GetShxFileLanguage() const { return m_language; }
     double GetAscend() const { return m_above; }
     double GetDescend() const { return m_below; }
     double GetSpaceWidth() const { return m_spaceWidth; }
@@ -171,8 +170,6 @@ public:
     static bool getShxRealRange(const stuShxPline* strokes, double& minX, double& maxX, double& minY, double& maxY);
     // Frees the stroke list of a record; the record itself is not changed.
     static void FrreShxData(const stuShxData& data);
-    // Frees a stroke list.
-    static void FreeShxPlines(stuShxPline* strokes);
 
 protected:
     static bool CheckEShape(KyFile* file, ShxFileFormat& format, ShxFileLanguage& language, ShxFileVersion& version,
@@ -205,6 +202,8 @@ protected:
     static double GetStartAngle(double dx, double dy, double includedAngle, signed char bulge);
 
 private:
+    // Frees a stroke list.
+    static void FreeShxPlines(stuShxPline* strokes);
     // Adds the empty switch glyphs, matrices and scales some named fonts carry.
     void installGlyphPatches(const KyStringA& name);
     void addSwitchGlyph(uint16_t code);
