@@ -802,6 +802,9 @@ public:
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
     // Number of unit pool blocks the store has allocated.
     size_t dataBlockCount() const;
+    // Private buckets allocated, and those of them on the free list.
+    size_t privateBucketCount() const;
+    size_t freePrivateBucketCount() const { return m_freePrivateCount; }
 
 protected:
     // Files the unit on one level; queues what must go further down.

@@ -408,6 +408,14 @@ size_t SpaceData::dataBlockCount() const
     return count;
 }
 
+size_t SpaceData::privateBucketCount() const
+{
+    size_t count = 0;
+    for (const stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll)
+        ++count;
+    return count;
+}
+
 // ---------------------------------------------------------------- units
 
 SpaceData::stuGraphUnit* SpaceData::allocUnit(bool usePool)
