@@ -868,6 +868,8 @@ private:
     std::vector<KyClipPoints*> m_clipPoints;
     uint32_t m_uiClipIdCount = 0;
     stuGraphUnit m_staticObjectHead;
+    // The unit whose filing the last build reserved for, until something is filed.
+    const stuGraphUnit* m_pReservedFor = nullptr;
     KyViewBase* m_pView;
     KyViewData* m_pViewData = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "SpaceData.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -448,6 +449,8 @@ SpaceData::stuGraphUnit* SpaceData::allocUnit(bool usePool)
 
 void SpaceData::freeUnitToPool(stuGraphUnit* unit)
 {
+    if (unit == m_pReservedFor)
+        m_pReservedFor = nullptr;
     FreePropData(unit);
     const uint32_t index = unit->uiIndex;
     std::memset(static_cast<void*>(unit), 0, sizeof(stuGraphUnit));
@@ -489,6 +492,7 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
                                   stuGraphUnit* previous, bool clipToRange, bool, int addMode)
 {
     unit = nullptr;
+    m_pReservedFor = nullptr;
     if (!isFinite4(x1, y1, x2, y2))
         return false;
     bool isStatic = addMode == 2;
@@ -546,6 +550,8 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
         made->uiFlag |= c_uiFlagVirtual;
     made->pClipPoints = param ? param->pClipPoints : nullptr;
     takeSubEntityPath(made, param, subEntityId);
+    if (!isStatic && usePool)
+        m_pReservedFor = made;
     unit = made;
     return true;
 }
@@ -557,6 +563,7 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
                                bool keepClip)
 {
     unit = nullptr;
+    m_pReservedFor = nullptr;
     uint32_t flags = 0;
     uint32_t ix1, iy1, ix2, iy2;
     if (clipAsSegment) {
@@ -624,6 +631,8 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
     if (keepClip)
         made->uiFlag |= c_uiFlagKeepClip;
     takeSubEntityPath(made, param, subEntityId);
+    if (usePool)
+        m_pReservedFor = made;
     unit = made;
     return true;
 }
@@ -843,7 +852,11 @@ bool SpaceData::AddGraphUnit(stuGraphUnit* unit)
 
 bool SpaceData::Add(stuGraphUnit* unit)
 {
-    if (!reserveForFiling(unit->dX, unit->dY, unit->fWidth, unit->fHeight))
+    // A unit filed right after it was built has its records reserved already;
+    // any other filing in between may have used them.
+    const bool reserved = unit == m_pReservedFor;
+    m_pReservedFor = nullptr;
+    if (!reserved && !reserveForFiling(unit->dX, unit->dY, unit->fWidth, unit->fHeight))
         return false;
     return fileInGrid(unit);
 }
@@ -881,6 +894,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
         stuSearchPane& pane = level->panes[r1 * 8 + c1];
         if (pane.uiPrivateKind == kPrivateNone) {
             stuPrivateData* bucket = nullptr;
+            assert(m_pPrivateFree && "filing takes only reserved buckets");
             NewPrivate(bucket);
             stuPriUnit* slot = bucket->pFreeUnit;
             bucket->pFreeUnit = slot->pNextFree;
@@ -895,6 +909,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
         }
         if (pane.uiPrivateKind == kPrivateLevel) {
             stuDiGui* item = nullptr;
+            assert(m_pDiGuiFree && "filing takes only reserved work items");
             NewDiGui(item);
             item->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
             item->pGraphUnit = unit;
@@ -912,8 +927,9 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             return;
         }
         stuDiGui* item = nullptr;
-        NewDiGui(item);
         stuSearchSpaceUnit* child = nullptr;
+        assert(m_pDiGuiFree && m_searchSpace.pNextFree && "filing takes only reserved records");
+        NewDiGui(item);
         NewSearchSpace(child);
         setChildBox(*child, *level, r1, c1);
         pane.pPrivate = child;
@@ -930,6 +946,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             stuSearchPane& pane = level->panes[row * 8 + column];
             stuPublicData* block = pane.pPublicFree;
             if (!block) {
+                assert(m_pPublicFree && "filing takes only reserved blocks");
                 NewPublic(block);
                 block->pPane = &pane;
                 block->pNext = pane.pPublic;
@@ -1191,6 +1208,7 @@ bool SpaceData::ReSet()
     m_pCurSearchSpace = &m_searchSpace;
     ClearClipPoints();
     ClearStaticObject();
+    m_pReservedFor = nullptr;
     return true;
 }
 
