@@ -44,8 +44,7 @@ public:
     // data of the view's size and colour (1000 x 1000 in the kernel's default
     // background colour without a view). Null when memory runs out.
     static void* InitDisplay(KyViewBase* view);
-    // Destroys the handle's store and view data and the record. `handle`
-    // must not be null.
+    // Destroys the handle's store and view data and the record; nothing for null.
     static void Release(void* handle);
     // The handle's view; null for a null handle.
     static KyViewBase* TraitsView(void* handle);

@@ -41,6 +41,8 @@ void* KyDisplay::InitDisplay(KyViewBase* view)
 
 void KyDisplay::Release(void* handle)
 {
+    if (!handle)
+        return;
     stuDisplayHandle* record = recordOf(handle);
     delete record->pSpaceData;
     delete record->pViewData;

@@ -1225,53 +1225,43 @@ void SpaceData::FreeAllData()
     m_pDataHead = m_pDataFree = nullptr;
 }
 
+namespace
+{
+// Frees every record of a chain of all records and empties both list heads.
+template <typename Record>
+void freeAll(Record*& head, Record*& freeHead, size_t& freeCount)
+{
+    while (head) {
+        Record* next = head->pNextAll;
+        std::free(head);
+        head = next;
+    }
+    freeHead = nullptr;
+    freeCount = 0;
+}
+} // namespace
+
 void SpaceData::FreeAllPrivate()
 {
-    stuPrivateData* bucket = m_pPrivateHead;
-    while (bucket) {
-        stuPrivateData* next = bucket->pNextAll;
-        std::free(bucket);
-        bucket = next;
-    }
-    m_pPrivateHead = m_pPrivateFree = nullptr;
-    m_freePrivateCount = 0;
+    freeAll(m_pPrivateHead, m_pPrivateFree, m_freePrivateCount);
 }
 
 void SpaceData::FreeAllPublic()
 {
-    stuPublicData* block = m_pPublicHead;
-    while (block) {
-        stuPublicData* next = block->pNextAll;
-        std::free(block);
-        block = next;
-    }
-    m_pPublicHead = m_pPublicFree = nullptr;
-    m_freePublicCount = 0;
+    freeAll(m_pPublicHead, m_pPublicFree, m_freePublicCount);
 }
 
 void SpaceData::FreeAllDiGui()
 {
-    stuDiGui* item = m_pDiGuiHead;
-    while (item) {
-        stuDiGui* next = item->pNextAll;
-        std::free(item);
-        item = next;
-    }
-    m_pDiGuiHead = m_pDiGuiFree = nullptr;
-    m_freeDiGuiCount = 0;
+    freeAll(m_pDiGuiHead, m_pDiGuiFree, m_freeDiGuiCount);
 }
 
 void SpaceData::FreeAllSearchSpace()
 {
-    stuSearchSpaceUnit* level = m_searchSpace.pNextAll;
-    while (level) {
-        stuSearchSpaceUnit* next = level->pNextAll;
-        std::free(level);
-        level = next;
-    }
+    stuSearchSpaceUnit* unusedFree = nullptr;
+    freeAll(m_searchSpace.pNextAll, unusedFree, m_freeLevelCount);
     std::memset(static_cast<void*>(&m_searchSpace), 0, sizeof(m_searchSpace));
     m_pCurSearchSpace = &m_searchSpace;
-    m_freeLevelCount = 0;
 }
 
 // ---------------------------------------------------------------- record pools
