@@ -9,6 +9,7 @@
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KySubEntityIdArray.h"
+#include "KyViewData.h"
 #include "SpaceData.h"
 
 namespace
@@ -297,20 +298,42 @@ TEST_F(Store, PropertyUnitsAreClippedToTheRangeInWholeUnits)
     }
 }
 
-TEST_F(Store, AClipBoundaryIsKeptWithoutViewDataOrWhenAsked)
+// A boundary whose outline box (its last two points) spans `low` to `high`
+// in drawing coordinates.
+KyClipPoints* outlineClip(SpaceData& store, double low, double high)
 {
     KyClipPoints* clip = store.AllocClipPoints();
     KcArray<KcGePoint2d>* loop = clip->allocData(false);
-    for (const KcGePoint2d& point : {KcGePoint2d(0, 0), KcGePoint2d(1e9, 0), KcGePoint2d(1e9, 1e9),
-                                     KcGePoint2d(0, 1e9), KcGePoint2d(0, 0), KcGePoint2d(1e9, 1e9)})
+    for (const KcGePoint2d& point : {KcGePoint2d(low, low), KcGePoint2d(high, low), KcGePoint2d(high, high),
+                                     KcGePoint2d(low, high), KcGePoint2d(low, low), KcGePoint2d(high, high)})
         loop->append(point);
-    for (bool keep : {false, true}) {
+    return clip;
+}
+
+TEST_F(Store, AUnitInsideItsBoundarysOutlineBoxNeedsNoClipping)
+{
+    KyViewData viewData(nullptr, 1000, 1000, 0);
+    KyClipPoints* around = outlineClip(store, -1e12, 1e12);
+    KyClipPoints* elsewhere = outlineClip(store, 1e12, 2e12);
+    const struct
+    {
+        KyClipPoints* clip;
+        KyViewData* viewData;
+        bool keep;
+        bool kept;
+    } cases[] = {
+        {around, &viewData, false, false},
+        {around, &viewData, true, true},
+        {around, nullptr, false, true},
+        {elsewhere, &viewData, false, true},
+    };
+    for (const auto& c : cases) {
         Unit* unit = nullptr;
-        ASSERT_TRUE(store.BulidGraphUnit(&param, false, nullptr, 0, clip, nullptr, 0, unit, 1, 1, 2, 2, 5, true,
-                                         nullptr, false, 0, true, keep));
-        EXPECT_EQ(unit->pClipPoints, clip);
+        ASSERT_TRUE(store.BulidGraphUnit(&param, false, nullptr, 0, c.clip, c.viewData, 0, unit, 1, 1, 2, 2, 5,
+                                         true, nullptr, false, 0, true, c.keep));
+        EXPECT_EQ(unit->pClipPoints, c.kept ? c.clip : nullptr);
         EXPECT_NE(unit->uiFlag & SpaceData::c_uiFlagMarker, 0u);
-        EXPECT_EQ((unit->uiFlag & SpaceData::c_uiFlagKeepClip) != 0, keep);
+        EXPECT_EQ((unit->uiFlag & SpaceData::c_uiFlagKeepClip) != 0, c.keep);
         store.Free(unit, true, nullptr);
     }
 }
