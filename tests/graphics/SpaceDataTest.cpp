@@ -169,6 +169,26 @@ INSTANTIATE_TEST_SUITE_P(Store, BucketSplit,
                                                                      : std::string("Crowded");
                          });
 
+TEST_F(Store, AUnitFiledAfterAnotherOneReservesAgainForTheSplitItCauses)
+{
+    for (int i = 0; i < 31; ++i)
+        ASSERT_NE(file(100 + i * 2097152.0, 100, 110 + i * 2097152.0, 110, i + 1), nullptr);
+    const double lateX = 100 + 32 * 2097152.0, earlyX = 100 + 31 * 2097152.0;
+    Unit* late = nullptr;
+    ASSERT_TRUE(store.BulidGraphUnitNew(&param, 0, late, lateX, 100, lateX + 10, 110, 40, true, nullptr, false,
+                                        false, 1));
+    Unit* early = nullptr;
+    ASSERT_TRUE(store.BulidGraphUnitNew(&param, 0, early, earlyX, 100, earlyX + 10, 110, 41, true, nullptr, false,
+                                        false, 1));
+    EXPECT_TRUE(store.AddGraphUnit(early));
+    // The bucket is full now: filing the first-built unit splits it.
+    EXPECT_TRUE(store.AddGraphUnit(late));
+    const SpaceData::stuSearchSpaceUnit* child = childOf(store.rootSearchSpace().panes[0]);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(paneOnLevel(paneOfPrivate(late), child));
+    EXPECT_TRUE(paneOnLevel(paneOfPrivate(early), child));
+}
+
 TEST_F(Store, OnALeafLevelEveryUnitGoesToPublicBlocksWithoutLimit)
 {
     // Tiny units in one spot push the grid down to its 4096-wide leaf panes.
