@@ -8,6 +8,7 @@
 #include "KyBulidSpaceDataOpt.h"
 #include "KyDocArx.h"
 #include "KyLayoutViewport.h"
+#include "KyTestDisplay.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyTableFixture.h"
 #include "KyViewArx.h"
@@ -178,13 +179,14 @@ TEST_F(ViewRecord, PrvViewRestoresTheNewestSavedViewAndDoesNothingWithoutOne)
 class TestLayoutViewport : public KyLayoutViewport
 {
 public:
-    void* DisplayHandle() override { return KyLayoutViewport::HandleOf(&view); }
+    void* DisplayHandle() override { return display.handle; }
     KcDbObjectId GeLayoutId() override { return layout; }
 
     // The document point in the middle of the view.
     KcGePoint2d middle() const { return view.VToD(KcGePoint2d(100, 50)); }
 
-    KyViewData view{nullptr, 200.0, 100.0, 0u};
+    TestDisplay display{200.0, 100.0};
+    KyViewData& view = display.viewData();
     KcDbObjectId layout;
 };
 

@@ -10,6 +10,7 @@
 #include "KyDocumentFunctions.h"
 #include "KyDrawingFixture.h"
 #include "KyLayoutViewport.h"
+#include "KyTestDisplay.h"
 #include "KyViewData.h"
 
 // A started engine with an active control document whose current display
@@ -26,7 +27,7 @@ protected:
         Ky::SetActiveDoc(doc.get());
         bool regen = false;
         view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
-        doc->DispalyTable()->SetCurDisplayData(KyLayoutViewport::HandleOf(&view));
+        doc->DispalyTable()->SetCurDisplayData(display.handle);
     }
 
     void TearDown() override
@@ -40,5 +41,6 @@ protected:
     KcDbDatabase& database() { return doc->DataBase(); }
 
     std::unique_ptr<COcxDoc> doc;
-    KyViewData view{nullptr, 200.0, 100.0, 0u};
+    TestDisplay display{200.0, 100.0};
+    KyViewData& view = display.viewData();
 };

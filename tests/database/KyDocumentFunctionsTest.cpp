@@ -203,7 +203,7 @@ TEST_F(DocumentFunctions, BuffersAndProgramsOfTheDocumentsDisplayAreDropped)
 {
     Ky::invalidVboVaoEbo(doc.get());
     EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().doc, doc.get());
-    EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().displayHandle, KyLayoutViewport::HandleOf(&view));
+    EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().displayHandle, display.handle);
     Ky::rendererRecreated(doc.get());
     EXPECT_EQ(KyDisplay::lastRendererRecreated(), doc.get());
 }

@@ -54,7 +54,7 @@ protected:
     {
         KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(layoutId);
         ASSERT_NE(component, nullptr);
-        component->SetDisplayHandle(KyLayoutViewport::HandleOf(&view));
+        component->SetDisplayHandle(display.handle);
     }
 
     // A new block record of that name.
@@ -116,7 +116,7 @@ TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstance
     const KyBulidSpaceDataOpt::stuDoCall& call = KyBulidSpaceDataOpt::DoCalls()[0];
     EXPECT_EQ(droppedBeforeDrawing, 1);
     EXPECT_EQ(rebuiltBeforeDrawing, 0u);
-    EXPECT_EQ(call.displayHandle, KyLayoutViewport::HandleOf(&view));
+    EXPECT_EQ(call.displayHandle, display.handle);
     EXPECT_EQ(call.blockId, database().modelSpace());
     EXPECT_EQ(call.ownerSpaceId, database().modelSpace());
     EXPECT_TRUE(call.linkUnitsToEntities);
@@ -243,7 +243,7 @@ TEST_F(Regen, SearchSpaceRebuildCarriesOldLogicCoordinatesToTheNewOnes)
     expectLogicMapping(view, kLogicSide / (600.0 * 32.0), KcGePoint2d(1e6, -2e6));
     ASSERT_EQ(KyBulidSpaceDataOpt::RebuildCalls().size(), 1u);
     const KyBulidSpaceDataOpt::stuRebuildCall& call = KyBulidSpaceDataOpt::RebuildCalls()[0];
-    EXPECT_EQ(call.displayHandle, KyLayoutViewport::HandleOf(&view));
+    EXPECT_EQ(call.displayHandle, display.handle);
     ASSERT_NE(view.GetMatDToL(), oldDrawingToLogic);
     for (const KcGePoint3d& drawing : {KcGePoint3d(1e6, -2e6, 0), KcGePoint3d(1e6 + 250, -2e6 - 90, 0)}) {
         KcGePoint3d oldLogic = drawing;

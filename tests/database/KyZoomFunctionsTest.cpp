@@ -76,9 +76,9 @@ TEST_F(Zoom, ExtentsNeedASpaceAndViewData)
     appendTo(database().modelSpace(), new KcDbPoint(KcGePoint3d(1, 1, 0)));
     bool regen = false;
     EXPECT_FALSE(Ky::ZoomE(nullptr, KcDbObjectId::kNull, regen, &database(), false, false));
-    EXPECT_FALSE(Ky::ZoomE(KyLayoutViewport::HandleOf(&view), KcDbObjectId::kNull, regen, nullptr, false, false));
+    EXPECT_FALSE(Ky::ZoomE(display.handle, KcDbObjectId::kNull, regen, nullptr, false, false));
     expectShown(view, kFixtureView, 1e-9);
-    EXPECT_TRUE(Ky::ZoomE(KyLayoutViewport::HandleOf(&view), KcDbObjectId::kNull, regen, &database(), false, false));
+    EXPECT_TRUE(Ky::ZoomE(display.handle, KcDbObjectId::kNull, regen, &database(), false, false));
     expectMiddle(view, KcGePoint2d(1, 1));
 }
 
@@ -158,7 +158,7 @@ TEST_F(Zoom, CentreKeepsThePresentScale)
 
 TEST_F(Zoom, WindowOfADisplayHandleClearsTheFlagBeforeZooming)
 {
-    void* handle = KyLayoutViewport::HandleOf(&view);
+    void* handle = display.handle;
     bool regen = true;
     EXPECT_TRUE(Ky::ZoomWImp(0, 0, 0, 4, 2, 0, handle, regen, false, false));
     EXPECT_FALSE(regen);

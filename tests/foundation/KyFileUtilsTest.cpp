@@ -296,3 +296,31 @@ TEST(KyPlatformFiles, ExclusiveCreationRefusesAnythingAlreadyThere)
     EXPECT_EQ(KyPlatform::CreateExclusiveFile(scratch.file("link.tmp")), nullptr);
     EXPECT_FALSE(fs::exists(scratch.file("target"))) << "nothing is written through a link";
 }
+
+TEST(KyPlatformFiles, NamesResolveIgnoringAsciiCaseWhenTheExactOneIsMissing)
+{
+    ScratchFolder scratch;
+    scratch.write("TXT.SHX", "a");
+    scratch.write("Romans.shx", "b");
+    scratch.write("romans.SHX", "c");
+    scratch.write("exact.shx", "d");
+    scratch.write("EXACT.SHX", "e");
+    const std::string folder = scratch.path();
+    const struct
+    {
+        std::string path;
+        std::string resolved;
+    } cases[] = {
+        {folder + "txt.shx", folder + "TXT.SHX"},
+        {folder + "ROMANS.SHX", folder + "Romans.shx"},   // the first in byte order
+        {folder + "exact.shx", folder + "exact.shx"},
+        {folder + "missing.shx", folder + "missing.shx"},
+        {folder + "txt.sh", folder + "txt.sh"},
+        {folder + "nofolder/txt.shx", folder + "nofolder/txt.shx"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyPlatform::ResolvePathIgnoringCase(c.path), c.resolved) << c.path;
+    scratch.write("later.shx", "f");
+    EXPECT_EQ(KyPlatform::ResolvePathIgnoringCase(folder + "LATER.SHX"), folder + "later.shx") << "nothing is cached";
+}

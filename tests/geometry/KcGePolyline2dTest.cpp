@@ -279,6 +279,12 @@ TEST(PolylineCurve, NearestPointMayBeAVertexOutsideEverySegmentFoot)
     EXPECT_TRUE(ok);
     EXPECT_EQ(nearest.x, 3.0);
     EXPECT_EQ(nearest.y, 4.0);
+    ok = false;
+    EXPECT_EQ(single.paramOf(KcGePoint2d(0, 0), KcGeContext::gTol, &ok), 0.0);
+    EXPECT_TRUE(ok);
+    // Without a segment there is no length to measure along.
+    EXPECT_EQ(single.distanceTo(KcGePoint2d(0, 0), KcGeContext::gTol, &ok), 0.0);
+    EXPECT_FALSE(ok);
 }
 
 TEST(PolylineCurve, ClosestPointOrVertexPrefersAStrictlyNearerVertex)

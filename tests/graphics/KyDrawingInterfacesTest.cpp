@@ -129,8 +129,10 @@ TEST_F(DrawingInterfaces, TextStylesKeepTheirValuesAndRefuseTinyXScales)
     EXPECT_TRUE(style.isOverlined());
 }
 
-// No glyph is read yet: only spaces have a width, half the text size times
-// the x scale, and a trailing one counts to its drawn extent, none.
+// No SHX font is loaded: a space measures 5 over a height of 10, any other
+// character as the question mark, 10 over 10, both times the text size and the
+// x scale; the last character's advance beyond its drawn width (here all of
+// it) is left out.
 TEST_F(DrawingInterfaces, TextStyleExtentsMeasureOneLineInTheStylesFonts)
 {
     KcGiTextStyle style("nosuch.shx", "nosuchbig.shx", 2.0, 3.0, 0.5, 2.0, false, false, false, false, false);
@@ -138,11 +140,11 @@ TEST_F(DrawingInterfaces, TextStyleExtentsMeasureOneLineInTheStylesFonts)
     {
         const char* text;
         double width;
-    } cases[] = {{"", 0.0}, {nullptr, 0.0}, {"ab", 0.0}, {"a b", 3.0}, {"a  b", 6.0}, {"a ", 0.0}, {"  ", 3.0}};
+    } cases[] = {{"", 0.0}, {nullptr, 0.0}, {"ab", 6.0}, {"a b", 9.0}, {"a  b", 12.0}, {"a ", 6.0}, {"  ", 3.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "null");
         const KcGePoint2d size = style.extents(c.text);
-        EXPECT_EQ(size.x, c.width);
+        EXPECT_DOUBLE_EQ(size.x, c.width);
         EXPECT_EQ(size.y, 2.0);
     }
 }

@@ -47,12 +47,12 @@ public:
                                bool* ok = nullptr) const;
     KcGePoint2d evalPoint(double param, bool* ok = nullptr) const;
     KcGeVector2d getFirstDeriv(double param, bool* ok = nullptr) const;
-    // `tol` is not used.
+    // The parameter of the point that closestPointTo answers; `tol` is not used.
     double paramOf(const KcGePoint2d& pnt, const KcGeTol& tol = KcGeContext::gTol, bool* ok = nullptr) const;
     double paramOfDis(double length, bool* ok = nullptr) const;
     double distanceOfParam(double param, bool* ok = nullptr) const;
     // Length along the polyline from its start to its point closest to `pnt`;
-    // `tol` is not used.
+    // `tol` is not used; 0 with ok false when the polyline has no segment.
     double distanceTo(const KcGePoint2d& pnt, const KcGeTol& tol = KcGeContext::gTol, bool* ok = nullptr) const;
     // Writes the bounds; the bounded flags are left as they were.
     void getInterval(KcGeInterval& interval) const;

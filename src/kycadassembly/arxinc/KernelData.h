@@ -29,12 +29,16 @@ public:
     void load();
     // Deletes both font managers; run by Ky::UnInitKernel.
     void release();
+    // The load-step callback handed to the default-font loads: counts one
+    // completed loading step in loadSteps, whatever the step's result.
+    static void countLoadStep(int result);
 
     KyDocBase* activeDoc = nullptr;
     uint32_t defaultBackgroundColor = 0;
     double arcDisplayDensity = 0.0;
     KyShxFilesManage* shxFilesManager = nullptr;
     KyTTF::KyTrueTypeFontManager* trueTypeFontManager = nullptr;
+    int32_t loadSteps = 0;
     bool webgl2 = false;
     uint8_t runEnvSet = 0;
     int32_t shxLineLimit = 60000;

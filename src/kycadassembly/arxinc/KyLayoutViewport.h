@@ -22,8 +22,7 @@ public:
     // The layout the viewport shows.
     virtual KcDbObjectId GeLayoutId() = 0;
 
-    // The view data a display handle leads to; null for a null handle.
+    // The view data of a display handle (KyDisplay::InitDisplay); null for a
+    // null handle.
     static KyViewData* ViewDataOf(void* displayHandle);
-    // The display handle of a view data.
-    static void* HandleOf(KyViewData* viewData);
 };

@@ -31,3 +31,19 @@ union KyPixel
 };
 
 static_assert(sizeof(KyPixel) == 4, "a colour word is four bytes");
+
+namespace Ky
+{
+// A layer's display colour as the vertex pools key it: blue in bits 0-7, green
+// 8-15, red 16-23 and alpha 24-31 (255 opaque).
+struct stuPixel
+{
+    uint32_t value;
+
+    uint8_t blue() const { return uint8_t(value & 0xFFu); }
+    uint8_t green() const { return uint8_t((value >> 8) & 0xFFu); }
+    uint8_t red() const { return uint8_t((value >> 16) & 0xFFu); }
+    uint8_t alpha() const { return uint8_t(value >> 24); }
+};
+static_assert(sizeof(stuPixel) == 4, "a display colour is one 32-bit word");
+} // namespace Ky

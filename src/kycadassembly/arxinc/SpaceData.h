@@ -1,13 +1,875 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "KcArray.h"
+#include "KcGeMatrix2d.h"
+#include "KcGePoint3d.h"
 #include "KyExport.h"
 
-// The least graphic-unit store the entity display control needs: only the
-// name of a graphic unit, which entities keep a pointer to. The store of a
-// view defines the unit and everything else.
+class KyClipPoints;
+class KyViewBase;
+class KyViewData;
+
+namespace Ky
+{
+class KySubEntityIdArray;
+struct stuDisplayParam;
+} // namespace Ky
+
+// The store of one view's graphic units: a grid of eight by eight panes per
+// level over the logical square [0, 2^30] x [0, 2^30], plus a list of static
+// objects for units outside it (or every unit in 3D mode).
+//
+// A unit that fits one pane of a level that is not a leaf sits in that pane's
+// private bucket of at most 32 units; the 33rd splits the bucket into a child
+// level one eighth as wide (levels 2^27, 2^24, ..., 2^12: at most six). A unit
+// that spans panes, or reaches a leaf level, has a slot in the public blocks of
+// every pane it touches; a box edge on a pane border touches both panes.
+// Units, buckets, blocks, levels and work items come from free lists of the
+// store and are recycled, never freed, until the store ends.
+//
+// Pointers into layer and linetype records (the colour, lineweight and show
+// words units and display parameters point at): such a record is freed (undo
+// of its addition, re-initialising or reading a drawing) only after every
+// store whose units point into it has been reset or those units removed.
+//
+// Not copied. thread: one thread at a time (the OpenGL thread while it
+// regenerates and paints, or the command thread while a jig draws); the store
+// takes no lock; its display handle carries the lock of its users.
 class KYCAD_API SpaceData
 {
 public:
-    // One graphic unit of a view's store; defined with the store.
-    struct stuGraphUnit;
+    // ---- property records (every record starts with `data`, not owned) ----
+
+    // A run of points: `uiCount` x and y values, owned, and the next run.
+    struct stuProperyUnit
+    {
+        uint32_t uiCount;
+        uint32_t* puiX;
+        uint32_t* puiY;
+        stuProperyUnit* pNext;
+    };
+    using stuDashedLineProperyUnit = stuProperyUnit;
+    using stuShxTextProperyUnit = stuProperyUnit;
+
+    // A run of points in doubles.
+    struct stuUnitDoubleArray
+    {
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        stuUnitDoubleArray* pNext;
+    };
+
+    // A dash piece of a dashed wide polyline: its outline, owned, and the next piece.
+    struct stuPlDashedFillUnit
+    {
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        stuPlDashedFillUnit* pNext;
+    };
+
+    // A loop of a solid fill.
+    struct stuSolidFillLoop
+    {
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        uint32_t uiLoop;
+        stuSolidFillLoop* pNext;
+    };
+
+    // A loop of a TrueType glyph outline: points and a flag per point, owned.
+    struct stuTrueTypeLoop
+    {
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        uint8_t* pucFlags;
+        stuTrueTypeLoop* pNext;
+    };
+
+    struct stuOpenGLObjectPropery
+    {
+        void* data;
+        // A buffer-object chain or a simplified line, by the unit's subkind; owned.
+        void* pObject;
+    };
+    struct stuSelectLinePropery
+    {
+        void* data;
+    };
+    struct stuThickLinePropery
+    {
+        void* data;
+        double dWidth;
+    };
+    struct stuThickLinesPropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+        double dWidth;
+    };
+    struct stuThicksLinePropery
+    {
+        void* data;
+        double dX1, dY1, dX2, dY2, dX3, dY3, dX4, dY4;
+    };
+    struct stuLinesPropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+    };
+    struct stuTempDrawLinesPropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+    };
+    struct stuDisperseArcPropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+    };
+    struct stuDisperseCirclePropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+    };
+    struct stuDisperseEllipsePropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+    };
+    struct stuPatternFillPropery
+    {
+        void* data;
+        stuProperyUnit* pUnit;
+    };
+    struct stuShxTextPropery
+    {
+        void* data;
+        stuShxTextProperyUnit* pUnit;
+    };
+    struct stuShxTextProperyEx
+    {
+        void* data;
+        stuShxTextProperyUnit* pUnit;
+    };
+    struct stuDashedLinePropery
+    {
+        void* data;
+        stuDashedLineProperyUnit* pUnit;
+        // Runs of the linetype's text shapes; null when it has none.
+        stuProperyUnit* pTextUnit;
+    };
+    // One quarter turn of offsets about the centre; the other three follow by symmetry.
+    struct stuQuarteredDisperseCirclePropery
+    {
+        void* data;
+        int32_t iCenterX;
+        int32_t iCenterY;
+        uint32_t uiCount;
+        int32_t* piX;
+        int32_t* piY;
+    };
+    struct stuQuarteredDisperseEllipsePropery
+    {
+        void* data;
+        int32_t iCenterX;
+        int32_t iCenterY;
+        uint32_t uiCount;
+        int32_t* piX;
+        int32_t* piY;
+    };
+    struct stuPlLineFillPropery
+    {
+        void* data;
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        int64_t llWidth;
+        double dStartX, dStartY, dEndX, dEndY;
+    };
+    struct stuPlArcFillPropery
+    {
+        void* data;
+        // 1 when the arc's box lies inside the store's range.
+        uint32_t uiInRange;
+        double dX1, dY1, dX2, dY2;
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        int64_t llWidth;
+        // Owned; null when not asked for.
+        stuDisperseArcPropery* pDisperseArc;
+    };
+    struct stuPlDashedLineFillPropery
+    {
+        void* data;
+        int64_t llWidth;
+        stuPlDashedFillUnit* pUnit;
+        stuUnitDoubleArray* pDoubleArray;
+    };
+    struct stuPlDashedArcFillPropery
+    {
+        void* data;
+        stuPlDashedFillUnit* pUnit;
+    };
+    struct stuSolidFillPropery
+    {
+        void* data;
+        stuSolidFillLoop* pLoop;
+        uint8_t ucFlags[4];
+    };
+    struct stuViewPortPropery
+    {
+        void* data;
+        // 1 to 5120 boundary points in logical coordinates, else 0 and no arrays.
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+        // The frame box, ordered.
+        double dX1, dY1, dX2, dY2;
+        double dScale;
+        // The viewport's own display handle; owned.
+        void* pDisplayHandle;
+    };
+    struct stuPermanentGridPropery
+    {
+        void* data;
+        int32_t iGrid;
+        uint32_t uiGrid;
+    };
+    struct stuTrueTypePropery
+    {
+        void* data;
+        stuTrueTypeLoop* pLoop;
+        uint32_t uiExtraCount;
+        // Optional, owned.
+        double* pdExtra;
+    };
+    struct stuImagePropery
+    {
+        void* data;
+        uint32_t uiTexture;
+        // The image's corners; both arrays or neither, owned.
+        uint32_t uiCount;
+        double* pdX;
+        double* pdY;
+    };
+    struct stuCirclePropery
+    {
+        void* data;
+        double dCenterX, dCenterY, dRadius;
+    };
+    struct stuArcPropery
+    {
+        void* data;
+        double dCenterX, dCenterY, dRadius, dStartAngle, dEndAngle;
+    };
+    struct stuEllipsePropery
+    {
+        void* data;
+        double dCenterX, dCenterY, dMajorX, dMajorY, dRatio, dStartAngle, dEndAngle;
+    };
+    struct stuOlePropery
+    {
+        void* data;
+        double dX1, dY1, dX2, dY2;
+    };
+    // The record stays with whoever made it.
+    struct stuOwnerDrawPropery
+    {
+        void* data;
+        void* pOwner;
+    };
+
+    // ---- graphic unit ----
+
+    // Unit flags (uiFlag).
+    static constexpr uint32_t c_uiFlagPublic = 0x8;
+    static constexpr uint32_t c_uiFlagDescending = 0x10;
+    static constexpr uint32_t c_uiFlagClipped = 0x20;
+    static constexpr uint32_t c_uiFlagVirtual = 0x40;
+    static constexpr uint32_t c_uiFlagNotDisplay = 0x80;
+    static constexpr uint32_t c_uiFlagKindMask = 0xFF00;
+    static constexpr uint32_t c_uiFlagSubkindMask = 0x30000;
+    static constexpr uint32_t c_uiFlagMarker = 0x40000;
+    static constexpr uint32_t c_uiFlagStatic = 0x80000;
+    static constexpr uint32_t c_uiFlagKeepClip = 0x100000;
+    static constexpr uint32_t c_uiFlagArea = 0x200000;
+    static constexpr uint32_t c_uiFlagNoPoint = 0x400000;
+    static constexpr uint32_t c_uiFlagStampMask = 0xff000000;
+
+    // Kind codes (uiFlag bits 8-15); 0 a free unit.
+    enum eKind : uint32_t
+    {
+        kLine = 0x02,
+        kShxText = 0x03,
+        kCircle = 0x06,
+        kDisperseCircle = 0x07,
+        kQuarteredDisperseCircle = 0x08,
+        kArc = 0x09,
+        kDisperseArc = 0x0A,
+        kEllipse = 0x0B,
+        kDisperseEllipse = 0x0C,
+        kQuarteredDisperseEllipse = 0x0D,
+        kThickLine = 0x0E,
+        kThickLines = 0x0F,
+        kLines = 0x10,
+        kThicksLine = 0x11,
+        kSolidFill = 0x14,
+        kDashedLine = 0x15,
+        kPatternFill = 0x16,
+        kPlLineFill = 0x17,
+        kPlDashedLineFill = 0x18,
+        kPlArcFill = 0x19,
+        kPlDashedArcFill = 0x20,
+        kTrueTypeFill = 0x21,
+        kImage = 0x22,
+        kViewPort = 0x23,
+        kShxTextEx = 0x24,
+        kPermanentGrid = 0x25,
+        kOwnerDraw = 0x26,
+        kOle = 0x27,
+        kSelectLine = 0x28,
+        kOpenGLObject = 0x29,
+        kTempDrawLines = 0x30,
+    };
+
+    // One drawn piece of one entity: a box [dX, dX + fWidth] x [dY, dY +
+    // fHeight] in logical coordinates, a kind with its property record, flags,
+    // and the entity it belongs to. The units of one entity form a chain
+    // through pPrevOfEntity / pNextOfEntity in the order they were built.
+    struct KYCAD_API stuGraphUnit
+    {
+        // The property record (kind 0x02: the line graphic property, not owned).
+        void* pData;
+        stuGraphUnit* pNextOfEntity;
+        // In the grid: its private slot (flag 0x8 clear) or its first public
+        // slot (set). A static object: the previous element of the static list.
+        void* pSearchLink;
+        // Next unit of a result list, of the static list or of a list of chains.
+        stuGraphUnit* pNext;
+        // Shared id path (one reference held), or null.
+        Ky::KySubEntityIdArray* pSubEntityIds;
+        // Not owned: the store owns its clip boundaries.
+        KyClipPoints* pClipPoints;
+        uint32_t uiFlag;
+        // Slot 0..31 in its pool block, kept across reuse; 0 for heap units.
+        uint32_t uiIndex;
+        stuGraphUnit* pPrevOfEntity;
+        // The drawn entity: the top-level one without a path, else the innermost.
+        int64_t llEntityId;
+        double dX;
+        double dY;
+        float fWidth;
+        float fHeight;
+        // True for a unit that came from a pool block of a store.
+        bool bPooled;
+
+        uint32_t kind() const { return (uiFlag & c_uiFlagKindMask) >> 8; }
+        uint32_t subkind() const { return (uiFlag & c_uiFlagSubkindMask) >> 16; }
+
+        // The renderer's operations on an OpenGL-object unit's GPU object.
+        // Releases it by subkind and forgets it.
+        void freeDrawData();
+        // Marks its vertices changed so that their pool uploads them again.
+        void markPoolDirty();
+        // The z of its first vertex; 0 without an object.
+        static double elevation(const stuGraphUnit* unit);
+        // The unit's geometry crosses (lies wholly inside) the logical
+        // rectangle, in the frame turned by `rotation` when given.
+        static bool isCrossRect(KyViewData* viewData, stuGraphUnit* unit, double& minX, double& minY, double& maxX,
+                                double& maxY, const KcGeMatrix2d* rotation);
+        static bool isInWindow(KyViewData* viewData, stuGraphUnit* unit, double& minX, double& minY, double& maxX,
+                               double& maxY, const KcGeMatrix2d* rotation);
+        // The geometry passes within `aperture` of (x, y), logical coordinates.
+        static bool isNearPoint(KyViewData* viewData, stuGraphUnit* unit, double x, double y, double aperture,
+                                const KcGeMatrix2d* rotation);
+        // The geometry crosses the fence polyline.
+        static bool isFenceSelect(stuGraphUnit* unit, const KcArray<KcGePoint3d>* fence,
+                                  const KcGeMatrix2d* rotation);
+    };
+
+    // ---- grid records ----
+
+    // A pool block of 32 units.
+    struct stuData
+    {
+        stuData* pNextAll;
+        // Next block with a free unit.
+        stuData* pNextFree;
+        // First free unit; free units chain through pPrevOfEntity.
+        stuGraphUnit* pFreeUnit;
+        void* pReserved;
+        stuGraphUnit units[32];
+    };
+
+    struct stuSearchSpaceUnit;
+    struct stuPrivateData;
+    struct stuPublicData;
+
+    // What a pane's pPrivate points at.
+    enum ePrivateKind : uint32_t
+    {
+        kPrivateNone = 0,
+        kPrivateBucket = 1,
+        kPrivateLevel = 2,
+    };
+
+    struct stuSearchPane
+    {
+        // The pane's private bucket or child level, by uiPrivateKind; or null.
+        void* pPrivate;
+        // First public block listing the pane.
+        stuPublicData* pPublic;
+        // First public block of the pane with a free slot.
+        stuPublicData* pPublicFree;
+        uint32_t uiPrivateKind;
+    };
+
+    // One grid level.
+    struct stuSearchSpaceUnit
+    {
+        // Chain of all child levels (in the root: its head).
+        stuSearchSpaceUnit* pNextAll;
+        // Free-list link, null in use (in the root: head of the free levels).
+        stuSearchSpaceUnit* pNextFree;
+        uint32_t uiX1, uiY1, uiX2, uiY2;
+        // A pane is 2^uiByteNum wide and high.
+        uint32_t uiByteNum;
+        uint32_t uiIsLeaf;
+        // Row by row: index = row * 8 + column.
+        stuSearchPane panes[64];
+    };
+
+    struct stuPriUnit
+    {
+        stuGraphUnit* pGraphUnit;
+        // Next free slot while free.
+        stuPriUnit* pNextFree;
+        uint32_t uiIndex;
+    };
+
+    // A private bucket.
+    struct stuPrivateData
+    {
+        stuPrivateData* pNextAll;
+        // Occupancy, bit i for slot i.
+        uint32_t uiMask;
+        stuSearchPane* pPane;
+        stuPriUnit* pFreeUnit;
+        // Next free bucket of the store while free.
+        stuPrivateData* pNextFreeBucket;
+        stuPriUnit units[32];
+    };
+
+    struct stuPubUnit
+    {
+        stuGraphUnit* pGraphUnit;
+        stuPubUnit* pNextFree;
+        uint32_t uiIndex;
+        // The unit's next public slot.
+        stuPubUnit* pNextOfGraphUnit;
+    };
+
+    // A public block of one pane.
+    struct stuPublicData
+    {
+        stuPublicData* pNextAll;
+        // Next block of the pane's list.
+        stuPublicData* pNext;
+        // Next block of the pane's chain of blocks with a free slot.
+        stuPublicData* pNextFree;
+        // First free slot; null when full.
+        stuPubUnit* pFreeUnit;
+        // Previous block of the pane's list (of its free-slot chain); null for the first.
+        stuPublicData* pPrev;
+        stuPublicData* pPrevFree;
+        uint32_t uiMask;
+        // The pane whose list holds the block; null while free.
+        stuSearchPane* pPane;
+        // Next free block of the store while free.
+        stuPublicData* pNextFreeBlock;
+        stuPubUnit units[32];
+    };
+
+    // A work item of a filing: file pGraphUnit, and the units of the full
+    // bucket pPrivate when set, into pSearchSpace.
+    struct stuDiGui
+    {
+        stuDiGui* pNextAll;
+        stuDiGui* pNext;
+        void* pReserved;
+        stuSearchSpaceUnit* pSearchSpace;
+        stuPrivateData* pPrivate;
+        stuGraphUnit* pGraphUnit;
+    };
+
+    // ---- constants ----
+    static constexpr uint32_t c_uiX1 = 0;
+    static constexpr uint32_t c_uiY1 = 0;
+    static constexpr uint32_t c_uiX2 = 1073741824u;
+    static constexpr uint32_t c_uiY2 = 1073741824u;
+    static constexpr uint32_t c_uiSpaceByteNum = 27;
+    static constexpr uint32_t c_uiRetFlagMinCount = 0x1000000u;
+    static constexpr uint32_t c_uiRetFlagIncreaseValue = 0x1000000u;
+    static constexpr uint32_t c_uiRetFlagMaxConnt = 0xff000000u;
+    static constexpr uint32_t c_uiInvalid = 0xffffffffu;
+    static constexpr uint32_t c_uiInvalidCoordinateValue = 1073741826u;
+    static constexpr uint32_t c_uiUnIntSize = sizeof(uint32_t);
+    static constexpr uint32_t c_uiDoubleSize = sizeof(double);
+    static constexpr uint32_t c_uiGraphUnitSize = sizeof(stuGraphUnit);
+    static constexpr uint32_t c_uiDataSize = sizeof(stuData);
+    static constexpr uint32_t c_uiSearchSpaceUnitSize = sizeof(stuSearchSpaceUnit);
+    static constexpr uint32_t c_uiSearchPaneSize = sizeof(stuSearchPane);
+    static constexpr uint32_t c_uiPrivateSize = sizeof(stuPrivateData);
+    static constexpr uint32_t c_uiPriUnitSize = sizeof(stuPriUnit);
+    static constexpr uint32_t c_uiPublicSize = sizeof(stuPublicData);
+    static constexpr uint32_t c_uiPubUnitSize = sizeof(stuPubUnit);
+    static constexpr uint32_t c_uiDiGuiSize = sizeof(stuDiGui);
+    static constexpr uint32_t c_uiTypeFlagSize = sizeof(uint32_t);
+    static constexpr uint32_t GraphUnitTostuDataSize = offsetof(stuData, units);
+    static constexpr uint32_t PriUnitToPrivateDataSize = offsetof(stuPrivateData, units);
+    static constexpr uint32_t PubUnitToPublicDataSize = offsetof(stuPublicData, units);
+    static constexpr uint32_t c_uiOpenGLObjectProperySize = sizeof(stuOpenGLObjectPropery);
+    static constexpr uint32_t c_uiSelectLineProperySize = sizeof(stuSelectLinePropery);
+    static constexpr uint32_t c_uiThickLineProperySize = sizeof(stuThickLinePropery);
+    static constexpr uint32_t c_uiThickLinesProperySize = sizeof(stuThickLinesPropery);
+    static constexpr uint32_t c_uiThicksLineProperySize = sizeof(stuThicksLinePropery);
+    static constexpr uint32_t c_uiLinesProperySize = sizeof(stuLinesPropery);
+    static constexpr uint32_t c_uiTempDrawLinesProperySize = sizeof(stuTempDrawLinesPropery);
+    static constexpr uint32_t c_uiDisperseArcProperySize = sizeof(stuDisperseArcPropery);
+    static constexpr uint32_t c_uiDisperseCircleProperySize = sizeof(stuDisperseCirclePropery);
+    static constexpr uint32_t c_uiDisperseEllipseProperySize = sizeof(stuDisperseEllipsePropery);
+    static constexpr uint32_t c_uiPatternFillProperySize = sizeof(stuPatternFillPropery);
+    static constexpr uint32_t c_uiShxTextProperySize = sizeof(stuShxTextPropery);
+    static constexpr uint32_t c_uiShxTextProperyExSize = sizeof(stuShxTextProperyEx);
+    static constexpr uint32_t c_uiDashedLineProperySize = sizeof(stuDashedLinePropery);
+    static constexpr uint32_t c_uiQuarteredDisperseCircleProperySize = sizeof(stuQuarteredDisperseCirclePropery);
+    static constexpr uint32_t c_uiQuarteredDisperseEllipseProperySize = sizeof(stuQuarteredDisperseEllipsePropery);
+    static constexpr uint32_t c_uiPlLineFillProperySize = sizeof(stuPlLineFillPropery);
+    static constexpr uint32_t c_uiPlArcFillProperySize = sizeof(stuPlArcFillPropery);
+    static constexpr uint32_t c_uiPlDashedLineFillProperySize = sizeof(stuPlDashedLineFillPropery);
+    static constexpr uint32_t c_uiPlDashedArcFillProperySize = sizeof(stuPlDashedArcFillPropery);
+    static constexpr uint32_t c_uiSolidFillProperySize = sizeof(stuSolidFillPropery);
+    static constexpr uint32_t c_uiViewPortProperySize = sizeof(stuViewPortPropery);
+    static constexpr uint32_t c_uiPermanentGridProperySize = sizeof(stuPermanentGridPropery);
+    static constexpr uint32_t c_uiTrueTypeProperySize = sizeof(stuTrueTypePropery);
+    static constexpr uint32_t c_uiImageProperySize = sizeof(stuImagePropery);
+    static constexpr uint32_t c_uiCircleProperySize = sizeof(stuCirclePropery);
+    static constexpr uint32_t c_uiArcProperySize = sizeof(stuArcPropery);
+    static constexpr uint32_t c_uiEllipseProperySize = sizeof(stuEllipsePropery);
+    static constexpr uint32_t c_uiOleProperySize = sizeof(stuOlePropery);
+    static constexpr uint32_t c_uiOwnerDrawProperySize = sizeof(stuOwnerDrawPropery);
+
+    // ---- construction ----
+
+    // An empty store for `view` (may be null); the display handle sets the
+    // view data right after.
+    explicit SpaceData(KyViewBase* view);
+    // Frees every unit with its property data, every grid record and every
+    // clip boundary.
+    virtual ~SpaceData();
+    SpaceData(const SpaceData&) = delete;
+    SpaceData& operator=(const SpaceData&) = delete;
+
+    KyViewBase* getView() const { return m_pView; }
+    KyViewData* getViewData() const { return m_pViewData; }
+    void InitViewData(KyViewData* viewData) { m_pViewData = viewData; }
+
+    // ---- building units ----
+
+    // A unit for the box (x1, y1)-(x2, y2) of `entityId`, linked behind
+    // `previous`. Add mode 0 drops a unit outside the range, 1 makes it a
+    // static object, 2 makes every unit a static object. With `clipToRange`
+    // the segment (x1, y1)-(x2, y2) is clipped to the range first. The
+    // corners are ordered before the range test. A unit bound for the grid
+    // has what its filing needs reserved, so that AddGraphUnit cannot fail.
+    // Returns false with `unit` null when the unit lies outside in mode 0, or
+    // when memory runs out.
+    bool BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subEntityId, stuGraphUnit*& unit, double x1,
+                           double y1, double x2, double y2, int64_t entityId, bool usePool, stuGraphUnit* previous,
+                           bool clipToRange, bool unused, int addMode);
+    // A unit of a property primitive: the box clipped to the range (as a
+    // segment with `clipAsSegment`, flag 0x10 when it descends), flags 0x80,
+    // 0x40000 and 0x100000 from the three flags, and `clip` unless the
+    // boundary's outline box (its loop's last two points, in drawing
+    // coordinates) holds the unit and `keepClip` is clear. A null `viewData`
+    // keeps the boundary. Never a static object. False, with `unit` null,
+    // when nothing lies in the range or memory runs out.
+    bool BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay, const std::deque<int64_t>* unusedIds,
+                        int64_t subEntityId, KyClipPoints* clip, KyViewData* viewData, int64_t unused,
+                        stuGraphUnit*& unit, double x1, double y1, double x2, double y2, int64_t entityId,
+                        bool usePool, stuGraphUnit* previous, bool clipAsSegment, uint32_t unusedValue,
+                        bool marker, bool keepClip);
+
+    // Kind setters: the kind into the flags, `record` into pData, `data` into
+    // the record's first field (BulidLine: kind 0x02 and pData = data).
+    static void BulidLine(stuGraphUnit* unit, void* data);
+    static void BulidShxText(stuGraphUnit* unit, void* data, stuShxTextPropery* record);
+    static void BulidCircle(stuGraphUnit* unit, void* data, stuCirclePropery* record);
+    static void BulidDisperseCircle(stuGraphUnit* unit, void* data, stuDisperseCirclePropery* record);
+    static void BulidQuarteredDisperseCircle(stuGraphUnit* unit, void* data,
+                                             stuQuarteredDisperseCirclePropery* record);
+    static void BulidArc(stuGraphUnit* unit, void* data, stuArcPropery* record);
+    static void BulidDisperseArc(stuGraphUnit* unit, void* data, stuDisperseArcPropery* record);
+    static void BulidEllipse(stuGraphUnit* unit, void* data, stuEllipsePropery* record);
+    static void BulidDisperseEllipse(stuGraphUnit* unit, void* data, stuDisperseEllipsePropery* record);
+    static void BulidQuarteredDisperseEllipse(stuGraphUnit* unit, void* data,
+                                              stuQuarteredDisperseEllipsePropery* record);
+    static void BulidThickLine(stuGraphUnit* unit, void* data, stuThickLinePropery* record);
+    static void BulidThickLines(stuGraphUnit* unit, void* data, stuThickLinesPropery* record);
+    static void BulidLines(stuGraphUnit* unit, void* data, stuLinesPropery* record);
+    static void BulidThicksLine(stuGraphUnit* unit, void* data, stuThicksLinePropery* record);
+    static void BulidSolidFill(stuGraphUnit* unit, void* data, stuSolidFillPropery* record);
+    static void BulidDashedLine(stuGraphUnit* unit, void* data, stuDashedLinePropery* record);
+    static void BulidPatternFill(stuGraphUnit* unit, void* data, stuPatternFillPropery* record);
+    static void BulidPlLineFill(stuGraphUnit* unit, void* data, stuPlLineFillPropery* record);
+    static void BulidPlDashedLineFill(stuGraphUnit* unit, void* data, stuPlDashedLineFillPropery* record);
+    static void BulidPlArcFill(stuGraphUnit* unit, void* data, stuPlArcFillPropery* record);
+    static void BulidPlDashedArcFill(stuGraphUnit* unit, void* data, stuPlDashedArcFillPropery* record);
+    static void BulidTrueTypeFill(stuGraphUnit* unit, void* data, stuTrueTypePropery* record);
+    static void BulidImage(stuGraphUnit* unit, void* data, stuImagePropery* record);
+    static void BulidViewPort(stuGraphUnit* unit, void* data, stuViewPortPropery* record);
+    static void BulidShxTextEx(stuGraphUnit* unit, void* data, stuShxTextProperyEx* record);
+    static void BulidPermanentGrid(stuGraphUnit* unit, void* data, stuPermanentGridPropery* record);
+    static void BulidOwnerDrawPropery(stuGraphUnit* unit, void* data, stuOwnerDrawPropery* record);
+    static void BulidOle(stuGraphUnit* unit, void* data, stuOlePropery* record);
+    static void BulidSelectLine(stuGraphUnit* unit, void* data, stuSelectLinePropery* record);
+    static void BulidTempDrawLines(stuGraphUnit* unit, void* data, stuTempDrawLinesPropery* record);
+    // Kind 0x29; flag A gives 0x200000 (area), flag B 0x400000 (never a point).
+    static void BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjectPropery* record, bool area,
+                                  bool noPoint);
+
+    // ---- filing and removing ----
+
+    // Files a pool unit in the grid when its box, clipped to the root box,
+    // is not empty (strict comparisons); otherwise does nothing. False only
+    // when a grid record cannot be allocated: the unit is then not filed and
+    // the grid is as it was.
+    bool AddGraphUnit(stuGraphUnit* unit);
+    // Files a pool unit in the grid without the range test; false as above.
+    bool Add(stuGraphUnit* unit);
+    // Puts the unit at the head of the static-object list.
+    void AddStaticObject(stuGraphUnit* unit);
+    // Unlinks the unit from the static-object list; its own links stay.
+    void DeleteStaticObject(stuGraphUnit* unit);
+    // Forgets the list; the units are not touched.
+    void ClearStaticObject();
+    // The first static object, or null.
+    stuGraphUnit* GetStaticObject() const { return m_staticObjectHead.pNext; }
+
+    // Removes every unit of the unit's chain from the grid (static objects stay).
+    void DelGraphUnitPriPubConnection(stuGraphUnit* unit);
+    // The same for every chain of a list linked through pNext.
+    void DelPriPubConnection(stuGraphUnit* first);
+    // Frees every unit of the chain to its pool (unlinking static objects)
+    // and nulls `unit`. The units must be out of the grid. A heap unit is
+    // left alone (Free releases it).
+    void DelGrapUnit(stuGraphUnit*& unit);
+    void DelGrapUnitAndPriPubConnection(stuGraphUnit*& unit);
+    // Removes the chains of a pNext list from the grid and frees them.
+    void Del(stuGraphUnit*& first);
+    // Frees one unit that was built and not filed: pooled to its pool, else
+    // its property data and the unit itself; unlinks it from `previous`.
+    void Free(stuGraphUnit* unit, bool pooled, stuGraphUnit* previous);
+
+    // ---- bulk ----
+
+    // Empties grid, static-object list and clip boundaries, keeping every
+    // record for reuse, the stamp counter and the clip id counter. True.
+    bool ReSet();
+    void DelAllData();
+    void DelAllPrivate();
+    void DelAllPublic();
+    void DelAllDiGui();
+    void DelAllSearchSpace();
+    void FreeAllData();
+    void FreeAllPrivate();
+    void FreeAllPublic();
+    void FreeAllDiGui();
+    void FreeAllSearchSpace();
+
+    // ---- grid record pools; false when memory runs out ----
+    bool NewPrivate(stuPrivateData*& bucket);
+    bool NewPublic(stuPublicData*& block);
+    bool NewSearchSpace(stuSearchSpaceUnit*& level);
+    bool NewDiGui(stuDiGui*& item);
+    // A zeroed item in no list, for walks on another thread; the caller frees it.
+    static bool NewDiGuiMultiThread(stuDiGui*& item);
+    void DelPrivate(stuPrivateData* bucket);
+    void DelPublic(stuPublicData* block);
+    void DelDiGui(stuDiGui* item);
+
+    // ---- property data ----
+
+    // Drops the unit's path reference, forgets its clip boundary and frees
+    // what it owns by kind; pData and uiFlag keep their values.
+    static void FreePropData(stuGraphUnit* unit);
+    // Frees a record of `kind` that no unit carries.
+    static void FreePropDataEx(void* record, uint32_t kind);
+    static void FreePropDataDashedLine(stuDashedLinePropery* record);
+    static void FreePropDataDisperseArc(stuDisperseArcPropery* record);
+    static void FreePropDataDisperseEllipse(stuDisperseEllipsePropery* record);
+    static void FreeQuarteredDisperseCircle(stuQuarteredDisperseCirclePropery* record);
+    static void FreePropPlLineFill(stuPlLineFillPropery* record);
+    static void FreePropPlArcFill(stuPlArcFillPropery* record);
+    static void FreePlDashedLineFill(stuPlDashedLineFillPropery* record);
+    // Frees a chain of double runs; null is allowed.
+    static void FreeUnitDoubleArray(stuUnitDoubleArray* first);
+
+    // ---- chains ----
+    static stuGraphUnit* getStart(stuGraphUnit* unit);
+    static stuGraphUnit* getEnd(stuGraphUnit* unit);
+    // The top-level entity id: the path's last id, else llEntityId.
+    static int64_t getMainEntityId(const stuGraphUnit* unit);
+    // Sets or clears flag 0x40 on the unit's chain, and has the renderer
+    // re-upload the vertices of each OpenGL-object unit that changed.
+    static void SetEntityDisplayDataVirtualFalg(stuGraphUnit* unit, bool isVirtual);
+
+    // ---- clip boundaries and sub-entity paths ----
+
+    // A new boundary owned by the store, with an id unique among its live
+    // boundaries: the counter goes on past 65536, skips 0 and, after a wrap,
+    // ids still in use.
+    KyClipPoints* AllocClipPoints();
+    uint32_t getClipIdCount() const { return m_uiClipIdCount; }
+    // Drops the renderer's per-paint caches of every boundary.
+    void clearClipPointsTempDrawData();
+    // A new path (reference count 1) holding the ids in reverse order; null
+    // for an empty deque, one holding a 0 id, or one longer than 65534 ids.
+    static Ky::KySubEntityIdArray* AllocSubEntityId(const std::deque<int64_t>* ids);
+
+    // ---- segment clipping to the range [0, 2^30]; see the .cpp ----
+
+    bool LineClip(double& x1, double& y1, double& x2, double& y2, uint32_t& outX1, uint32_t& outY1,
+                  uint32_t& outX2, uint32_t& outY2, uint8_t& code1, uint8_t& code2);
+    bool LineClipDouble(double& x1, double& y1, double& x2, double& y2, double& outX1, double& outY1,
+                        double& outX2, double& outY2, uint8_t& code1, uint8_t& code2);
+    bool LineClipNoModifyParam(double x1, double y1, double x2, double y2, uint32_t& outX1, uint32_t& outY1,
+                               uint32_t& outX2, uint32_t& outY2, uint8_t& code1, uint8_t& code2);
+    bool LineClipDoubleNoModifyParam(double x1, double y1, double x2, double y2, double& outX1, double& outY1,
+                                     double& outX2, double& outY2, uint8_t& code1, uint8_t& code2);
+    // Copies the inputs, outcodes 0; true.
+    static bool LineClip_Tmp(double& x1, double& y1, double& x2, double& y2, double& outX1, double& outY1,
+                             double& outX2, double& outY2, uint8_t& code1, uint8_t& code2);
+
+    // ---- grid geometry ----
+
+    static void CalcPosAtSearchSpace(double& x1, double& y1, double& x2, double& y2, uint32_t& levelX1,
+                                     uint32_t& levelY1, uint32_t& levelX2, uint32_t& levelY2, uint32_t& byteNum,
+                                     uint32_t& firstRow, uint32_t& firstColumn, uint32_t& lastRow,
+                                     uint32_t& lastColumn);
+    static void CalcPosAtSearchSpace(float& x1, float& y1, float& x2, float& y2, uint32_t& levelX1,
+                                     uint32_t& levelY1, uint32_t& levelX2, uint32_t& levelY2, uint32_t& byteNum,
+                                     uint32_t& firstRow, uint32_t& firstColumn, uint32_t& lastRow,
+                                     uint32_t& lastColumn);
+    static void GetCorrectionRangeNew(double x1, double y1, double x2, double y2, uint32_t levelX1,
+                                      uint32_t levelY1, uint32_t levelX2, uint32_t levelY2, uint32_t& outX1,
+                                      uint32_t& outX2, uint32_t& outY1, uint32_t& outY2);
+    static int CorrectionRange(double& x1, double& y1, double& x2, double& y2, double levelX1, double levelY1,
+                               double levelX2, double levelY2);
+    static void ProcRangeToMaxSpace(double& x1, double& y1, double& x2, double& y2);
+    static void ProcRegionCoord(double& x1, double& y1, double& x2, double& y2, bool* swappedY = nullptr);
+    static void ProcRegionCoord(uint32_t& x1, uint32_t& y1, uint32_t& x2, uint32_t& y2, bool* swappedY = nullptr);
+    static bool RectIntersectSpace(double x1, double y1, double x2, double y2, uint32_t& outX1, uint32_t& outY1,
+                                   uint32_t& outX2, uint32_t& outY2);
+    static bool RectIsCrossOrWithinSpace(double x1, double y1, double x2, double y2);
+    static bool RectIsCrossOrWithinSpaceEx(double x1, double y1, double x2, double y2);
+    static bool RectIsCrossSpace(double x1, double y1, double x2, double y2);
+    static bool RectIswithinSpace(double x1, double y1, double x2, double y2);
+    static bool RectIswithoutSpace(double x1, double y1, double x2, double y2);
+    static bool RegionIsCross(double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
+                              double by2);
+    static bool RegionIsNoCross(double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
+                                double by2);
+    static bool RegionIswithin(double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
+                               double by2);
+    static bool RegionIswithinForRotation(double ax1, double ay1, double ax2, double ay2, double bx1, double by1,
+                                          double bx2, double by2, const KcGeMatrix2d& matrix);
+    static bool PointIswithin(double x, double y, double x1, double y1, double x2, double y2);
+    static bool PointIswithinForRotation(double x, double y, double x1, double y1, double x2, double y2,
+                                         const KcGeMatrix2d& matrix);
+
+    // ---- inspection ----
+    const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
+    // Number of unit pool blocks the store has allocated.
+    size_t dataBlockCount() const;
+    // Private buckets allocated, and those of them on the free list.
+    size_t privateBucketCount() const;
+    size_t freePrivateBucketCount() const { return m_freePrivateCount; }
+
+protected:
+    // Files the unit on one level; queues what must go further down.
+    void AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui* work);
+
+    bool LineClip(double& x1, double& y1, double& x2, double& y2, const uint32_t& xMax, const uint32_t& yMax,
+                  uint32_t& outX1, uint32_t& outY1, uint32_t& outX2, uint32_t& outY2, uint8_t& code1,
+                  uint8_t& code2);
+    bool LineClipDouble(double& x1, double& y1, double& x2, double& y2, const uint32_t& xMax, const uint32_t& yMax,
+                        double& outX1, double& outY1, double& outX2, double& outY2, uint8_t& code1,
+                        uint8_t& code2);
+    bool LineClipDouble(double& x1, double& y1, double& x2, double& y2, const uint32_t& xMax, const uint32_t& yMax,
+                        float& outX1, float& outY1, float& outX2, float& outY2, uint8_t& code1, uint8_t& code2);
+    bool LineClipFloat(float& x1, float& y1, float& x2, float& y2, const uint32_t& xMax, const uint32_t& yMax,
+                       double& outX1, double& outY1, double& outX2, double& outY2, uint8_t& code1,
+                       uint8_t& code2);
+    void ClipCode(const double& x, const double& y, const uint32_t& xMax, const uint32_t& yMax,
+                  uint8_t& code) const;
+    void ClearClipPoints();
+
+    // Places the clip id counter; for tests of the wrap.
+    void setClipIdCount(uint32_t count) { m_uiClipIdCount = count; }
+
+private:
+    stuGraphUnit* allocUnit(bool usePool);
+    void freeUnitToPool(stuGraphUnit* unit);
+    void removeFromGrid(stuGraphUnit* unit);
+    bool fileInGrid(stuGraphUnit* unit);
+    // Makes sure the free lists hold what filing the box needs.
+    bool reserveForFiling(double x, double y, double width, double height);
+    bool reserveRecords(size_t buckets, size_t blocks, size_t levels, size_t items);
+    void linkChain(stuGraphUnit* unit, stuGraphUnit* previous);
+    void takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId);
+    void resetRoot();
+
+    stuSearchSpaceUnit m_searchSpace;
+    stuData* m_pDataHead = nullptr;
+    stuData* m_pDataFree = nullptr;
+    stuPublicData* m_pPublicHead = nullptr;
+    stuPublicData* m_pPublicFree = nullptr;
+    stuPrivateData* m_pPrivateHead = nullptr;
+    stuPrivateData* m_pPrivateFree = nullptr;
+    stuDiGui* m_pDiGuiHead = nullptr;
+    stuDiGui* m_pDiGuiFree = nullptr;
+    // Counts of the free lists, which the reservation reads.
+    size_t m_freePrivateCount = 0;
+    size_t m_freePublicCount = 0;
+    size_t m_freeLevelCount = 0;
+    size_t m_freeDiGuiCount = 0;
+    stuGraphUnit m_dataTemplate[32];
+    uint32_t m_uiDataTemplateLength;
+    stuPriUnit m_privateTemplate[32];
+    uint32_t m_uiPrivateTemplateLength;
+    stuPubUnit m_publicTemplate[32];
+    uint32_t m_uiPublicTemplateLength;
+    uint8_t m_ucClipCode = 0;
+    double m_dClipX = 0.0;
+    double m_dClipY = 0.0;
+    stuSearchSpaceUnit* m_pCurSearchSpace;
+    uint32_t m_uiRetFlag;
+    std::vector<KyClipPoints*> m_clipPoints;
+    uint32_t m_uiClipIdCount = 0;
+    stuGraphUnit m_staticObjectHead;
+    // The unit whose filing the last build reserved for, until something is filed.
+    const stuGraphUnit* m_pReservedFor = nullptr;
+    KyViewBase* m_pView;
+    KyViewData* m_pViewData = nullptr;
 };

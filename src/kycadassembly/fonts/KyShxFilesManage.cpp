@@ -1,10 +1,14 @@
 #include "KyShxFilesManage.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "KernelData.h"
-#include "platform/KyDebugOutput.h"
+#include "KyDebugText.h"
+#include "KyFileUtils.h"
+#include "platform/KyPlatformFiles.h"
+
+const char* const KyShxFilesManage::kDefSamplexTxtShx = "simplex.shx";
 
 namespace
 {
@@ -20,99 +24,236 @@ KyStringA& defaultBigTextName()
     return name;
 }
 
-// A name without an extension (no '.', or nothing or a folder after the last
-// one) gets ".shx".
-KyStringA completedName(const KyStringA& name)
+// Values of the fixed tables; a negative value is not listed.
+struct FontTableRow
 {
-    const int32_t dot = int32_t(name.find_last_of('.'));
-    if (name.empty())
-        return name;
-    if (dot < 0 || dot + 1 == int32_t(name.size()) || name.find('/', size_t(dot)) != KyStringA::npos)
-        return name + ".shx";
-    return name;
+    const char* name;
+    double height;
+    double width;
+    double spaceWidth;
+    int codePage;
+};
+constexpr double kUnlisted = -1.0;
+const FontTableRow kFontTable[] = {
+    {"gbcbig.shx", 92, 134, 0.95, 39},
+    {"gbcbig0.shx", 96.5, 128.5, 0.9, 0},
+    {"intecad.shx", 9, 19.962, 0.4, 0},
+    {"wlc-c.shx", 96, 130, kUnlisted, 0},
+    {"txt.shx", kUnlisted, kUnlisted, 1.0, 0},
+    {"hztxt.shx", kUnlisted, kUnlisted, 0.5, 39},
+    {"@extfont2.shx", kUnlisted, kUnlisted, kUnlisted, 38},
+    {"bigfont.shx", kUnlisted, kUnlisted, kUnlisted, 38},
+    {"chineset.shx", kUnlisted, kUnlisted, kUnlisted, 41},
+    {"extfont.shx", kUnlisted, kUnlisted, kUnlisted, 38},
+    {"extfont2.shx", kUnlisted, kUnlisted, kUnlisted, 38},
+    {"whgdtxt.shx", kUnlisted, kUnlisted, kUnlisted, 40},
+    {"whgtxt.shx", kUnlisted, kUnlisted, kUnlisted, 40},
+    {"whtgtxt.shx", kUnlisted, kUnlisted, kUnlisted, 40},
+    {"whtmtxt.shx", kUnlisted, kUnlisted, kUnlisted, 40},
+};
+constexpr double kDefaultSpaceWidth = 0.5;
+
+// The question mark drawn for characters that no font has: a shape-font shape
+// with an empty name.
+const unsigned char kFallbackShape[] = {
+    0x00, 0x02, 0x0E, 0x03, 0x02, 0x0E, 0x08, 0xFD, 0xF4, 0x0E, 0x04, 0x02, 0x54, 0x01, 0x12, 0x10, 0x1E, 0x1C, 0x1A,
+    0x1C, 0x02, 0x1C, 0x01, 0x1C, 0x02, 0x30, 0x0E, 0x03, 0x02, 0x0E, 0x08, 0xF9, 0xFA, 0x0E, 0x04, 0x02, 0x00,
+};
+constexpr uint16_t kFallbackCode = 63;
+constexpr double kFallbackScale = 2.0;
+constexpr double kFallbackHeight = 12.0;
+constexpr double kFallbackRealWidth = 6.0;
+// The fallback glyph before Init.
+constexpr double kUnbuiltFallbackAdvance = 10.0;
+constexpr double kUnbuiltFallbackHeight = 10.0;
+
+// The lower-case file-name part of a path.
+KyStringA fileKey(const KyStringA& path)
+{
+    return KyT::AnalyzeFileName(path, true).MakeLower();
 }
 
-// A space that no font has: its advance and the glyph height it is measured in.
-constexpr double kMissingSpaceAdvance = 5.0;
-constexpr double kMissingSpaceHeight = 10.0;
-
-// An escape of the text and what the SHX lookup reads in its place.
-struct UnicodeEscape
+char* heapCopy(const KyStringA& text)
 {
-    const char* escape;
-    const char* replacement;
-};
-const UnicodeEscape kUnicodeEscapes[] = {
-    {"\\U+00D7", ">"},
-    {"\\U+008C", ""},
-    {"\\U+008D", ""},
-    {"\\U+2160", "\xA2\xF1"},
-    {"\\U+201C", "\xA1\xB0"},
-    {"\\U+201D", "\xA1\xB1"},
-};
-// Every escape above is this long.
-constexpr size_t kUnicodeEscapeLength = 7;
-
-KyStringA cacheKey(const KyStringA& name)
-{
-    KyStringA key(name);
-    const int32_t slash = int32_t(key.find_last_of("/\\"));
-    if (slash >= 0)
-        key = key.Mid(slash + 1);
-    return key.MakeLower();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy)
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
 }
 } // namespace
 
-KyShxFilesManage::KyShxFilesManage() = default;
+KyShxFilesManage::KyShxFilesManage()
+{
+    for (const FontTableRow& row : kFontTable) {
+        if (row.height != kUnlisted)
+            m_heights[row.name] = row.height;
+        if (row.width != kUnlisted)
+            m_widths[row.name] = row.width;
+        if (row.spaceWidth != kUnlisted)
+            m_spaceWidths[row.name] = row.spaceWidth;
+        if (row.codePage != 0)
+            m_codePages[row.name] = row.codePage;
+    }
+    m_emptyFont = new KyShxFile(0);
+    m_fallback.advance = kUnbuiltFallbackAdvance;
+    m_fallback.height = kUnbuiltFallbackHeight;
+}
 
 KyShxFilesManage::~KyShxFilesManage()
 {
     Clear();
+    delete m_emptyFont;
 }
 
 void KyShxFilesManage::Clear()
 {
+    for (auto& entry : m_files)
+        if (!entry.second.replaced && entry.second.font != m_emptyFont)
+            delete entry.second.font;
     m_files.clear();
-}
-
-bool KyShxFilesManage::openFontFile(const KyStringA& name)
-{
-    if (name.empty())
-        return false;
-    const KyStringA key = cacheKey(name);
-    auto found = m_files.find(key);
-    if (found != m_files.end())
-        return found->second;
-
-    KyStringA path;
-    path.Format("%s/%s", Ky::GetShxFileDir(), name.c_str());
-    bool opened = false;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        opened = std::fgetc(file) != EOF;
-        std::fclose(file);
-    }
-    m_files[key] = opened;
-    return opened;
+    KyShxFile::FrreShxData(m_fallback);
+    m_fallback.plines = nullptr;
+    m_defaultFont = nullptr;
+    m_defaultBigFont = nullptr;
+    m_simplexId = 0;
+    m_simplexFailed = false;
 }
 
 bool KyShxFilesManage::Init()
 {
     Clear();
-    for (const KyStringA* name : {&defaultTextName(), &defaultBigTextName()}) {
-        if (openFontFile(*name))
-            continue;
-        KyStringA message;
-        message.Format("load shx font %s failed, the built-in fallback is used", name->c_str());
-        KyPlatform::OutputDebugText(message.c_str());
+    m_simplexId = 0;
+
+    KyShxFile shapeRunner(0);
+    unsigned char bytes[KyShxFile::kShapeBufferLen] = {};
+    std::memcpy(bytes, kFallbackShape, sizeof(kFallbackShape));
+    const KyShxFile::stuShxIndex entry{kFallbackCode, uint16_t(sizeof(kFallbackShape)), 0};
+    KyShxFile::stuShxPline* strokes = nullptr;
+    double advance = 0.0;
+    shapeRunner.RealGenShape(bytes, entry, advance, false, kFallbackScale, KyShxFile::kShapeFont, strokes, nullptr,
+                             nullptr);
+    m_fallback.advance = advance;
+    m_fallback.plines = strokes;
+    m_fallback.height = kFallbackHeight;
+    m_fallback.realWidth = kFallbackRealWidth;
+    m_fallback.left = 0.0;
+    m_fallback.top = 0.0;
+
+    const struct
+    {
+        const char* name;
+        bool isBig;
+        KyShxFile** font;
+    } defaults[] = {{GetDefTxtShx(), false, &m_defaultFont}, {GetDefBigTxtShx(), true, &m_defaultBigFont}};
+    for (const auto& font : defaults) {
+        const KyStringA name(font.name);
+        const int64_t id = LoadShxFile(name.c_str(), font.isBig, false, nullptr, &KernelData::countLoadStep);
+        if (id == kInvalidShxId) {
+            KyStringA message;
+            message.Format("加载%s字型文件失败!", name.c_str());
+            KyT::Bug(message.c_str());
+            *font.font = m_emptyFont;
+        } else {
+            *font.font = fontOf(id);
+        }
     }
     return true;
 }
 
+KyStringA KyShxFilesManage::ProcShxFileName(const char* name)
+{
+    KyStringA result(name);
+    if (result.empty())
+        return result;
+    const size_t dot = result.find_last_of('.');
+    if (dot == KyStringA::npos || dot + 1 == result.size() || result.find('/', dot) != KyStringA::npos)
+        result += ".shx";
+    return result;
+}
+
+KyShxFile* KyShxFilesManage::defaultFor(bool isBig) const
+{
+    KyShxFile* font = isBig ? m_defaultBigFont : m_defaultFont;
+    // Before Init the defaults are not loaded: an unopened font stands for them.
+    return font ? font : m_emptyFont;
+}
+
+int64_t KyShxFilesManage::LoadShxFile(const char* name, bool isBig, bool substitute, char** message,
+                                      void (*done)(int))
+{
+    KyStringA fileName = ProcShxFileName(name).MakeLower();
+    if (fileName.empty()) {
+        if (done)
+            done(-2);
+        return kInvalidShxId;
+    }
+    fileName = KyT::AnalyzeFileName(fileName, true);
+    if (message)
+        *message = nullptr;
+    KyStringA path;
+    path.Format("%s/%s", Ky::GetShxFileDir(), fileName.c_str());
+    const KyStringA key = fileKey(path);
+
+    auto cached = m_files.find(key);
+    if (cached != m_files.end()) {
+        if (done)
+            done(0);
+        return idOf(cached->second.font);
+    }
+
+    KyStringA report;
+    auto* font = new KyShxFile(CodePageFormShxFileName(key));
+    ShxFileEntry entry{font, false};
+    if (!font->Open(KyStringA(KyPlatform::ResolvePathIgnoringCase(path)))) {
+        if (substitute) {
+            delete font;
+            entry = ShxFileEntry{defaultFor(isBig), true};
+            report.Format("\n replace [%s] with [%s]", key.c_str(), isBig ? GetDefBigTxtShx() : GetDefTxtShx());
+            KyT::Bug(report.c_str());
+        }
+    }
+    m_files.emplace(key, entry);
+    if (done)
+        done(0);
+    if (message && !report.empty())
+        *message = heapCopy(report);
+    return idOf(entry.font);
+}
+
+int64_t KyShxFilesManage::GetIdForShxFileName(const KyStringA& name, bool* replaced, bool isBig,
+                                              bool useDefault) const
+{
+    const KyStringA fileName = ProcShxFileName(name.c_str());
+    if (!fileName.empty()) {
+        auto found = m_files.find(fileKey(fileName));
+        if (found != m_files.end()) {
+            if (replaced)
+                *replaced = found->second.replaced;
+            return idOf(found->second.font);
+        }
+    }
+    if (!useDefault)
+        return kInvalidShxId;
+    return idOf(isBig ? m_defaultBigFont : m_defaultFont);
+}
+
+void KyShxFilesManage::AddShxFile(const KyStringA& name, KyShxFile* font, bool isBig)
+{
+    const KyStringA key = fileKey(name);
+    if (m_files.count(key))
+        return;
+    m_files.emplace(key, font ? ShxFileEntry{font, false} : ShxFileEntry{defaultFor(isBig), true});
+}
+
 bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
 {
-    if (load && !openFontFile(name)) {
-        KyPlatform::OutputDebugText("SetDefaultText failed");
-        return false;
+    if (load) {
+        const int64_t id = LoadShxFile(name.c_str(), false, false, nullptr, nullptr);
+        if (id == kInvalidShxId) {
+            KyT::Bug("SetDefaultText failed");
+            return false;
+        }
+        m_defaultFont = fontOf(id);
     }
     defaultTextName() = name;
     return true;
@@ -120,8 +261,12 @@ bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
 
 bool KyShxFilesManage::SetDefaultBigText(const KyStringA& name, bool load)
 {
-    if (load && !openFontFile(name))
-        return false;
+    if (load) {
+        const int64_t id = LoadShxFile(name.c_str(), false, false, nullptr, nullptr);
+        if (id == kInvalidShxId)
+            return false;
+        m_defaultBigFont = fontOf(id);
+    }
     defaultBigTextName() = name;
     return true;
 }
@@ -136,79 +281,117 @@ const char* KyShxFilesManage::GetDefBigTxtShx()
     return defaultBigTextName().c_str();
 }
 
-bool KyShxFilesManage::IsLoaded(const KyStringA& name) const
+int64_t KyShxFilesManage::GetDefSamplexTxtShx()
 {
-    auto found = m_files.find(cacheKey(name));
-    return found != m_files.end() && found->second;
+    if (m_simplexId != kInvalidShxId || m_simplexFailed)
+        return m_simplexId;
+    m_simplexId = LoadShxFile(kDefSamplexTxtShx, false, false, nullptr, nullptr);
+    m_simplexFailed = m_simplexId == kInvalidShxId;
+    return m_simplexId;
 }
 
-int64_t KyShxFilesManage::loadedId(const KyStringA& key) const
+bool KyShxFilesManage::isDefSamplexTxtShx(int64_t id) const
 {
-    auto found = m_files.find(key);
-    if (found == m_files.end() || !found->second)
-        return kInvalidShxId;
-    // The entry stays where it is until Clear: its address names the font.
-    return int64_t(reinterpret_cast<intptr_t>(&found->second));
+    return id != kInvalidShxId && id == m_simplexId;
 }
 
-int64_t KyShxFilesManage::GetIdForShxFileName(const KyStringA& name, bool* replaced, bool isBig,
-                                              bool useDefault) const
+void KyShxFilesManage::GetLoadFailedShxFile(std::vector<KyStringA>& names) const
 {
-    const KyStringA completed = completedName(name);
-    if (const int64_t id = completed.empty() ? kInvalidShxId : loadedId(cacheKey(completed))) {
-        if (replaced)
-            *replaced = false;
-        return id;
+    for (const auto& entry : m_files)
+        if (entry.second.replaced)
+            names.push_back(entry.first);
+}
+
+KyStringA KyShxFilesManage::GetShxFileName(int64_t id) const
+{
+    return id ? fontOf(id)->GetFileName() : KyStringA();
+}
+
+bool KyShxFilesManage::GetShxFileFormat(int64_t id, KyShxFile::ShxFileFormat& format)
+{
+    if (!id) {
+        format = KyShxFile::kShapeFont;
+        return false;
     }
-    if (!useDefault)
-        return kInvalidShxId;
-    return loadedId(cacheKey(isBig ? defaultBigTextName() : defaultTextName()));
+    format = fontOf(id)->GetShxFileFormat();
+    return true;
 }
 
-void KyShxFilesManage::GetShxFileParam(int64_t, double& above, double& below, double& spaceWidth) const
+void KyShxFilesManage::GetShxFileParam(int64_t id, double& above, double& below, double& spaceWidth) const
 {
-    above = kDefaultAbove;
-    below = kDefaultBelow;
-    spaceWidth = kDefaultSpaceWidth;
+    const KyShxFile* font = id ? fontOf(id) : defaultFor(false);
+    above = font->GetAscend();
+    below = font->GetDescend();
+    spaceWidth = font->GetSpaceWidth();
 }
 
-double KyShxFilesManage::ComputeShxTextWidth(const char* text, int64_t, int64_t, double height, double widthFactor,
-                                             bool trim) const
+int KyShxFilesManage::GetShxFileHeight(const KyStringA& name, double& value) const
 {
-    if (!text)
-        return 0.0;
-    const size_t length = std::strlen(text);
-    const double spaceWidth = kMissingSpaceAdvance * height / kMissingSpaceHeight * widthFactor;
-    double width = 0.0;
-    for (size_t i = 0; i < length; ++i) {
-        // A trimmed last character counts to its drawn extent: a space draws nothing.
-        if (text[i] == ' ' && !(trim && i + 1 == length))
-            width += spaceWidth;
-    }
-    return width;
+    value = 1.0;
+    auto found = m_heights.find(name);
+    if (found == m_heights.end())
+        return 0;
+    value = found->second;
+    return 1;
 }
 
-KyStringA KyShxFilesManage::ProcUnicode(const KyStringA& text, int)
+int KyShxFilesManage::GetShxFileWidth(const KyStringA& name, double& value) const
 {
-    KyStringA result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const UnicodeEscape* match = nullptr;
-        if (text[i] == '\\' && text.size() - i >= kUnicodeEscapeLength) {
-            for (const UnicodeEscape& candidate : kUnicodeEscapes) {
-                if (text.compare(i, kUnicodeEscapeLength, candidate.escape) == 0) {
-                    match = &candidate;
-                    break;
-                }
-            }
-        }
-        if (match) {
-            result += match->replacement;
-            i += kUnicodeEscapeLength;
-        } else {
-            result += text[i];
-            ++i;
-        }
-    }
-    return result;
+    value = 1.0;
+    auto found = m_widths.find(name);
+    if (found == m_widths.end())
+        return 0;
+    value = found->second;
+    return 1;
 }
+
+int KyShxFilesManage::GetShxFileSpaceWidth(const KyStringA& name, double& value) const
+{
+    value = kDefaultSpaceWidth;
+    auto found = m_spaceWidths.find(name);
+    if (found != m_spaceWidths.end())
+        value = found->second;
+    return 1;
+}
+
+int KyShxFilesManage::CodePageFormShxFileName(const KyStringA& name) const
+{
+    auto found = m_codePages.find(name);
+    return found == m_codePages.end() ? 0 : found->second;
+}
+
+KcGeMatrix2d KyShxFilesManage::GetMat(int64_t mainId, int64_t bigId, unsigned short code) const
+{
+    const KyShxFile* font = isDoubleByteCode(code) ? bigFont(bigId) : mainFont(mainId);
+    return font ? font->GetMat(code) : KcGeMatrix2d::kIdentity;
+}
+
+double KyShxFilesManage::GetScale(int64_t mainId, int64_t bigId, unsigned short code) const
+{
+    const KyShxFile* font = isDoubleByteCode(code) ? bigFont(bigId) : mainFont(mainId);
+    return font ? font->GetScale(code) : 1.0;
+}
+
+bool KyShxFilesManage::GetQwmFormSymbolName(int64_t id, KyStringA name, unsigned short& code) const
+{
+    return id && fontOf(id)->GetQwmFormSymbolName(name, code);
+}
+
+bool KyShxFilesManage::isHaveQwm(int64_t id, unsigned short code) const
+{
+    return id && fontOf(id)->isHaveQwm(code);
+}
+
+void KyShxFilesManage::NetworkLoadShxFile(const char*, bool, const std::function<void(bool)>& done)
+{
+    if (done)
+        done(false);
+}
+
+bool KyShxFilesManage::isAlreadyNetworkLoaded(const char* name) const
+{
+    const KyStringA fileName = ProcShxFileName(name);
+    return fileName.empty() || m_networkLoaded.count(fileKey(fileName)) != 0;
+}
+
+void KyShxFilesManage::FindShxFile(KyStringA, std::vector<KyStringA>&) {}

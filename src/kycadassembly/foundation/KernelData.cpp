@@ -17,6 +17,11 @@ KernelData::~KernelData()
     trueTypeFontManager = nullptr;
 }
 
+void KernelData::countLoadStep(int)
+{
+    ++get().loadSteps;
+}
+
 KernelData& KernelData::get()
 {
     static KernelData instance;

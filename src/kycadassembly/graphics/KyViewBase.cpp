@@ -1,8 +1,12 @@
 #include "KyViewBase.h"
 
+#include "KernelData.h"
 #include "KyOpenGLWindows.h"
 
-KyViewBase::KyViewBase(KyDocBase* doc) : m_doc(doc), m_window(new KyOpenGLWindows(this)) {}
+KyViewBase::KyViewBase(KyDocBase* doc)
+    : m_doc(doc), m_window(new KyOpenGLWindows(this)), m_viewColor(Ky::GetDefBkColor())
+{
+}
 
 KyViewBase::~KyViewBase() = default;
 

@@ -92,6 +92,39 @@ bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entri
 
 namespace
 {
+bool equalIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+        if (lower(ca) != lower(cb))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::string ResolvePathIgnoringCase(const std::string& path)
+{
+    if (path.empty() || PathEntryExists(path))
+        return path;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<DirectoryEntry> entries;
+    if (name.empty() || !ListDirectory(folder, entries))
+        return path;
+    for (const DirectoryEntry& entry : entries)
+        if (equalIgnoringAsciiCase(entry.name, name))
+            return slash == std::string::npos ? entry.name : path.substr(0, slash + 1) + entry.name;
+    return path;
+}
+
+namespace
+{
 // A real directory (not a link), owned by this user and closed to everyone else.
 bool isPrivateFolder(const std::string& folder)
 {

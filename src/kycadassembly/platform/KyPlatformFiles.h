@@ -39,6 +39,12 @@ struct DirectoryEntry
 // False when the folder cannot be opened.
 bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries);
 
+// `path` itself when something is there; otherwise the entry of its folder
+// whose name equals the path's last part ignoring ASCII case (the first in byte
+// order when several do), joined to the folder as written; otherwise `path`
+// unchanged. The folder is listed afresh on every call.
+std::string ResolvePathIgnoringCase(const std::string& path);
+
 // The engine's per-user private folder for its temporary files, ending in '/':
 // $XDG_RUNTIME_DIR when set, else "kycad-<uid>" inside `tempFolder` (which ends in
 // a separator), made with mode 0700 when missing. Empty when the folder is a

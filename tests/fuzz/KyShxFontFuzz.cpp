@@ -1,0 +1,142 @@
+// Opens mutated copies of the real SHX fonts (bytes changed, files cut short,
+// counts and lengths rewritten) and draws every shape each copy indexes. Run in
+// the sanitizer build: any memory fault, undefined behaviour or hang fails it.
+//
+// Usage: fuzz_shx_fonts <first mutation> <mutations>. Mutation i is the same in
+// every run: its generator is seeded with i.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "KyShxFile.h"
+#include "KyTestSupport.h"
+
+namespace
+{
+// The engine's generator: x = x * 214013 + 2531011, values 0..32767.
+class Generator
+{
+public:
+    explicit Generator(uint32_t seed) : m_state(seed) {}
+    uint32_t next()
+    {
+        m_state = m_state * 214013u + 2531011u;
+        return (m_state >> 16) & 0x7FFF;
+    }
+    uint32_t next32() { return next() << 17 ^ next() << 2 ^ next(); }
+    uint32_t below(uint32_t bound) { return bound ? next32() % bound : 0; }
+
+private:
+    uint32_t m_state;
+};
+
+struct Seed
+{
+    std::string name;
+    std::string bytes;
+};
+
+void put16(std::string& bytes, size_t at, uint32_t value)
+{
+    if (at + 1 < bytes.size()) {
+        bytes[at] = char(value & 0xFF);
+        bytes[at + 1] = char(value >> 8 & 0xFF);
+    }
+}
+
+uint16_t get16(const std::string& bytes, size_t at)
+{
+    return at + 1 < bytes.size() ? uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) : 0;
+}
+
+// A value that counts and lengths are likely to trip over.
+uint32_t awkwardValue(Generator& random)
+{
+    const uint32_t values[] = {0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 4095, 4096, 4097, 800, 801};
+    return random.next() % 2 ? values[random.below(sizeof(values) / sizeof(values[0]))] : random.next32() & 0xFFFF;
+}
+
+// Rewrites the byte count of one record: the entry table of a shape font, or
+// the record headers of a unicode font, walked from the start.
+void rewriteLength(std::string& bytes, Generator& random)
+{
+    if (bytes.compare(0, 18, "AutoCAD-86 unifont") == 0) {
+        size_t at = 31 + get16(bytes, 29);
+        for (uint32_t skip = random.below(8000); skip > 0 && at + 4 <= bytes.size(); --skip)
+            at += 4 + get16(bytes, at + 2);
+        put16(bytes, at + 2, awkwardValue(random));
+        return;
+    }
+    const uint32_t entries = get16(bytes, 28);
+    put16(bytes, 30 + 4 * random.below(entries + 1) + 2, awkwardValue(random));
+}
+
+std::string mutate(const std::string& seed, Generator& random)
+{
+    std::string bytes = seed;
+    switch (random.below(4)) {
+    case 0:
+        for (uint32_t flips = 1 + random.below(16); flips > 0; --flips)
+            bytes[random.below(uint32_t(bytes.size()))] ^= char(1 << random.below(8));
+        break;
+    case 1:
+        bytes.resize(random.below(uint32_t(bytes.size())));
+        break;
+    case 2: {
+        const size_t headerFields[] = {25, 27, 28, 29, 30, 31};
+        put16(bytes, headerFields[random.below(6)], awkwardValue(random));
+        break;
+    }
+    default:
+        rewriteLength(bytes, random);
+        break;
+    }
+    return bytes;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const uint32_t first = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 0;
+    const uint32_t count = argc > 2 ? uint32_t(std::strtoul(argv[2], nullptr, 10)) : 2000;
+    const std::string data = sharedDataFolder();
+    if (data.empty()) {
+        std::printf("../shared/data is absent: no real SHX fonts to mutate, nothing run\n");
+        return 0;
+    }
+    std::vector<Seed> seeds;
+    for (const char* name : {"kst32b.shx", "azomix.shx", "ltypeshp.shx"}) {
+        seeds.push_back({name, fileContents(data + "fonts/shx/" + name)});
+        if (seeds.back().bytes.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", name);
+            return 1;
+        }
+    }
+
+    ScratchFolder scratch;
+    uint32_t opened = 0;
+    uint64_t shapes = 0;
+    for (uint32_t i = first; i < first + count; ++i) {
+        Generator random(0x5EED0000u + i);
+        const Seed& seed = seeds[i % seeds.size()];
+        // Half the copies keep the seed's name, which decides some of the reading.
+        const std::string path = scratch.file(random.next() % 2 ? seed.name : "mutant.shx");
+        scratch.write(path.substr(scratch.path().size()), mutate(seed.bytes, random));
+        KyShxFile font(0);
+        if (!font.Open(path.c_str()))
+            continue;
+        ++opened;
+        for (const uint16_t code : font.GetIndexedCodes()) {
+            double advance = 0, height = 0, realWidth = 0;
+            bool found = false;
+            font.Get(code, advance, height, realWidth, found);
+            ++shapes;
+        }
+    }
+    std::printf("%u mutations from %u: %u opened, %llu shapes drawn\n", count, first, opened,
+                static_cast<unsigned long long>(shapes));
+    return 0;
+}
