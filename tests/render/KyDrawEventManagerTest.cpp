@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "KyAppFunctionAbstract.h"
 #include "KyDocBase.h"
 #include "KyDrawEventManager.h"
 #include "editor/KySelectionModule.h"
@@ -16,6 +23,109 @@ class EventManagerTest : public ::testing::Test
 protected:
     void TearDown() override { KyDrawEventManager::destroyInstance(); }
     KyDrawEventManager& manager() { return *KyDrawEventManager::getInstance(); }
+
+    // Registers a manager-owned listener of `type` that logs `name` with the
+    // type being dispatched, then runs `act`.
+    KyDrawEvent* listen(KyDrawEvent::Type type, std::string name, std::function<void()> act = {})
+    {
+        KyDrawEvent* listener = KyDrawEvent::create(type, [this, name, act](KyDrawEventData*) {
+            calls.push_back(name + "@" + std::to_string(manager().currentType()));
+            if (act)
+                act();
+            return 0;
+        }, false, nullptr);
+        manager().addEventListener(listener);
+        return listener;
+    }
+
+    std::vector<std::string> calls;
+};
+
+// Application hooks whose callMain hands the work to the test's thread, as a
+// host's message loop would: a caller on another thread waits until the test
+// thread has run it.
+class QueueingHooks : public KyAppFunctionAbstract
+{
+public:
+    bool RemoveSpaceData(SpaceData::stuGraphUnit*, void*) override { return false; }
+    bool isRuningThreadCommand() override { return false; }
+    void callMain(const std::function<void()>& work, bool async) override
+    {
+        if (KyThreadLocal::isOpenGlThread()) {
+            work();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const size_t ticket = ++m_queued;
+        m_queue.push_back(work);
+        m_changed.notify_all();
+        if (!async)
+            m_changed.wait(lock, [&] { return m_ran >= ticket; });
+    }
+
+    // Waits until a call is queued; false when none comes within ten seconds.
+    bool awaitCall()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_queue.empty(); });
+    }
+    // Runs the oldest queued call on this thread and releases its caller.
+    void runCall()
+    {
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            work = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        work();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_ran;
+        m_changed.notify_all();
+    }
+    size_t queued()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_queued;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_queue;
+    size_t m_queued = 0;
+    size_t m_ran = 0;
+};
+
+class EventHooksTest : public EventManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        KyThreadLocal::setOpenGlThread(true);
+        hooks = new QueueingHooks;
+        KyAppFunctionAbstract::Init(hooks);
+    }
+    void TearDown() override
+    {
+        KyAppFunctionAbstract::destroyInstance();
+        KyThreadLocal::setOpenGlThread(false);
+        EventManagerTest::TearDown();
+    }
+
+    QueueingHooks* hooks = nullptr;
+};
+
+// Shared with a listener's callback, so a test sees when the listener is freed.
+struct Lifetime
+{
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    KyDrawEvent::Callback callback()
+    {
+        return [held = std::exchange(token, nullptr)](KyDrawEventData*) { return *held; };
+    }
+    bool freed() const { return watch.expired(); }
 };
 } // namespace
 
@@ -118,4 +228,149 @@ TEST_F(EventManagerTest, SelectionModuleListensToCommandsAndJigs)
     EXPECT_EQ(manager().listeners(KyDrawEvent::kCommandEnd).size(), 1u);
     EXPECT_EQ(manager().listeners(KyDrawEvent::kJigCommand).size(), 1u);
     manager().dispatchOnCommand(nullptr, "LINE", KyDrawEvent::kCommandStart, false);
+}
+
+TEST_F(EventHooksTest, ListenerChangesOffTheOpenGlThreadRunOnItAndAreAwaited)
+{
+    KyDrawEvent* listener = KyDrawEvent::create(KyDrawEvent::kAfterPaint, [](KyDrawEventData*) { return 0; },
+                                                true, nullptr);
+    bool registeredOnReturn = false;
+    std::thread adder([&] {
+        listener->addListener();
+        registeredOnReturn = manager().isAddListener(listener);
+    });
+    const bool addArrived = hooks->awaitCall();
+    const bool registeredBeforeRun = manager().isAddListener(listener);
+    if (addArrived)
+        hooks->runCall();
+    const bool registeredAfterRun = manager().isAddListener(listener);
+    adder.join();
+    ASSERT_TRUE(addArrived);
+    EXPECT_FALSE(registeredBeforeRun);
+    EXPECT_TRUE(registeredAfterRun);
+    EXPECT_TRUE(registeredOnReturn);
+
+    std::thread deleter([&] { delete listener; });
+    const bool removeArrived = hooks->awaitCall();
+    const size_t listedBeforeRun = manager().listeners(KyDrawEvent::kAfterPaint).size();
+    if (removeArrived)
+        hooks->runCall();
+    deleter.join();
+    ASSERT_TRUE(removeArrived);
+    EXPECT_EQ(listedBeforeRun, 1u);
+    EXPECT_TRUE(manager().listeners(KyDrawEvent::kAfterPaint).empty());
+
+    // On the OpenGL thread itself nothing is handed over.
+    KyDrawEvent* local = KyDrawEvent::create(KyDrawEvent::kAfterPaint, [](KyDrawEventData*) { return 0; }, true,
+                                             nullptr);
+    local->addListener();
+    EXPECT_TRUE(manager().isAddListener(local));
+    delete local;
+    EXPECT_TRUE(manager().listeners(KyDrawEvent::kAfterPaint).empty());
+    EXPECT_EQ(hooks->queued(), 2u);
+}
+
+TEST_F(EventManagerTest, ListenerRemovedByAnEarlierOneIsNotCalled)
+{
+    for (bool listChangedFirst : {false, true}) {
+        SCOPED_TRACE(listChangedFirst ? "on the copy after the list changed" : "on the list");
+        calls.clear();
+        KyDrawEvent* victim = nullptr;
+        listen(KyDrawEvent::kBeforePaint, "first", [&] {
+            if (listChangedFirst)
+                listen(KyDrawEvent::kBeforePaint, "added");
+        });
+        listen(KyDrawEvent::kBeforePaint, "remover", [&] { manager().removeEvent(victim); });
+        victim = listen(KyDrawEvent::kBeforePaint, "victim");
+
+        manager().dispatch(nullptr, KyDrawEvent::kBeforePaint);
+        const std::vector<std::string> expected =
+            listChangedFirst ? std::vector<std::string>{"first@2", "remover@2", "added@2"}
+                             : std::vector<std::string>{"first@2", "remover@2"};
+        EXPECT_EQ(calls, expected);
+        EXPECT_FALSE(manager().isAddListener(victim));
+        KyDrawEventManager::destroyInstance();
+    }
+}
+
+TEST_F(EventManagerTest, NestedDispatchLeavesTheOuterWalkAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        KyDrawEvent::Type innerType;
+        uint32_t stampBefore;   // 999998: the inner dispatch wraps the stamp
+        bool addAfterInner;     // the outer walk then finishes on a copy of its list
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> sameType = {"first@2", "nester@2", "first@2", "nester@2", "last@2", "back@2"};
+    auto then = [](std::vector<std::string> head, std::vector<std::string> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"same type", KyDrawEvent::kBeforePaint, 0, false, then(sameType, {"last@2"})},
+        {"same type, list changed", KyDrawEvent::kBeforePaint, 0, true, then(sameType, {"last@2", "added@2"})},
+        {"same type across the stamp's wrap", KyDrawEvent::kBeforePaint, 999998, true,
+         then(sameType, {"last@2", "added@2"})},
+        // The inner listener takes out an outer one that was already called.
+        {"other type", KyDrawEvent::kAfterPaint, 0, false, {"first@2", "nester@2", "remover@3", "back@2", "last@2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        manager().placeStamp(c.stampBefore);
+        KyDrawEvent* first = listen(KyDrawEvent::kBeforePaint, "first");
+        bool nested = false;
+        listen(KyDrawEvent::kBeforePaint, "nester", [&] {
+            if (std::exchange(nested, true))
+                return;
+            manager().dispatch(nullptr, c.innerType);
+            calls.push_back("back@" + std::to_string(manager().currentType()));
+            if (c.addAfterInner)
+                listen(KyDrawEvent::kBeforePaint, "added");
+        });
+        listen(KyDrawEvent::kBeforePaint, "last");
+        listen(KyDrawEvent::kAfterPaint, "remover", [&] { manager().removeEvent(first); });
+
+        manager().dispatch(nullptr, KyDrawEvent::kBeforePaint);
+        EXPECT_EQ(calls, c.expected);
+        EXPECT_EQ(manager().currentType(), KyDrawEvent::kTypeCount);
+        KyDrawEventManager::destroyInstance();
+    }
+}
+
+TEST_F(EventManagerTest, ListenerLastCalledAtStampOneIsCalledAfterTheStampWraps)
+{
+    listen(KyDrawEvent::kJigCommand, "jig");
+    manager().placeStamp(0);
+    manager().dispatch(nullptr, KyDrawEvent::kJigCommand);
+    manager().placeStamp(999999);
+    manager().dispatch(nullptr, KyDrawEvent::kJigCommand);
+    EXPECT_EQ(calls, (std::vector<std::string>{"jig@6", "jig@6"}));
+}
+
+TEST_F(EventManagerTest, RemovingAnUnregisteredAutoReleaseListenerDeletesIt)
+{
+    Lifetime life;
+    KyDrawEvent* listener = KyDrawEvent::create(KyDrawEvent::kViewOperation, life.callback(), false, nullptr);
+    manager().removeEvent(listener);
+    EXPECT_TRUE(life.freed());
+}
+
+TEST_F(EventManagerTest, ShutDownFreesManagerOwnedListenersOnceAndLeavesCreatorOwnedOnes)
+{
+    Lifetime managerOwned, creatorOwned;
+    KyDrawEvent* autoRelease = KyDrawEvent::create(KyDrawEvent::kAfterPaint, managerOwned.callback(), false, nullptr);
+    manager().addEventListener(autoRelease);
+    manager().addEventListener(autoRelease);   // held twice, freed once
+    KyDrawEvent* owned = KyDrawEvent::create(KyDrawEvent::kAfterPaint, creatorOwned.callback(), true, nullptr);
+    owned->addListener();
+
+    KyDrawEventManager::destroyInstance();
+    EXPECT_TRUE(managerOwned.freed());
+    EXPECT_FALSE(creatorOwned.freed());
+    delete owned;
+    EXPECT_TRUE(creatorOwned.freed());
+    EXPECT_FALSE(KyDrawEventManager::hasInstance());
 }

@@ -4,11 +4,11 @@
 
 #include "KyExport.h"
 #include "KyLineGraphProperty.h"
+#include "SpaceData.h"
 
 class KyDocBase;
 class KyViewBase;
 class KyViewData;
-class SpaceData;
 
 // The display facade over the display handles of the views. A display handle
 // is the untyped address of a stuDisplayHandle: the view it draws into, its
@@ -50,6 +50,10 @@ public:
     static KyViewBase* TraitsView(void* handle);
     // The handle's temporary line graphic property. lifetime: the handle's.
     static Ky::stuLineGraphProperty* TraitsTempOpenGLLineGraphProperty(void* handle);
+    // Takes `unit` and the other units of its entity out of the handle's store
+    // and frees them to the store's pool; true. False, changing nothing, for a
+    // null handle or one without a store.
+    static bool RemoveSpaceData(SpaceData::stuGraphUnit* unit, void* handle);
 
     // Drops the GPU buffers of the display handle of the document.
     static void invalidVboVaoEbo(KyDocBase* doc, void* displayHandle);

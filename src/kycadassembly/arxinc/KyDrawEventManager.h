@@ -45,7 +45,8 @@ public:
     explicit KyDrawEvent(Type type);
     KyDrawEvent(const KyDrawEvent&) = default;
     KyDrawEvent& operator=(const KyDrawEvent&) = default;
-    // A creator-owned listener unregisters itself here.
+    // A creator-owned listener unregisters itself here, on the OpenGL thread as
+    // addListener does; after KyDrawEventManager::destroyInstance it does nothing.
     ~KyDrawEvent();
 
     // A new, unregistered listener. ownedByCreator true: the creator deletes it,
@@ -53,7 +54,10 @@ public:
     // `doc` limits the listener to one document; null hears every document.
     static KyDrawEvent* create(Type type, Callback callback, bool ownedByCreator, KyDocBase* doc);
 
-    // Registers this listener with the manager; returns this.
+    // Registers this listener with the manager; returns this. Off the OpenGL
+    // thread the registration runs there through the installed application
+    // hooks and has happened when this returns; without hooks it runs here.
+    // thread: any but the command thread, where it is ignored.
     KyDrawEvent* addListener();
 
     bool isAutoRelease() const { return m_autoRelease; }
@@ -75,21 +79,33 @@ private:
 // The process-wide registry and dispatcher of engine events. Listeners are
 // added and removed on the OpenGL thread; calls from the command thread are
 // ignored. Each listener runs at most once per dispatch, even when listeners
-// are added or removed by a callback during the walk.
+// are added or removed by a callback during the walk, and a dispatch started
+// from a callback leaves the walk of the one around it as it was.
 class KYCAD_API KyDrawEventManager
 {
 public:
     // thread: any; lifetime: until destroyInstance.
     static KyDrawEventManager* getInstance();
+    // Whether the manager exists; never creates it.
+    static bool hasInstance();
     // Deletes the manager and every manager-owned listener; creator-owned
     // listeners are only forgotten (their creators still delete them).
     static void destroyInstance();
 
+    // Appends `listener` to the list of its type (twice when added twice); a
+    // listener added to the type being dispatched is called in that dispatch.
     void addEventListener(KyDrawEvent* listener);
+    // Takes every occurrence of `listener` out of its list; an auto-release
+    // listener is then deleted, registered or not.
     void removeEvent(KyDrawEvent* listener);
     bool isAddListener(const KyDrawEvent* listener) const;
     // The listeners of one event type, in registration order.
     const std::vector<KyDrawEvent*>& listeners(KyDrawEvent::Type type) const;
+    // The type the innermost running dispatch sends; kTypeCount when none runs.
+    int32_t currentType() const { return m_currentType; }
+    // Makes `stamp` the stamp of the last dispatch, so the next one uses the
+    // stamp after it (1 after 999999). For tests of the stamp's wrap.
+    void placeStamp(uint32_t stamp) { m_stamp = stamp; }
 
     void dispatch(KyDocBase* doc, KyDrawEvent::Type type);
     void dispatchOnBackGroundPaint(KyDocBase* doc, void* data);
@@ -106,9 +122,19 @@ private:
     KyDrawEventManager& operator=(const KyDrawEventManager&) = delete;
 
     friend class KyDrawEvent;
+    struct Dispatch;
+    class ActiveDispatch;
+
+    uint32_t nextStamp();
+    void setStamp(KyDrawEvent* listener, uint32_t stamp);
+    static bool hasCalled(const Dispatch& dispatch, const KyDrawEvent* listener);
+    void noteListChanged(int32_t type);
+
     static KyDrawEventManager* s_pInstance;
 
     std::vector<KyDrawEvent*> m_lists[KyDrawEvent::kTypeCount];
     int32_t m_currentType;
     uint32_t m_stamp;
+    // The dispatches now running, outermost first.
+    std::vector<Dispatch*> m_dispatches;
 };

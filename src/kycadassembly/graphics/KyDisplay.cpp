@@ -59,6 +59,14 @@ Ky::stuLineGraphProperty* KyDisplay::TraitsTempOpenGLLineGraphProperty(void* han
     return &recordOf(handle)->tempLineGraphProperty;
 }
 
+bool KyDisplay::RemoveSpaceData(SpaceData::stuGraphUnit* unit, void* handle)
+{
+    if (!handle || !recordOf(handle)->pSpaceData)
+        return false;
+    recordOf(handle)->pSpaceData->DelGrapUnitAndPriPubConnection(unit);
+    return true;
+}
+
 void KyDisplay::invalidVboVaoEbo(KyDocBase* doc, void* displayHandle)
 {
     g_lastInvalid = {doc, displayHandle};

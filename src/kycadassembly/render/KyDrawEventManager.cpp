@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "KyAppFunctionAbstract.h"
 #include "editor/KyThreadLocal.h"
 
 namespace
@@ -14,17 +15,67 @@ bool validType(int32_t type)
 {
     return type >= 0 && type < KyDrawEvent::kTypeCount;
 }
+
+// Listeners are registered and unregistered on the OpenGL thread: from any
+// other thread the change is handed there and waited for. Without installed
+// hooks there is no OpenGL thread to hand it to, so it runs here.
+void runOnOpenGlThread(const std::function<void()>& change)
+{
+    KyAppFunctionAbstract* hooks = KyAppFunctionAbstract::getInstance();
+    if (!hooks || KyThreadLocal::isOpenGlThread())
+        change();
+    else
+        hooks->callMain(change, false);
+}
 } // namespace
+
+// One running dispatch. Its own stamp marks the listeners it called; when a
+// nested dispatch or the stamp's wrap overwrites the stamp of one of them, the
+// listener is kept in `restamped` so that this walk still knows it called it.
+struct KyDrawEventManager::Dispatch
+{
+    int32_t type;
+    uint32_t stamp;
+    bool listChanged = false;
+    std::vector<KyDrawEvent*> restamped;
+};
+
+// Enters a dispatch into the manager's running ones for the length of a scope,
+// and gives the dispatch around it back its type when it ends.
+class KyDrawEventManager::ActiveDispatch
+{
+public:
+    ActiveDispatch(KyDrawEventManager& manager, Dispatch& dispatch)
+        : m_manager(manager), m_outerType(manager.m_currentType)
+    {
+        m_manager.m_dispatches.push_back(&dispatch);
+        m_manager.m_currentType = dispatch.type;
+    }
+    ~ActiveDispatch()
+    {
+        m_manager.m_dispatches.pop_back();
+        m_manager.m_currentType = m_outerType;
+    }
+    ActiveDispatch(const ActiveDispatch&) = delete;
+    ActiveDispatch& operator=(const ActiveDispatch&) = delete;
+
+private:
+    KyDrawEventManager& m_manager;
+    int32_t m_outerType;
+};
 
 KyDrawEvent::KyDrawEvent(Type type) : m_type(type) {}
 
 KyDrawEvent::~KyDrawEvent()
 {
-    if (m_removeOnDestroy && KyDrawEventManager::s_pInstance) {
-        // Removing must not delete this object again.
-        m_autoRelease = false;
-        KyDrawEventManager::s_pInstance->removeEvent(this);
-    }
+    if (!m_removeOnDestroy || !KyDrawEventManager::s_pInstance)
+        return;
+    // Removing must not delete this object again.
+    m_autoRelease = false;
+    runOnOpenGlThread([this] {
+        if (KyDrawEventManager::s_pInstance)
+            KyDrawEventManager::s_pInstance->removeEvent(this);
+    });
 }
 
 KyDrawEvent* KyDrawEvent::create(Type type, Callback callback, bool ownedByCreator, KyDocBase* doc)
@@ -39,7 +90,7 @@ KyDrawEvent* KyDrawEvent::create(Type type, Callback callback, bool ownedByCreat
 
 KyDrawEvent* KyDrawEvent::addListener()
 {
-    KyDrawEventManager::getInstance()->addEventListener(this);
+    runOnOpenGlThread([this] { KyDrawEventManager::getInstance()->addEventListener(this); });
     return this;
 }
 
@@ -54,6 +105,11 @@ KyDrawEventManager* KyDrawEventManager::getInstance()
     if (!s_pInstance)
         s_pInstance = new KyDrawEventManager();
     return s_pInstance;
+}
+
+bool KyDrawEventManager::hasInstance()
+{
+    return s_pInstance != nullptr;
 }
 
 void KyDrawEventManager::destroyInstance()
@@ -79,8 +135,7 @@ void KyDrawEventManager::addEventListener(KyDrawEvent* listener)
 {
     if (!listener || !validType(listener->m_type) || KyThreadLocal::isCommandThread())
         return;
-    if (listener->m_type == m_currentType)
-        m_currentType = kNoDispatch;
+    noteListChanged(listener->m_type);
     m_lists[listener->m_type].push_back(listener);
 }
 
@@ -88,10 +143,15 @@ void KyDrawEventManager::removeEvent(KyDrawEvent* listener)
 {
     if (!listener || !validType(listener->m_type) || KyThreadLocal::isCommandThread())
         return;
-    if (listener->m_type == m_currentType)
-        m_currentType = kNoDispatch;
+    noteListChanged(listener->m_type);
     std::vector<KyDrawEvent*>& list = m_lists[listener->m_type];
     list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+    // A listener may be freed after this: no running dispatch may keep its
+    // address, which a new listener could receive.
+    for (Dispatch* dispatch : m_dispatches) {
+        std::vector<KyDrawEvent*>& restamped = dispatch->restamped;
+        restamped.erase(std::remove(restamped.begin(), restamped.end(), listener), restamped.end());
+    }
     if (listener->m_autoRelease) {
         listener->m_removeOnDestroy = false;
         delete listener;
@@ -156,40 +216,65 @@ void KyDrawEventManager::dispatchEvent(KyDrawEvent::Type type, KyDrawEventData* 
     if (ignoreOnCommandThread && KyThreadLocal::isCommandThread())
         return;
 
-    m_currentType = type;
-    if (++m_stamp >= kStampWrap)
-        m_stamp = 1;
-    const uint32_t stamp = m_stamp;
+    Dispatch dispatch{type, nextStamp(), false, {}};
+    ActiveDispatch active(*this, dispatch);
     KyDocBase* doc = data ? data->doc : nullptr;
     std::vector<KyDrawEvent*>& list = m_lists[type];
 
     // The stamp is set before the call: a callback may remove (and so delete)
     // its own listener, and must not be run twice in one dispatch.
     auto callOnce = [&](KyDrawEvent* listener) {
-        if ((listener->m_doc && listener->m_doc != doc) || listener->m_stamp == stamp)
+        if ((listener->m_doc && listener->m_doc != doc) || hasCalled(dispatch, listener))
             return;
-        listener->m_stamp = stamp;
+        setStamp(listener, dispatch.stamp);
         const KyDrawEvent::Callback callback = listener->m_callback;
         if (callback)
             callback(data);
     };
 
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < list.size() && !dispatch.listChanged; ++i)
         callOnce(list[i]);
-        if (m_currentType != kNoDispatch)
-            continue;
-        // The list changed under the walk: finish on snapshots, calling only
-        // listeners that are still registered, until a pass changes nothing.
-        bool changed = true;
-        while (changed) {
-            m_currentType = type;
-            const std::vector<KyDrawEvent*> snapshot = list;
-            for (KyDrawEvent* listener : snapshot)
-                if (std::find(list.begin(), list.end(), listener) != list.end())
-                    callOnce(listener);
-            changed = m_currentType == kNoDispatch;
-        }
-        break;
+    // The list changed under the walk: finish on copies, calling only
+    // listeners that are still registered, until a pass changes nothing.
+    while (dispatch.listChanged) {
+        dispatch.listChanged = false;
+        const std::vector<KyDrawEvent*> copy = list;
+        for (KyDrawEvent* listener : copy)
+            if (std::find(list.begin(), list.end(), listener) != list.end())
+                callOnce(listener);
     }
-    m_currentType = kNoDispatch;
+}
+
+uint32_t KyDrawEventManager::nextStamp()
+{
+    if (++m_stamp >= kStampWrap) {
+        // Clearing every stamp first keeps a listener last called under the
+        // stamp that comes round again from being skipped.
+        for (std::vector<KyDrawEvent*>& list : m_lists)
+            for (KyDrawEvent* listener : list)
+                setStamp(listener, 0);
+        m_stamp = 1;
+    }
+    return m_stamp;
+}
+
+void KyDrawEventManager::setStamp(KyDrawEvent* listener, uint32_t stamp)
+{
+    for (Dispatch* dispatch : m_dispatches)
+        if (listener->m_stamp == dispatch->stamp && stamp != dispatch->stamp)
+            dispatch->restamped.push_back(listener);
+    listener->m_stamp = stamp;
+}
+
+bool KyDrawEventManager::hasCalled(const Dispatch& dispatch, const KyDrawEvent* listener)
+{
+    return listener->m_stamp == dispatch.stamp ||
+           std::find(dispatch.restamped.begin(), dispatch.restamped.end(), listener) != dispatch.restamped.end();
+}
+
+void KyDrawEventManager::noteListChanged(int32_t type)
+{
+    for (Dispatch* dispatch : m_dispatches)
+        if (dispatch->type == type)
+            dispatch->listChanged = true;
 }
