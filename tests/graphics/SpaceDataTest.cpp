@@ -959,10 +959,16 @@ TEST_F(Store, RandomFilingRemovalAndRefilingKeepTheGridConsistent)
             std::swap(x1, x2);
     };
 
+    // A unit of either builder; null when a property unit misses the range.
     auto build = [&](Unit* previous, int64_t id) -> Unit* {
         double x1, y1, x2, y2;
         drawBox(x1, y1, x2, y2);
         Unit* unit = nullptr;
+        if (draws.next() % 4 == 0) {
+            store.BulidGraphUnit(&param, false, nullptr, 0, nullptr, nullptr, 0, unit, x1, y1, x2, y2, id, true,
+                                 previous, draws.next() % 2 == 0, 0, false, false);
+            return unit;
+        }
         EXPECT_TRUE(store.BulidGraphUnitNew(&param, 0, unit, x1, y1, x2, y2, id, true, previous, false, false, 1));
         return unit;
     };
@@ -983,21 +989,23 @@ TEST_F(Store, RandomFilingRemovalAndRefilingKeepTheGridConsistent)
             const bool late = draws.next() % 3 == 0;
             const int64_t id = nextId++;
             for (uint32_t i = 0; i < count; ++i) {
-                chain.push_back(build(chain.empty() ? nullptr : chain.back(), id));
-                ASSERT_NE(chain.back(), nullptr);
+                Unit* unit = build(chain.empty() ? nullptr : chain.back(), id);
+                if (!unit)
+                    continue;
+                chain.push_back(unit);
                 if (!late)
-                    fileOne(chain.back());
+                    fileOne(unit);
             }
             if (late)
                 for (auto unit = chain.rbegin(); unit != chain.rend(); ++unit)
                     fileOne(*unit);
-            if (draws.next() % 5 == 0) {
+            if (!chain.empty() && draws.next() % 5 == 0) {
                 // One more unit that the builder drops without filing.
-                Unit* dropped = build(chain.back(), id);
-                ASSERT_NE(dropped, nullptr);
-                store.Free(dropped, true, chain.back());
+                if (Unit* dropped = build(chain.back(), id))
+                    store.Free(dropped, true, chain.back());
             }
-            entities.push_back(std::move(chain));
+            if (!chain.empty())
+                entities.push_back(std::move(chain));
         } else if (op < 90 && !entities.empty()) {
             const size_t which = draws.below(uint32_t(entities.size()));
             std::vector<Unit*>& chain = entities[which];
