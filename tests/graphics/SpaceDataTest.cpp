@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "KyClipPoints.h"
@@ -386,6 +389,30 @@ TEST_F(Store, ResetEmptiesTheStoreAndRefillingReusesItsBlocks)
     EXPECT_EQ(store.dataBlockCount(), blocks);
 }
 
+TEST_F(Store, AfterResetRecordsAreHandedOutInTheOrderOfTheirLists)
+{
+    // Each list of all records starts with the newest record, and so does
+    // each free list after a reset.
+    auto bucketOf = [](const Unit* unit) {
+        auto* slot = static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink);
+        return reinterpret_cast<const char*>(slot - slot->uiIndex);
+    };
+    const char* olderBucket = bucketOf(file(100, 100, 200, 200));
+    const char* newerBucket = bucketOf(file(kRootPane + 100, 100, kRootPane + 200, 200));
+    Unit* spanning = file(kRootPane * 3 - 10, 100, kRootPane * 3 + 10, 200);
+    const auto* lastSlot = static_cast<const SpaceData::stuPubUnit*>(spanning->pSearchLink);
+    const SpaceData::stuPublicData* rightBlock = blockOfPublic(lastSlot);
+    const SpaceData::stuPublicData* leftBlock = blockOfPublic(lastSlot->pNextOfGraphUnit);
+
+    ASSERT_TRUE(store.ReSet());
+    EXPECT_EQ(bucketOf(file(100, 100, 200, 200)), newerBucket);
+    EXPECT_EQ(bucketOf(file(kRootPane + 100, 100, kRootPane + 200, 200)), olderBucket);
+    spanning = file(kRootPane * 3 - 10, 100, kRootPane * 3 + 10, 200);
+    lastSlot = static_cast<const SpaceData::stuPubUnit*>(spanning->pSearchLink);
+    EXPECT_EQ(blockOfPublic(lastSlot), rightBlock);
+    EXPECT_EQ(blockOfPublic(lastSlot->pNextOfGraphUnit), leftBlock);
+}
+
 TEST_F(Store, HeapUnitsAreFreedOnlyByFree)
 {
     Unit* unit = nullptr;
@@ -577,6 +604,9 @@ TEST(StoreSegmentClipping, EveryFormClipsToTheRange)
         {"on the border", 0, 1073741824, 1073741824, 0, true, 0, 1073741824, 1073741824, 0, 0, 0},
         {"beyond the top right", 1073741800, 1073741800, 1073741900, 1073741850, true, 1073741800, 1073741800,
          1073741824, 1073741812, 0, 10},
+        {"far-out ends across the range", -1e200, -1e200, 1e200, 1e200, true, 0, 0, 1073741824, 1073741824, 5, 10},
+        {"far-out ends past the range", -3e300, 1e300, 1e300, -3e300, false, invalid, invalid, invalid, invalid, 9,
+         6},
     };
     SpaceData store(nullptr);
     for (const ClipCase& c : cases) {
@@ -641,5 +671,382 @@ TEST(StoreGridGeometry, PaneRangesCountBorderEdgesInBothPanes)
         EXPECT_EQ(firstRow, 0u);
         EXPECT_EQ(lastRow, 0u);
     }
+}
+
+// ---------------------------------------------------------------- randomized filing
+
+// The engine's generator; two draws make a 30-bit value.
+struct Draws
+{
+    uint32_t state;
+    uint32_t next()
+    {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    }
+    uint32_t wide() { return next() << 15 | next(); }
+    uint32_t below(uint32_t bound) { return wide() % bound; }
+};
+
+// Checks the whole grid and the static-object list against the units that
+// should be filed: every slot's unit is live, every live unit is found
+// exactly in the panes its box touches on the level that holds it, masks,
+// back links and free chains agree, and nothing else is listed.
+class GridAudit
+{
+public:
+    explicit GridAudit(const SpaceData& store) : m_store(store) {}
+
+    void run(const std::vector<std::vector<Unit*>>& entities)
+    {
+        m_found.clear();
+        m_bucketsInUse = 0;
+        walkLevel(m_store.rootSearchSpace(), nullptr);
+        std::set<const Unit*> statics;
+        size_t live = 0;
+        for (const std::vector<Unit*>& chain : entities) {
+            for (size_t i = 0; i < chain.size(); ++i) {
+                const Unit* unit = chain[i];
+                ++live;
+                ASSERT_EQ(unit->pPrevOfEntity, i ? chain[i - 1] : nullptr);
+                ASSERT_EQ(unit->pNextOfEntity, i + 1 < chain.size() ? chain[i + 1] : nullptr);
+                if (unit->uiFlag & SpaceData::c_uiFlagStatic) {
+                    statics.insert(unit);
+                    ASSERT_EQ(m_found.count(unit), 0u) << "a static object in the grid";
+                    continue;
+                }
+                checkPlace(unit);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+        ASSERT_EQ(m_found.size() + statics.size(), live) << "a freed unit is still listed";
+        const Unit* previous = nullptr;
+        size_t listed = 0;
+        for (const Unit* unit = m_store.GetStaticObject(); unit; unit = unit->pNext, ++listed) {
+            ASSERT_TRUE(statics.count(unit)) << "the static list holds a unit that is not live";
+            // The first one points back at the list's head node.
+            ASSERT_TRUE(previous ? unit->pSearchLink == previous : unit->pSearchLink != nullptr);
+            previous = unit;
+        }
+        ASSERT_EQ(listed, statics.size());
+        ASSERT_EQ(m_store.privateBucketCount() - m_bucketsInUse, m_store.freePrivateBucketCount());
+    }
+
+    // The smallest pane size exponent of any level the audits walked.
+    static uint32_t deepestByteNum() { return s_deepest; }
+
+private:
+    static inline uint32_t s_deepest = SpaceData::c_uiSpaceByteNum;
+
+    struct Place
+    {
+        const SpaceData::stuSearchSpaceUnit* level;
+        uint32_t pane;
+        const void* slot;
+        bool isPublic;
+    };
+
+    static uint32_t clampTo(double value, uint32_t low, uint32_t high)
+    {
+        if (!(value > low))
+            return low;
+        if (!(value < high))
+            return high;
+        return uint32_t(value);
+    }
+
+    static void paneSpan(const Unit* unit, const SpaceData::stuSearchSpaceUnit& level, uint32_t& c1, uint32_t& r1,
+                         uint32_t& c2, uint32_t& r2)
+    {
+        const uint32_t x1 = clampTo(unit->dX, level.uiX1, level.uiX2);
+        const uint32_t x2 = clampTo(unit->dX + double(unit->fWidth), level.uiX1, level.uiX2);
+        const uint32_t y1 = clampTo(unit->dY, level.uiY1, level.uiY2);
+        const uint32_t y2 = clampTo(unit->dY + double(unit->fHeight), level.uiY1, level.uiY2);
+        const uint32_t s = level.uiByteNum;
+        c1 = x1 > level.uiX1 ? (x1 - level.uiX1 - 1) >> s : 0;
+        c2 = x2 < level.uiX2 ? (x2 - level.uiX1) >> s : 7;
+        r1 = y1 > level.uiY1 ? (y1 - level.uiY1 - 1) >> s : 0;
+        r2 = y2 < level.uiY2 ? (y2 - level.uiY1) >> s : 7;
+    }
+
+    template <typename Slot>
+    static void checkFreeChain(Slot* first, const Slot* slots, uint32_t mask)
+    {
+        uint32_t freeSeen = 0;
+        for (const Slot* slot = first; slot; slot = slot->pNextFree) {
+            ASSERT_TRUE(slot >= slots && slot < slots + 32);
+            ASSERT_EQ(slot->pGraphUnit, nullptr);
+            ASSERT_EQ(mask & (1u << slot->uiIndex), 0u);
+            ASSERT_EQ(freeSeen & (1u << slot->uiIndex), 0u) << "a slot twice on the free chain";
+            freeSeen |= 1u << slot->uiIndex;
+        }
+        ASSERT_EQ(freeSeen | mask, 0xFFFFFFFFu) << "a free slot off the free chain";
+    }
+
+    void walkLevel(const SpaceData::stuSearchSpaceUnit& level, const SpaceData::stuSearchSpaceUnit* parent)
+    {
+        s_deepest = std::min(s_deepest, level.uiByteNum);
+        if (parent) {
+            ASSERT_EQ(level.pNextFree, nullptr) << "a level in use on the free list";
+            ASSERT_EQ(level.uiByteNum, parent->uiByteNum - 3);
+            ASSERT_EQ(level.uiIsLeaf, level.uiByteNum <= 12 ? 1u : 0u);
+            ASSERT_EQ(level.uiX2 - level.uiX1, 1u << parent->uiByteNum);
+        }
+        for (uint32_t index = 0; index < 64; ++index) {
+            const SpaceData::stuSearchPane& pane = level.panes[index];
+            const SpaceData::stuPublicData* before = nullptr;
+            std::set<const SpaceData::stuPublicData*> withFree;
+            for (const SpaceData::stuPublicData* block = pane.pPublic; block; block = block->pNext) {
+                ASSERT_EQ(block->pPane, &pane);
+                ASSERT_EQ(block->pPrev, before);
+                ASSERT_NE(block->uiMask, 0u) << "an empty block stays listed";
+                for (const SpaceData::stuPubUnit& slot : block->units) {
+                    const bool used = block->uiMask & (1u << slot.uiIndex);
+                    ASSERT_EQ(slot.pGraphUnit != nullptr, used);
+                    if (used)
+                        m_found[slot.pGraphUnit].push_back({&level, index, &slot, true});
+                }
+                if (block->pFreeUnit)
+                    withFree.insert(block);
+                checkFreeChain(block->pFreeUnit, block->units, block->uiMask);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                before = block;
+            }
+            before = nullptr;
+            for (const SpaceData::stuPublicData* block = pane.pPublicFree; block; block = block->pNextFree) {
+                ASSERT_EQ(block->pPrevFree, before);
+                ASSERT_EQ(withFree.erase(block), 1u) << "a full or foreign block on the free-slot chain";
+                before = block;
+            }
+            ASSERT_TRUE(withFree.empty()) << "a block with a free slot is off the free-slot chain";
+            switch (pane.uiPrivateKind) {
+            case SpaceData::kPrivateNone:
+                ASSERT_EQ(pane.pPrivate, nullptr);
+                break;
+            case SpaceData::kPrivateBucket: {
+                ASSERT_FALSE(level.uiIsLeaf) << "a private bucket on a leaf level";
+                const auto* bucket = static_cast<const SpaceData::stuPrivateData*>(pane.pPrivate);
+                ++m_bucketsInUse;
+                ASSERT_EQ(bucket->pPane, &pane);
+                ASSERT_NE(bucket->uiMask, 0u);
+                for (const SpaceData::stuPriUnit& slot : bucket->units) {
+                    const bool used = bucket->uiMask & (1u << slot.uiIndex);
+                    ASSERT_EQ(slot.pGraphUnit != nullptr, used);
+                    if (used)
+                        m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
+                }
+                checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiMask);
+                break;
+            }
+            case SpaceData::kPrivateLevel: {
+                ASSERT_FALSE(level.uiIsLeaf);
+                const auto* child = static_cast<const SpaceData::stuSearchSpaceUnit*>(pane.pPrivate);
+                ASSERT_EQ(child->uiX1, level.uiX1 + ((index % 8) << level.uiByteNum));
+                ASSERT_EQ(child->uiY1, level.uiY1 + ((index / 8) << level.uiByteNum));
+                walkLevel(*child, &level);
+                break;
+            }
+            default:
+                FAIL() << "unknown pane kind";
+            }
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+
+    void checkPlace(const Unit* unit)
+    {
+        auto found = m_found.find(unit);
+        ASSERT_NE(found, m_found.end()) << "a live unit is missing from the grid";
+        const std::vector<Place>& places = found->second;
+        const SpaceData::stuSearchSpaceUnit& level = *places.front().level;
+        // Below the root a unit lies in its level's box, once the parts of it
+        // beyond the range are cut off.
+        const double high = SpaceData::c_uiX2;
+        ASSERT_TRUE(std::max(unit->dX, 0.0) >= level.uiX1 && std::max(unit->dY, 0.0) >= level.uiY1 &&
+                    std::min(unit->dX + double(unit->fWidth), high) <= level.uiX2 &&
+                    std::min(unit->dY + double(unit->fHeight), high) <= level.uiY2)
+            << "a unit outside its level's box";
+        uint32_t c1, r1, c2, r2;
+        paneSpan(unit, level, c1, r1, c2, r2);
+        const bool single = !level.uiIsLeaf && c1 == c2 && r1 == r2;
+        const bool isPublic = (unit->uiFlag & SpaceData::c_uiFlagPublic) != 0;
+        ASSERT_EQ(isPublic, !single) << "a unit filed in the wrong kind of list";
+        if (single) {
+            ASSERT_EQ(places.size(), 1u);
+            ASSERT_FALSE(places[0].isPublic);
+            ASSERT_EQ(places[0].pane, r1 * 8 + c1);
+            ASSERT_EQ(unit->pSearchLink, places[0].slot);
+            return;
+        }
+        std::set<uint32_t> expected, listed;
+        for (uint32_t row = r1; row <= r2; ++row)
+            for (uint32_t column = c1; column <= c2; ++column)
+                expected.insert(row * 8 + column);
+        std::set<const void*> slots;
+        for (const Place& place : places) {
+            ASSERT_TRUE(place.isPublic);
+            ASSERT_EQ(place.level, &level) << "public slots on two levels";
+            ASSERT_TRUE(listed.insert(place.pane).second) << "a unit twice in one pane";
+            slots.insert(place.slot);
+        }
+        ASSERT_EQ(listed, expected);
+        size_t chained = 0;
+        for (auto* slot = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink); slot;
+             slot = slot->pNextOfGraphUnit, ++chained)
+            ASSERT_TRUE(slots.count(slot)) << "the slot chain leaves the unit's slots";
+        ASSERT_EQ(chained, slots.size());
+    }
+
+    const SpaceData& m_store;
+    std::map<const Unit*, std::vector<Place>> m_found;
+    size_t m_bucketsInUse = 0;
+};
+
+TEST_F(Store, RandomFilingRemovalAndRefilingKeepTheGridConsistent)
+{
+    Draws draws{20261212};
+    std::vector<std::vector<Unit*>> entities;
+    int64_t nextId = 1;
+    const double pane24 = 16777216.0;
+
+    auto drawBox = [&](double& x1, double& y1, double& x2, double& y2) {
+        const uint32_t shape = draws.below(8);
+        double w = draws.below(100), h = draws.below(100);
+        switch (shape) {
+        case 0: // anywhere, small
+            x1 = draws.below(SpaceData::c_uiX2);
+            y1 = draws.below(SpaceData::c_uiY2);
+            break;
+        case 1: // one crowded spot: splits down to the leaf level
+        case 2:
+            x1 = 5 * pane24 + draws.below(20000);
+            y1 = 3 * pane24 + draws.below(20000);
+            w = draws.below(3000);
+            h = draws.below(50);
+            break;
+        case 3: // starting on a pane border of some level
+            x1 = draws.below(64) * (draws.next() % 2 ? pane24 : 4096.0 * 8);
+            y1 = draws.below(64) * pane24;
+            break;
+        case 4: // wide
+            x1 = draws.below(SpaceData::c_uiX2);
+            y1 = draws.below(SpaceData::c_uiY2);
+            w = draws.below(1u << 29);
+            h = draws.below(1u << 28);
+            break;
+        case 5: // reaching out of the range
+            x1 = -double(draws.below(1000));
+            y1 = SpaceData::c_uiY2 - double(draws.below(1000));
+            w = draws.below(5000);
+            h = draws.below(5000);
+            break;
+        case 6: // wholly out of the range
+            x1 = -10000.0 - draws.below(1000);
+            y1 = draws.below(1000);
+            break;
+        default: // near the crowded spot, crossing its child panes
+            x1 = 5 * pane24 - draws.below(300000);
+            y1 = 3 * pane24 + draws.below(300000);
+            w = draws.below(600000);
+            break;
+        }
+        x2 = x1 + w;
+        y2 = y1 + h;
+        if (draws.next() % 4 == 0)
+            std::swap(x1, x2);
+    };
+
+    // A unit of either builder; null when a property unit misses the range.
+    auto build = [&](Unit* previous, int64_t id) -> Unit* {
+        double x1, y1, x2, y2;
+        drawBox(x1, y1, x2, y2);
+        Unit* unit = nullptr;
+        if (draws.next() % 4 == 0) {
+            store.BulidGraphUnit(&param, false, nullptr, 0, nullptr, nullptr, 0, unit, x1, y1, x2, y2, id, true,
+                                 previous, draws.next() % 2 == 0, 0, false, false);
+            return unit;
+        }
+        EXPECT_TRUE(store.BulidGraphUnitNew(&param, 0, unit, x1, y1, x2, y2, id, true, previous, false, false, 1));
+        return unit;
+    };
+    auto fileOne = [&](Unit* unit) {
+        if (unit->uiFlag & SpaceData::c_uiFlagStatic)
+            store.AddStaticObject(unit);
+        else
+            EXPECT_TRUE(store.AddGraphUnit(unit));
+    };
+
+    for (int step = 1; step <= 30000; ++step) {
+        const uint32_t op = draws.below(100);
+        if (op < 55) {
+            // An entity of one to four units, filed as built or all at the end
+            // in another order.
+            std::vector<Unit*> chain;
+            const uint32_t count = 1 + draws.below(4);
+            const bool late = draws.next() % 3 == 0;
+            const int64_t id = nextId++;
+            for (uint32_t i = 0; i < count; ++i) {
+                Unit* unit = build(chain.empty() ? nullptr : chain.back(), id);
+                if (!unit)
+                    continue;
+                chain.push_back(unit);
+                if (!late)
+                    fileOne(unit);
+            }
+            if (late)
+                for (auto unit = chain.rbegin(); unit != chain.rend(); ++unit)
+                    fileOne(*unit);
+            if (!chain.empty() && draws.next() % 5 == 0) {
+                // One more unit that the builder drops without filing.
+                if (Unit* dropped = build(chain.back(), id))
+                    store.Free(dropped, true, chain.back());
+            }
+            if (!chain.empty())
+                entities.push_back(std::move(chain));
+        } else if (op < 90 && !entities.empty()) {
+            const size_t which = draws.below(uint32_t(entities.size()));
+            std::vector<Unit*>& chain = entities[which];
+            Unit* any = chain[draws.below(uint32_t(chain.size()))];
+            store.DelGrapUnitAndPriPubConnection(any);
+            ASSERT_EQ(any, nullptr);
+            entities[which] = std::move(entities.back());
+            entities.pop_back();
+        } else if (op < 99 && entities.size() > 3) {
+            // A list of entity chains whose heads are in the grid.
+            Unit* list = nullptr;
+            for (int pick = 0; pick < 3; ++pick) {
+                const size_t which = draws.below(uint32_t(entities.size()));
+                Unit* head = entities[which].front();
+                if (head->uiFlag & SpaceData::c_uiFlagStatic)
+                    continue;
+                head->pNext = list;
+                list = head;
+                entities[which] = std::move(entities.back());
+                entities.pop_back();
+            }
+            store.Del(list);
+            ASSERT_EQ(list, nullptr);
+        } else if (op == 99 && draws.next() % 8 == 0) {
+            ASSERT_TRUE(store.ReSet());
+            entities.clear();
+        }
+        if (step % 500 == 0) {
+            SCOPED_TRACE(step);
+            GridAudit(store).run(entities);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    for (std::vector<Unit*>& chain : entities)
+        store.DelGrapUnitAndPriPubConnection(chain.front());
+    entities.clear();
+    GridAudit(store).run(entities);
+    EXPECT_TRUE(levelEmpty(store.rootSearchSpace()));
+    EXPECT_EQ(store.GetStaticObject(), nullptr);
+    // The crowded spot took the grid down to its leaf levels.
+    EXPECT_EQ(GridAudit::deepestByteNum(), 12u);
 }
 } // namespace

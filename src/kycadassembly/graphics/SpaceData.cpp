@@ -257,13 +257,13 @@ struct FilingNeed
 
 // The records a fresh level needs for `boxes`, filed in their order; all of
 // them in one pane overflow its bucket once more.
-void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const std::vector<Box>& boxes, FilingNeed& need)
+void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const Box* boxes, size_t boxCount, FilingNeed& need)
 {
     uint32_t privateCount[64] = {};
     uint32_t publicCount[64] = {};
-    for (const Box& box : boxes) {
+    for (const Box* box = boxes; box != boxes + boxCount; ++box) {
         uint32_t r1, c1, r2, c2;
-        paneRange(box.x1, box.y1, box.x2, box.y2, level, r1, c1, r2, c2);
+        paneRange(box->x1, box->y1, box->x2, box->y2, level, r1, c1, r2, c2);
         if (!level.uiIsLeaf && r1 == r2 && c1 == c2) {
             ++privateCount[r1 * 8 + c1];
             continue;
@@ -282,7 +282,7 @@ void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const std::vecto
             ++need.items;
             SpaceData::stuSearchSpaceUnit child{};
             setChildBox(child, level, pane / 8, pane % 8);
-            planFreshLevel(child, boxes, need);
+            planFreshLevel(child, boxes, boxCount, need);
         }
     }
 }
@@ -290,6 +290,17 @@ void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const std::vecto
 bool isFinite4(double a, double b, double c, double d)
 {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// The value of b where a segment from (a1, b1) to (a2, b2) reaches a =
+// border, from the fraction of the segment on halved values, which cannot
+// overflow for finite ends.
+template <typename T>
+T crossingByFraction(T a1, T a2, T border, T b1, T b2)
+{
+    const T half = T(0.5);
+    const T t = (border * half - a1 * half) / (a2 * half - a1 * half);
+    return b1 * (T(1) - t) + b2 * t;
 }
 
 // Cohen-Sutherland against [0, xMax] x [0, yMax], computing in T. The end
@@ -334,6 +345,17 @@ bool clipInPlace(T& x1, T& y1, T& x2, T& y2, double xMax, double yMax, uint8_t& 
         } else {
             y = T(yMax);
             x = x1 + (T(yMax) - y1) * (x2 - x1) / (y2 - y1);
+        }
+        if (!std::isfinite(double(x)) || !std::isfinite(double(y))) {
+            // Ends far out (beyond about 1e154) overflow the products above.
+            if (scratchCode & 1)
+                y = crossingByFraction(x1, x2, T(0), y1, y2);
+            else if (scratchCode & 2)
+                y = crossingByFraction(x1, x2, T(xMax), y1, y2);
+            else if (scratchCode & 4)
+                x = crossingByFraction(y1, y2, T(0), x1, x2);
+            else
+                x = crossingByFraction(y1, y2, T(yMax), x1, x2);
         }
         scratchX = double(x);
         scratchY = double(y);
@@ -824,14 +846,14 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
         ++need.items;
         stuSearchSpaceUnit child{};
         setChildBox(child, *level, r1, c1);
-        std::vector<Box> boxes;
-        boxes.reserve(33);
-        for (const stuPriUnit& slot : bucket->units) {
-            const stuGraphUnit* unit = slot.pGraphUnit;
-            boxes.push_back({unit->dX, unit->dY, unit->dX + double(unit->fWidth), unit->dY + double(unit->fHeight)});
+        // On the stack: planning must not allocate, or a failure would throw.
+        Box boxes[33];
+        for (size_t i = 0; i < 32; ++i) {
+            const stuGraphUnit* unit = bucket->units[i].pGraphUnit;
+            boxes[i] = {unit->dX, unit->dY, unit->dX + double(unit->fWidth), unit->dY + double(unit->fHeight)};
         }
-        boxes.push_back(box);
-        planFreshLevel(child, boxes, need);
+        boxes[32] = box;
+        planFreshLevel(child, boxes, 33, need);
         break;
     }
     return reserveRecords(need.buckets, need.blocks, need.levels, need.items);
@@ -1156,28 +1178,40 @@ void SpaceData::DelAllData()
     m_pDataFree = m_pDataHead;
 }
 
+// The free lists below run in the order of the lists of all records, so that
+// the records are handed out again in that order.
+
 void SpaceData::DelAllPrivate()
 {
     m_pPrivateFree = nullptr;
     m_freePrivateCount = 0;
-    for (stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll)
+    for (stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll) {
         DelPrivate(bucket);
+        bucket->pNextFreeBucket = bucket->pNextAll;
+    }
+    m_pPrivateFree = m_pPrivateHead;
 }
 
 void SpaceData::DelAllPublic()
 {
     m_pPublicFree = nullptr;
     m_freePublicCount = 0;
-    for (stuPublicData* block = m_pPublicHead; block; block = block->pNextAll)
+    for (stuPublicData* block = m_pPublicHead; block; block = block->pNextAll) {
         DelPublic(block);
+        block->pNextFreeBlock = block->pNextAll;
+    }
+    m_pPublicFree = m_pPublicHead;
 }
 
 void SpaceData::DelAllDiGui()
 {
     m_pDiGuiFree = nullptr;
     m_freeDiGuiCount = 0;
-    for (stuDiGui* item = m_pDiGuiHead; item; item = item->pNextAll)
+    for (stuDiGui* item = m_pDiGuiHead; item; item = item->pNextAll) {
         DelDiGui(item);
+        item->pNext = item->pNextAll;
+    }
+    m_pDiGuiFree = m_pDiGuiHead;
 }
 
 void SpaceData::DelAllSearchSpace()
