@@ -368,6 +368,23 @@ TEST(KyShxFile, MalformedShapesEndWithinTheirBuffer)
     EXPECT_EQ(nested.size(), size_t(KyShxFile::kSubshapeDepthLimit + 1));
     EXPECT_EQ(advance, 2.0 * (KyShxFile::kSubshapeDepthLimit + 1)) << "where the deepest run ended";
 
+    // One that calls itself several times per run would run its calls to the
+    // power of the nesting depth: the subshapes of one glyph are counted too.
+    const auto branching = fonts.open("branch.shx", oneShapeFont(bytes({0x10, 0x07, 0x41, 0x07, 0x41, 0x07, 0x41,
+                                                                        0x07, 0x41, 0x00})));
+    ASSERT_NE(branching, nullptr);
+    const auto branches = strokesOf(branching->Get(65, advance, height, realWidth, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(branches.size(), size_t(KyShxFile::kSubshapeRunLimit + 1)) << "the glyph's own stroke and one per run";
+    // The count starts again with every glyph.
+    const auto again = fonts.open("again.shx",
+                                  ShxFontWriter::shapeFont('1', {{65, "A", bytes({0x10, 0x07, 0x42, 0x07, 0x42, 0x00})},
+                                                                 {66, "B", bytes({0x10, 0x07, 0x41, 0x07, 0x41, 0x00})}}));
+    ASSERT_NE(again, nullptr);
+    for (const unsigned short code : {65, 66})
+        EXPECT_EQ(strokesOf(again->Get(code, advance, height, realWidth, found)).size(),
+                  size_t(KyShxFile::kSubshapeRunLimit + 1)) << code;
+
     // A stroke longer than the stroke buffer continues in the next one.
     const auto longStroke = fonts.open("long.shx", oneShapeFont(std::string(1000, '\x10') + '\0'));
     ASSERT_NE(longStroke, nullptr);
