@@ -214,7 +214,7 @@ TEST(KyShxText, MeasuresOneLine)
 
 TEST(KyShxText, LooksCharactersUpInTheFontPair)
 {
-    FontPair pair({{'A', "", bar(20, 20)}, {' ', "", bytes({0x02, 0x30, 0x00})}});
+    FontPair pair({{'A', "", bar(20, 20)}, {' ', "", bytes({0x02, 0x30, 0x00})}, {'C', "", bytes({0x02, 0x30, 0x00})}});
     const KyShxFilesManage& shx = pair.shx;
     const int64_t ab = pair.main;
     const int64_t big = pair.big;
@@ -232,6 +232,8 @@ TEST(KyShxText, LooksCharactersUpInTheFontPair)
         {"A", KyShxFilesManage::kSingleByte, true, false, 20, 16, 1},
         {"Z", KyShxFilesManage::kSingleByte, true, true, 10, 12, 1},
         {" ", KyShxFilesManage::kSingleByte, false, false, 5, 10, 1},
+        // A glyph without strokes takes the fallback's metrics, as it is measured.
+        {"C", KyShxFilesManage::kSingleByte, false, false, 10, 12, 1},
         {"\xB0\xA1", KyShxFilesManage::kDoubleByte, true, false, 16, 16, 2},
         {"\xB0\xA2", KyShxFilesManage::kDoubleByte, true, true, 10, 12, 2},
         {"\xA1\xA1", KyShxFilesManage::kDoubleByte, false, false, 16, 16, 2},

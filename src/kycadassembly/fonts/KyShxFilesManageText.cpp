@@ -340,8 +340,11 @@ bool KyShxFilesManage::GetData(int64_t mainId, int64_t bigId, const char* text, 
                 advance = kSpaceAdvance;
                 height = kSpaceHeight;
             } else {
-                if (!found)
-                    questionMark(strokes, advance, height);
+                // A glyph without strokes keeps the question mark's metrics
+                // (not its strokes), as the text is measured.
+                questionMark(strokes, advance, height);
+                if (found)
+                    strokes = nullptr;
             }
         }
         return true;
