@@ -188,6 +188,9 @@ TEST(KyShxText, MeasuresOneLine)
         {"BA", 16, 1, 24, 24},
         {"\xA1\xA1\xA1\xA1", 5, 1, 10, 5}, // no glyph was drawn: nothing of it counts
         {"A%%oB", 16, 1, 24, 22},
+        // A switch is no character: the last glyph before it is trimmed.
+        {"%%uAB%%u", 16, 1, 24, 22},
+        {"%%o", 16, 1, 0, 0},
         {"\xB0\xA1", 16, 1, 16, 4},
     };
     for (const auto& c : cases) {
@@ -198,6 +201,7 @@ TEST(KyShxText, MeasuresOneLine)
         EXPECT_DOUBLE_EQ(width, c.width);
         EXPECT_DOUBLE_EQ(trimmed, c.trimmed);
         EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth(c.text, ab, big, c.textHeight, c.widthFactor, false), c.width);
+        EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth(c.text, ab, big, c.textHeight, c.widthFactor, true), c.trimmed);
     }
     EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth("AB", ab, big, 16, 1, true), 22);
     EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth("BA", ab, big, 16, 1, true), 24);
