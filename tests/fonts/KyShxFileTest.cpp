@@ -282,6 +282,17 @@ TEST(KyShxFile, ShapeCommandsDrawStrokes)
     }
 }
 
+namespace
+{
+constexpr double kDeg = KyBase::kPI / 180;
+
+// The point `radius` from `centre` at `degrees`.
+KcGePoint2d polar(const KcGePoint2d& centre, double radius, double degrees)
+{
+    return {centre.x + radius * std::cos(degrees * kDeg), centre.y + radius * std::sin(degrees * kDeg)};
+}
+} // namespace
+
 TEST(KyShxFile, ArcCodesDrawSampledArcs)
 {
     const struct
@@ -302,6 +313,12 @@ TEST(KyShxFile, ArcCodesDrawSampledArcs)
          {20, 0}},
         {"fractional arc of count 0", bytes({0x0B, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00}), {-10, 0}, 10, 0,
          315 * KyBase::kPI / 180, {10 * std::cos(315 * KyBase::kPI / 180) - 10, 10 * std::sin(315 * KyBase::kPI / 180)}},
+        // Offsets of half an octant at both ends: three octants less one, from 22.5 degrees.
+        {"fractional arc with offsets", bytes({0x0B, 0x80, 0x80, 0x00, 0x05, 0x03}), polar({0, 0}, 10, 202.5), 10,
+         22.5 * kDeg, 112.5 * kDeg, polar(polar({0, 0}, 10, 202.5), 10, 112.5)},
+        {"clockwise fractional arc", bytes({0x0B, 0x80, 0x80, 0x00, 0x05, 0x83}), polar({0, 0}, 10, 157.5), 10,
+         -112.5 * kDeg, -22.5 * kDeg, polar(polar({0, 0}, 10, 157.5), 10, -112.5)},
+        {"clockwise half circle bulge", bytes({0x0C, 0x0A, 0x00, 0x81, 0x00}), {10, 0}, 10, 0, KyBase::kPI, {20, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
