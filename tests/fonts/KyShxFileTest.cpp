@@ -282,6 +282,48 @@ TEST(KyShxFile, ShapeCommandsDrawStrokes)
     }
 }
 
+TEST(KyShxFile, SubshapeNumbersTakeTheBytesOfTheirFontKind)
+{
+    // The calling shape steps right, calls a shape that steps right again, and
+    // steps up: a number read with too many or too few bytes draws otherwise.
+    const std::string target = bytes({0x10, 0x00});
+    const auto call = [](std::initializer_list<int> number) {
+        std::string shape = bytes({0x10, 0x07});
+        shape += bytes(number);
+        return shape + bytes({0x14, 0x00});
+    };
+    const struct
+    {
+        const char* what;
+        const char* name;
+        std::string font;
+        uint16_t code;
+    } cases[] = {
+        {"shape font, high byte", "sub.shx",
+         ShxFontWriter::shapeFont('1', {{65, "A", call({0x00, 0x01})}, {256, "T", target}}), 65},
+        {"two-byte font", "XZT.shx",
+         ShxFontWriter::shapeFont('1', {{65, "A", call({0x01, 0x02})}, {0x0102, "T", target}}), 65},
+        {"unicode font", "uni.shx",
+         ShxFontWriter::unicodeFont(info(8, 2), {{0x4E2D, "", call({0x00, 0x42})}, {0x42, "", target}}), 0x4E2D},
+        {"big font", "big.shx",
+         ShxFontWriter::bigFont(info(8, 2), {{0x81, 0xFE}}, {{0x8140, "", call({0x00, 0x81, 0x41})},
+                                                             {0x8141, "", target}}), 0x8140},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShxFontFolder fonts;
+        const auto font = fonts.open(c.name, c.font);
+        ASSERT_NE(font, nullptr);
+        double advance = 0, height = 0, realWidth = 0;
+        bool found = false;
+        const auto strokes = strokesOf(font->Get(c.code, advance, height, realWidth, found));
+        ASSERT_EQ(strokes.size(), 3u);
+        expectPoints(strokes[0], {{0, 0}, {2, 0}});
+        expectPoints(strokes[1], {{2, 0}, {4, 0}});
+        expectPoints(strokes[2], {{4, 0}, {4, 2}});
+    }
+}
+
 namespace
 {
 constexpr double kDeg = KyBase::kPI / 180;
