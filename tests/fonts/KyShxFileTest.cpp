@@ -282,6 +282,59 @@ TEST(KyShxFile, ShapeCommandsDrawStrokes)
     }
 }
 
+TEST(KyShxFile, SubshapeNumbersTakeTheBytesOfTheirFontKind)
+{
+    // The calling shape steps right, calls a shape that steps right again, and
+    // steps up: a number read with too many or too few bytes draws otherwise.
+    const std::string target = bytes({0x10, 0x00});
+    const auto call = [](std::initializer_list<int> number) {
+        std::string shape = bytes({0x10, 0x07});
+        shape += bytes(number);
+        return shape + bytes({0x14, 0x00});
+    };
+    const struct
+    {
+        const char* what;
+        const char* name;
+        std::string font;
+        uint16_t code;
+    } cases[] = {
+        {"shape font, high byte", "sub.shx",
+         ShxFontWriter::shapeFont('1', {{65, "A", call({0x00, 0x01})}, {256, "T", target}}), 65},
+        {"two-byte font", "XZT.shx",
+         ShxFontWriter::shapeFont('1', {{65, "A", call({0x01, 0x02})}, {0x0102, "T", target}}), 65},
+        {"unicode font", "uni.shx",
+         ShxFontWriter::unicodeFont(info(8, 2), {{0x4E2D, "", call({0x00, 0x42})}, {0x42, "", target}}), 0x4E2D},
+        {"big font", "big.shx",
+         ShxFontWriter::bigFont(info(8, 2), {{0x81, 0xFE}}, {{0x8140, "", call({0x00, 0x81, 0x41})},
+                                                             {0x8141, "", target}}), 0x8140},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShxFontFolder fonts;
+        const auto font = fonts.open(c.name, c.font);
+        ASSERT_NE(font, nullptr);
+        double advance = 0, height = 0, realWidth = 0;
+        bool found = false;
+        const auto strokes = strokesOf(font->Get(c.code, advance, height, realWidth, found));
+        ASSERT_EQ(strokes.size(), 3u);
+        expectPoints(strokes[0], {{0, 0}, {2, 0}});
+        expectPoints(strokes[1], {{2, 0}, {4, 0}});
+        expectPoints(strokes[2], {{4, 0}, {4, 2}});
+    }
+}
+
+namespace
+{
+constexpr double kDeg = KyBase::kPI / 180;
+
+// The point `radius` from `centre` at `degrees`.
+KcGePoint2d polar(const KcGePoint2d& centre, double radius, double degrees)
+{
+    return {centre.x + radius * std::cos(degrees * kDeg), centre.y + radius * std::sin(degrees * kDeg)};
+}
+} // namespace
+
 TEST(KyShxFile, ArcCodesDrawSampledArcs)
 {
     const struct
@@ -302,6 +355,12 @@ TEST(KyShxFile, ArcCodesDrawSampledArcs)
          {20, 0}},
         {"fractional arc of count 0", bytes({0x0B, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00}), {-10, 0}, 10, 0,
          315 * KyBase::kPI / 180, {10 * std::cos(315 * KyBase::kPI / 180) - 10, 10 * std::sin(315 * KyBase::kPI / 180)}},
+        // Offsets of half an octant at both ends: three octants less one, from 22.5 degrees.
+        {"fractional arc with offsets", bytes({0x0B, 0x80, 0x80, 0x00, 0x05, 0x03}), polar({0, 0}, 10, 202.5), 10,
+         22.5 * kDeg, 112.5 * kDeg, polar(polar({0, 0}, 10, 202.5), 10, 112.5)},
+        {"clockwise fractional arc", bytes({0x0B, 0x80, 0x80, 0x00, 0x05, 0x83}), polar({0, 0}, 10, 157.5), 10,
+         -112.5 * kDeg, -22.5 * kDeg, polar(polar({0, 0}, 10, 157.5), 10, -112.5)},
+        {"clockwise half circle bulge", bytes({0x0C, 0x0A, 0x00, 0x81, 0x00}), {10, 0}, 10, 0, KyBase::kPI, {20, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +426,23 @@ TEST(KyShxFile, MalformedShapesEndWithinTheirBuffer)
     EXPECT_TRUE(found);
     EXPECT_EQ(nested.size(), size_t(KyShxFile::kSubshapeDepthLimit + 1));
     EXPECT_EQ(advance, 2.0 * (KyShxFile::kSubshapeDepthLimit + 1)) << "where the deepest run ended";
+
+    // One that calls itself several times per run would run its calls to the
+    // power of the nesting depth: the subshapes of one glyph are counted too.
+    const auto branching = fonts.open("branch.shx", oneShapeFont(bytes({0x10, 0x07, 0x41, 0x07, 0x41, 0x07, 0x41,
+                                                                        0x07, 0x41, 0x00})));
+    ASSERT_NE(branching, nullptr);
+    const auto branches = strokesOf(branching->Get(65, advance, height, realWidth, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(branches.size(), size_t(KyShxFile::kSubshapeRunLimit + 1)) << "the glyph's own stroke and one per run";
+    // The count starts again with every glyph.
+    const auto again = fonts.open("again.shx",
+                                  ShxFontWriter::shapeFont('1', {{65, "A", bytes({0x10, 0x07, 0x42, 0x07, 0x42, 0x00})},
+                                                                 {66, "B", bytes({0x10, 0x07, 0x41, 0x07, 0x41, 0x00})}}));
+    ASSERT_NE(again, nullptr);
+    for (const unsigned short code : {65, 66})
+        EXPECT_EQ(strokesOf(again->Get(code, advance, height, realWidth, found)).size(),
+                  size_t(KyShxFile::kSubshapeRunLimit + 1)) << code;
 
     // A stroke longer than the stroke buffer continues in the next one.
     const auto longStroke = fonts.open("long.shx", oneShapeFont(std::string(1000, '\x10') + '\0'));

@@ -75,6 +75,28 @@ TEST(KyShxFilesManage, StartUpWithoutFontsDrawsTheQuestionMark)
     EXPECT_EQ(space, 0.5) << "the values of an unopened font";
 }
 
+TEST(KyShxFilesManage, EmptyDefaultNamesAreReportedAndDrawTheQuestionMark)
+{
+    EngineFonts fonts;
+    fonts.add("txt.shx", kFontA);
+    CapturedDebugOutput debug;
+    KyShxFilesManage shx;
+    EXPECT_TRUE(shx.SetDefaultText("", false));
+    EXPECT_TRUE(shx.SetDefaultBigText("", false));
+    EXPECT_TRUE(shx.Init());
+    EXPECT_EQ(debug.lines(), (std::vector<std::string>{"加载字型文件失败!", "加载字型文件失败!"}));
+    ASSERT_NE(shx.getDefTxtShxObj(), nullptr);
+    EXPECT_EQ(shx.getDefTxtShxObj(), shx.getDefBigTxtShxObj()) << "the manager's one unopened font";
+    EXPECT_FALSE(shx.getDefTxtShxObj()->isHaveQwm('A'));
+    double advance = 0, height = 0, realWidth = 0;
+    KyShxFilesManage::CharType type = KyShxFilesManage::kSingleByte;
+    const KyShxFile::stuShxPline* strokes = nullptr;
+    shx.GetData(0, 0, 'A', advance, height, type, strokes, realWidth, true);
+    EXPECT_EQ(strokesOf(strokes).size(), 2u);
+    EXPECT_EQ(advance, 10.0);
+    EXPECT_EQ(height, 12.0);
+}
+
 TEST(KyShxFilesManageGl, AStartAfterAShutDownHasAFreshManager)
 {
     KY_REQUIRE_DISPLAY();

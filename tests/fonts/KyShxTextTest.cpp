@@ -188,6 +188,9 @@ TEST(KyShxText, MeasuresOneLine)
         {"BA", 16, 1, 24, 24},
         {"\xA1\xA1\xA1\xA1", 5, 1, 10, 5}, // no glyph was drawn: nothing of it counts
         {"A%%oB", 16, 1, 24, 22},
+        // A switch is no character: the last glyph before it is trimmed.
+        {"%%uAB%%u", 16, 1, 24, 22},
+        {"%%o", 16, 1, 0, 0},
         {"\xB0\xA1", 16, 1, 16, 4},
     };
     for (const auto& c : cases) {
@@ -198,6 +201,7 @@ TEST(KyShxText, MeasuresOneLine)
         EXPECT_DOUBLE_EQ(width, c.width);
         EXPECT_DOUBLE_EQ(trimmed, c.trimmed);
         EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth(c.text, ab, big, c.textHeight, c.widthFactor, false), c.width);
+        EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth(c.text, ab, big, c.textHeight, c.widthFactor, true), c.trimmed);
     }
     EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth("AB", ab, big, 16, 1, true), 22);
     EXPECT_DOUBLE_EQ(shx.ComputeShxTextWidth("BA", ab, big, 16, 1, true), 24);
@@ -214,7 +218,7 @@ TEST(KyShxText, MeasuresOneLine)
 
 TEST(KyShxText, LooksCharactersUpInTheFontPair)
 {
-    FontPair pair({{'A', "", bar(20, 20)}, {' ', "", bytes({0x02, 0x30, 0x00})}});
+    FontPair pair({{'A', "", bar(20, 20)}, {' ', "", bytes({0x02, 0x30, 0x00})}, {'C', "", bytes({0x02, 0x30, 0x00})}});
     const KyShxFilesManage& shx = pair.shx;
     const int64_t ab = pair.main;
     const int64_t big = pair.big;
@@ -232,6 +236,8 @@ TEST(KyShxText, LooksCharactersUpInTheFontPair)
         {"A", KyShxFilesManage::kSingleByte, true, false, 20, 16, 1},
         {"Z", KyShxFilesManage::kSingleByte, true, true, 10, 12, 1},
         {" ", KyShxFilesManage::kSingleByte, false, false, 5, 10, 1},
+        // A glyph without strokes takes the fallback's metrics, as it is measured.
+        {"C", KyShxFilesManage::kSingleByte, false, false, 10, 12, 1},
         {"\xB0\xA1", KyShxFilesManage::kDoubleByte, true, false, 16, 16, 2},
         {"\xB0\xA2", KyShxFilesManage::kDoubleByte, true, true, 10, 12, 2},
         {"\xA1\xA1", KyShxFilesManage::kDoubleByte, false, false, 16, 16, 2},

@@ -87,6 +87,8 @@ public:
     static constexpr int kStrokePointLimit = 800;
     // Subshapes (code 7) running inside one another at most.
     static constexpr int kSubshapeDepthLimit = 16;
+    // Subshapes that one glyph runs in all, however they nest.
+    static constexpr int kSubshapeRunLimit = 256;
 
     // Header flags found by readFontFlags.
     static constexpr int kFlagBigfont = 1;
@@ -223,6 +225,7 @@ private:
     std::map<KyStringA, uint16_t> m_symbolNames;
     KyStringA m_fileName;
     std::vector<std::pair<int16_t, int16_t>> m_leadRanges;
-    // Subshapes running inside the current shape.
+    // Subshapes running inside the current shape, and run since it started.
     int m_subshapeDepth = 0;
+    int m_subshapeRuns = 0;
 };

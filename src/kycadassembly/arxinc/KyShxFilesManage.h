@@ -142,12 +142,12 @@ public:
                  unsigned short = 0) const;
 
     // The width of one line of `text` at `textHeight` and `widthFactor`; with
-    // `trimLast` the empty space after the last glyph is left out. 0 for a
-    // null or empty text.
+    // `trimLast` the empty space after the last character (overline and
+    // underline switches are none) is left out. 0 for a null or empty text.
     double ComputeShxTextWidth(const char* text, int64_t mainId, int64_t bigId, double textHeight,
                                double widthFactor, bool trimLast) const;
-    // The width and the width without the empty space after the last glyph;
-    // both 0 for an empty text. Always true.
+    // The width and the width without the empty space after the last
+    // character; both 0 for a text without one. Always true.
     bool ComputeShxTextWidthEx(const char* text, int64_t mainId, int64_t bigId, double textHeight,
                                double widthFactor, double& width, double& trimmedWidth) const;
 
@@ -179,9 +179,10 @@ private:
     const KyShxFile::stuShxPline* bigFontGlyph(KyShxFile* big, int64_t bigId, unsigned short code, double& advance,
                                                double& height, double& realWidth, bool& found) const;
     // Measures `text`; gives the width and the advance, height and realWidth
-    // of the last character.
+    // of the last character (switches are none); `measured` is false when the
+    // text has no character.
     double measure(const char* text, int64_t mainId, int64_t bigId, double textHeight, double widthFactor,
-                   double& lastAdvance, double& lastHeight, double& lastRealWidth) const;
+                   double& lastAdvance, double& lastHeight, double& lastRealWidth, bool& measured) const;
 
     std::map<KyStringA, ShxFileEntry> m_files;
     KyShxFile* m_defaultFont = nullptr;

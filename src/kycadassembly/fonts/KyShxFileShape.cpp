@@ -272,6 +272,8 @@ bool KyShxFile::GetCall(unsigned short code, double& advance, bool continueFrom,
 bool KyShxFile::RealGenShape(unsigned char* bytes, const stuShxIndex& entry, double& advance, bool continueFrom,
                              double scale, ShxFileFormat format, stuShxPline*& strokes, double* x, double* y)
 {
+    if (m_subshapeDepth == 0)
+        m_subshapeRuns = 0;
     const bool fromPosition = continueFrom && x && y;
     ShapePen pen(fromPosition ? *x : 0.0, fromPosition ? *y : 0.0, strokes);
     ShapeBytes shape(bytes, entry.length);
@@ -376,11 +378,13 @@ bool KyShxFile::RealGenShape(unsigned char* bytes, const stuShxIndex& entry, dou
                 number = unsigned(shape.next()) * 256;
             }
             pen.split();
-            // Too deep a nesting is taken for a loop of subshapes: it is not run.
-            if (skipped || m_subshapeDepth >= kSubshapeDepthLimit)
+            // Too deep a nesting, or too many subshapes in one glyph, is taken
+            // for a loop of subshapes: it is not run.
+            if (skipped || m_subshapeDepth >= kSubshapeDepthLimit || m_subshapeRuns >= kSubshapeRunLimit)
                 break;
             double subX = pen.x();
             double subY = pen.y();
+            ++m_subshapeRuns;
             ++m_subshapeDepth;
             GetCall(uint16_t(number), advance, true, scale, format, strokes, &subX, &subY);
             --m_subshapeDepth;

@@ -340,8 +340,11 @@ bool KyShxFilesManage::GetData(int64_t mainId, int64_t bigId, const char* text, 
                 advance = kSpaceAdvance;
                 height = kSpaceHeight;
             } else {
-                if (!found)
-                    questionMark(strokes, advance, height);
+                // A glyph without strokes keeps the question mark's metrics
+                // (not its strokes), as the text is measured.
+                questionMark(strokes, advance, height);
+                if (found)
+                    strokes = nullptr;
             }
         }
         return true;
@@ -360,12 +363,13 @@ bool KyShxFilesManage::GetData(int64_t mainId, int64_t bigId, const char* text, 
 
 double KyShxFilesManage::measure(const char* text, int64_t mainId, int64_t bigId, double textHeight,
                                  double widthFactor, double& lastAdvance, double& lastHeight,
-                                 double& lastRealWidth) const
+                                 double& lastRealWidth, bool& measured) const
 {
     double width = 0.0;
     double realWidth = 0.0;
     lastAdvance = m_fallback.advance;
     lastHeight = m_fallback.height;
+    measured = false;
     if (!text)
         return width;
     KyShxFile* main = mainFont(mainId);
@@ -397,9 +401,11 @@ double KyShxFilesManage::measure(const char* text, int64_t mainId, int64_t bigId
                 }
             }
             width += textHeight / height * advance * widthFactor;
+            // A switch is no character: the last character stays the one before it.
+            lastAdvance = advance;
+            lastHeight = height;
+            measured = true;
         }
-        lastAdvance = advance;
-        lastHeight = height;
         position += length;
     }
     lastRealWidth = realWidth;
@@ -412,8 +418,9 @@ double KyShxFilesManage::ComputeShxTextWidth(const char* text, int64_t mainId, i
     double advance = 0.0;
     double height = 0.0;
     double realWidth = 0.0;
-    double width = measure(text, mainId, bigId, textHeight, widthFactor, advance, height, realWidth);
-    if (trimLast && text && *text && std::fabs(advance - realWidth) > kTrimTolerance)
+    bool measured = false;
+    double width = measure(text, mainId, bigId, textHeight, widthFactor, advance, height, realWidth, measured);
+    if (trimLast && measured && std::fabs(advance - realWidth) > kTrimTolerance)
         width -= (advance - realWidth) * (textHeight / height) * widthFactor;
     return width;
 }
@@ -421,15 +428,11 @@ double KyShxFilesManage::ComputeShxTextWidth(const char* text, int64_t mainId, i
 bool KyShxFilesManage::ComputeShxTextWidthEx(const char* text, int64_t mainId, int64_t bigId, double textHeight,
                                              double widthFactor, double& width, double& trimmedWidth) const
 {
-    if (!text || !*text) {
-        width = 0.0;
-        trimmedWidth = 0.0;
-        return true;
-    }
     double advance = 0.0;
     double height = 0.0;
     double realWidth = 0.0;
-    width = measure(text, mainId, bigId, textHeight, widthFactor, advance, height, realWidth);
-    trimmedWidth = width - (advance - realWidth) * (textHeight / height) * widthFactor;
+    bool measured = false;
+    width = measure(text, mainId, bigId, textHeight, widthFactor, advance, height, realWidth, measured);
+    trimmedWidth = measured ? width - (advance - realWidth) * (textHeight / height) * widthFactor : width;
     return true;
 }
