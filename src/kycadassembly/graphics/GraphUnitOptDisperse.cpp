@@ -8,14 +8,16 @@
 #include "GraphUnitOpt.h"
 #include "KernelData.h"
 #include "KyViewData.h"
+#include "graphics/KyDisperseAngles.h"
 #include "graphics/KyPointRuns.h"
 
 int32_t GraphUnitOpt::kCurrentDisperseCircleMaxRadius = 1001;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+using KyDisperseAngles::kDegree;
+using KyDisperseAngles::kPi;
+using KyDisperseAngles::tableIndex;
 constexpr int kTableSize = 1001;
 // View radius per view unit of radius.
 constexpr double kViewRadiusPerViewUnit = 1.2;
@@ -35,18 +37,6 @@ constexpr double kIndexSlack = 1e-9;
 int32_t clampedBound()
 {
     return std::clamp(GraphUnitOpt::kCurrentDisperseCircleMaxRadius, int32_t(1), int32_t(kTableSize));
-}
-
-// The table slot of a whole degree, reduced into 0..359 (360 for 360 itself).
-int tableIndex(double degrees)
-{
-    const double whole = std::floor(degrees);
-    if (whole >= 0.0 && whole <= 360.0)
-        return int(whole);
-    double reduced = std::fmod(whole, 360.0);
-    if (reduced < 0.0)
-        reduced += 360.0;
-    return int(reduced);
 }
 
 // Truncated toward zero, saturating at the int32 range; NaN gives 0.

@@ -10,22 +10,20 @@
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
 #include "KyViewData.h"
+#include "graphics/KyDisperseAngles.h"
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double k2Pi = 2.0 * kPi;
-constexpr double kDegree = kPi / 180.0;
+using KyDisperseAngles::kDegree;
+using KyDisperseAngles::kWholeDegreeSlack;
+using KyDisperseAngles::tableIndex;
+constexpr double k2Pi = 2.0 * KyDisperseAngles::kPi;
 constexpr double kFullTurnTolerance = 1e-6;
 constexpr double kZeroRadius = 1e-10;
 // The fixed step of the view-less NURBS sampling, in degrees.
 constexpr double kStaticNurbStep = 5.0;
 // The least number of samples the end clean-up of a NURBS curve looks at.
 constexpr int32_t kCleanUpPoints = 4;
-// Lets an angle a rounding error below a whole degree read that degree's
-// table entry.
-constexpr double kWholeDegreeSlack = 1e-9;
-
 // An angle brought into [0, 2pi].
 double intoOneTurn(double angle)
 {
@@ -34,18 +32,6 @@ double intoOneTurn(double angle)
     if (angle < 0.0)
         return std::fmod(angle, k2Pi) + k2Pi;
     return angle;
-}
-
-// The table slot of the whole degree of `degrees`, reduced into 0..360.
-int tableIndex(double degrees)
-{
-    double whole = std::floor(degrees + kWholeDegreeSlack);
-    if (whole > 360.0 || whole < 0.0) {
-        whole = std::fmod(whole, 360.0);
-        if (whole < 0.0)
-            whole += 360.0;
-    }
-    return int(whole);
 }
 
 // The walk of ToolDisperseArc from a0 to a1 (radians, counter-clockwise).
