@@ -6,6 +6,8 @@
 
 #include "GraphUnitOpt.h"
 #include "KcGeCircArc2d.h"
+#include "KcGeEllipArc2d.h"
+#include "KcGeNurbCurve2d.h"
 #include "KcGeVector2d.h"
 #include "KernelData.h"
 #include "KyDisplay.h"
@@ -305,6 +307,55 @@ TEST_F(Dispersion, ToolArcsRunFromTheirStartToTheirEnd)
                             high, 1.0, 2.5);
     ASSERT_EQ(odd.length(), 5);
     EXPECT_TRUE(near(odd[1], onCircle(center, radius, 2.5), 1e-12 * radius));
+}
+
+TEST_F(Dispersion, EllipticalArcsAndSplinesAreSampledAtTheViewScale)
+{
+    const KcGePoint2d center(10, 20);
+    const double major = 40 * u, minor = 10 * u;
+    const KcGeEllipArc2d arc(center, KcGeVector2d(1, 0), KcGeVector2d(0, 1), major, minor, 0, kPi);
+    KcArray<KcGePoint2d> points;
+    KcGePoint2d low, high;
+    EXPECT_TRUE(builder.ToolDisperseEllipArc(arc, points, low, high, 0));
+    ASSERT_GE(points.length(), 10);
+    EXPECT_TRUE(near(points[0], arc.startPoint(), 1e-9 * major));
+    EXPECT_TRUE(near(points[points.length() - 1], arc.endPoint(), 1e-9 * major));
+    for (int i = 0; i < points.length(); ++i) {
+        const double ex = (points[i].x - center.x) / major, ey = (points[i].y - center.y) / minor;
+        EXPECT_NEAR(ex * ex + ey * ey, 1.0, 1e-9) << i;
+    }
+    EXPECT_NEAR(low.x, center.x - major, 1e-9 * major);
+    EXPECT_NEAR(high.y, center.y + minor, 1e-9 * major);
+
+    std::vector<KcGePoint2d> coarse;
+    builder.ToolDisperseEllipArc2(arc, coarse, 0.1 * u);
+    EXPECT_LT(coarse.size(), size_t(points.length())) << "a smaller view radius samples fewer points";
+
+    std::vector<KcGePoint2d> dot;
+    builder.ToolDisperseEllipArc2(KcGeEllipArc2d(center, KcGeVector2d(1, 0), KcGeVector2d(0, 1), 0, 0, 0, kPi), dot, 0);
+    ASSERT_EQ(dot.size(), 1u);
+    EXPECT_TRUE(near(dot[0], center, 0));
+
+    KcGeNurbCurve2d spline;
+    KcArray<double> knots, weights;
+    for (const double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
+        knots.append(k);
+    KcArray<KcGePoint2d> controls;
+    for (const KcGePoint2d& p : {KcGePoint2d(0, 0), KcGePoint2d(100 * u, 200 * u), KcGePoint2d(200 * u, -200 * u),
+                                 KcGePoint2d(300 * u, 0)})
+        controls.append(p);
+    spline.set(3, knots, controls, weights, false);
+    KcArray<KcGePoint2d> sampled;
+    EXPECT_TRUE(builder.ToolDisperseNurbCurve(spline, sampled, low, high));
+    ASSERT_GE(sampled.length(), 10);
+    EXPECT_TRUE(near(sampled[0], spline.startPoint(), 1e-9 * u));
+    EXPECT_TRUE(near(sampled[sampled.length() - 1], spline.endPoint(), 1e-9 * u));
+    EXPECT_TRUE(near(high, KcGePoint2d(300 * u, 200 * u), 1e-9 * u)) << "the control points' box";
+    KcArray<KcGePoint2d> fixedStep;
+    bool dropped = true;
+    EXPECT_TRUE(GraphUnitOpt::ToolDisperseNurbCurveStatic(spline, fixedStep, low, high, dropped));
+    EXPECT_FALSE(dropped);
+    EXPECT_GE(fixedStep.length(), 3);
 }
 
 TEST_F(Dispersion, ToolLineClipAnswersInDrawingCoordinates)

@@ -138,6 +138,8 @@ public:
     static bool CountSingleLine();
 
     // ---- primitives forwarding to the GPU builders ----
+    // Each hands its arguments to the _VBO builder of the same name (Lines3d
+    // drops z and goes to Lines_VBO); their bodies live with those builders.
     void Line(const KcGePoint2d& start, const KcGePoint2d& end);
     void Line(const KcGePoint3d& start, const KcGePoint3d& end);
     void Lines(const KcArray<KcGePoint2d>& points, bool complexPerSegment, bool continuous);
