@@ -10,6 +10,7 @@
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
 #include "KyViewData.h"
+#include "entities/KyCurveGeometry.h"
 #include "graphics/KyDisperseAngles.h"
 
 namespace
@@ -24,16 +25,6 @@ constexpr double kZeroRadius = 1e-10;
 constexpr double kStaticNurbStep = 5.0;
 // The least number of samples the end clean-up of a NURBS curve looks at.
 constexpr int32_t kCleanUpPoints = 4;
-// An angle brought into [0, 2pi].
-double intoOneTurn(double angle)
-{
-    if (angle > k2Pi)
-        return std::fmod(angle, k2Pi);
-    if (angle < 0.0)
-        return std::fmod(angle, k2Pi) + k2Pi;
-    return angle;
-}
-
 // The walk of ToolDisperseArc from a0 to a1 (radians, counter-clockwise).
 // Whole-degree steps read the tables; any other step is computed exactly.
 void walkToolArc(const KcGePoint2d& center, double radius, double a0, double a1, double step,
@@ -95,11 +86,8 @@ bool GraphUnitOpt::ToolDisperseArc(const KcGeCircArc2d& arc, KcArray<KcGePoint2d
 {
     double a0 = arc.startAng();
     double a1 = arc.endAng();
-    double reference = arc.refVec().angle();
-    double span = a1 - a0;
-    const bool full = KyT::IsEqual(span, k2Pi, kFullTurnTolerance);
+    const bool full = KyT::IsEqual(a1 - a0, k2Pi, kFullTurnTolerance);
     if (full) {
-        reference = 0.0;
         a0 = 0.0;
         a1 = k2Pi;
     }
@@ -110,12 +98,11 @@ bool GraphUnitOpt::ToolDisperseArc(const KcGeCircArc2d& arc, KcArray<KcGePoint2d
         points.append(center);
         return true;
     }
-    const bool clockwise = !full && arc.isClockWise();
+    const bool clockwise = arc.isClockWise();
     if (!full) {
-        const double from = clockwise ? reference - a1 : a0 + reference;
-        const double to = clockwise ? reference - a0 : a1 + reference;
-        a0 = intoOneTurn(from);
-        a1 = intoOneTurn(to);
+        KyCurveGeometry::counterClockwiseAngles(arc, a0, a1);
+        a0 = KyCurveGeometry::arcAngleInOneTurn(a0);
+        a1 = KyCurveGeometry::arcAngleInOneTurn(a1);
         boxOf(arc, minPoint, maxPoint);
     } else {
         minPoint.set(center.x - radius, center.y - radius);

@@ -33,6 +33,28 @@ int visitedCount(int count, bool sample)
 {
     return sample ? std::min(count, kSampledPoints) : count;
 }
+
+// Widens the box by a cached render record's triangle points, when it has
+// triangles, and by its line points; `read` gives point i of either list.
+template <typename Record, typename Read>
+bool widenByRecord(const Record& record, Read read, double& minX, double& minY, double& maxX, double& maxY,
+                   bool& started, bool sample)
+{
+    const bool trianglesInUse = record.points && record.pointCount > 0 && record.indexCount > 0;
+    const bool hasLines = record.linePoints && record.linePointCount > 0;
+    double x = 0.0, y = 0.0;
+    if (trianglesInUse)
+        for (int i = 0; i < visitedCount(record.pointCount, sample); ++i) {
+            read(record.points, i, x, y);
+            widen(x, y, minX, minY, maxX, maxY, started);
+        }
+    if (hasLines)
+        for (int i = 0; i < visitedCount(record.linePointCount, sample); ++i) {
+            read(record.linePoints, i, x, y);
+            widen(x, y, minX, minY, maxX, maxY, started);
+        }
+    return trianglesInUse || hasLines;
+}
 } // namespace
 
 namespace KyT
@@ -114,32 +136,26 @@ bool GetODDrawingEntityGLExchangeDataBound(const ODDRAWING::stuODDrawingEntityGL
                                            double& minX, double& minY, double& maxX, double& maxY, bool& started,
                                            bool sample)
 {
-    const bool trianglesInUse = record.points && record.pointCount > 0 && record.indexCount > 0;
-    const bool hasLines = record.linePoints && record.linePointCount > 0;
-    if (trianglesInUse)
-        for (int i = 0; i < visitedCount(record.pointCount, sample); ++i)
-            widen(record.points[i].x, record.points[i].y, minX, minY, maxX, maxY, started);
-    if (hasLines)
-        for (int i = 0; i < visitedCount(record.linePointCount, sample); ++i)
-            widen(record.linePoints[i].x, record.linePoints[i].y, minX, minY, maxX, maxY, started);
-    return trianglesInUse || hasLines;
+    return widenByRecord(
+        record,
+        [](const KcGePoint3d* points, int i, double& x, double& y) {
+            x = points[i].x;
+            y = points[i].y;
+        },
+        minX, minY, maxX, maxY, started, sample);
 }
 
 bool GetODDrawingEntityGLExchangeDataBound(const ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d& record,
                                            double& minX, double& minY, double& maxX, double& maxY, bool& started,
                                            bool sample)
 {
-    const bool trianglesInUse = record.points && record.pointCount > 0 && record.indexCount > 0;
-    const bool hasLines = record.linePoints && record.linePointCount > 0;
-    if (trianglesInUse)
-        for (int i = 0; i < visitedCount(record.pointCount, sample); ++i)
-            widen(record.baseX + record.points[2 * i], record.baseY + record.points[2 * i + 1], minX, minY, maxX,
-                  maxY, started);
-    if (hasLines)
-        for (int i = 0; i < visitedCount(record.linePointCount, sample); ++i)
-            widen(record.baseX + record.linePoints[2 * i], record.baseY + record.linePoints[2 * i + 1], minX, minY,
-                  maxX, maxY, started);
-    return trianglesInUse || hasLines;
+    return widenByRecord(
+        record,
+        [&record](const float* offsets, int i, double& x, double& y) {
+            x = record.baseX + offsets[2 * i];
+            y = record.baseY + offsets[2 * i + 1];
+        },
+        minX, minY, maxX, maxY, started, sample);
 }
 
 bool ProcNurbCurveDispersePoint(int start, KcArray<KcGePoint2d>& points, KcArray<double>& params)
