@@ -265,6 +265,8 @@ protected:
     void AddGraphUnitData(SpaceData::stuGraphUnit* unit);
 
 private:
+    // Returns an unfiled unit, unlinking it from `previous` when given.
+    void freeUnit(SpaceData::stuGraphUnit* unit, SpaceData::stuGraphUnit* previous);
     // A property unit for the logical box, as every property primitive asks.
     bool buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2,
                            bool clipAsSegment, bool marker, double drawOrderOffset);

@@ -146,20 +146,20 @@ void GraphUnitOpt::AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit,
 
 void GraphUnitOpt::FreeGraphUnit(SpaceData::stuGraphUnit* unit)
 {
-    if (!unit)
-        return;
-    if (m_pSpaceData)
-        m_pSpaceData->Free(unit, m_bUseSearchSpaceMemPool, m_pLastGraphUnit);
-    else if (!unit->bPooled)
-        FreeGraphUnitStatic(unit);
+    freeUnit(unit, m_pLastGraphUnit);
 }
 
 void GraphUnitOpt::FreeGraphUnitNoPrvGraph(SpaceData::stuGraphUnit* unit)
 {
+    freeUnit(unit, nullptr);
+}
+
+void GraphUnitOpt::freeUnit(SpaceData::stuGraphUnit* unit, SpaceData::stuGraphUnit* previous)
+{
     if (!unit)
         return;
     if (m_pSpaceData)
-        m_pSpaceData->Free(unit, m_bUseSearchSpaceMemPool, nullptr);
+        m_pSpaceData->Free(unit, m_bUseSearchSpaceMemPool, previous);
     else if (!unit->bPooled)
         FreeGraphUnitStatic(unit);
 }
