@@ -13,6 +13,7 @@
 #include "KcDbPoint.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyRecordingWorldDraw.h"
+#include "KyDisplay.h"
 #include "KyViewData.h"
 
 namespace
@@ -105,13 +106,14 @@ TEST_F(PointTest, MarkerFollowsLayerPointModeAndSize)
         KyDabebaseSystemVariable* variables = database->getImpDatabase()->SysVar();
         variables->SetSysVar("PDMODE", c.mode);
         variables->SetSysVar("PDSIZE", c.size);
-        // 100 by 100 pixels at the case's units per pixel.
-        KyViewData view(nullptr, 100, 100, 0u);
+        // A display of 1000 by 1000 pixels at the case's units per pixel.
+        std::unique_ptr<void, void (*)(void*)> display(KyDisplay::InitDisplay(nullptr), &KyDisplay::Release);
+        KyViewData& view = *static_cast<KyDisplay::stuDisplayHandle*>(display.get())->pViewData;
         bool regen = false;
         if (c.unitsPerPixel > 0)
-            view.ZoomW(KcGePoint3d(-50 * c.unitsPerPixel, -50 * c.unitsPerPixel, 0),
-                       KcGePoint3d(50 * c.unitsPerPixel, 50 * c.unitsPerPixel, 0), regen);
-        KyRecordingWorldDraw draw(database.get(), c.unitsPerPixel > 0 ? &view : nullptr);
+            view.ZoomW(KcGePoint3d(-500 * c.unitsPerPixel, -500 * c.unitsPerPixel, 0),
+                       KcGePoint3d(500 * c.unitsPerPixel, 500 * c.unitsPerPixel, 0), regen);
+        KyRecordingWorldDraw draw(database.get(), c.unitsPerPixel > 0 ? display.get() : nullptr);
         const std::string layer = c.layer;
         draw.subEntityTraits().setLayer(layer == "0" ? database->zeroLayerId()
                                         : layer == "Defpoints" ? defpoints : upperDefpoints);

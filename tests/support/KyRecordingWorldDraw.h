@@ -17,7 +17,6 @@
 #include "KcGiWorldGeometryImp.h"
 
 class KcDbDatabase;
-class KyViewData;
 
 // The values of the text style a text primitive was drawn with.
 struct KyRecordedTextStyle
@@ -104,11 +103,11 @@ protected:
 
 // The builder, geometry and traits a recording world draw hands out, made
 // before the draw context that refers to them. The traits read PDMODE and
-// PDSIZE from the database; the builder carries the view data.
+// PDSIZE from the database; the builder serves the display handle.
 struct KyRecordingWorldDrawParts
 {
-    KyRecordingWorldDrawParts(KcDbDatabase* database, KyViewData* viewData)
-        : recordedBuilder(viewData), recordedGeometry(&recordedBuilder), recordedTraits(database)
+    KyRecordingWorldDrawParts(KcDbDatabase* database, void* displayHandle)
+        : recordedBuilder(displayHandle), recordedGeometry(&recordedBuilder), recordedTraits(database)
     {
     }
 
@@ -127,9 +126,9 @@ public:
           KcGiWorldDrawImp(recordedGeometry, recordedTraits, regenType, flag)
     {
     }
-    // lifetime of `database` and `viewData` (both may be null): at least the draw's.
-    KyRecordingWorldDraw(KcDbDatabase* database, KyViewData* viewData)
-        : KyRecordingWorldDrawParts(database, viewData),
+    // lifetime of `database` and `displayHandle` (both may be null): at least the draw's.
+    KyRecordingWorldDraw(KcDbDatabase* database, void* displayHandle)
+        : KyRecordingWorldDrawParts(database, displayHandle),
           KcGiWorldDrawImp(recordedGeometry, recordedTraits, kKcGiRegenForDisplay, 0)
     {
     }

@@ -1,22 +1,311 @@
 #pragma once
 
-#include "KyExport.h"
+#include <cstdint>
+#include <deque>
+#include <vector>
 
+#include "KcArray.h"
+#include "KcGePoint2d.h"
+#include "KcGePoint3d.h"
+#include "KyExport.h"
+#include "SpaceData.h"
+
+class KcGeCircArc2d;
+class KcGeEllipArc2d;
+class KcGeMatrix3d;
+class KcGeNurbCurve2d;
+class KyClipPoints;
 class KyViewData;
 
-// The least graphic-unit builder the point display needs: it turns nothing
-// into graphic units yet and only knows the view data of the display it
-// serves, which sizes points given in view units. thread: the drawing pass's.
+namespace Ky
+{
+struct stuDisplayParam;
+struct stuLineSeg;
+class KySubEntityIdArray;
+} // namespace Ky
+
+namespace ODDRAWING
+{
+struct stuODDrawingEntityGLExchangeData;
+struct stuODDrawingEntityGLExchangeSimplifyData2d;
+} // namespace ODDRAWING
+
+// The builder that turns the primitives of one entity into graphic units of
+// one display handle's store. Drawing coordinates (D) map to the store's
+// logical ones (L) through the view data's DToL; lengths scale by its logical
+// length per drawing unit (the view scale). Every unit it files becomes its
+// last unit, and the next unit of the same entity is chained behind it.
+//
+// A builder with the search-space flag (GraphUnitOptForSearchSpace) files into
+// the handle's store and takes clip boundaries and id paths from it; a plain
+// one hands finished units to OnAddGraphUnitData and serves as a measuring
+// tool for the dispersion at the view's scale.
+//
+// The builder owns nothing and is copied member by member; it takes no lock.
+// thread: the thread that regenerates or draws the entity.
 class KYCAD_API GraphUnitOpt
 {
 public:
-    // lifetime of `viewData` (may be null): at least the builder's.
-    explicit GraphUnitOpt(KyViewData* viewData = nullptr);
+    // One loop of a fill: its points, its box and the kind the fill reads.
+    struct stuLoop
+    {
+        KcArray<KcGePoint2d> aryPoints;
+        double dMinX = 0.0;
+        double dMinY = 0.0;
+        double dMaxX = 0.0;
+        double dMaxY = 0.0;
+        uint32_t uiLoopKind = 0;
+    };
+    // One dash piece of a wide segment: four corners around it, then two
+    // further point pairs.
+    struct stuPlDashedFillUnit
+    {
+        KcGePoint2d points[8];
+    };
+
+    // A dash pattern is drawn only when its longest gap spans this many
+    // logical units.
+    static constexpr double c_dMinLineTypeSpace = 4096.0;
+    // The largest coordinate array one record or GPU builder takes.
+    static constexpr uint32_t c_uiMaxCoordArraySize = 5120;
+    static constexpr uint32_t c_uiUintSize = 4;
+    static constexpr uint32_t c_uiDoubleSize = 8;
+    // Single lines one counted regeneration builds at most.
+    static constexpr int32_t c_iMaxSingleLineCount = 3500000;
+
+    // Sine and cosine of the whole degrees 0..360, to six decimals.
+    static const double c_arySinValue[361];
+    static const double c_aryCosValue[361];
+    // The chord step in whole degrees for each view radius 0..1000.
+    static const int16_t c_aryDisperseCircleAngle[1001];
+    // Exclusive bound of view radius indices, kept within 1..1001; 1001 at
+    // load. Process-wide, unsynchronised; see GraphUnitOptTempSetDisperseCircleMaxRadius.
+    static int32_t kCurrentDisperseCircleMaxRadius;
+
+    // Bound to the handle's view data and store (both null for a null
+    // handle). The view unit length is copied now; the maximum dashed line
+    // number is 300 inside a block-instance regeneration, else 3000.
+    // lifetime of `displayHandle`: at least the builder's.
+    explicit GraphUnitOpt(void* displayHandle, bool useSearchSpaceMemPool = false);
+    GraphUnitOpt(const GraphUnitOpt&) = default;
+    GraphUnitOpt& operator=(const GraphUnitOpt&) = default;
     virtual ~GraphUnitOpt();
 
-    // The view data of the builder's display, or null when it serves none.
-    KyViewData* GetViewData() const;
+    // ---- state ----
+    // ex data := exData; last unit and display parameters := null.
+    void ReInitOpt(int64_t exData);
+    // ex data := exData; last unit := null.
+    void ReInitOptEnt(int64_t exData);
+    void ReSubEntityInitOpt(int64_t subEntityId);
+    // lifetime of `param`: until the next call, as long as primitives are drawn.
+    void SetDisplayParam(const Ky::stuDisplayParam* param) { m_pDisplayParam = param; }
+    const Ky::stuDisplayParam* GetDisplayParam() const { return m_pDisplayParam; }
+    void SetMaxDashedLineNum(int32_t count) { m_iMaxDashedLineNum = count; }
+    int32_t GetMaxDashedLineNum() const { return m_iMaxDashedLineNum; }
+
+    int64_t GetExData() const { return m_llExData; }
+    SpaceData::stuGraphUnit* GetLastGraphUnitData() const { return m_pLastGraphUnit; }
+    // The unit the next unit of the entity is chained behind (the last unit).
+    SpaceData::stuGraphUnit* GePrvGraphUnitWithSameEnt() const { return m_pLastGraphUnit; }
+    void* DisplayHandle() const { return m_pDisplayHandle; }
+    KyViewData* GetViewData() const { return m_pViewData; }
+    SpaceData* GetSpaceData() const { return m_pSpaceData; }
+    int64_t GetSubEntityId() const { return m_llSubEntityId; }
+    bool GetUseSearchSpaceMemPool() const { return m_bUseSearchSpaceMemPool; }
+    bool isUseSearchSpaceMemPool() const { return m_bUseSearchSpaceMemPool; }
+    // The drawing length of one view unit, as copied at construction.
+    double GetViewUnitLength() const { return m_dViewUnitLength; }
+
+    // ---- filing and freeing ----
+    // Turns `unit` into an OpenGL-object unit owning `object`, ORs
+    // `extraFlags` into its flags, files it and nulls `unit`. A null object
+    // changes nothing: the caller keeps and frees the unit.
+    void AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags,
+                         bool noPoint);
+    // Returns a built, unfiled unit to the store, unlinking it from the last unit.
+    void FreeGraphUnit(SpaceData::stuGraphUnit* unit);
+    // The same without unlinking; null is ignored.
+    void FreeGraphUnitNoPrvGraph(SpaceData::stuGraphUnit* unit);
+    // Frees the property data and the memory of a heap unit.
+    static void FreeGraphUnitStatic(SpaceData::stuGraphUnit* unit);
+    // A new boundary or id path of the store; null for a plain builder.
+    KyClipPoints* AllocClipPoints();
+    Ky::KySubEntityIdArray* AllocSubEntityId(const std::deque<int64_t>* ids);
+
+    // Counts one single line against the regeneration's limit: false, counting
+    // nothing, once c_iMaxSingleLineCount lines were counted while a
+    // KyTmpGraphUnitCount scope is open; otherwise true (and counted when one is).
+    static bool CountSingleLine();
+
+    // ---- primitives forwarding to the GPU builders ----
+    // Each hands its arguments to the _VBO builder of the same name (Lines3d
+    // drops z and goes to Lines_VBO); their bodies live with those builders.
+    void Line(const KcGePoint2d& start, const KcGePoint2d& end);
+    void Line(const KcGePoint3d& start, const KcGePoint3d& end);
+    void Lines(const KcArray<KcGePoint2d>& points, bool complexPerSegment, bool continuous);
+    void Lines3d(const KcArray<KcGePoint3d>& points, bool complexPerSegment, bool continuous);
+    void Arc(const KcGePoint3d& center, double radius, double startAngle, double endAngle);
+    void circle(KcGePoint3d center, double radius);
+    void Ellipse(KcGePoint2d center, double majorRadius, double minorRadius, double rotation);
+    void Point(const KcGePoint3d& point);
+    void PatternFill(double minX, double minY, double maxX, double maxY, const KcArray<Ky::stuLineSeg>& segments);
+    void SolidFill(const std::vector<stuLoop>& loops, double minX, double minY, double maxX, double maxY,
+                   bool flag, uint8_t value, bool flag2, bool flag3);
+    void WiepoutFill(const stuLoop& loop, double minX, double minY, double maxX, double maxY, uint32_t color,
+                     bool frame);
+    void PlLineFill(const KcArray<KcGePoint2d>& outline, double width, KcGePoint2d segmentStart,
+                    KcGePoint2d segmentEnd, KcGePoint2d boxMin, KcGePoint2d boxMax, bool flag);
+    void PlArcFill(const KcGePoint2d& center, double radius, double startAngle, double endAngle,
+                   const KcArray<KcGePoint2d>& outline, double width, KcGePoint2d boxMin, KcGePoint2d boxMax,
+                   bool disperse);
+    void PlDashedLineFill(const std::vector<stuPlDashedFillUnit>& pieces, KcGePoint2d boxMin, KcGePoint2d boxMax,
+                          double width, SpaceData::stuUnitDoubleArray* shapes);
+    void drawExDrawingEntity(const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records,
+                             const KcGeMatrix3d* matrix, int mode, double value);
+    void drawExDrawingEntity_SimplifyData2d(
+        const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records,
+        const KcGeMatrix3d* matrix, int mode, double value);
+    void TempDrawLines(const KcArray<KcGePoint2d>& points);
+
+    // ---- primitives building property units ----
+    // A pick-only line unit; nothing while the line graphic property is hidden.
+    void SelectLine(const KcGePoint3d& start, const KcGePoint3d& end);
+    // A wide line; the record holds width x view scale.
+    void ThickLine(const KcGePoint2d& start, const KcGePoint2d& end, double width);
+    // A wide polyline: one run of clipped logical points per stretch inside
+    // the store's range; nothing when no segment shows.
+    void ThickLines(const KcArray<KcGePoint2d>& points, double width);
+    // A wide quadrilateral of the four mapped points.
+    void ThicksLine(KcGePoint2d p1, KcGePoint2d p2, KcGePoint2d p3, KcGePoint2d p4);
+    // A permanent grid mark one draw order below the current one.
+    void PermanentGrid(KcGePoint3d point, int grid, uint32_t value);
+    // A viewport frame unit owning `viewportHandle` from the call on: the
+    // handle is released when the store refuses the unit. A boundary of
+    // more than c_uiMaxCoordArraySize points is dropped.
+    void ViewPort(const KcGePoint3d& corner1, const KcGePoint3d& corner2, const KcArray<KcGePoint3d>& boundary,
+                  void* viewportHandle, double scale);
+
+    // Extents of a point list; an empty list writes nothing.
+    static void GetLinesExtents(const KcArray<KcGePoint2d>& points, double& minX, double& minY, double& maxX,
+                                double& maxY);
+    static void GetLinesExtents(const KcArray<KcGePoint3d>& points, double& minX, double& minY, double& minZ,
+                                double& maxX, double& maxY, double& maxZ);
+
+    // ---- dispersion ----
+    // The view radius of a radius in drawing units: radius in view units x
+    // 1.2 + the arc display density, truncated, within 0 and the bound - 1
+    // (NaN and -inf give 0, +inf the bound - 1).
+    int CalcDisperseViewRadius(double radius) const;
+    // The step in degrees of a view radius (clamped into the table).
+    static int DisperseStepOfViewRadius(int viewRadius);
+    // (1 - cos(step / 2)) x radius, the sagitta of one chord.
+    double CalceSamplePointsApproxPrecision(double radius) const;
+    // The same for the larger of the radius and the view unit length.
+    double ToolCalcDisperseApproxEps(double radius) const;
+    // (end - start) x radius, the end raised by 2pi when below the start.
+    static double CalcArcLen(double radius, double startAngle, double endAngle);
+
+    // Chords of an arc in logical coordinates, clipped to the store's range
+    // into runs. Never null; the caller frees it (SpaceData::FreePropDataDisperseArc).
+    SpaceData::stuDisperseArcPropery* CreateDisperseArc(const KcGePoint2d& center, double radius,
+                                                        double startAngle, double endAngle) const;
+    // Points of an arc in drawing coordinates; null for a NaN angle or radius.
+    SpaceData::stuUnitDoubleArray* CreateDisperseArc_WebNew(const KcGePoint2d& center, double radius,
+                                                            double startAngle, double endAngle) const;
+    SpaceData::stuUnitDoubleArray* CreateDisperseCircle_WebNew(const KcGePoint3d& center, double radius) const;
+    // 361 points at every whole degree, z 0, whatever the view.
+    void CreateDisperseCircleToPointArray(const KcGePoint3d& center, double radius,
+                                          std::vector<KcGePoint3d>& points) const;
+    // An ellipse given in logical coordinates, as runs. Never null.
+    SpaceData::stuDisperseEllipsePropery* CreateDisperseEllipse(const KcGePoint2d& center, double majorRadius,
+                                                                double minorRadius, double rotation) const;
+    // Points of an ellipse in drawing coordinates; null when its start index
+    // falls outside the table (zero radii included).
+    SpaceData::stuUnitDoubleArray* CreateDisperseEllipse_WebNew(const KcGePoint2d& center, double majorRadius,
+                                                                double minorRadius, double rotation) const;
+    // One quarter turn of offsets about the logical centre. Never null.
+    SpaceData::stuQuarteredDisperseCirclePropery* CreateQuarteredDisperseCircle(const KcGePoint3d& center,
+                                                                                double radius) const;
+    SpaceData::stuQuarteredDisperseEllipsePropery* CreateQuarteredDisperseEllipse(const KcGePoint2d& center,
+                                                                                  double majorRadius,
+                                                                                  double minorRadius,
+                                                                                  double rotation) const;
+
+    // ---- sampling tools (drawing coordinates; arrays are appended to) ----
+    // Points of the arc from its start to its end in its own sense, and its
+    // box. `step` > 0 is used in degrees, else the table step of the view
+    // radius of radius x radiusScale. Always true.
+    bool ToolDisperseArc(const KcGeCircArc2d& arc, KcArray<KcGePoint2d>& points, KcGePoint2d& minPoint,
+                         KcGePoint2d& maxPoint, double radiusScale, double step);
+    bool ToolDisperseArc(const KcGePoint2d& start, const KcGePoint2d& end, double bulge,
+                         KcArray<KcGePoint2d>& points, KcGePoint2d& minPoint, KcGePoint2d& maxPoint, double step);
+    // The circle walk of the view radius (-1: computed from the radius);
+    // true when the array holds a point.
+    bool ToolDisperseCircle(KcGePoint2d center, double radius, KcArray<KcGePoint2d>& points,
+                            KcGePoint2d& minPoint, KcGePoint2d& maxPoint, int viewRadius);
+    // Samples of an elliptical arc; `radius` <= 0 takes its larger radius.
+    bool ToolDisperseEllipArc(const KcGeEllipArc2d& arc, KcArray<KcGePoint2d>& points, KcGePoint2d& minPoint,
+                              KcGePoint2d& maxPoint, double radius);
+    bool ToolDisperseEllipArc2(const KcGeEllipArc2d& arc, std::vector<KcGePoint2d>& points, double radius);
+    // Samples of a NURBS curve with the spikes at its ends removed.
+    bool ToolDisperseNurbCurve(const KcGeNurbCurve2d& curve, KcArray<KcGePoint2d>& points, KcGePoint2d& minPoint,
+                               KcGePoint2d& maxPoint);
+    // The same at a fixed 5 degree step, without a view; `dropped` tells
+    // whether an end point was removed.
+    static bool ToolDisperseNurbCurveStatic(const KcGeNurbCurve2d& curve, KcArray<KcGePoint2d>& points,
+                                            KcGePoint2d& minPoint, KcGePoint2d& maxPoint, bool& dropped);
+    // Clips a drawing segment to the store's range: true with the visible
+    // part in drawing coordinates, false (arguments then logical) when none is.
+    bool ToolLineClip(double& x1, double& y1, double& x2, double& y2);
+
+protected:
+    // Receives each finished unit of a builder without the search-space flag.
+    virtual void OnAddGraphUnitData(SpaceData::stuGraphUnit* unit);
+    // Files a finished unit (see the class comment).
+    void AddGraphUnitData(SpaceData::stuGraphUnit* unit);
 
 private:
-    KyViewData* m_viewData;
+    // Returns an unfiled unit, unlinking it from `previous` when given.
+    void freeUnit(SpaceData::stuGraphUnit* unit, SpaceData::stuGraphUnit* previous);
+    // A property unit for the logical box, as every property primitive asks.
+    bool buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2,
+                           bool clipAsSegment, bool marker, double drawOrderOffset);
+    // A point mapped coordinate by coordinate through the whole DToL.
+    KcGePoint2d mapPoint(double x, double y) const;
+    double viewScale() const;
+
+    int64_t m_llExData = 0;
+    SpaceData::stuGraphUnit* m_pLastGraphUnit = nullptr;
+    void* m_pDisplayHandle = nullptr;
+    KyViewData* m_pViewData = nullptr;
+    SpaceData* m_pSpaceData = nullptr;
+    double m_dViewUnitLength = 1.0;
+    int64_t m_llSubEntityId = 0;
+    bool m_bUseSearchSpaceMemPool = false;
+    const Ky::stuDisplayParam* m_pDisplayParam = nullptr;
+    int32_t m_iMaxDashedLineNum = 3000;
+};
+
+// The builder a regeneration files straight into the handle's store with.
+class KYCAD_API GraphUnitOptForSearchSpace : public GraphUnitOpt
+{
+public:
+    explicit GraphUnitOptForSearchSpace(void* displayHandle);
+    ~GraphUnitOptForSearchSpace() override;
+};
+
+// Lowers GraphUnitOpt::kCurrentDisperseCircleMaxRadius (kept within 1..1001)
+// for its lifetime and puts back the value it found, so that nested scopes
+// keep the outer bound. Not copied. thread: the regenerating thread.
+class KYCAD_API GraphUnitOptTempSetDisperseCircleMaxRadius
+{
+public:
+    explicit GraphUnitOptTempSetDisperseCircleMaxRadius(int maxRadius);
+    virtual ~GraphUnitOptTempSetDisperseCircleMaxRadius();
+    GraphUnitOptTempSetDisperseCircleMaxRadius(const GraphUnitOptTempSetDisperseCircleMaxRadius&) = delete;
+    GraphUnitOptTempSetDisperseCircleMaxRadius& operator=(const GraphUnitOptTempSetDisperseCircleMaxRadius&) =
+        delete;
+
+private:
+    int32_t m_saved;
 };

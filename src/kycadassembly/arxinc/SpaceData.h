@@ -761,6 +761,10 @@ public:
     static bool LineClip_Tmp(double& x1, double& y1, double& x2, double& y2, double& outX1, double& outY1,
                              double& outX2, double& outY2, uint8_t& code1, uint8_t& code2);
 
+    // Clips the polygon to the store's range as KyT::RegionClip does:
+    // true, replacing it, when at least three points remain.
+    bool RegionClip(std::vector<KcGePoint2d>& polygon) const;
+
     // ---- grid geometry ----
 
     static void CalcPosAtSearchSpace(double& x1, double& y1, double& x2, double& y2, uint32_t& levelX1,

@@ -25,4 +25,23 @@ struct stuODDrawingEntityGLExchangeData
     // Filed with the record; drawing does not use it.
     uint32_t value = 0;
 };
+
+// The compact 2D form of the same data: points as float offsets from a base
+// point, so that they keep their precision far from the origin. A plain
+// record like the full one; a count of 0 goes with a null array.
+struct stuODDrawingEntityGLExchangeSimplifyData2d
+{
+    // The lower-left corner of the record's points.
+    double baseX = 0.0;
+    double baseY = 0.0;
+    // `pointCount` pairs of x and y offsets.
+    float* points = nullptr;
+    uint16_t pointCount = 0;
+    uint16_t* indices = nullptr;
+    uint16_t indexCount = 0;
+    // `linePointCount` pairs of offsets; consecutive points are line pieces.
+    float* linePoints = nullptr;
+    uint16_t linePointCount = 0;
+    uint32_t color = 0;
+};
 } // namespace ODDRAWING

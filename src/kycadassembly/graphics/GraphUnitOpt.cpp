@@ -1,10 +1,411 @@
 #include "GraphUnitOpt.h"
 
-GraphUnitOpt::GraphUnitOpt(KyViewData* viewData) : m_viewData(viewData) {}
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "KernelData.h"
+#include "Ky3d.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KyGeometryFunctions.h"
+#include "KyTempSetRegneBlockInstance.h"
+#include "KyViewData.h"
+#include "graphics/KyPointRuns.h"
+
+namespace
+{
+constexpr int32_t kMaxDashedLineNum = 3000;
+constexpr int32_t kMaxDashedLineNumInBlockInstance = 300;
+
+// The property in effect of the display parameters, or null without them.
+const Ky::stuLineGraphProperty* lineGraphPropertyOf(const Ky::stuDisplayParam* param)
+{
+    if (!param)
+        return nullptr;
+    return param->pLineGraphProperty ? param->pLineGraphProperty : &param->lineGraphProperty;
+}
+
+// The layer show word the kind setters hand to the record.
+void* layerIsShowOf(const Ky::stuDisplayParam* param)
+{
+    const Ky::stuLineGraphProperty* property = lineGraphPropertyOf(param);
+    return property ? const_cast<uint32_t*>(property->pdwLayerIsShow) : nullptr;
+}
+
+bool isShown(const Ky::stuDisplayParam* param)
+{
+    const Ky::stuLineGraphProperty* property = lineGraphPropertyOf(param);
+    return !property || property->uiIsVisible != 0;
+}
+
+int64_t saturatedInt64(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 9.2233720368547758e18)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -9.2233720368547758e18)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(value);
+}
+
+template <typename Record>
+Record* newRecord()
+{
+    return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+}
+} // namespace
+
+// ---------------------------------------------------------------- life cycle
+
+GraphUnitOpt::GraphUnitOpt(void* displayHandle, bool useSearchSpaceMemPool)
+    : m_pDisplayHandle(displayHandle), m_bUseSearchSpaceMemPool(useSearchSpaceMemPool)
+{
+    if (displayHandle) {
+        auto* record = static_cast<KyDisplay::stuDisplayHandle*>(displayHandle);
+        m_pViewData = record->pViewData;
+        m_pSpaceData = record->pSpaceData;
+    }
+    if (m_pViewData)
+        m_dViewUnitLength = m_pViewData->VlongToDlong(1.0);
+    m_iMaxDashedLineNum = KyTempSetRegneBlockInstance::isRegneBlockInstance() ? kMaxDashedLineNumInBlockInstance
+                                                                              : kMaxDashedLineNum;
+}
 
 GraphUnitOpt::~GraphUnitOpt() = default;
 
-KyViewData* GraphUnitOpt::GetViewData() const
+GraphUnitOptForSearchSpace::GraphUnitOptForSearchSpace(void* displayHandle) : GraphUnitOpt(displayHandle, true) {}
+
+GraphUnitOptForSearchSpace::~GraphUnitOptForSearchSpace() = default;
+
+void GraphUnitOpt::ReInitOpt(int64_t exData)
 {
-    return m_viewData;
+    m_llExData = exData;
+    m_pLastGraphUnit = nullptr;
+    m_pDisplayParam = nullptr;
+}
+
+void GraphUnitOpt::ReInitOptEnt(int64_t exData)
+{
+    m_llExData = exData;
+    m_pLastGraphUnit = nullptr;
+}
+
+void GraphUnitOpt::ReSubEntityInitOpt(int64_t subEntityId)
+{
+    m_llSubEntityId = subEntityId;
+}
+
+double GraphUnitOpt::viewScale() const
+{
+    return m_pViewData ? m_pViewData->DlongToLlongDouble(1.0) : 1.0;
+}
+
+KcGePoint2d GraphUnitOpt::mapPoint(double x, double y) const
+{
+    if (!m_pViewData)
+        return KcGePoint2d(x, y);
+    return KcGePoint2d(m_pViewData->DxToLxDouble(x), m_pViewData->DyToLyDouble(y));
+}
+
+// ---------------------------------------------------------------- filing
+
+void GraphUnitOpt::OnAddGraphUnitData(SpaceData::stuGraphUnit*) {}
+
+void GraphUnitOpt::AddGraphUnitData(SpaceData::stuGraphUnit* unit)
+{
+    m_pLastGraphUnit = unit;
+    if (!m_bUseSearchSpaceMemPool) {
+        OnAddGraphUnitData(unit);
+        return;
+    }
+    if (!m_pSpaceData)
+        return;
+    if (unit->uiFlag & SpaceData::c_uiFlagStatic)
+        m_pSpaceData->AddStaticObject(unit);
+    else
+        m_pSpaceData->AddGraphUnit(unit);
+}
+
+void GraphUnitOpt::AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags,
+                                   bool noPoint)
+{
+    if (!object || !unit)
+        return;
+    auto* record = newRecord<SpaceData::stuOpenGLObjectPropery>();
+    if (!record)
+        return;
+    record->pObject = object;
+    SpaceData::BulidOpenGLObject(unit, layerIsShowOf(m_pDisplayParam), record, area, noPoint);
+    unit->uiFlag |= uint32_t(extraFlags);
+    AddGraphUnitData(unit);
+    unit = nullptr;
+}
+
+void GraphUnitOpt::FreeGraphUnit(SpaceData::stuGraphUnit* unit)
+{
+    freeUnit(unit, m_pLastGraphUnit);
+}
+
+void GraphUnitOpt::FreeGraphUnitNoPrvGraph(SpaceData::stuGraphUnit* unit)
+{
+    freeUnit(unit, nullptr);
+}
+
+void GraphUnitOpt::freeUnit(SpaceData::stuGraphUnit* unit, SpaceData::stuGraphUnit* previous)
+{
+    if (!unit)
+        return;
+    if (m_pSpaceData)
+        m_pSpaceData->Free(unit, m_bUseSearchSpaceMemPool, previous);
+    else if (!unit->bPooled)
+        FreeGraphUnitStatic(unit);
+}
+
+void GraphUnitOpt::FreeGraphUnitStatic(SpaceData::stuGraphUnit* unit)
+{
+    if (!unit)
+        return;
+    SpaceData::FreePropData(unit);
+    std::free(unit);
+}
+
+KyClipPoints* GraphUnitOpt::AllocClipPoints()
+{
+    return m_bUseSearchSpaceMemPool && m_pSpaceData ? m_pSpaceData->AllocClipPoints() : nullptr;
+}
+
+Ky::KySubEntityIdArray* GraphUnitOpt::AllocSubEntityId(const std::deque<int64_t>* ids)
+{
+    return m_bUseSearchSpaceMemPool ? SpaceData::AllocSubEntityId(ids) : nullptr;
+}
+
+bool GraphUnitOpt::CountSingleLine()
+{
+    KernelData& kernel = KernelData::get();
+    if (!kernel.unitCountActive)
+        return true;
+    if (kernel.lineUnitCount >= c_iMaxSingleLineCount)
+        return false;
+    ++kernel.lineUnitCount;
+    return true;
+}
+
+// ---------------------------------------------------------------- property primitives
+
+bool GraphUnitOpt::buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2,
+                                     bool clipAsSegment, bool marker, double drawOrderOffset)
+{
+    unit = nullptr;
+    if (!m_pSpaceData)
+        return false;
+    const Ky::stuDisplayParam* param = m_pDisplayParam;
+    const double drawOrder = (param ? param->dDrawOrder : 0.0) + drawOrderOffset;
+    return m_pSpaceData->BulidGraphUnit(param, param && param->bNotDisplay, param ? &param->subEntityIds : nullptr,
+                                        m_llSubEntityId, param ? param->pClipPoints : nullptr, m_pViewData,
+                                        saturatedInt64(drawOrder), unit, x1, y1, x2, y2, m_llExData,
+                                        m_bUseSearchSpaceMemPool, m_pLastGraphUnit, clipAsSegment, 0,
+                                        marker && param && param->bMarker, false);
+}
+
+void GraphUnitOpt::SelectLine(const KcGePoint3d& start, const KcGePoint3d& end)
+{
+    if (!m_pSpaceData || !isShown(m_pDisplayParam))
+        return;
+    double x1 = start.x, y1 = start.y, x2 = end.x, y2 = end.y;
+    if (m_pViewData) {
+        m_pViewData->DToLDouble_Fast(x1, y1);
+        m_pViewData->DToLDouble_Fast(x2, y2);
+    }
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!m_pSpaceData->BulidGraphUnitNew(m_pDisplayParam, m_llSubEntityId, unit, x1, y1, x2, y2, m_llExData,
+                                         m_bUseSearchSpaceMemPool, m_pLastGraphUnit, false, false,
+                                         Ky3d::_ky_iStaticAddOpt))
+        return;
+    auto* record = newRecord<SpaceData::stuSelectLinePropery>();
+    if (!record) {
+        FreeGraphUnit(unit);
+        return;
+    }
+    SpaceData::BulidSelectLine(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+void GraphUnitOpt::ThickLine(const KcGePoint2d& start, const KcGePoint2d& end, double width)
+{
+    const KcGePoint2d p1 = mapPoint(start.x, start.y);
+    const KcGePoint2d p2 = mapPoint(end.x, end.y);
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!buildPropertyUnit(unit, p1.x, p1.y, p2.x, p2.y, true, false, 0.0))
+        return;
+    auto* record = newRecord<SpaceData::stuThickLinePropery>();
+    if (!record) {
+        FreeGraphUnit(unit);
+        return;
+    }
+    record->dWidth = width * viewScale();
+    SpaceData::BulidThickLine(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+void GraphUnitOpt::ThickLines(const KcArray<KcGePoint2d>& points, double width)
+{
+    const int32_t count = points.length();
+    if (count < 2 || !m_pSpaceData)
+        return;
+    KyPointRuns runs(*m_pSpaceData, size_t(count));
+    KcGePoint2d previous = mapPoint(points[0].x, points[0].y);
+    double minX = previous.x, maxX = previous.x, minY = previous.y, maxY = previous.y;
+    for (int32_t i = 1; i < count; ++i) {
+        const KcGePoint2d current = mapPoint(points[i].x, points[i].y);
+        minX = std::min(minX, current.x);
+        maxX = std::max(maxX, current.x);
+        minY = std::min(minY, current.y);
+        maxY = std::max(maxY, current.y);
+        runs.addChord(previous.x, previous.y, current.x, current.y);
+        previous = current;
+    }
+    SpaceData::stuProperyUnit* first = runs.finish();
+    if (!first)
+        return;
+    auto* record = newRecord<SpaceData::stuThickLinesPropery>();
+    if (!record) {
+        KyPointRuns::freeRuns(first);
+        return;
+    }
+    record->pUnit = first;
+    record->dWidth = width * viewScale();
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!buildPropertyUnit(unit, minX, minY, maxX, maxY, true, false, 0.0)) {
+        SpaceData::FreePropDataEx(record, SpaceData::kThickLines);
+        return;
+    }
+    SpaceData::BulidThickLines(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+void GraphUnitOpt::ThicksLine(KcGePoint2d p1, KcGePoint2d p2, KcGePoint2d p3, KcGePoint2d p4)
+{
+    const KcGePoint2d m1 = mapPoint(p1.x, p1.y), m2 = mapPoint(p2.x, p2.y);
+    const KcGePoint2d m3 = mapPoint(p3.x, p3.y), m4 = mapPoint(p4.x, p4.y);
+    KcGePoint2d low, high;
+    KyT::GetOrthoBound(m1, m2, m3, m4, low, high);
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!buildPropertyUnit(unit, low.x, low.y, high.x, high.y, true, false, 0.0))
+        return;
+    auto* record = newRecord<SpaceData::stuThicksLinePropery>();
+    if (!record) {
+        FreeGraphUnit(unit);
+        return;
+    }
+    record->dX1 = m1.x;
+    record->dY1 = m1.y;
+    record->dX2 = m2.x;
+    record->dY2 = m2.y;
+    record->dX3 = m3.x;
+    record->dY3 = m3.y;
+    record->dX4 = m4.x;
+    record->dY4 = m4.y;
+    SpaceData::BulidThicksLine(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+void GraphUnitOpt::PermanentGrid(KcGePoint3d point, int grid, uint32_t value)
+{
+    const KcGePoint2d p = mapPoint(point.x, point.y);
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!buildPropertyUnit(unit, p.x, p.y, p.x, p.y, true, false, -1.0))
+        return;
+    auto* record = newRecord<SpaceData::stuPermanentGridPropery>();
+    if (!record) {
+        FreeGraphUnit(unit);
+        return;
+    }
+    record->iGrid = grid;
+    record->uiGrid = value;
+    SpaceData::BulidPermanentGrid(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+void GraphUnitOpt::ViewPort(const KcGePoint3d& corner1, const KcGePoint3d& corner2,
+                            const KcArray<KcGePoint3d>& boundary, void* viewportHandle, double scale)
+{
+    const KcGePoint2d c1 = mapPoint(corner1.x, corner1.y);
+    const KcGePoint2d c2 = mapPoint(corner2.x, corner2.y);
+    const double x1 = std::min(c1.x, c2.x), x2 = std::max(c1.x, c2.x);
+    const double y1 = std::min(c1.y, c2.y), y2 = std::max(c1.y, c2.y);
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!buildPropertyUnit(unit, x1, y1, x2, y2, false, false, 0.0)) {
+        KyDisplay::Release(viewportHandle);
+        return;
+    }
+    auto* record = newRecord<SpaceData::stuViewPortPropery>();
+    if (!record) {
+        FreeGraphUnit(unit);
+        KyDisplay::Release(viewportHandle);
+        return;
+    }
+    record->dX1 = x1;
+    record->dY1 = y1;
+    record->dX2 = x2;
+    record->dY2 = y2;
+    record->dScale = scale;
+    record->pDisplayHandle = viewportHandle;
+    const int32_t count = boundary.length();
+    if (count >= 1 && uint32_t(count) <= c_uiMaxCoordArraySize) {
+        auto* xs = static_cast<double*>(std::malloc(size_t(count) * sizeof(double)));
+        auto* ys = static_cast<double*>(std::malloc(size_t(count) * sizeof(double)));
+        if (xs && ys) {
+            for (int32_t i = 0; i < count; ++i) {
+                const KcGePoint2d p = mapPoint(boundary[i].x, boundary[i].y);
+                xs[i] = p.x;
+                ys[i] = p.y;
+            }
+            record->uiCount = uint32_t(count);
+            record->pdX = xs;
+            record->pdY = ys;
+        } else {
+            std::free(xs);
+            std::free(ys);
+        }
+    }
+    SpaceData::BulidViewPort(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+// ---------------------------------------------------------------- extents
+
+void GraphUnitOpt::GetLinesExtents(const KcArray<KcGePoint2d>& points, double& minX, double& minY, double& maxX,
+                                   double& maxY)
+{
+    if (points.length() == 0)
+        return;
+    minX = maxX = points[0].x;
+    minY = maxY = points[0].y;
+    for (int32_t i = 1; i < points.length(); ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+}
+
+void GraphUnitOpt::GetLinesExtents(const KcArray<KcGePoint3d>& points, double& minX, double& minY, double& minZ,
+                                   double& maxX, double& maxY, double& maxZ)
+{
+    if (points.length() == 0)
+        return;
+    minX = maxX = points[0].x;
+    minY = maxY = points[0].y;
+    minZ = maxZ = points[0].z;
+    for (int32_t i = 1; i < points.length(); ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+        minZ = std::min(minZ, points[i].z);
+        maxZ = std::max(maxZ, points[i].z);
+    }
 }

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "GraphUnitOpt.h"
+#include "KernelData.h"
+#include "KyClipPoints.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KySubEntityIdArray.h"
+#include "KyTempSetRegneBlockInstance.h"
+#include "KyTmpGraphUnitCount.h"
+#include "KyViewData.h"
+#include "SpaceData.h"
+
+namespace
+{
+using Unit = SpaceData::stuGraphUnit;
+
+// The store of a new display covers the drawing square +-125000 around the
+// origin; a view unit is 20 drawing units.
+constexpr double kStoreHalfSide = 125000.0;
+
+// A display handle of its own for each test, released at the end.
+class Builder : public ::testing::Test
+{
+protected:
+    void TearDown() override { KyDisplay::Release(handle); }
+
+    KyDisplay::stuDisplayHandle& record() { return *static_cast<KyDisplay::stuDisplayHandle*>(handle); }
+    SpaceData& store() { return *record().pSpaceData; }
+    KyViewData& view() { return *record().pViewData; }
+
+    static bool inGrid(const Unit* unit)
+    {
+        return unit->pSearchLink && !(unit->uiFlag & SpaceData::c_uiFlagStatic);
+    }
+    static int runCount(const SpaceData::stuProperyUnit* run)
+    {
+        int count = 0;
+        for (; run; run = run->pNext)
+            ++count;
+        return count;
+    }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    Ky::stuDisplayParam param;
+};
+
+// A plain builder that keeps what it is handed and frees it at the end.
+class KeepingBuilder : public GraphUnitOpt
+{
+public:
+    explicit KeepingBuilder(void* handle) : GraphUnitOpt(handle) {}
+    ~KeepingBuilder() override
+    {
+        for (Unit* unit : received)
+            FreeGraphUnitStatic(unit);
+    }
+    std::vector<Unit*> received;
+
+protected:
+    void OnAddGraphUnitData(Unit* unit) override { received.push_back(unit); }
+};
+
+TEST_F(Builder, MaximumDashedLineNumberFollowsTheBlockInstanceScopeAtConstruction)
+{
+    EXPECT_EQ(GraphUnitOpt(handle).GetMaxDashedLineNum(), 3000);
+    std::unique_ptr<GraphUnitOpt> madeInside;
+    {
+        KyTempSetRegneBlockInstance scope(2.0);
+        madeInside.reset(new GraphUnitOptForSearchSpace(handle));
+        EXPECT_EQ(madeInside->GetMaxDashedLineNum(), 300);
+    }
+    EXPECT_EQ(madeInside->GetMaxDashedLineNum(), 300);
+    EXPECT_EQ(GraphUnitOpt(handle).GetMaxDashedLineNum(), 3000);
+}
+
+TEST_F(Builder, BindsToTheHandleAndCopiesTheViewUnitLength)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    EXPECT_EQ(builder.GetSpaceData(), &store());
+    EXPECT_EQ(builder.GetViewData(), &view());
+    EXPECT_TRUE(builder.isUseSearchSpaceMemPool());
+    EXPECT_DOUBLE_EQ(builder.GetViewUnitLength(), view().VlongToDlong(1.0));
+    bool regen = false;
+    view().ZoomW(KcGePoint3d(-5, -5, 0), KcGePoint3d(5, 5, 0), regen);
+    EXPECT_DOUBLE_EQ(builder.GetViewUnitLength(), 20.0) << "a copy taken at construction";
+
+    builder.ReInitOpt(7);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOptEnt(8);
+    EXPECT_EQ(builder.GetDisplayParam(), &param) << "ReInitOptEnt keeps the display parameters";
+    builder.ReInitOpt(9);
+    EXPECT_EQ(builder.GetDisplayParam(), nullptr);
+    EXPECT_EQ(builder.GetExData(), 9);
+
+    GraphUnitOpt none(nullptr);
+    EXPECT_EQ(none.GetViewData(), nullptr);
+    EXPECT_EQ(none.GetSpaceData(), nullptr);
+}
+
+TEST_F(Builder, APlainBuilderHandsUnitsOverAndAllocatesNothing)
+{
+    KeepingBuilder builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(42);
+    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+    builder.ThickLine(KcGePoint2d(0, 10), KcGePoint2d(100, 10), 2.0);
+    ASSERT_EQ(builder.received.size(), 2u);
+    EXPECT_FALSE(builder.received[0]->bPooled);
+    EXPECT_EQ(builder.received[0]->llEntityId, 42);
+    EXPECT_EQ(builder.received[1]->pPrevOfEntity, builder.received[0]) << "one entity, one chain";
+    EXPECT_EQ(builder.GetLastGraphUnitData(), builder.received[1]);
+    EXPECT_FALSE(inGrid(builder.received[0]));
+
+    const std::deque<int64_t> ids{5, 6};
+    EXPECT_EQ(builder.AllocClipPoints(), nullptr);
+    EXPECT_EQ(builder.AllocSubEntityId(&ids), nullptr);
+}
+
+TEST_F(Builder, ASearchSpaceBuilderFilesIntoTheStoreAndAllocatesThere)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(3);
+    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+    Unit* unit = builder.GetLastGraphUnitData();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->bPooled);
+    EXPECT_TRUE(inGrid(unit));
+    EXPECT_EQ(unit->kind(), uint32_t(SpaceData::kThickLine));
+    const auto* thick = static_cast<SpaceData::stuThickLinePropery*>(unit->pData);
+    EXPECT_DOUBLE_EQ(thick->dWidth, 2.0 * view().DlongToLlongDouble(1.0));
+
+    const uint32_t idsBefore = store().getClipIdCount();
+    KyClipPoints* clip = builder.AllocClipPoints();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(store().getClipIdCount(), idsBefore);
+    const std::deque<int64_t> ids{5, 6};
+    Ky::KySubEntityIdArray* path = builder.AllocSubEntityId(&ids);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->usCount, 2);
+    path->freeRef();
+}
+
+TEST_F(Builder, AddingANullObjectLeavesTheUnitWithTheCaller)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(3);
+    Unit* unit = nullptr;
+    ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, true, nullptr, false, false, 1));
+    Unit* const made = unit;
+    builder.AddOpenGLObject(nullptr, unit, true, 0x10000, false);
+    EXPECT_EQ(unit, made);
+    EXPECT_EQ(builder.GetLastGraphUnitData(), nullptr);
+    EXPECT_FALSE(inGrid(unit));
+    EXPECT_EQ(unit->kind(), 0u);
+    builder.FreeGraphUnit(unit);
+}
+
+TEST_F(Builder, SelectLinesInsideGoToTheGridOutsideToTheStaticList)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.SelectLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 10, 0));
+    Unit* inside = builder.GetLastGraphUnitData();
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->kind(), uint32_t(SpaceData::kSelectLine));
+    EXPECT_TRUE(inGrid(inside));
+
+    builder.SelectLine(KcGePoint3d(2 * kStoreHalfSide, 0, 0), KcGePoint3d(3 * kStoreHalfSide, 10, 0));
+    Unit* outside = builder.GetLastGraphUnitData();
+    ASSERT_NE(outside, inside);
+    EXPECT_TRUE(outside->uiFlag & SpaceData::c_uiFlagStatic);
+    EXPECT_EQ(store().GetStaticObject(), outside);
+    EXPECT_EQ(outside->pPrevOfEntity, inside);
+
+    // A hidden primitive builds nothing.
+    param.lineGraphProperty.uiIsVisible = 0;
+    builder.SelectLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 10, 0));
+    EXPECT_EQ(builder.GetLastGraphUnitData(), outside);
+}
+
+TEST_F(Builder, WidePolylinesKeepOneRunPerVisibleStretch)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    const double edge = kStoreHalfSide;
+
+    KcArray<KcGePoint2d> outside;
+    outside.append(KcGePoint2d(2 * edge, 0));
+    outside.append(KcGePoint2d(3 * edge, 0));
+    outside.append(KcGePoint2d(3 * edge, 100));
+    builder.ThickLines(outside, 1.0);
+    EXPECT_EQ(builder.GetLastGraphUnitData(), nullptr) << "nothing filed, the record freed";
+
+    KcArray<KcGePoint2d> leaving;
+    leaving.append(KcGePoint2d(edge - 1000, 0));
+    leaving.append(KcGePoint2d(edge + 1000, 0));
+    leaving.append(KcGePoint2d(edge + 1000, 100));
+    leaving.append(KcGePoint2d(edge - 1000, 100));
+    builder.ThickLines(leaving, 1.0);
+    Unit* unit = builder.GetLastGraphUnitData();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->kind(), uint32_t(SpaceData::kThickLines));
+    const auto* wide = static_cast<SpaceData::stuThickLinesPropery*>(unit->pData);
+    ASSERT_EQ(runCount(wide->pUnit), 2);
+    const SpaceData::stuProperyUnit* first = wide->pUnit;
+    const SpaceData::stuProperyUnit* second = first->pNext;
+    ASSERT_EQ(first->uiCount, 2u);
+    ASSERT_EQ(second->uiCount, 2u);
+    EXPECT_EQ(first->puiX[1], SpaceData::c_uiX2) << "the first stretch ends on the border";
+    EXPECT_EQ(second->puiX[0], SpaceData::c_uiX2) << "the second starts there";
+    EXPECT_NEAR(double(second->puiX[1]), view().DxToLxDouble(edge - 1000), 1.0);
+}
+
+TEST_F(Builder, PropertyPrimitivesMapTheirPointsAndFileTheirRecords)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    param.dDrawOrder = 5;
+    builder.SetDisplayParam(&param);
+
+    builder.PermanentGrid(KcGePoint3d(10, 20, 0), 3, 0xABCDu);
+    Unit* grid = builder.GetLastGraphUnitData();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->kind(), uint32_t(SpaceData::kPermanentGrid));
+    const auto* mark = static_cast<SpaceData::stuPermanentGridPropery*>(grid->pData);
+    EXPECT_EQ(mark->iGrid, 3);
+    EXPECT_EQ(mark->uiGrid, 0xABCDu);
+    EXPECT_NEAR(grid->dX, view().DxToLxDouble(10), 1.0);
+    EXPECT_TRUE(inGrid(grid));
+
+    builder.ThicksLine(KcGePoint2d(0, 0), KcGePoint2d(10, -5), KcGePoint2d(20, 0), KcGePoint2d(10, 5));
+    Unit* quad = builder.GetLastGraphUnitData();
+    ASSERT_EQ(quad->kind(), uint32_t(SpaceData::kThicksLine));
+    const auto* corners = static_cast<SpaceData::stuThicksLinePropery*>(quad->pData);
+    EXPECT_DOUBLE_EQ(corners->dX2, view().DxToLxDouble(10));
+    EXPECT_DOUBLE_EQ(corners->dY2, view().DyToLyDouble(-5));
+    EXPECT_NEAR(quad->dY, view().DyToLyDouble(-5), 1.0);
+    EXPECT_NEAR(quad->dX + quad->fWidth, view().DxToLxDouble(20), 64.0);
+}
+
+TEST_F(Builder, ViewportsKeepAtMostTheLargestBoundaryAndOwnTheirHandle)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    struct Case
+    {
+        int points;
+        uint32_t kept;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 3}, Case{5120, 5120}, Case{5121, 0}}) {
+        SCOPED_TRACE(c.points);
+        KcArray<KcGePoint3d> boundary;
+        for (int i = 0; i < c.points; ++i)
+            boundary.append(KcGePoint3d(i, -i, 0));
+        void* inner = KyDisplay::InitDisplay(nullptr);
+        builder.ViewPort(KcGePoint3d(100, 100, 0), KcGePoint3d(-100, -50, 0), boundary, inner, 2.5);
+        Unit* unit = builder.GetLastGraphUnitData();
+        ASSERT_NE(unit, nullptr);
+        ASSERT_EQ(unit->kind(), uint32_t(SpaceData::kViewPort));
+        const auto* frame = static_cast<SpaceData::stuViewPortPropery*>(unit->pData);
+        EXPECT_EQ(frame->uiCount, c.kept);
+        EXPECT_EQ(frame->pDisplayHandle, inner);
+        EXPECT_DOUBLE_EQ(frame->dX1, view().DxToLxDouble(-100)) << "ordered";
+        EXPECT_DOUBLE_EQ(frame->dY2, view().DyToLyDouble(100));
+        if (c.kept > 1) {
+            EXPECT_DOUBLE_EQ(frame->pdX[1], view().DxToLxDouble(1));
+            EXPECT_DOUBLE_EQ(frame->pdY[1], view().DyToLyDouble(-1));
+        }
+    }
+    // Refused by the store: the handle passed in is released (the sanitizer
+    // build reports it otherwise).
+    Unit* const last = builder.GetLastGraphUnitData();
+    builder.ViewPort(KcGePoint3d(3 * kStoreHalfSide, 0, 0), KcGePoint3d(4 * kStoreHalfSide, 10, 0),
+                     KcArray<KcGePoint3d>(), KyDisplay::InitDisplay(nullptr), 1.0);
+    EXPECT_EQ(builder.GetLastGraphUnitData(), last);
+}
+
+TEST(GraphUnitOptExtents, ListsGiveTheirBoundsAndAnEmptyListWritesNothing)
+{
+    double minX = -7, minY = -7, minZ = -7, maxX = 7, maxY = 7, maxZ = 7;
+    GraphUnitOpt::GetLinesExtents(KcArray<KcGePoint2d>(), minX, minY, maxX, maxY);
+    GraphUnitOpt::GetLinesExtents(KcArray<KcGePoint3d>(), minX, minY, minZ, maxX, maxY, maxZ);
+    EXPECT_EQ(std::vector<double>({minX, minY, minZ, maxX, maxY, maxZ}), std::vector<double>({-7, -7, -7, 7, 7, 7}));
+
+    KcArray<KcGePoint2d> one;
+    one.append(KcGePoint2d(3, 4));
+    GraphUnitOpt::GetLinesExtents(one, minX, minY, maxX, maxY);
+    EXPECT_EQ(std::vector<double>({minX, minY, maxX, maxY}), std::vector<double>({3, 4, 3, 4}));
+
+    KcArray<KcGePoint3d> three;
+    three.append(KcGePoint3d(1, 5, 2));
+    three.append(KcGePoint3d(-2, 6, -3));
+    three.append(KcGePoint3d(4, -1, 9));
+    GraphUnitOpt::GetLinesExtents(three, minX, minY, minZ, maxX, maxY, maxZ);
+    EXPECT_EQ(std::vector<double>({minX, minY, minZ, maxX, maxY, maxZ}), std::vector<double>({-2, -1, -3, 4, 6, 9}));
+}
+
+TEST(GraphUnitOptCounting, SingleLinesStopAtTheLimitOnlyWhileCounted)
+{
+    KernelData& kernel = KernelData::get();
+    EXPECT_TRUE(GraphUnitOpt::CountSingleLine()) << "nothing is counted without a scope";
+    {
+        KyTmpGraphUnitCount scope;
+        EXPECT_TRUE(GraphUnitOpt::CountSingleLine());
+        EXPECT_EQ(kernel.lineUnitCount, 1);
+        kernel.lineUnitCount = GraphUnitOpt::c_iMaxSingleLineCount - 1;
+        EXPECT_TRUE(GraphUnitOpt::CountSingleLine());
+        EXPECT_FALSE(GraphUnitOpt::CountSingleLine());
+        EXPECT_EQ(kernel.lineUnitCount, GraphUnitOpt::c_iMaxSingleLineCount);
+    }
+    EXPECT_TRUE(GraphUnitOpt::CountSingleLine());
+}
+} // namespace
