@@ -39,6 +39,18 @@ KYCAD_API bool isFiniteReal(double value);
 // True when the text (null counts as empty) is a plain decimal number as
 // isNumericText judges it.
 KYCAD_API bool IsNumerical(const char* text);
+
+// Truncated toward zero, saturating at the int32 range; NaN gives 0.
+inline int32_t TruncatedInt32(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return int32_t(value);
+}
 } // namespace KyT
 
 // Angles in radians. These functions write 2pi as 6.28318530716 and pi as

@@ -7,6 +7,7 @@
 
 #include "GraphUnitOpt.h"
 #include "KernelData.h"
+#include "KyNumeric.h"
 #include "KyViewData.h"
 #include "graphics/KyDisperseAngles.h"
 #include "graphics/KyPointRuns.h"
@@ -37,18 +38,6 @@ constexpr double kIndexSlack = 1e-9;
 int32_t clampedBound()
 {
     return std::clamp(GraphUnitOpt::kCurrentDisperseCircleMaxRadius, int32_t(1), int32_t(kTableSize));
-}
-
-// Truncated toward zero, saturating at the int32 range; NaN gives 0.
-int32_t truncatedInt32(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
 }
 
 // A table index from k x length, or -1 outside 0..1000.
@@ -374,12 +363,12 @@ SpaceData::stuQuarteredDisperseCirclePropery* GraphUnitOpt::CreateQuarteredDispe
         return nullptr;
     const double scale = m_pViewData ? m_pViewData->DlongToLlongDouble(1.0) : 1.0;
     const int step = DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale));
-    record->iCenterX = truncatedInt32(center.x);
-    record->iCenterY = truncatedInt32(center.y);
+    record->iCenterX = KyT::TruncatedInt32(center.x);
+    record->iCenterY = KyT::TruncatedInt32(center.y);
     std::vector<int32_t> xs, ys;
     for (int k = 0; k <= 90; k += step) {
-        xs.push_back(truncatedInt32(radius * c_aryCosValue[k]));
-        ys.push_back(truncatedInt32(radius * c_arySinValue[k]));
+        xs.push_back(KyT::TruncatedInt32(radius * c_aryCosValue[k]));
+        ys.push_back(KyT::TruncatedInt32(radius * c_arySinValue[k]));
     }
     if (!fillQuarter(record, xs, ys)) {
         std::free(record);
@@ -397,14 +386,14 @@ SpaceData::stuQuarteredDisperseEllipsePropery* GraphUnitOpt::CreateQuarteredDisp
     const double scale = m_pViewData ? m_pViewData->DlongToLlongDouble(1.0) : 1.0;
     const double radius = std::max(majorRadius, minorRadius);
     const double k = CalcDisperseViewRadius(radius / scale) / radius;
-    record->iCenterX = truncatedInt32(center.x);
-    record->iCenterY = truncatedInt32(center.y);
+    record->iCenterX = KyT::TruncatedInt32(center.x);
+    record->iCenterY = KyT::TruncatedInt32(center.y);
     const double c = std::cos(rotation), s = std::sin(rotation);
     std::vector<int32_t> xs, ys;
     auto store = [&](double t) {
         const double px = majorRadius * std::cos(t * kDegree), py = minorRadius * std::sin(t * kDegree);
-        xs.push_back(truncatedInt32(c * px - s * py));
-        ys.push_back(truncatedInt32(s * px + c * py));
+        xs.push_back(KyT::TruncatedInt32(c * px - s * py));
+        ys.push_back(KyT::TruncatedInt32(s * px + c * py));
     };
     double t = 0.0;
     while (xs.size() < 92) {

@@ -10,6 +10,7 @@
 #include "Ky3d.h"
 #include "KcGeVector3d.h"
 #include "KernelData.h"
+#include "KyNumeric.h"
 #include "KyCamera.h"
 #include "KyDebugText.h"
 #include "KyDisplay.h"
@@ -63,22 +64,10 @@ KcGeMatrix3d logicMapping(double scale, const KcGePoint3d& center)
                    KcGeMatrix3d::translation(KcGeVector3d(-center.x, -center.y, 0.0)));
 }
 
-// Truncated toward zero, saturating at the int32 range; NaN gives 0.
-int32_t truncatedInt32(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
-
 // The same, kept within +-(2^31 - 1) so that it can be negated.
 int pixelOffset(double value)
 {
-    return std::max(truncatedInt32(value), -std::numeric_limits<int32_t>::max());
+    return std::max(KyT::TruncatedInt32(value), -std::numeric_limits<int32_t>::max());
 }
 
 bool inLogicGrid(const KcGePoint3d& point)
@@ -467,12 +456,12 @@ double KyViewData::DyToLyDouble(double y) const
 
 int32_t KyViewData::DxToLx(double x) const
 {
-    return truncatedInt32(DxToLxDouble(x));
+    return KyT::TruncatedInt32(DxToLxDouble(x));
 }
 
 int32_t KyViewData::DyToLy(double y) const
 {
-    return truncatedInt32(DyToLyDouble(y));
+    return KyT::TruncatedInt32(DyToLyDouble(y));
 }
 
 double KyViewData::LxToDxDouble(double x) const
@@ -488,7 +477,7 @@ double KyViewData::LyToDyDouble(double y) const
 int KyViewData::calcStokeLineSize(double weight) const
 {
     if (weight > 0.0)
-        return truncatedInt32(weight * m_logicPerDoc);
+        return KyT::TruncatedInt32(weight * m_logicPerDoc);
     if (weight < -1.5)
         return -2;
     return 0;
