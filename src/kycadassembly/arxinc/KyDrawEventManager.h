@@ -129,8 +129,9 @@ private:
     struct Dispatch;
     class ActiveDispatch;
 
-    // The dispatches running on the calling thread, outermost first.
-    static std::vector<Dispatch*>& runningDispatches();
+    // The innermost dispatch running on the calling thread; the others follow
+    // through each one's outer dispatch. Null when none runs on it.
+    static Dispatch*& innermostDispatch();
     uint32_t nextStamp();
     static void setStamp(KyDrawEvent* listener, uint32_t stamp);
     static bool hasCalled(const Dispatch& dispatch, const KyDrawEvent* listener);

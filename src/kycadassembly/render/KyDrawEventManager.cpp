@@ -38,17 +38,24 @@ struct KyDrawEventManager::Dispatch
     uint32_t stamp;
     uint32_t listVersion;   // the version of the list that the walk has taken in
     std::vector<KyDrawEvent*> restamped;
+    Dispatch* outer = nullptr;   // the dispatch on the same thread that this one runs inside
 };
 
-// Enters a dispatch into the calling thread's running ones for the length of
-// a scope.
+// Makes a dispatch the calling thread's innermost one for the length of a
+// scope.
 class KyDrawEventManager::ActiveDispatch
 {
 public:
-    explicit ActiveDispatch(Dispatch& dispatch) { runningDispatches().push_back(&dispatch); }
-    ~ActiveDispatch() { runningDispatches().pop_back(); }
+    explicit ActiveDispatch(Dispatch& dispatch) : m_dispatch(dispatch)
+    {
+        m_dispatch.outer = std::exchange(innermostDispatch(), &m_dispatch);
+    }
+    ~ActiveDispatch() { innermostDispatch() = m_dispatch.outer; }
     ActiveDispatch(const ActiveDispatch&) = delete;
     ActiveDispatch& operator=(const ActiveDispatch&) = delete;
+
+private:
+    Dispatch& m_dispatch;
 };
 
 KyDrawEvent::KyDrawEvent(Type type) : m_type(type) {}
@@ -135,7 +142,7 @@ void KyDrawEventManager::removeEvent(KyDrawEvent* listener)
     list.erase(std::remove(list.begin(), list.end(), listener), list.end());
     // A listener may be freed after this: no running dispatch may keep its
     // address, which a new listener could receive.
-    for (Dispatch* dispatch : runningDispatches()) {
+    for (Dispatch* dispatch = innermostDispatch(); dispatch; dispatch = dispatch->outer) {
         std::vector<KyDrawEvent*>& restamped = dispatch->restamped;
         restamped.erase(std::remove(restamped.begin(), restamped.end(), listener), restamped.end());
     }
@@ -203,7 +210,7 @@ void KyDrawEventManager::dispatchEvent(KyDrawEvent::Type type, KyDrawEventData* 
     if (ignoreOnCommandThread && KyThreadLocal::isCommandThread())
         return;
 
-    Dispatch dispatch{type, nextStamp(), m_listVersions[type], {}};
+    Dispatch dispatch{type, nextStamp(), m_listVersions[type], {}, nullptr};
     ActiveDispatch active(dispatch);
     KyDocBase* doc = data ? data->doc : nullptr;
     std::vector<KyDrawEvent*>& list = m_lists[type];
@@ -236,14 +243,14 @@ void KyDrawEventManager::dispatchEvent(KyDrawEvent::Type type, KyDrawEventData* 
 
 int32_t KyDrawEventManager::currentType() const
 {
-    const std::vector<Dispatch*>& running = runningDispatches();
-    return running.empty() ? kNoDispatch : running.back()->type;
+    const Dispatch* innermost = innermostDispatch();
+    return innermost ? innermost->type : kNoDispatch;
 }
 
-std::vector<KyDrawEventManager::Dispatch*>& KyDrawEventManager::runningDispatches()
+KyDrawEventManager::Dispatch*& KyDrawEventManager::innermostDispatch()
 {
-    static thread_local std::vector<Dispatch*> running;
-    return running;
+    static thread_local Dispatch* innermost = nullptr;
+    return innermost;
 }
 
 uint32_t KyDrawEventManager::nextStamp()
@@ -265,7 +272,7 @@ uint32_t KyDrawEventManager::nextStamp()
 
 void KyDrawEventManager::setStamp(KyDrawEvent* listener, uint32_t stamp)
 {
-    for (Dispatch* dispatch : runningDispatches())
+    for (Dispatch* dispatch = innermostDispatch(); dispatch; dispatch = dispatch->outer)
         if (listener->m_stamp == dispatch->stamp && stamp != dispatch->stamp)
             dispatch->restamped.push_back(listener);
     listener->m_stamp = stamp;
