@@ -440,6 +440,7 @@ TEST_F(EventManagerTest, DispatchesOnTwoThreadsEachKeepTheirOwnType)
     manager().dispatch(nullptr, KyDrawEvent::kBeforePaint);
     seenHere.push_back(manager().currentType());
     stages.reach(2);
+    ASSERT_TRUE(commandThread.joinable());
     commandThread.join();
     seenHere.push_back(manager().currentType());
 

@@ -58,7 +58,10 @@ public:
     // Registers this listener with the manager; returns this. Off the OpenGL
     // thread the registration runs there through the installed application
     // hooks and has happened when this returns; without hooks it runs here.
-    // thread: any but the command thread, where it is ignored.
+    // thread: any but the command thread, where it is ignored without hooks.
+    // Off the OpenGL thread this (and a creator-owned listener's destructor)
+    // waits for that thread: a caller holding something the OpenGL thread
+    // waits for would never return.
     KyDrawEvent* addListener();
 
     bool isAutoRelease() const { return m_autoRelease; }
