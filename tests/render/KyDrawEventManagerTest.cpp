@@ -172,7 +172,7 @@ TEST_F(EventManagerTest, AddingFromTheCommandThreadIsIgnored)
     delete listener;
 }
 
-TEST_F(EventManagerTest, DestroyInstanceLeavesEightEmptyLists)
+TEST_F(EventManagerTest, CreatorOwnedListenerDeletedAfterShutDownMakesNoNewManager)
 {
     manager().addEventListener(KyDrawEvent::create(KyDrawEvent::kInitialized, [](KyDrawEventData*) { return 0; },
                                                    false, nullptr));
@@ -181,8 +181,7 @@ TEST_F(EventManagerTest, DestroyInstanceLeavesEightEmptyLists)
     creatorOwned->addListener();
     KyDrawEventManager::destroyInstance();
     delete creatorOwned;   // the creator still owns it; the manager only forgot it
-    for (int t = 0; t < KyDrawEvent::kTypeCount; ++t)
-        EXPECT_TRUE(manager().listeners(KyDrawEvent::Type(t)).empty());
+    EXPECT_FALSE(KyDrawEventManager::hasInstance());
 }
 
 TEST_F(EventManagerTest, ListenersChangingTheListRunOnceEach)
