@@ -92,11 +92,11 @@ struct WindowGl : ::testing::Test
 TEST(KyOpenGLWindowsGl, StartsOnceAndRestartsAfterStop)
 {
     KY_REQUIRE_DISPLAY();
-    EXPECT_TRUE(KyOpenGLWindows::InitOpenGL());
+    EXPECT_TRUE(initOpenGLForTest());
     EXPECT_FALSE(KyOpenGLWindows::InitOpenGL());
     KyOpenGLWindows::UnInitOpenGL();
     EXPECT_FALSE(KyOpenGLWindows::isInitialized());
-    EXPECT_TRUE(KyOpenGLWindows::InitOpenGL());
+    EXPECT_TRUE(initOpenGLForTest());
     KyOpenGLWindows::UnInitOpenGL();
 }
 
@@ -344,7 +344,7 @@ TEST(KyOpenGLWindowsGl, StopPutsBackTheWakeHookInstalledBeforeStart)
     int wakes = 0;
     KyPlatform::OpenGlThreadWakeHook outer = [&wakes] { ++wakes; };
     const KyPlatform::OpenGlThreadWakeHook before = KyPlatform::SetOpenGlThreadWakeHook(outer);
-    ASSERT_TRUE(KyOpenGLWindows::InitOpenGL());
+    ASSERT_TRUE(initOpenGLForTest());
     KyPlatform::WakeOpenGlThread();
     EXPECT_EQ(wakes, 0);
     KyOpenGLWindows::UnInitOpenGL();

@@ -3,8 +3,10 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "KyAppFunctionAbstract.h"
 #include "KyDrawEventManager.h"
@@ -65,10 +67,27 @@ KyGlImage readBackBuffer(int width, int height)
                                          << (written ? "; picture written to " + path : "; picture not written");
 }
 
+bool initOpenGLForTest()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (KyOpenGLWindows::InitOpenGL())
+            return true;
+        if (KyOpenGLWindows::isInitialized())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 KyGlStartedGlfw::KyGlStartedGlfw()
 {
-    m_startedHere = KyOpenGLWindows::InitOpenGL();
+    m_startedHere = !KyOpenGLWindows::isInitialized() && initOpenGLForTest();
     m_ready = KyOpenGLWindows::isInitialized();
+    if (!m_ready) {
+        const char* description = nullptr;
+        const int code = glfwGetError(&description);
+        std::fprintf(stderr, "KyGlStartedGlfw: GLFW did not start (%d %s)\n", code, description ? description : "");
+    }
 }
 
 KyGlStartedGlfw::~KyGlStartedGlfw()
@@ -86,8 +105,12 @@ KyGlContext::KyGlContext(int width, int height) : m_width(width), m_height(heigh
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     m_window = glfwCreateWindow(width, height, "KyGlContext", nullptr, nullptr);
-    if (!m_window)
+    if (!m_window) {
+        const char* description = nullptr;
+        const int code = glfwGetError(&description);
+        std::fprintf(stderr, "KyGlContext: no window (%d %s)\n", code, description ? description : "");
         return;
+    }
     glfwMakeContextCurrent(m_window);
     if (gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress)) == 0) {
         glfwMakeContextCurrent(nullptr);
@@ -118,8 +141,12 @@ KyGlViewHarness::KyGlViewHarness() : m_wasOpenGlThread(KyThreadLocal::isOpenGlTh
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
     m_parent = glfwCreateWindow(160, 120, "KyGlViewHarness", nullptr, nullptr);
-    if (!m_parent)
+    if (!m_parent) {
+        const char* description = nullptr;
+        const int code = glfwGetError(&description);
+        std::fprintf(stderr, "KyGlViewHarness: no parent window (%d %s)\n", code, description ? description : "");
         return;
+    }
     // The parent must be on screen before a view is placed in it.
     for (int i = 0; i < 200 && !KyPlatform::IsWindowViewable(parentWindow()); ++i)
         glfwWaitEventsTimeout(0.01);

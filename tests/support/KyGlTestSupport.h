@@ -49,6 +49,11 @@ KyGlImage readBackBuffer(int width, int height);
 // "<suite>.<test>.ppm" and the message names it.
 ::testing::AssertionResult pixelIs(const KyGlImage& image, int x, int y, int r, int g, int b, int tolerance = 0);
 
+// KyOpenGLWindows::InitOpenGL, tried again for a while when GLFW cannot reach
+// the display: Xvfb refuses a new connection now and then right after another
+// one closed. Its first answer that is true, or false after the last try.
+bool initOpenGLForTest();
+
 // Starts GLFW for the test when nobody has (stops it again at the end).
 class KyGlStartedGlfw
 {
