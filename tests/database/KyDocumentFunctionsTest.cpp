@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "KyDocumentFixture.h"
 #include "KyDwgConversionFunctions.h"
 #include "KyFakeFilePlugins.h"
+#include "KyGlTestSupport.h"
 #include "KyIdList.h"
 #include "KyOpenGLWindows.h"
+#include "KyRequireDisplay.h"
 #include "KyResbufList.h"
 #include "KyViewArx.h"
 #include "KyViewFunctions.h"
@@ -188,6 +192,31 @@ TEST_F(DocumentFunctions, WindowCallsOfAViewWithoutWindowDoNothingAndReportItClo
     Ky::openGLWaitEvents(nullptr);
     Ky::openGLSetCallOnPaint(nullptr, false);
     EXPECT_TRUE(Ky::openGLWindowShouldClose(nullptr));
+}
+
+TEST(DocumentFunctionsGl, WindowCallsReachTheWindowOfTheDocumentsView)
+{
+    KY_REQUIRE_DISPLAY();
+    KyGlViewHarness harness;
+    ASSERT_TRUE(harness.ready());
+    KyDocArx document;
+    ASSERT_TRUE(harness.createView(document.GetView()));
+    KyOpenGLWindows* window = document.GetView()->getGLWindows();
+    EXPECT_FALSE(Ky::openGLWindowShouldClose(&document));
+    glfwSetWindowShouldClose(window->getGLFWwindow(), GLFW_TRUE);
+    EXPECT_TRUE(Ky::openGLWindowShouldClose(&document));
+    Ky::openGLSetCallOnPaint(&document, false);
+    EXPECT_FALSE(window->callOnPaint());
+    Ky::openGLSetCallOnPaint(&document, true);
+    EXPECT_TRUE(window->callOnPaint());
+    // The events calls end with the repaint the view asked for.
+    document.GetView()->Invalidate();
+    Ky::openGLWaitEvents(&document);
+    EXPECT_FALSE(document.GetView()->takeRepaintRequest());
+    document.GetView()->Invalidate();
+    Ky::openGLPollEvents(&document);
+    EXPECT_FALSE(document.GetView()->takeRepaintRequest());
+    EXPECT_EQ(document.GetView()->OnDestroy(), 1);
 }
 
 TEST_F(DocumentFunctions, BuffersAndProgramsOfTheDocumentsDisplayAreDropped)
