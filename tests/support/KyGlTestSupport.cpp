@@ -3,8 +3,12 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -67,6 +71,23 @@ KyGlImage readBackBuffer(int width, int height)
                                          << (written ? "; picture written to " + path : "; picture not written");
 }
 
+namespace
+{
+// Keeps the DRI driver that GLX loaded for the first context in memory after
+// GLFW stops. Otherwise it is unloaded, and what it keeps for the process shows
+// up at exit as leaks without symbols, which the suppression file cannot name.
+void pinGlDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+} // namespace
+
 bool initOpenGLForTest()
 {
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -112,6 +133,7 @@ KyGlContext::KyGlContext(int width, int height) : m_width(width), m_height(heigh
         return;
     }
     glfwMakeContextCurrent(m_window);
+    pinGlDriver();
     if (gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress)) == 0) {
         glfwMakeContextCurrent(nullptr);
         glfwDestroyWindow(m_window);
@@ -147,6 +169,7 @@ KyGlViewHarness::KyGlViewHarness() : m_wasOpenGlThread(KyThreadLocal::isOpenGlTh
         std::fprintf(stderr, "KyGlViewHarness: no parent window (%d %s)\n", code, description ? description : "");
         return;
     }
+    pinGlDriver();
     // The parent must be on screen before a view is placed in it.
     for (int i = 0; i < 200 && !KyPlatform::IsWindowViewable(parentWindow()); ++i)
         glfwWaitEventsTimeout(0.01);
