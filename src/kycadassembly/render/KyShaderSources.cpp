@@ -77,6 +77,34 @@
     "    vec4 texel = texture2D(CC_Texture0, v_texCoord);\n"                                      \
     "#endif\n"
 
+// The colour the vertex stage passed on, unchanged.
+#define KY_VERTEX_COLOR_FRAGMENT                                                                  \
+    KY_FRAGMENT_PRECISION                                                                         \
+    "in vec4 v_fragmentColor;\n"                                                                  \
+    "out vec4 fragColor;\n"                                                                       \
+    "void main()\n"                                                                               \
+    "{\n"                                                                                         \
+    "    fragColor = v_fragmentColor;\n"                                                          \
+    "}\n"
+
+#define KY_DASHED_VERTEX_COLOR_FRAGMENT                                                           \
+    KY_FRAGMENT_PRECISION                                                                         \
+    "in vec4 v_fragmentColor;\n"                                                                  \
+    "out vec4 fragColor;\n" KY_DASH_FRAGMENT                                                      \
+    "void main()\n"                                                                               \
+    "{\n"                                                                                         \
+    "    dashPattern();\n"                                                                        \
+    "    fragColor = v_fragmentColor;\n"                                                          \
+    "}\n"
+
+#define KY_INSTANCE_VERTEX                                                                        \
+    KY_INSTANCE_INPUTS KY_INSTANCE_TRANSFORM                                                      \
+    "void main()\n"                                                                               \
+    "{\n"                                                                                         \
+    "    gl_Position = CC_MVPMatrix * instancePosition();\n"                                      \
+    "    v_fragmentColor = instanceColor();\n"                                                    \
+    "}\n"
+
 #define KY_XLINE_VERTEX                                                                           \
     "in vec4 a_position;\n"                                                                       \
     "in vec4 a_xline_direction;\n"                                                                \
@@ -125,27 +153,11 @@ const char* const ccPosition_instance_uColor_Stipple_vert = KY_INSTANCE_INPUTS K
                          "    startPos = vertPos;\n"
                          "    v_fragmentColor = instanceColor();\n"
                          "}\n";
-const char* const ccPosition_instance_uColor_Stipple_frag = KY_FRAGMENT_PRECISION "in vec4 v_fragmentColor;\n"
-                                                                                  "out vec4 fragColor;\n" KY_DASH_FRAGMENT
-                                                                                  "void main()\n"
-                                                                                  "{\n"
-                                                                                  "    dashPattern();\n"
-                                                                                  "    fragColor = v_fragmentColor;\n"
-                                                                                  "}\n";
+const char* const ccPosition_instance_uColor_Stipple_frag = KY_DASHED_VERTEX_COLOR_FRAGMENT;
 
 // 2: instanced geometry.
-const char* const ccPosition_instance_uColor_vert = KY_INSTANCE_INPUTS KY_INSTANCE_TRANSFORM
-    "void main()\n"
-    "{\n"
-    "    gl_Position = CC_MVPMatrix * instancePosition();\n"
-    "    v_fragmentColor = instanceColor();\n"
-    "}\n";
-const char* const ccPosition_instance_uColor_frag = KY_FRAGMENT_PRECISION "in vec4 v_fragmentColor;\n"
-                                                                          "out vec4 fragColor;\n"
-                                                                          "void main()\n"
-                                                                          "{\n"
-                                                                          "    fragColor = v_fragmentColor;\n"
-                                                                          "}\n";
+const char* const ccPosition_instance_uColor_vert = KY_INSTANCE_VERTEX;
+const char* const ccPosition_instance_uColor_frag = KY_VERTEX_COLOR_FRAGMENT;
 
 // 3: one-colour fills screened by the checkerboard.
 const char* const ccPosition_uColor_vert_Stipple_Fill = "in vec4 a_position;\n"
@@ -161,12 +173,7 @@ const char* const ccPosition_uColor_frag_Stipple_Fill = KY_FRAGMENT_PRECISION "u
                                                                               "}\n";
 
 // 4: instanced fills screened by the checkerboard.
-const char* const ccPosition_instance_uColor_Stipple_vert_Fill = KY_INSTANCE_INPUTS KY_INSTANCE_TRANSFORM
-    "void main()\n"
-    "{\n"
-    "    gl_Position = CC_MVPMatrix * instancePosition();\n"
-    "    v_fragmentColor = instanceColor();\n"
-    "}\n";
+const char* const ccPosition_instance_uColor_Stipple_vert_Fill = KY_INSTANCE_VERTEX;
 const char* const ccPosition_instance_uColor_Stipple_frag_Fill = KY_FRAGMENT_PRECISION "in vec4 v_fragmentColor;\n"
                                                                                        "out vec4 fragColor;\n"
                                                                                        "void main()\n"
@@ -316,12 +323,7 @@ const char* const ccPosition_xLine_uColor_vert = KY_XLINE_VERTEX "void main()\n"
                                                                  "    gl_PointSize = u_pointSize;\n"
                                                                  "    v_fragmentColor = u_color;\n"
                                                                  "}\n";
-const char* const ccPosition_xLine_uColor_frag = KY_FRAGMENT_PRECISION "in vec4 v_fragmentColor;\n"
-                                                                       "out vec4 fragColor;\n"
-                                                                       "void main()\n"
-                                                                       "{\n"
-                                                                       "    fragColor = v_fragmentColor;\n"
-                                                                       "}\n";
+const char* const ccPosition_xLine_uColor_frag = KY_VERTEX_COLOR_FRAGMENT;
 
 // 11: construction lines and rays with the dash pattern.
 const char* const ccPosition_xLine_Stipple_uColor_vert = KY_XLINE_VERTEX KY_DASH_VARYINGS_OUT
@@ -334,13 +336,7 @@ const char* const ccPosition_xLine_Stipple_uColor_vert = KY_XLINE_VERTEX KY_DASH
     "    startPos = vertPos;\n"
     "    v_fragmentColor = u_color;\n"
     "}\n";
-const char* const ccPosition_xLine_Stipple_uColor_frag = KY_FRAGMENT_PRECISION "in vec4 v_fragmentColor;\n"
-                                                                               "out vec4 fragColor;\n" KY_DASH_FRAGMENT
-                                                                               "void main()\n"
-                                                                               "{\n"
-                                                                               "    dashPattern();\n"
-                                                                               "    fragColor = v_fragmentColor;\n"
-                                                                               "}\n";
+const char* const ccPosition_xLine_Stipple_uColor_frag = KY_DASHED_VERTEX_COLOR_FRAGMENT;
 
 const char* const ccPosition_xLine_uColor_vertInstance = ccPosition_uColor_vert;
 const char* const ccPosition_xLine_uColor_fragInstance = ccPosition_uColor_frag;
