@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -103,12 +104,16 @@ TEST(KyOpenGLWindowsGl, StartsOnceAndRestartsAfterStop)
 // Without a display GLFW cannot start; the engine says so and stays stopped.
 TEST(KyOpenGLWindows, WithoutDisplayInitFailsQuietly)
 {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(KyOpenGLWindows::InitOpenGL());
     EXPECT_FALSE(KyOpenGLWindows::isInitialized());
     KyOpenGLWindows::UnInitOpenGL();
     EXPECT_FALSE(KyOpenGLWindows::isInitialized());
+    if (display)
+        setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST(KyOpenGLWindows, VersionTextsOfOpenGlThreeAndLaterAreSupported)
