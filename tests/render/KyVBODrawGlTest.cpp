@@ -158,7 +158,7 @@ TEST_F(PoolDrawGl, ResidentAndStreamedPoolsDrawTheirLine)
     for (bool resident : {true, false}) {
         SCOPED_TRACE(resident);
         clear();
-        auto* pool = makePool<_kyV3F_LINE>(kRed, kLine, {0}, resident);
+        auto* pool = makePool<_kyV3F_LINE>(kRed, kLine, {0, 2}, resident);
         EXPECT_EQ(pool->dirty, 0);
         EXPECT_TRUE(pool->isHaveIndex(0, 0));
         EXPECT_EQ(pool->indexList(0, 0)->indices, nullptr) << "the CPU list goes after the upload";
@@ -176,6 +176,14 @@ TEST_F(PoolDrawGl, ResidentAndStreamedPoolsDrawTheirLine)
             EXPECT_EQ(pool->indexList(0, 0)->vao, 0u);
             EXPECT_NE(pool->indexList(0, 0)->ebo, 0u);
         }
+        // Points: the first vertex from the point list, or every vertex of
+        // the solid list when the pool is streamed.
+        clear();
+        EXPECT_TRUE(pool->drawPoints(manager, &param));
+        const KyGlImage points = image();
+        EXPECT_TRUE(pixelIs(points, 4, 23, 255, 0, 0));
+        EXPECT_TRUE(pixelIs(points, 30, 23, 0, 0, 0));
+        EXPECT_TRUE(pixelIs(points, 59, 23, resident ? 0 : 255, 0, 0));
         // A clip key never used draws nothing.
         clear();
         stuDrawParam clipped;
@@ -242,6 +250,9 @@ TEST_F(PoolDrawGl, PerFormatDrawTables)
     const KyGlImage edges = image();
     EXPECT_TRUE(pixelIs(edges, 20, 43, 255, 0, 0));
     EXPECT_TRUE(pixelIs(edges, 4, 27, 0, 0, 0));
+    clear();
+    EXPECT_TRUE(triangles->drawStokeLine(manager, &param));
+    EXPECT_TRUE(pixelIs(image(), 20, 43, 255, 0, 0));
     clear();
     EXPECT_TRUE(_kyV3F_TRIANGLE::draw(triangles->indexList(0, 0), manager, 0, kRed, 1.0f, &param));
     EXPECT_TRUE(pixelIs(image(), 10, 37, 255, 0, 0));

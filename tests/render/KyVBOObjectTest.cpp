@@ -88,9 +88,17 @@ TEST_F(VboObjects, AnObjectAllocatesOnceAndKeepsItsFirstIndexList)
         EXPECT_EQ(scope.allocate(3, &store, 0, 1), nullptr);
     }
 
-    unsigned short* list = mallocIndices({0, 1, 2});
+    // An indexed kind adds nothing before it has its list.
+    triangle.addDrawIndices(false, KYGLVAOD_SOLID, 0);
+    EXPECT_EQ(first->pool->indexList(0, 0)->count, 0);
+    unsigned short* list = mallocIndices({0, 2, 1});
     triangle.takeIndices(&list, 3);
     EXPECT_EQ(list, nullptr);
+    triangle.addDrawIndices(false, KYGLVAOD_SOLID, 0);
+    const KyGLVAO* solid = first->pool->indexList(0, 0);
+    ASSERT_EQ(solid->count, 3);
+    const uint16_t base = uint16_t(first->offset / 12);
+    EXPECT_EQ(solid->indices[1], base + 2);
     unsigned short* kept = triangle.indices;
     unsigned short* second = mallocIndices({2, 1, 0});
     triangle.takeIndices(&second, 3);

@@ -166,9 +166,8 @@ public:
     uint8_t translucency;
 
 protected:
-    using DrawFn = bool (*)(KyGLVAO*, KyOpenGLRenderingManage*, unsigned, unsigned, float, stuDrawParam*);
-    using DrawInstanceFn = bool (*)(KyGLVAO*, KyOpenGLRenderingManage*, unsigned, unsigned, int, bool, unsigned,
-                                    unsigned, float);
+    using DrawFn = DrawListFn*;
+    using DrawInstanceFn = DrawInstanceListFn*;
 
     KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint64_t key, uint32_t colourWord,
                        const Ky::stuPixel* layerColor, float width);
@@ -177,10 +176,10 @@ protected:
     void reLoadGlBufferWith(bool resident, const std::function<void()>& setVertexAttrib, bool wideCapable);
     bool drawWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawList,
                   const std::function<void()>& setVertexAttrib);
-    bool drawPointsWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawList,
-                        const std::function<void()>& setVertexAttrib);
-    bool drawStokeLineWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawList,
-                           const std::function<void()>& setVertexAttrib);
+    // Draws one list (own or the clip key's) with the layer colour unchanged.
+    bool drawOneListWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawList,
+                         const std::function<void()>& setVertexAttrib, unsigned listType, unsigned drawType,
+                         float width);
     bool drawInstanceWith(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer, uint32_t instanceCount,
                           bool stipple, uint32_t callerColour, stuDrawParam* param, unsigned type,
                           DrawInstanceFn drawList, const std::function<void()>& setVertexAttrib);
@@ -215,11 +214,14 @@ public:
     }
     bool drawPoints(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
     {
-        return drawPointsWith(manager, param, &T::draw, &T::callSetVertexAttrib);
+        // Streamed pools have no point lists: their solid list's vertices serve.
+        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib,
+                               vbo != 0 ? KYGLVAOD_POINT : KYGLVAOD_SOLID, KYGLVAOD_POINT, 0.0f);
     }
     bool drawStokeLine(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
     {
-        return drawStokeLineWith(manager, param, &T::draw, &T::callSetVertexAttrib);
+        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib, KYGLVAOD_STOKELINE,
+                               KYGLVAOD_STOKELINE, widthFactor);
     }
     bool drawInstance(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer, uint32_t instanceCount, bool stipple,
                       uint32_t callerColour, stuDrawParam* param) override

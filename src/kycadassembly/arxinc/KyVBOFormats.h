@@ -92,6 +92,19 @@ private:
 // above is set.
 KYCAD_API void assertGlContext();
 
+// The draw of one index list of a pool: `type` picks program and primitive
+// (0 solid, 1 stippled, 2 points, 3 outline), `colour` is the colour word
+// (u_color); false when nothing was drawn (no row for the type, no program,
+// no texture). The width is not used.
+using DrawListFn = bool(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
+                        stuDrawParam* param);
+// The instanced draw of one index list over `instanceCount` 100-byte records
+// of `instanceBuffer`: u_color from `colour` for colour type 2 of
+// `colourWord`, else from `colourWord`.
+using DrawInstanceListFn = bool(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type,
+                                unsigned instanceBuffer, int instanceCount, bool stipple, unsigned colour,
+                                unsigned colourWord, float width);
+
 // Two floats: x, y.
 struct KYCAD_API _kyV2F_POINT
 {
@@ -118,10 +131,8 @@ struct KYCAD_API _kyV3F_POINT
     static constexpr uint8_t kFormatCode = 6;
     static void callSetVertexAttrib();
     // Points with program 6 whatever the type.
-    static bool draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
-                     stuDrawParam* param);
-    static bool drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
-                             int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width);
+    static DrawListFn draw;
+    static DrawInstanceListFn drawInstance;
     static bool isCanBeDisplayedInLineWidth() { return false; }
     static bool isSupportTransparencyDisplayed() { return true; }
 };
@@ -134,10 +145,8 @@ struct KYCAD_API _kyV3F_LINE
     static constexpr uint8_t kFormatCode = 2;
     static void callSetVertexAttrib();
     // Type 0 plain lines, 1 stippled lines, 2 points; type 3 draws nothing.
-    static bool draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
-                     stuDrawParam* param);
-    static bool drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
-                             int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width);
+    static DrawListFn draw;
+    static DrawInstanceListFn drawInstance;
     static bool isCanBeDisplayedInLineWidth() { return true; }
     static bool isSupportTransparencyDisplayed() { return true; }
 };
@@ -149,10 +158,8 @@ struct KYCAD_API _kyV3F_LINE_FILL
     static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 5;
     static void callSetVertexAttrib();
-    static bool draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
-                     stuDrawParam* param);
-    static bool drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
-                             int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width);
+    static DrawListFn draw;
+    static DrawInstanceListFn drawInstance;
     static bool isCanBeDisplayedInLineWidth() { return false; }
     static bool isSupportTransparencyDisplayed() { return true; }
 };
@@ -164,10 +171,8 @@ struct KYCAD_API _kyV3F_TRIANGLE
     static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 4;
     static void callSetVertexAttrib();
-    static bool draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
-                     stuDrawParam* param);
-    static bool drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
-                             int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width);
+    static DrawListFn draw;
+    static DrawInstanceListFn drawInstance;
     static bool isCanBeDisplayedInLineWidth() { return false; }
     static bool isSupportTransparencyDisplayed() { return true; }
 };
@@ -180,10 +185,8 @@ struct KYCAD_API _kyV3F_T2F
     static constexpr uint8_t kFormatCode = 7;
     static void callSetVertexAttrib();
     // Draws nothing while the pool's texture handle has no texture.
-    static bool draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
-                     stuDrawParam* param);
-    static bool drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
-                             int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width);
+    static DrawListFn draw;
+    static DrawInstanceListFn drawInstance;
     static bool isCanBeDisplayedInLineWidth() { return false; }
     static bool isSupportTransparencyDisplayed() { return true; }
 };
@@ -196,8 +199,7 @@ struct KYCAD_API _kyV3F_XLINE
     static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 8;
     static void callSetVertexAttrib();
-    static bool draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
-                     stuDrawParam* param);
+    static DrawListFn draw;
     static bool isCanBeDisplayedInLineWidth() { return false; }
     static bool isSupportTransparencyDisplayed() { return true; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -81,8 +82,8 @@ protected:
     void releaseRange();
 };
 
-// The kinds. "Indices" kinds keep a list of vertex numbers relative to the
-// first vertex of their range.
+// Kinds that keep a list of vertex numbers relative to the first vertex of
+// their range.
 class KYCAD_API KyVBOIndexedObject : public KyVBOObject
 {
 public:
@@ -91,100 +92,113 @@ public:
 
     unsigned short* indices = nullptr;
     uint32_t indexCount = 0;
-
-protected:
-    void addIndexedDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey);
 };
 
-class KYCAD_API KyVBOV3F_LINES : public KyVBOObject
+namespace KyVBO
+{
+// Writes x, y (logic or document coordinates, converted to small ones by the
+// published view) and z (the published elevation outside 3-D mode) of
+// record i of `stride` bytes.
+KYCAD_API void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic);
+// An object's allocation from the store's collection of the format
+// `formatCode`, in the published line-weight row or in row 0.
+KYCAD_API void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
+                                    SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                                    KyGLVBOMemPoolsBase** outPools);
+// Appends the object's indices (its own list for an indexed kind).
+KYCAD_API void addObjectDrawIndices(KyVBOObject* object, const unsigned short* indices, uint32_t indexCount,
+                                    bool onlyIfDirty, KYGLVAODTYPE type, unsigned clipKey);
+} // namespace KyVBO
+
+// What every kind does the same way for its vertex record `Format`.
+template <class Format, bool PublishedRow, class Base = KyVBOObject>
+class KyVBOFormatObject : public Base
+{
+public:
+    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, true);
+    }
+    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, true);
+    }
+    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, false);
+    }
+    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, false);
+    }
+    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override
+    {
+        if constexpr (std::is_base_of_v<KyVBOIndexedObject, Base>) {
+            // Nothing to add without the list.
+            if (this->indices)
+                KyVBO::addObjectDrawIndices(this, this->indices, this->indexCount, onlyIfDirty, type, clipKey);
+        } else {
+            KyVBO::addObjectDrawIndices(this, nullptr, 0, onlyIfDirty, type, clipKey);
+        }
+    }
+    void markPoolDirty() override
+    {
+        if (this->range && this->range->pool)
+            this->range->pool->dirty = 1;
+    }
+    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                        KyVBO::KyGLVBOMemPoolsBase** outPools) override
+    {
+        return KyVBO::allocObjectVertices(this, Format::kFormatCode, PublishedRow, count, store, colourWord, layerKey,
+                                          outPools);
+    }
+};
+
+// Line segments: records 2k and 2k + 1.
+class KYCAD_API KyVBOV3F_LINES : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true>
 {
 public:
     int getType() override { return 4; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
     double elevation() override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
-class KYCAD_API KyVBOV3F_LINES_INDICES : public KyVBOIndexedObject
+// Line segments: index entries 2k and 2k + 1.
+class KYCAD_API KyVBOV3F_LINES_INDICES : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true, KyVBOIndexedObject>
 {
 public:
     int getType() override { return 4; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
-class KYCAD_API KyVBOV3F_LINES_FILL : public KyVBOObject
+// Hatch pattern lines, always in row 0.
+class KYCAD_API KyVBOV3F_LINES_FILL : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, false>
 {
 public:
     int getType() override { return 6; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    // Always row 0.
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
-class KYCAD_API KyVBOV3F_LINES_FILL_INDICES : public KyVBOIndexedObject
+class KYCAD_API KyVBOV3F_LINES_FILL_INDICES
+    : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, true, KyVBOIndexedObject>
 {
 public:
     int getType() override { return 4; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
-class KYCAD_API KyVBOV3F_POINT : public KyVBOObject
+// Every record a point; row 0.
+class KYCAD_API KyVBOV3F_POINT : public KyVBOFormatObject<KyVBO::_kyV3F_POINT, false>
 {
 public:
     int getType() override { return 7; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
     double elevation() override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    // Always row 0.
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
-class KYCAD_API KyVBOV3F_TRIANGLE : public KyVBOIndexedObject
+// Triangles: index entries 3k .. 3k + 2; row 0.
+class KYCAD_API KyVBOV3F_TRIANGLE : public KyVBOFormatObject<KyVBO::_kyV3F_TRIANGLE, false, KyVBOIndexedObject>
 {
 public:
     int getType() override { return 5; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
+    // Copies *list when the object has none; the caller keeps its list.
     void copyIndices(unsigned short** list, unsigned count) override;
     double elevation() override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    // Always row 0.
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
 // Triangles whose first edges are also outline edges, drawn as lines of
@@ -203,38 +217,23 @@ public:
     int strokeWidth;
 };
 
-class KYCAD_API KyVBOV3F_T2F_IMAGE : public KyVBOIndexedObject
+// Index triples of a textured quad; row 0.
+class KYCAD_API KyVBOV3F_T2F_IMAGE : public KyVBOFormatObject<KyVBO::_kyV3F_T2F, false, KyVBOIndexedObject>
 {
 public:
     int getType() override { return 8; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
     void copyIndices(unsigned short** list, unsigned count) override;
     double elevation() override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    // Always row 0.
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
     // float(u), float(v) into the texture fields of vertex i.
     virtual void setTexCoord(void* vertices, int i, double u, double v);
 };
 
-class KYCAD_API KyVBOV3F_XLINE : public KyVBOObject
+// Records 2k and 2k + 1 are the two records of one construction line or ray.
+class KYCAD_API KyVBOV3F_XLINE : public KyVBOFormatObject<KyVBO::_kyV3F_XLINE, true>
 {
 public:
     int getType() override { return 9; }
-    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override;
-    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override;
-    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override;
     double elevation() override;
-    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override;
-    void markPoolDirty() override;
-    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
-                        KyVBO::KyGLVBOMemPoolsBase** outPools) override;
 };
 
 // The build scope of one object: publishes the view, the elevation, the

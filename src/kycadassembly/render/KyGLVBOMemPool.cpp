@@ -578,38 +578,18 @@ bool KyGLVBOMemPoolBase::drawWith(KyOpenGLRenderingManage* manager, stuDrawParam
     return true;
 }
 
-bool KyGLVBOMemPoolBase::drawPointsWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawFn,
-                                        const std::function<void()>& setVertexAttrib)
+bool KyGLVBOMemPoolBase::drawOneListWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawFn,
+                                         const std::function<void()>& setVertexAttrib, unsigned listType,
+                                         unsigned drawType, float width)
 {
     const unsigned key = param ? unsigned(param->key) : 0;
     KyGLVAO** lists = listsFor(key, false);
-    if (!lists)
-        return true;
-    KyGLVAO* list = vbo != 0 ? lists[KYGLVAOD_POINT] : lists[KYGLVAOD_SOLID];
-    if (list->uploadedCount == 0)
+    if (!lists || lists[listType]->uploadedCount == 0)
         return true;
     const uint32_t c = drawColour(false, param ? param->mode : 0);
     const bool temporary = createTempGlBuffer();
-    drawList(list, temporary, setVertexAttrib,
-             [&](KyGLVAO* l) { return drawFn(l, manager, KYGLVAOD_POINT, c, 0.0f, param); });
-    deleteTempGlBuffer(temporary);
-    return true;
-}
-
-bool KyGLVBOMemPoolBase::drawStokeLineWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawFn,
-                                           const std::function<void()>& setVertexAttrib)
-{
-    const unsigned key = param ? unsigned(param->key) : 0;
-    KyGLVAO** lists = listsFor(key, false);
-    if (!lists)
-        return true;
-    KyGLVAO* list = lists[KYGLVAOD_STOKELINE];
-    if (list->uploadedCount == 0)
-        return true;
-    const uint32_t c = drawColour(false, param ? param->mode : 0);
-    const bool temporary = createTempGlBuffer();
-    drawList(list, temporary, setVertexAttrib,
-             [&](KyGLVAO* l) { return drawFn(l, manager, KYGLVAOD_STOKELINE, c, widthFactor, param); });
+    drawList(lists[listType], temporary, setVertexAttrib,
+             [&](KyGLVAO* l) { return drawFn(l, manager, drawType, c, width, param); });
     deleteTempGlBuffer(temporary);
     return true;
 }

@@ -22,31 +22,6 @@ unsigned char s_lineWeightClass = 0;
 
 constexpr double kMaxDepth = 10240.0;
 
-// Writes x, y and z of the record at `record` from small coordinates.
-void writePosition(void* record, double x, double y, double z)
-{
-    float* fields = static_cast<float*>(record);
-    fields[0] = float(x);
-    fields[1] = float(y);
-    fields[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
-}
-
-template <size_t Stride>
-void setFromLogic(void* vertices, int i, double x, double y, double z)
-{
-    if (s_view)
-        s_view->FastLToSmallCoordinates(x, y);
-    writePosition(static_cast<uint8_t*>(vertices) + size_t(i) * Stride, x, y, z);
-}
-
-template <size_t Stride>
-void setFromDoc(void* vertices, int i, double x, double y, double z)
-{
-    if (s_view)
-        s_view->FastDocToSmallCoordinates(x, y);
-    writePosition(static_cast<uint8_t*>(vertices) + size_t(i) * Stride, x, y, z);
-}
-
 const float* recordAt(const KyVBO::stuPoolRange* range, uint32_t index)
 {
     const KyVBO::KyGLVBOMemPoolBase* pool = range->pool;
@@ -84,8 +59,6 @@ template <class T>
 void* allocFrom(Getter<T> getter, KyVBOObject* object, unsigned count, SpaceData* store, unsigned colourWord,
                 unsigned long long layerKey, uint32_t row, KyVBO::KyGLVBOMemPoolsBase** outPools)
 {
-    if (object->range || !store || count == 0 || count > KyVBO::KyGLVBOMemPoolBase::kMaxRecords)
-        return nullptr;
     KyVBO::KyGLVBOMemPools<T>* pools = (store->*getter)(layerKey, colourWord, s_colour);
     KyVBO::stuPoolRange* range = nullptr;
     void* first = pools->allocVertices(count, &range, row);
@@ -159,102 +132,7 @@ void KyVBOIndexedObject::takeIndices(unsigned short** list, unsigned count)
     *list = nullptr;
 }
 
-void KyVBOIndexedObject::addIndexedDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    if (poolTakes(range, onlyIfDirty) && indices)
-        range->pool->addEBOIndexWithIndices(range, indices, indexCount, type, clipKey);
-}
-
 // ---- the kinds ----
-
-#define KY_VBO_SETTERS(Kind, Stride)                                                                          \
-    void Kind::setVertexFromLogic(void* vertices, int i, float x, float y, float z)                           \
-    {                                                                                                         \
-        setFromLogic<Stride>(vertices, i, x, y, z);                                                           \
-    }                                                                                                         \
-    void Kind::setVertexFromLogic(void* vertices, int i, double x, double y, double z)                        \
-    {                                                                                                         \
-        setFromLogic<Stride>(vertices, i, x, y, z);                                                           \
-    }                                                                                                         \
-    void Kind::setVertexFromDoc(void* vertices, int i, float x, float y, float z)                             \
-    {                                                                                                         \
-        setFromDoc<Stride>(vertices, i, x, y, z);                                                             \
-    }                                                                                                         \
-    void Kind::setVertexFromDoc(void* vertices, int i, double x, double y, double z)                          \
-    {                                                                                                         \
-        setFromDoc<Stride>(vertices, i, x, y, z);                                                             \
-    }                                                                                                         \
-    void Kind::markPoolDirty()                                                                                \
-    {                                                                                                         \
-        if (range && range->pool)                                                                             \
-            range->pool->dirty = 1;                                                                           \
-    }
-
-KY_VBO_SETTERS(KyVBOV3F_LINES, 12)
-KY_VBO_SETTERS(KyVBOV3F_LINES_INDICES, 12)
-KY_VBO_SETTERS(KyVBOV3F_LINES_FILL, 12)
-KY_VBO_SETTERS(KyVBOV3F_LINES_FILL_INDICES, 12)
-KY_VBO_SETTERS(KyVBOV3F_POINT, 12)
-KY_VBO_SETTERS(KyVBOV3F_TRIANGLE, 12)
-KY_VBO_SETTERS(KyVBOV3F_T2F_IMAGE, 20)
-KY_VBO_SETTERS(KyVBOV3F_XLINE, 28)
-#undef KY_VBO_SETTERS
-
-void* KyVBOV3F_LINES::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                    unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, this, count, store,
-                                         colourWord, layerKey, s_lineWeightClass, outPools);
-}
-
-void* KyVBOV3F_LINES_INDICES::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                            unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, this, count, store,
-                                         colourWord, layerKey, s_lineWeightClass, outPools);
-}
-
-void* KyVBOV3F_LINES_FILL::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                         unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_LINE_FILL>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL, this, count,
-                                              store, colourWord, layerKey, 0, outPools);
-}
-
-void* KyVBOV3F_LINES_FILL_INDICES::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                                 unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_LINE_FILL>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL, this, count,
-                                              store, colourWord, layerKey, s_lineWeightClass, outPools);
-}
-
-void* KyVBOV3F_POINT::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                    unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_POINT>(&SpaceData::GetMemPoolForLayerNew_kyV3F_POINT, this, count, store,
-                                          colourWord, layerKey, 0, outPools);
-}
-
-void* KyVBOV3F_TRIANGLE::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                       unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_TRIANGLE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE, this, count, store,
-                                             colourWord, layerKey, 0, outPools);
-}
-
-void* KyVBOV3F_T2F_IMAGE::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                        unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_T2F>(&SpaceData::GetMemPoolForLayerNew_kyV3F_T2F, this, count, store,
-                                        colourWord, layerKey, 0, outPools);
-}
-
-void* KyVBOV3F_XLINE::allocVertices(unsigned count, SpaceData* store, unsigned colourWord,
-                                    unsigned long long layerKey, KyVBO::KyGLVBOMemPoolsBase** outPools)
-{
-    return allocFrom<KyVBO::_kyV3F_XLINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE, this, count, store,
-                                          colourWord, layerKey, s_lineWeightClass, outPools);
-}
 
 double KyVBOV3F_LINES::elevation()
 {
@@ -279,50 +157,6 @@ double KyVBOV3F_TRIANGLE::elevation()
 double KyVBOV3F_T2F_IMAGE::elevation()
 {
     return firstIndexedZ(range, indices, indexCount);
-}
-
-void KyVBOV3F_LINES::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    if (poolTakes(range, onlyIfDirty))
-        range->pool->addEBOIndex(range, type, clipKey);
-}
-
-void KyVBOV3F_LINES_FILL::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    if (poolTakes(range, onlyIfDirty))
-        range->pool->addEBOIndex(range, type, clipKey);
-}
-
-void KyVBOV3F_POINT::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    if (poolTakes(range, onlyIfDirty))
-        range->pool->addEBOIndex(range, type, clipKey);
-}
-
-void KyVBOV3F_XLINE::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    if (poolTakes(range, onlyIfDirty))
-        range->pool->addEBOIndex(range, type, clipKey);
-}
-
-void KyVBOV3F_LINES_INDICES::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    addIndexedDrawIndices(onlyIfDirty, type, clipKey);
-}
-
-void KyVBOV3F_LINES_FILL_INDICES::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    addIndexedDrawIndices(onlyIfDirty, type, clipKey);
-}
-
-void KyVBOV3F_TRIANGLE::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    addIndexedDrawIndices(onlyIfDirty, type, clipKey);
-}
-
-void KyVBOV3F_T2F_IMAGE::addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
-{
-    addIndexedDrawIndices(onlyIfDirty, type, clipKey);
 }
 
 void KyVBOV3F_TRIANGLE::copyIndices(unsigned short** list, unsigned count)
@@ -506,9 +340,66 @@ void InsertAfterHead(KyVBOObject* head, KyVBOObject* object)
     head->next = object;
 }
 
+void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic)
+{
+    if (s_view) {
+        if (fromLogic)
+            s_view->FastLToSmallCoordinates(x, y);
+        else
+            s_view->FastDocToSmallCoordinates(x, y);
+    }
+    float* record = reinterpret_cast<float*>(static_cast<uint8_t*>(vertices) + size_t(i) * stride);
+    record[0] = float(x);
+    record[1] = float(y);
+    record[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
+}
+
+void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
+                          SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                          KyGLVBOMemPoolsBase** outPools)
+{
+    if (!object || object->range || !store || count == 0 || count > KyGLVBOMemPoolBase::kMaxRecords)
+        return nullptr;
+    const uint32_t row = publishedRow ? s_lineWeightClass : 0;
+    switch (formatCode) {
+    case _kyV3F_LINE::kFormatCode:
+        return allocFrom<_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, object, count, store,
+                                      colourWord, layerKey, row, outPools);
+    case _kyV3F_LINE_FILL::kFormatCode:
+        return allocFrom<_kyV3F_LINE_FILL>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL, object, count, store,
+                                           colourWord, layerKey, row, outPools);
+    case _kyV3F_POINT::kFormatCode:
+        return allocFrom<_kyV3F_POINT>(&SpaceData::GetMemPoolForLayerNew_kyV3F_POINT, object, count, store,
+                                       colourWord, layerKey, row, outPools);
+    case _kyV3F_TRIANGLE::kFormatCode:
+        return allocFrom<_kyV3F_TRIANGLE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE, object, count, store,
+                                          colourWord, layerKey, row, outPools);
+    case _kyV3F_T2F::kFormatCode:
+        return allocFrom<_kyV3F_T2F>(&SpaceData::GetMemPoolForLayerNew_kyV3F_T2F, object, count, store,
+                                     colourWord, layerKey, row, outPools);
+    case _kyV3F_XLINE::kFormatCode:
+        return allocFrom<_kyV3F_XLINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE, object, count, store,
+                                       colourWord, layerKey, row, outPools);
+    default:
+        return nullptr;
+    }
+}
+
+void addObjectDrawIndices(KyVBOObject* object, const unsigned short* indices, uint32_t indexCount,
+                          bool onlyIfDirty, KYGLVAODTYPE type, unsigned clipKey)
+{
+    stuPoolRange* range = object->range;
+    if (!poolTakes(range, onlyIfDirty))
+        return;
+    if (indices)
+        range->pool->addEBOIndexWithIndices(range, indices, indexCount, type, clipKey);
+    else
+        range->pool->addEBOIndex(range, type, clipKey);
+}
+
 void setV3FVertex(void* vertices, int i, double x, double y, double z)
 {
-    setFromDoc<12>(vertices, i, x, y, z);
+    writeVertex(vertices, sizeof(_kyV3F_LINE), i, x, y, z, false);
 }
 
 stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, double y2, double z2,
