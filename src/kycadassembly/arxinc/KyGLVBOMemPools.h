@@ -47,7 +47,7 @@ public:
     uint32_t colour() const { return m_colour; }
     const Ky::stuPixel* layerColour() const { return m_layerColour; }
     // lifetime: the collection's.
-    Row* rows() { return m_rowVectors; }
+    Row* rows() { return m_rows; }
     const Row& row(int index) const { return m_rowVectors[index]; }
 
 protected:
