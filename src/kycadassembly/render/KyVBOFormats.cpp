@@ -117,7 +117,8 @@ uint32_t bindTextureOf(KyOpenGLRenderingManage* manager, uint32_t word)
     return texture;
 }
 
-// The instanced draw of one list (steps 4 to 6).
+// The instanced draw of one list: the instance attributes bound to the
+// program's locations, then the draw.
 bool drawInstanced(KyGLVAO* vao, KyOpenGLRenderingManage* manager, DrawRow row, unsigned instanceBuffer,
                    int instanceCount, uint32_t colourForUniform, int colourType)
 {
@@ -160,7 +161,7 @@ bool drawInstanced(KyGLVAO* vao, KyOpenGLRenderingManage* manager, DrawRow row, 
     return true;
 }
 
-// Step 1 and the common path of the untextured instanced draws.
+// The colour choice and the common path of the untextured instanced draws.
 bool drawInstanceOfRow(KyGLVAO* vao, KyOpenGLRenderingManage* manager, DrawRow row, unsigned instanceBuffer,
                        int instanceCount, unsigned colour, unsigned colourWord)
 {

@@ -54,7 +54,7 @@ bool poolTakes(const KyVBO::stuPoolRange* range, bool onlyIfDirty)
 template <class T>
 using Getter = KyVBO::KyGLVBOMemPools<T>* (SpaceData::*)(uint64_t, uint32_t, const Ky::stuPixel*);
 
-// Steps 2 to 4 of an object's allocation.
+// Takes the object's range from the store's collection of format T.
 template <class T>
 void* allocFrom(Getter<T> getter, KyVBOObject* object, unsigned count, SpaceData* store, unsigned colourWord,
                 unsigned long long layerKey, uint32_t row, KyVBO::KyGLVBOMemPoolsBase** outPools)
