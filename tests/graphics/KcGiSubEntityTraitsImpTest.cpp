@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "../database/KyDocumentFixture.h"
 #include "../database/KyDrawingFixture.h"
 #include "CCharCodePage.h"
 #include "GraphUnitOpt.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbEntityImp.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLayerTableRecordImp.h"
@@ -25,12 +27,14 @@
 #include "KyColorWord.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDisplay.h"
+#include "KyEntityDisplayDataControl.h"
 #include "KyFilter.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
 #include "KyShxFilesManage.h"
 #include "KySubEntityIdArray.h"
 #include "KyTempSetRegneBlockInstance.h"
+#include "KyUndo.h"
 #include "KyViewData.h"
 
 namespace
@@ -65,6 +69,21 @@ KcDbLinetypeDash dash(double length, int32_t kind = 1, KcDbObjectId style = KcDb
     made.length = length;
     made.style = style;
     return made;
+}
+
+// The display words of a layer record, read where the record keeps them.
+const KcDbLayerTableRecordImp& layerImp(const KcDbObjectId& id)
+{
+    KyIdListDirectReadObject reader(id);
+    return *KcDbLayerTableRecord::cast(reader.object())->getLayerTableRecordImp();
+}
+const uint32_t* colorWordOf(const KcDbObjectId& layer)
+{
+    return reinterpret_cast<const uint32_t*>(layerImp(layer).displayColorRef()->color);
+}
+const uint32_t* lineWeightWordOf(const KcDbObjectId& layer)
+{
+    return reinterpret_cast<const uint32_t*>(&layerImp(layer).displayColorRef()->lineWeight);
 }
 
 // A drawing with a display handle of its own, whose view shows one drawing
@@ -139,20 +158,6 @@ protected:
         KcDbObjectPointer<KcDbLayerTableRecord> layer(id, KcDb::kForWrite);
         ASSERT_EQ(layer.m_openStatus, Kcad::eOk);
         change(*layer.m_pObject);
-    }
-
-    static const KcDbLayerTableRecordImp& layerImp(const KcDbObjectId& id)
-    {
-        KyIdListDirectReadObject reader(id);
-        return *KcDbLayerTableRecord::cast(reader.object())->getLayerTableRecordImp();
-    }
-    static const uint32_t* colorWordOf(const KcDbObjectId& layer)
-    {
-        return reinterpret_cast<const uint32_t*>(layerImp(layer).displayColorRef()->color);
-    }
-    static const uint32_t* lineWeightWordOf(const KcDbObjectId& layer)
-    {
-        return reinterpret_cast<const uint32_t*>(&layerImp(layer).displayColorRef()->lineWeight);
     }
 
     static const Ky::stuDisplayParam& paramOf(KcGiSubEntityTraitsImp& traits)
@@ -1067,5 +1072,109 @@ TEST(ClipPointsTest, EntitiesShowUnderABoundaryWhenTheirExtentsMeetItsBoxAndPlan
     const KcDbEntity bare;
     EXPECT_TRUE(KyT::IsEntityInClipPoints(boundaryOf(3, 3, 5, 5, false).get(), &bare, nullptr))
         << "an entity without extents";
+}
+// ---- records that go away ----
+
+// Takes an entity's units out of the document's display, as the host does.
+class RemovingDisplayHook : public KyEntityDisplayHook
+{
+public:
+    explicit RemovingDisplayHook(void* displayHandle) : handle(displayHandle) {}
+    void RemoveSpaceData(KcDbEntity*, SpaceData::stuGraphUnit* unit) override
+    {
+        KyDisplay::RemoveSpaceData(unit, handle);
+        ++removals;
+    }
+    void DrawEntity(KcDbEntity*) override {}
+    void ApplyHighlight(KcDbEntity*, SpaceData::stuGraphUnit*, bool) override {}
+
+    void* handle;
+    int removals = 0;
+};
+
+class TraitsRecords : public DocumentTest
+{
+protected:
+    void TearDown() override
+    {
+        KyEntityDisplayHook::Install(previousHook);
+        DocumentTest::TearDown();
+    }
+
+    // One pass over the entities: each draws one wide line through the
+    // traits into the document's display and keeps it as its unit.
+    void drawPass(const std::vector<KcDbObjectId>& ids)
+    {
+        GraphUnitOptForSearchSpace builder(display.handle);
+        KcGiSubEntityTraitsImp traits(&database(), display.handle, 1.0, false, nullptr, &builder);
+        for (const KcDbObjectId& id : ids) {
+            KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+            ASSERT_EQ(entity.m_openStatus, Kcad::eOk);
+            builder.ReInitOpt(id.asOldId());
+            traits.setupFromEntity(entity.m_pObject, KcDbObjectId::kNull);
+            const Ky::stuDisplayParam& param = traits.getDisplayParam()->m_displayParam;
+            builder.SetDisplayParam(&param);
+            builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(40, 0), 1.0);
+            entity.m_pObject->getKcDbEntityImp()->SetGraphUnit(builder.GetLastGraphUnitData());
+            lastParam.m_displayParam = param;
+            lastProperty = *param.pLineGraphProperty;
+        }
+    }
+
+    RemovingDisplayHook hook{display.handle};
+    KyEntityDisplayHook* previousHook = KyEntityDisplayHook::Install(&hook);
+    CDisplayParam lastParam;
+    Ky::stuLineGraphProperty lastProperty;
+};
+
+TEST_F(TraitsRecords, UndoingTheAdditionOfALayerAndALinetypeLeavesNoUnitPointingIntoThem)
+{
+    KcDbDatabase& drawing = database();
+    KyUndo* undo = drawing.undoController();
+    undo->EnableRecordUndo(true);
+    const KcDbObjectId space = drawing.currentSpaceId();
+    const KcDbObjectId kept = appendTo(space, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(5, 0, 0)));
+
+    undo->InCmdFlag("ADD", 0);
+    auto* layerRecord = new KcDbLayerTableRecord();
+    KcCmColor green;
+    green.setColorIndex(3);
+    layerRecord->setColor(green);
+    layerRecord->setLineWeight(KcDb::kLnWt050);
+    const KcDbObjectId layer = addSymbolRecord<KcDbLayerTable>(&drawing, "GONE", layerRecord);
+    auto* linetypeRecord = new KcDbLinetypeTableRecord();
+    linetypeRecord->setNumDashes(2);
+    const KcDbObjectId linetype = addSymbolRecord<KcDbLinetypeTable>(&drawing, "GONE", linetypeRecord);
+    auto* line = new KcDbLine(KcGePoint3d(0, 10, 0), KcGePoint3d(5, 10, 0));
+    line->setLayer(layer);
+    line->setLinetype(linetype);
+    line->setColorIndex(256);
+    line->setLineWeight(KcDb::kLnWtByLayer);
+    const KcDbObjectId added = appendTo(space, line);
+
+    drawPass({kept, added});
+    EXPECT_EQ(lastProperty.puiColor, colorWordOf(layer));
+    EXPECT_EQ(lastProperty.puiLineWeight, lineWeightWordOf(layer));
+    EXPECT_EQ(lastProperty.pdwLayerIsShow, layerImp(layer).displayOnRef());
+    {
+        KyIdListDirectReadObject entity(added);
+        const SpaceData::stuGraphUnit* unit = KcDbEntity::cast(entity.object())->getKcDbEntityImp()->GetGraphUnit();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(static_cast<const SpaceData::stuThickLinePropery*>(unit->pData)->data, layerImp(layer).displayOnRef());
+    }
+    EXPECT_EQ(lastParam.m_displayParam.aryDash.size(), 2u) << "the linetype's pattern";
+    EXPECT_EQ(KyIdList::GetOpenState(layer), KyOpenState::kClosed) << "the pass has ended";
+
+    undo->InCmdFlag("U", 0);
+    undo->UndoCmd();
+    EXPECT_TRUE(KyIdList::IsNullOrErased(added));
+    EXPECT_TRUE(KyIdList::IsNullOrErased(layer));
+    EXPECT_EQ(hook.removals, 1) << "the added line's units left the display";
+
+    ASSERT_TRUE(static_cast<KyDisplay::stuDisplayHandle*>(display.handle)->pSpaceData->ReSet());
+    drawPass({kept});
+    // The remaining line draws on layer 0 with the drawing's current colour, ByLayer.
+    EXPECT_EQ(lastProperty.puiColor, colorWordOf(drawing.zeroLayerId()));
+    EXPECT_EQ(lastProperty.pdwLayerIsShow, lastParam.m_displayParam.pdwInheritedLayerIsShow);
 }
 } // namespace
