@@ -189,6 +189,68 @@ TEST_F(Dispersion, ArcWalksOfWholeTurnsAndWraps)
     EXPECT_EQ(none.size(), 2u) << "a zero span gives the start point and the end vertex";
 }
 
+// Every point of both arc walks lies on the arc and no chord strays further
+// from it than the chord tolerance of its radius, whatever the start angle.
+TEST_F(Dispersion, ArcChordsStayWithinTheChordTolerance)
+{
+    struct Case
+    {
+        double viewUnits;
+        double startDegrees;
+        double spanDegrees;
+    };
+    const std::vector<Case> cases = {
+        {10, 10.3, 200},  {10, -40, 200},   {10, -10.2, 30},  {0.3, -400, 340}, {50, -725.5, 91.3},
+        {50, -0.3, 359.9}, {300, -100.5, 90}, {300, 350, 100}, {900, -36, 50},   {900, 89.9, 360},
+    };
+    const KcGePoint2d center(40, -30);
+    const double scale = view().DlongToLlongDouble(1.0);
+    const KcGePoint2d logicalCenter(view().DxToLxDouble(center.x), view().DyToLyDouble(center.y));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.viewUnits << " view units from " << c.startDegrees << " over "
+                                          << c.spanDegrees);
+        const double radius = c.viewUnits * u;
+        const double a0 = c.startDegrees * kDegree, a1 = (c.startDegrees + c.spanDegrees) * kDegree;
+        // The six-decimal tables place a vertex up to 5e-7 of the radius off the circle.
+        const double offCircle = 1e-6;
+        auto check = [&](const std::vector<KcGePoint2d>& points, const KcGePoint2d& at, double r) {
+            ASSERT_GE(points.size(), 2u);
+            EXPECT_TRUE(near(points.front(), onCircle(at, r, c.startDegrees), offCircle * r));
+            EXPECT_TRUE(near(points.back(), onCircle(at, r, c.startDegrees + c.spanDegrees), offCircle * r));
+            const double tolerance = builder.CalceSamplePointsApproxPrecision(radius) / radius * r;
+            for (size_t i = 0; i < points.size(); ++i) {
+                EXPECT_NEAR((points[i] - at).length(), r, offCircle * r) << i;
+                if (i == 0)
+                    continue;
+                const KcGePoint2d middle((points[i - 1].x + points[i].x) / 2, (points[i - 1].y + points[i].y) / 2);
+                EXPECT_LE(r - (middle - at).length(), tolerance + offCircle * r) << "chord " << i;
+            }
+        };
+        check(take(builder.CreateDisperseArc_WebNew(center, radius, a0, a1)), center, radius);
+
+        SpaceData::stuDisperseArcPropery* record = builder.CreateDisperseArc(center, radius, a0, a1);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->pUnit, nullptr);
+        EXPECT_EQ(record->pUnit->pNext, nullptr) << "the arc lies inside the store";
+        std::vector<KcGePoint2d> logical;
+        for (uint32_t i = 0; i < record->pUnit->uiCount; ++i)
+            logical.emplace_back(record->pUnit->puiX[i], record->pUnit->puiY[i]);
+        SpaceData::FreePropDataDisperseArc(record);
+        // Logical points are whole numbers: one unit more off the circle.
+        const double r = radius * scale;
+        const std::vector<KcGePoint2d> exactEnds{onCircle(logicalCenter, r, c.startDegrees),
+                                                 onCircle(logicalCenter, r, c.startDegrees + c.spanDegrees)};
+        ASSERT_GE(logical.size(), 2u);
+        EXPECT_TRUE(near(logical.front(), exactEnds[0], offCircle * r + 1.5));
+        EXPECT_TRUE(near(logical.back(), exactEnds[1], offCircle * r + 1.5));
+        const double tolerance = builder.CalceSamplePointsApproxPrecision(radius) * scale;
+        for (size_t i = 1; i < logical.size(); ++i) {
+            const KcGePoint2d middle((logical[i - 1].x + logical[i].x) / 2, (logical[i - 1].y + logical[i].y) / 2);
+            EXPECT_LE(r - (middle - logicalCenter).length(), tolerance + offCircle * r + 1.5) << "chord " << i;
+        }
+    }
+}
+
 TEST_F(Dispersion, EllipsesOfEqualRadiiWalkLikeTheirCircle)
 {
     const KcGePoint2d center(5, 6);
