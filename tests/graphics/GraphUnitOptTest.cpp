@@ -164,6 +164,43 @@ TEST_F(Builder, AddingANullObjectLeavesTheUnitWithTheCaller)
     builder.FreeGraphUnit(unit);
 }
 
+TEST_F(Builder, AnObjectMakesTheUnitAnOpenGLUnitFiledBehindTheEntitysLastUnit)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(3);
+    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+    Unit* const before = builder.GetLastGraphUnitData();
+    ASSERT_NE(before, nullptr);
+
+    for (const bool withObject : {false, true}) {
+        SCOPED_TRACE(withObject);
+        Unit* unit = nullptr;
+        ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, true, before, false, false, 1));
+        Unit* const made = unit;
+        int object = 0;
+        builder.AddOpenGLObject(withObject ? &object : nullptr, unit, true, 0x10000, false);
+        if (!withObject) {
+            EXPECT_EQ(unit, made) << "the caller keeps the unit";
+            EXPECT_EQ(builder.GetLastGraphUnitData(), before);
+            builder.FreeGraphUnit(unit);
+            EXPECT_EQ(before->pNextOfEntity, nullptr) << "freeing unlinks it from the chain";
+            continue;
+        }
+        EXPECT_EQ(unit, nullptr);
+        EXPECT_EQ(builder.GetLastGraphUnitData(), made);
+        EXPECT_EQ(made->pPrevOfEntity, before);
+        EXPECT_EQ(before->pNextOfEntity, made);
+        EXPECT_TRUE(inGrid(made));
+        EXPECT_EQ(made->kind(), uint32_t(SpaceData::kOpenGLObject));
+        EXPECT_TRUE(made->uiFlag & SpaceData::c_uiFlagArea);
+        EXPECT_TRUE(made->uiFlag & 0x10000u) << "the extra flags";
+        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(made->pData);
+        EXPECT_EQ(record->pObject, &object);
+        record->pObject = nullptr; // the store must not release a stack object
+    }
+}
+
 TEST_F(Builder, SelectLinesInsideGoToTheGridOutsideToTheStaticList)
 {
     GraphUnitOptForSearchSpace builder(handle);
