@@ -275,6 +275,55 @@ TEST_F(Dispersion, EllipsesOfEqualRadiiWalkLikeTheirCircle)
     SpaceData::FreePropDataDisperseEllipse(empty);
 }
 
+// Both ellipse walks put every point on the rotated ellipse and close it; the
+// record walk, given logical lengths, steps as the drawing walk of the same
+// ellipse in drawing lengths.
+TEST_F(Dispersion, EllipseWalksStayOnTheRotatedEllipse)
+{
+    const double scale = view().DlongToLlongDouble(1.0);
+    const KcGePoint2d center(-70, 35);
+    const KcGePoint2d logicalCenter(view().DxToLxDouble(center.x), view().DyToLyDouble(center.y));
+    struct Case
+    {
+        double major, minor, rotation; // view units, view units, radians
+    };
+    for (const Case c : {Case{300, 100, 0.4}, Case{20, 60, -2.0}, Case{5, 0.5, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << c.major << " by " << c.minor << " turned " << c.rotation);
+        // How far `p` lies off the ellipse about `at` with radii scaled by `s`, in lengths of the larger radius.
+        auto off = [&](const KcGePoint2d& p, const KcGePoint2d& at, double s) {
+            const double dx = p.x - at.x, dy = p.y - at.y;
+            const double along = std::cos(c.rotation) * dx + std::sin(c.rotation) * dy;
+            const double across = -std::sin(c.rotation) * dx + std::cos(c.rotation) * dy;
+            const double a = c.major * u * s, b = c.minor * u * s;
+            return std::fabs(std::sqrt(along * along / (a * a) + across * across / (b * b)) - 1.0);
+        };
+        const KcGePoint2d start(center.x + std::cos(c.rotation) * c.major * u,
+                                center.y + std::sin(c.rotation) * c.major * u);
+
+        const std::vector<KcGePoint2d> drawn =
+            take(builder.CreateDisperseEllipse_WebNew(center, c.major * u, c.minor * u, c.rotation));
+        ASSERT_GE(drawn.size(), 9u);
+        EXPECT_TRUE(near(drawn.front(), start, 1e-9 * c.major * u));
+        EXPECT_TRUE(near(drawn.back(), start, 1e-9 * c.major * u)) << "closed at 360 degrees";
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_LE(off(drawn[i], center, 1.0), 1e-12) << i;
+
+        SpaceData::stuDisperseEllipsePropery* record = builder.CreateDisperseEllipse(
+            logicalCenter, c.major * u * scale, c.minor * u * scale, c.rotation);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->pUnit, nullptr);
+        EXPECT_EQ(record->pUnit->pNext, nullptr) << "the ellipse lies inside the store";
+        ASSERT_EQ(record->pUnit->uiCount, drawn.size());
+        // Logical points are whole numbers: up to a unit and a half off.
+        const double smaller = std::min(c.major, c.minor) * u * scale;
+        for (uint32_t i = 0; i < record->pUnit->uiCount; ++i) {
+            const KcGePoint2d p(record->pUnit->puiX[i], record->pUnit->puiY[i]);
+            EXPECT_LE(off(p, logicalCenter, scale), 1.5 / smaller) << i;
+        }
+        SpaceData::FreePropDataDisperseEllipse(record);
+    }
+}
+
 TEST_F(Dispersion, QuarteredCirclesStoreOneQuarterTurn)
 {
     const double scale = view().DlongToLlongDouble(1.0);
