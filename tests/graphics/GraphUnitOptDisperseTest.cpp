@@ -98,6 +98,34 @@ TEST_F(Dispersion, ViewRadiusSetsTheStepAndTheCirclePoints)
     EXPECT_EQ(coarsest.length(), 9) << "index 0 whatever the radius";
 }
 
+TEST(DisperseTables, StepsFollowTheirBandsAndTrigonometryHasSixDecimals)
+{
+    struct Band
+    {
+        int first, last, step;
+    };
+    const std::vector<Band> bands = {{0, 0, 45},    {1, 5, 30},     {6, 20, 18},   {21, 35, 15},
+                                     {36, 60, 10},  {61, 140, 9},   {141, 351, 6}, {352, 486, 5},
+                                     {487, 590, 3}, {591, 997, 2},  {998, 1000, 1}};
+    int expected = 0;
+    for (const Band& band : bands) {
+        SCOPED_TRACE(band.first);
+        EXPECT_EQ(band.first, expected) << "the bands cover every view radius once";
+        for (int index = band.first; index <= band.last; ++index)
+            ASSERT_EQ(GraphUnitOpt::c_aryDisperseCircleAngle[index], band.step) << index;
+        expected = band.last + 1;
+    }
+    EXPECT_EQ(expected, 1001);
+
+    EXPECT_EQ(GraphUnitOpt::c_arySinValue[1], 0.017452);
+    for (int degree = 0; degree <= 360; ++degree) {
+        SCOPED_TRACE(degree);
+        EXPECT_NEAR(GraphUnitOpt::c_arySinValue[degree], std::sin(degree * kDegree), 5e-7);
+        EXPECT_NEAR(GraphUnitOpt::c_aryCosValue[degree], std::cos(degree * kDegree), 5e-7);
+        EXPECT_EQ(std::round(GraphUnitOpt::c_arySinValue[degree] * 1e6) / 1e6, GraphUnitOpt::c_arySinValue[degree]);
+    }
+}
+
 TEST_F(Dispersion, TheBoundAndTheDensityMoveTheIndex)
 {
     {
