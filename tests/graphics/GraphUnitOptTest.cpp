@@ -257,6 +257,55 @@ TEST_F(Builder, WidePolylinesKeepOneRunPerVisibleStretch)
     EXPECT_NEAR(double(second->puiX[1]), view().DxToLxDouble(edge - 1000), 1.0);
 }
 
+// A wide polyline or quadrilateral that pokes out at a corner of the store's
+// range is filed with a box that holds what shows of it, at every corner.
+TEST_F(Builder, WideShapesAtACornerOfTheRangeAreFiledWithABoxHoldingTheirVisiblePart)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    const double e = kStoreHalfSide;
+    auto covers = [](const Unit* unit, double x, double y) {
+        return x >= unit->dX - 1 && x <= unit->dX + unit->fWidth + 1 && y >= unit->dY - 1 &&
+               y <= unit->dY + unit->fHeight + 1;
+    };
+    for (const double sx : {1.0, -1.0})
+        for (const double sy : {1.0, -1.0}) {
+            SCOPED_TRACE(::testing::Message() << "corner " << sx << ", " << sy);
+            // (a, b) measured towards the corner (e, e) of this quadrant.
+            auto at = [&](double a, double b) { return KcGePoint2d(sx * a, sy * b); };
+
+            // Out past one side, in near the corner, out far past the other side.
+            KcArray<KcGePoint2d> bend;
+            bend.append(at(e + 1000, e - 100));
+            bend.append(at(e - 100, e - 100));
+            bend.append(at(e - 100, 6 * e));
+            builder.ReInitOpt(1);
+            builder.ThickLines(bend, 1.0);
+            const Unit* wide = builder.GetLastGraphUnitData();
+            ASSERT_NE(wide, nullptr) << "the stretches inside show";
+            ASSERT_EQ(wide->kind(), uint32_t(SpaceData::kThickLines));
+            const auto* runs = static_cast<SpaceData::stuThickLinesPropery*>(wide->pData);
+            ASSERT_NE(runs->pUnit, nullptr);
+            for (const SpaceData::stuProperyUnit* run = runs->pUnit; run; run = run->pNext)
+                for (uint32_t i = 0; i < run->uiCount; ++i)
+                    EXPECT_TRUE(covers(wide, run->puiX[i], run->puiY[i])) << i;
+
+            // A narrow band across the corner, shown only near it, around
+            // (e - 15, e - 15); its box reaches further out on one side.
+            const KcGePoint2d from = at(e + 100, e - 130), to = at(e - 50, e + 20);
+            const KcGePoint2d side = at(2, 2);
+            builder.ReInitOpt(2);
+            builder.ThicksLine(KcGePoint2d(from.x - side.x, from.y - side.y), KcGePoint2d(to.x - side.x, to.y - side.y),
+                               KcGePoint2d(to.x + side.x, to.y + side.y),
+                               KcGePoint2d(from.x + side.x, from.y + side.y));
+            const Unit* band = builder.GetLastGraphUnitData();
+            ASSERT_NE(band, nullptr);
+            ASSERT_EQ(band->kind(), uint32_t(SpaceData::kThicksLine));
+            const KcGePoint2d shown = at(e - 15, e - 15);
+            EXPECT_TRUE(covers(band, view().DxToLxDouble(shown.x), view().DyToLyDouble(shown.y)));
+        }
+}
+
 TEST_F(Builder, PropertyPrimitivesMapTheirPointsAndFileTheirRecords)
 {
     GraphUnitOptForSearchSpace builder(handle);
