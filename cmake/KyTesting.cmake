@@ -11,7 +11,8 @@ function(ky_add_test_suite subsystem)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(_target test_${subsystem})
   add_executable(${_target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/support/KyTestSupport.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/KyRecordingWorldDraw.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/support/KyRecordingWorldDraw.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/KyGlTestSupport.cpp)
   target_link_libraries(${_target} PRIVATE kycadlib_obj GTest::gtest_main GTest::gmock ${ARG_LIBS})
   target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(${_target} PRIVATE

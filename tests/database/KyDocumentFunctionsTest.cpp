@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "KyDocumentFixture.h"
 #include "KyDwgConversionFunctions.h"
 #include "KyFakeFilePlugins.h"
+#include "KyGlTestSupport.h"
 #include "KyIdList.h"
 #include "KyOpenGLWindows.h"
+#include "KyRequireDisplay.h"
 #include "KyResbufList.h"
 #include "KyViewArx.h"
 #include "KyViewFunctions.h"
@@ -175,28 +179,44 @@ TEST_F(DocumentFunctions, ConversionsAnswerFalseWithoutTheDwgPlugInAndItsAnswerW
     EXPECT_EQ(convertAll(), std::vector<bool>(4, false));
 }
 
-TEST_F(DocumentFunctions, WindowEventsReachTheWindowOfTheDocumentsView)
+TEST_F(DocumentFunctions, WindowCallsOfAViewWithoutWindowDoNothingAndReportItClosed)
 {
-    const KyOpenGLWindows* window = doc->GetView()->getGLWindows();
-    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(doc->GetView()->getGLWindows(), nullptr);
     Ky::openGLPollEvents(doc.get());
     Ky::openGLWaitEvents(doc.get());
-    Ky::openGLWaitEvents(doc.get());
-    EXPECT_TRUE(Ky::openGLWindowShouldClose(doc.get()));
-    EXPECT_EQ(window->pollEventsCount(), 1);
-    EXPECT_EQ(window->waitEventsCount(), 2);
-    EXPECT_EQ(window->shouldCloseCount(), 1);
     Ky::openGLSetCallOnPaint(doc.get(), false);
-    EXPECT_FALSE(window->callOnPaint());
-    Ky::openGLSetCallOnPaint(doc.get(), true);
-    EXPECT_TRUE(window->callOnPaint());
+    EXPECT_TRUE(Ky::openGLWindowShouldClose(doc.get()));
 
     // Without a document there is no window to reach.
     Ky::openGLPollEvents(nullptr);
     Ky::openGLWaitEvents(nullptr);
     Ky::openGLSetCallOnPaint(nullptr, false);
     EXPECT_TRUE(Ky::openGLWindowShouldClose(nullptr));
-    EXPECT_EQ(window->pollEventsCount(), 1);
+}
+
+TEST(DocumentFunctionsGl, WindowCallsReachTheWindowOfTheDocumentsView)
+{
+    KY_REQUIRE_DISPLAY();
+    KyGlViewHarness harness;
+    ASSERT_TRUE(harness.ready());
+    KyDocArx document;
+    ASSERT_TRUE(harness.createView(document.GetView()));
+    KyOpenGLWindows* window = document.GetView()->getGLWindows();
+    EXPECT_FALSE(Ky::openGLWindowShouldClose(&document));
+    glfwSetWindowShouldClose(window->getGLFWwindow(), GLFW_TRUE);
+    EXPECT_TRUE(Ky::openGLWindowShouldClose(&document));
+    Ky::openGLSetCallOnPaint(&document, false);
+    EXPECT_FALSE(window->callOnPaint());
+    Ky::openGLSetCallOnPaint(&document, true);
+    EXPECT_TRUE(window->callOnPaint());
+    // The events calls end with the repaint the view asked for.
+    document.GetView()->Invalidate();
+    Ky::openGLWaitEvents(&document);
+    EXPECT_FALSE(document.GetView()->takeRepaintRequest());
+    document.GetView()->Invalidate();
+    Ky::openGLPollEvents(&document);
+    EXPECT_FALSE(document.GetView()->takeRepaintRequest());
+    EXPECT_EQ(document.GetView()->OnDestroy(), 1);
 }
 
 TEST_F(DocumentFunctions, BuffersAndProgramsOfTheDocumentsDisplayAreDropped)
@@ -211,16 +231,13 @@ TEST_F(DocumentFunctions, BuffersAndProgramsOfTheDocumentsDisplayAreDropped)
 TEST_F(DocumentFunctions, ViewPositionGivesTheViewItsSizeAndPlace)
 {
     EXPECT_TRUE(Ky::setViewPosition(10, 20, 300, 400));
-    const KyViewBase::stuPlacement& placed = doc->GetView()->lastPlacement();
-    EXPECT_EQ(placed.width, 300);
-    EXPECT_EQ(placed.height, 400);
-    EXPECT_EQ(placed.x, 10);
-    EXPECT_EQ(placed.y, 20);
+    EXPECT_EQ(doc->GetView()->getWidth(), 300);
+    EXPECT_EQ(doc->GetView()->getHeight(), 400);
 
     KyDocArx other;
     EXPECT_TRUE(Ky::setViewPosition(1, 2, 3, 4, other.KcApDoc()));
-    EXPECT_EQ(other.GetView()->lastPlacement().width, 3);
-    EXPECT_EQ(doc->GetView()->lastPlacement().width, 300);
+    EXPECT_EQ(other.GetView()->getWidth(), 3);
+    EXPECT_EQ(doc->GetView()->getWidth(), 300);
 
     Ky::SetActiveDoc(nullptr);
     EXPECT_FALSE(Ky::setViewPosition(1, 2, 3, 4));

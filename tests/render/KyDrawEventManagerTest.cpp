@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -171,7 +172,7 @@ TEST_F(EventManagerTest, AddingFromTheCommandThreadIsIgnored)
     delete listener;
 }
 
-TEST_F(EventManagerTest, DestroyInstanceLeavesEightEmptyLists)
+TEST_F(EventManagerTest, CreatorOwnedListenerDeletedAfterShutDownMakesNoNewManager)
 {
     manager().addEventListener(KyDrawEvent::create(KyDrawEvent::kInitialized, [](KyDrawEventData*) { return 0; },
                                                    false, nullptr));
@@ -180,8 +181,7 @@ TEST_F(EventManagerTest, DestroyInstanceLeavesEightEmptyLists)
     creatorOwned->addListener();
     KyDrawEventManager::destroyInstance();
     delete creatorOwned;   // the creator still owns it; the manager only forgot it
-    for (int t = 0; t < KyDrawEvent::kTypeCount; ++t)
-        EXPECT_TRUE(manager().listeners(KyDrawEvent::Type(t)).empty());
+    EXPECT_FALSE(KyDrawEventManager::hasInstance());
 }
 
 TEST_F(EventManagerTest, ListenersChangingTheListRunOnceEach)
@@ -373,4 +373,152 @@ TEST_F(EventManagerTest, ShutDownFreesManagerOwnedListenersOnceAndLeavesCreatorO
     delete owned;
     EXPECT_TRUE(creatorOwned.freed());
     EXPECT_FALSE(KyDrawEventManager::hasInstance());
+}
+
+namespace
+{
+// Steps two threads through an agreed order.
+class Stages
+{
+public:
+    void reach(int stage)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stage = std::max(m_stage, stage);
+        m_changed.notify_all();
+    }
+    // False when the stage is not reached within ten seconds.
+    bool await(int stage)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_stage >= stage; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_stage = 0;
+};
+
+// A manager-owned listener that appends the type being dispatched, as its
+// own thread sees it, to `seen`, then runs `act`.
+KyDrawEvent* listenOnThread(KyDrawEvent::Type type, std::vector<int32_t>& seen, std::function<void()> act = {})
+{
+    KyDrawEvent* listener = KyDrawEvent::create(type, [&seen, act](KyDrawEventData*) {
+        seen.push_back(KyDrawEventManager::getInstance()->currentType());
+        if (act)
+            act();
+        return 0;
+    }, false, nullptr);
+    KyDrawEventManager::getInstance()->addEventListener(listener);
+    return listener;
+}
+} // namespace
+
+TEST_F(EventManagerTest, DispatchesOnTwoThreadsEachKeepTheirOwnType)
+{
+    // A paint dispatch on this thread ends while a command dispatch on the
+    // command thread is inside a callback; the command dispatch ends after it.
+    Stages stages;
+    std::vector<int32_t> seenHere, seenThere;
+    std::thread commandThread;
+    listenOnThread(KyDrawEvent::kBeforePaint, seenHere, [&] {
+        commandThread = std::thread([&] {
+            KyThreadLocal::setCommandThread(true);
+            manager().dispatchOnCommand(nullptr, "LINE", KyDrawEvent::kCommandStart, false);
+            seenThere.push_back(manager().currentType());
+        });
+        stages.await(1);
+    });
+    listenOnThread(KyDrawEvent::kCommandStart, seenThere, [&] {
+        stages.reach(1);
+        stages.await(2);
+    });
+    listenOnThread(KyDrawEvent::kCommandStart, seenThere);
+
+    manager().dispatch(nullptr, KyDrawEvent::kBeforePaint);
+    seenHere.push_back(manager().currentType());
+    stages.reach(2);
+    ASSERT_TRUE(commandThread.joinable());
+    commandThread.join();
+    seenHere.push_back(manager().currentType());
+
+    const int32_t none = KyDrawEvent::kTypeCount;
+    EXPECT_EQ(seenHere, (std::vector<int32_t>{KyDrawEvent::kBeforePaint, none, none}));
+    EXPECT_EQ(seenThere, (std::vector<int32_t>{KyDrawEvent::kCommandStart, KyDrawEvent::kCommandStart, none}));
+}
+
+TEST_F(EventManagerTest, NestedDispatchesOnTwoThreadsAtOnceStayApart)
+{
+    // Paints on this thread and commands on the command thread, each with a
+    // dispatch nested in a callback, run side by side. Every listener must see
+    // its own type and run once per dispatch.
+    constexpr int kRounds = 20000;
+    struct Side
+    {
+        std::vector<int32_t> seen;
+        int wrongType = 0;
+    };
+    Side paint, command;
+    auto check = [](Side& side, int32_t type) {
+        return [&side, type] {
+            if (KyDrawEventManager::getInstance()->currentType() != type)
+                ++side.wrongType;
+        };
+    };
+    listenOnThread(KyDrawEvent::kBeforePaint, paint.seen, [&] {
+        check(paint, KyDrawEvent::kBeforePaint)();
+        manager().dispatchOnPaint(nullptr, nullptr);
+        check(paint, KyDrawEvent::kBeforePaint)();
+    });
+    listenOnThread(KyDrawEvent::kAfterPaint, paint.seen, check(paint, KyDrawEvent::kAfterPaint));
+    listenOnThread(KyDrawEvent::kCommandStart, command.seen, [&] {
+        check(command, KyDrawEvent::kCommandStart)();
+        manager().dispatchOnCommand(nullptr, "LINE", KyDrawEvent::kCommandEnd, false);
+        check(command, KyDrawEvent::kCommandStart)();
+    });
+    listenOnThread(KyDrawEvent::kCommandEnd, command.seen, check(command, KyDrawEvent::kCommandEnd));
+
+    Stages start;
+    std::thread commandThread([&] {
+        KyThreadLocal::setCommandThread(true);
+        start.reach(1);
+        for (int i = 0; i < kRounds; ++i)
+            manager().dispatchOnCommand(nullptr, "LINE", KyDrawEvent::kCommandStart, false);
+    });
+    start.await(1);
+    for (int i = 0; i < kRounds; ++i)
+        manager().dispatchOnBackGroundPaint(nullptr, nullptr);
+    commandThread.join();
+
+    EXPECT_EQ(paint.wrongType, 0);
+    EXPECT_EQ(command.wrongType, 0);
+    EXPECT_EQ(paint.seen.size(), 2u * kRounds);
+    EXPECT_EQ(command.seen.size(), 2u * kRounds);
+    EXPECT_EQ(manager().currentType(), KyDrawEvent::kTypeCount);
+}
+
+TEST_F(EventHooksTest, ListenerDeletedThroughTheHooksDuringACommandDispatchSkipsNoOther)
+{
+    // The command thread deletes a creator-owned listener from a callback; the
+    // removal runs on this thread while the command dispatch waits for it.
+    KyDrawEvent* victim = KyDrawEvent::create(KyDrawEvent::kCommandStart, [this](KyDrawEventData*) {
+        calls.push_back("victim");
+        return 0;
+    }, true, nullptr);
+    manager().addEventListener(victim);
+    listen(KyDrawEvent::kCommandStart, "deleter", [&] { delete victim; });
+    listen(KyDrawEvent::kCommandStart, "last");
+
+    std::thread commandThread([&] {
+        KyThreadLocal::setCommandThread(true);
+        manager().dispatchOnCommand(nullptr, "ERASE", KyDrawEvent::kCommandStart, false);
+    });
+    const bool removeArrived = hooks->awaitCall();
+    if (removeArrived)
+        hooks->runCall();
+    commandThread.join();
+    ASSERT_TRUE(removeArrived);
+    EXPECT_EQ(calls, (std::vector<std::string>{"victim", "deleter@4", "last@4"}));
+    EXPECT_EQ(manager().listeners(KyDrawEvent::kCommandStart).size(), 2u);
 }

@@ -27,6 +27,9 @@ public:
     KyDispalyTable* DispalyTable() const { return m_displayTable.get(); }
     // The current handle of the display table; null when none is current.
     void* DisplayHandle() const;
+    // Called once per full frame after the scene is drawn, with the view's
+    // context current. Does nothing here.
+    virtual void onPaintEvent();
 
     // Map-box mode: the document shows a map background. Off at construction.
     bool isMapbox() const { return m_mapbox; }

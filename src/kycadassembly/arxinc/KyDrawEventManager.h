@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,7 +58,10 @@ public:
     // Registers this listener with the manager; returns this. Off the OpenGL
     // thread the registration runs there through the installed application
     // hooks and has happened when this returns; without hooks it runs here.
-    // thread: any but the command thread, where it is ignored.
+    // thread: any but the command thread, where it is ignored without hooks.
+    // Off the OpenGL thread this (and a creator-owned listener's destructor)
+    // waits for that thread: a caller holding something the OpenGL thread
+    // waits for would never return.
     KyDrawEvent* addListener();
 
     bool isAutoRelease() const { return m_autoRelease; }
@@ -80,7 +84,9 @@ private:
 // added and removed on the OpenGL thread; calls from the command thread are
 // ignored. Each listener runs at most once per dispatch, even when listeners
 // are added or removed by a callback during the walk, and a dispatch started
-// from a callback leaves the walk of the one around it as it was.
+// from a callback leaves the walk of the one around it as it was. The command
+// events may be dispatched on the command thread while the OpenGL thread
+// dispatches others: each thread keeps its own record of running dispatches.
 class KYCAD_API KyDrawEventManager
 {
 public:
@@ -101,11 +107,12 @@ public:
     bool isAddListener(const KyDrawEvent* listener) const;
     // The listeners of one event type, in registration order.
     const std::vector<KyDrawEvent*>& listeners(KyDrawEvent::Type type) const;
-    // The type the innermost running dispatch sends; kTypeCount when none runs.
-    int32_t currentType() const { return m_currentType; }
+    // The type the calling thread's innermost running dispatch sends;
+    // kTypeCount when none runs on it.
+    int32_t currentType() const;
     // Makes `stamp` the stamp of the last dispatch, so the next one uses the
     // stamp after it (1 after 999999). For tests of the stamp's wrap.
-    void placeStamp(uint32_t stamp) { m_stamp = stamp; }
+    void placeStamp(uint32_t stamp) { m_stamp.store(stamp); }
 
     void dispatch(KyDocBase* doc, KyDrawEvent::Type type);
     void dispatchOnBackGroundPaint(KyDocBase* doc, void* data);
@@ -125,16 +132,19 @@ private:
     struct Dispatch;
     class ActiveDispatch;
 
+    // The innermost dispatch running on the calling thread; the others follow
+    // through each one's outer dispatch. Null when none runs on it.
+    static Dispatch*& innermostDispatch();
     uint32_t nextStamp();
-    void setStamp(KyDrawEvent* listener, uint32_t stamp);
+    static void setStamp(KyDrawEvent* listener, uint32_t stamp);
     static bool hasCalled(const Dispatch& dispatch, const KyDrawEvent* listener);
-    void noteListChanged(int32_t type);
 
     static KyDrawEventManager* s_pInstance;
 
     std::vector<KyDrawEvent*> m_lists[KyDrawEvent::kTypeCount];
-    int32_t m_currentType;
-    uint32_t m_stamp;
-    // The dispatches now running, outermost first.
-    std::vector<Dispatch*> m_dispatches;
+    // Advanced by every change of the list of the same type, so that a walk
+    // sees changes made by its own callbacks and by work they hand to the
+    // OpenGL thread and wait for.
+    uint32_t m_listVersions[KyDrawEvent::kTypeCount] = {};
+    std::atomic<uint32_t> m_stamp;
 };

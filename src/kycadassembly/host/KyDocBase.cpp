@@ -16,3 +16,5 @@ void* KyDocBase::DisplayHandle() const
 {
     return m_displayTable->DisplayHandle();
 }
+
+void KyDocBase::onPaintEvent() {}

@@ -36,32 +36,26 @@ struct KyDrawEventManager::Dispatch
 {
     int32_t type;
     uint32_t stamp;
-    bool listChanged = false;
+    uint32_t listVersion;   // the version of the list that the walk has taken in
     std::vector<KyDrawEvent*> restamped;
+    Dispatch* outer = nullptr;   // the dispatch on the same thread that this one runs inside
 };
 
-// Enters a dispatch into the manager's running ones for the length of a scope,
-// and gives the dispatch around it back its type when it ends.
+// Makes a dispatch the calling thread's innermost one for the length of a
+// scope.
 class KyDrawEventManager::ActiveDispatch
 {
 public:
-    ActiveDispatch(KyDrawEventManager& manager, Dispatch& dispatch)
-        : m_manager(manager), m_outerType(manager.m_currentType)
+    explicit ActiveDispatch(Dispatch& dispatch) : m_dispatch(dispatch)
     {
-        m_manager.m_dispatches.push_back(&dispatch);
-        m_manager.m_currentType = dispatch.type;
+        m_dispatch.outer = std::exchange(innermostDispatch(), &m_dispatch);
     }
-    ~ActiveDispatch()
-    {
-        m_manager.m_dispatches.pop_back();
-        m_manager.m_currentType = m_outerType;
-    }
+    ~ActiveDispatch() { innermostDispatch() = m_dispatch.outer; }
     ActiveDispatch(const ActiveDispatch&) = delete;
     ActiveDispatch& operator=(const ActiveDispatch&) = delete;
 
 private:
-    KyDrawEventManager& m_manager;
-    int32_t m_outerType;
+    Dispatch& m_dispatch;
 };
 
 KyDrawEvent::KyDrawEvent(Type type) : m_type(type) {}
@@ -96,7 +90,7 @@ KyDrawEvent* KyDrawEvent::addListener()
 
 KyDrawEventManager* KyDrawEventManager::s_pInstance = nullptr;
 
-KyDrawEventManager::KyDrawEventManager() : m_currentType(kNoDispatch), m_stamp(0) {}
+KyDrawEventManager::KyDrawEventManager() : m_stamp(0) {}
 
 KyDrawEventManager::~KyDrawEventManager() = default;
 
@@ -135,7 +129,7 @@ void KyDrawEventManager::addEventListener(KyDrawEvent* listener)
 {
     if (!listener || !validType(listener->m_type) || KyThreadLocal::isCommandThread())
         return;
-    noteListChanged(listener->m_type);
+    ++m_listVersions[listener->m_type];
     m_lists[listener->m_type].push_back(listener);
 }
 
@@ -143,12 +137,12 @@ void KyDrawEventManager::removeEvent(KyDrawEvent* listener)
 {
     if (!listener || !validType(listener->m_type) || KyThreadLocal::isCommandThread())
         return;
-    noteListChanged(listener->m_type);
+    ++m_listVersions[listener->m_type];
     std::vector<KyDrawEvent*>& list = m_lists[listener->m_type];
     list.erase(std::remove(list.begin(), list.end(), listener), list.end());
     // A listener may be freed after this: no running dispatch may keep its
     // address, which a new listener could receive.
-    for (Dispatch* dispatch : m_dispatches) {
+    for (Dispatch* dispatch = innermostDispatch(); dispatch; dispatch = dispatch->outer) {
         std::vector<KyDrawEvent*>& restamped = dispatch->restamped;
         restamped.erase(std::remove(restamped.begin(), restamped.end(), listener), restamped.end());
     }
@@ -216,8 +210,8 @@ void KyDrawEventManager::dispatchEvent(KyDrawEvent::Type type, KyDrawEventData* 
     if (ignoreOnCommandThread && KyThreadLocal::isCommandThread())
         return;
 
-    Dispatch dispatch{type, nextStamp(), false, {}};
-    ActiveDispatch active(*this, dispatch);
+    Dispatch dispatch{type, nextStamp(), m_listVersions[type], {}, nullptr};
+    ActiveDispatch active(dispatch);
     KyDocBase* doc = data ? data->doc : nullptr;
     std::vector<KyDrawEvent*>& list = m_lists[type];
 
@@ -232,12 +226,14 @@ void KyDrawEventManager::dispatchEvent(KyDrawEvent::Type type, KyDrawEventData* 
             callback(data);
     };
 
-    for (size_t i = 0; i < list.size() && !dispatch.listChanged; ++i)
+    auto listChanged = [&] { return m_listVersions[type] != dispatch.listVersion; };
+
+    for (size_t i = 0; i < list.size() && !listChanged(); ++i)
         callOnce(list[i]);
     // The list changed under the walk: finish on copies, calling only
     // listeners that are still registered, until a pass changes nothing.
-    while (dispatch.listChanged) {
-        dispatch.listChanged = false;
+    while (listChanged()) {
+        dispatch.listVersion = m_listVersions[type];
         const std::vector<KyDrawEvent*> copy = list;
         for (KyDrawEvent* listener : copy)
             if (std::find(list.begin(), list.end(), listener) != list.end())
@@ -245,22 +241,38 @@ void KyDrawEventManager::dispatchEvent(KyDrawEvent::Type type, KyDrawEventData* 
     }
 }
 
+int32_t KyDrawEventManager::currentType() const
+{
+    const Dispatch* innermost = innermostDispatch();
+    return innermost ? innermost->type : kNoDispatch;
+}
+
+KyDrawEventManager::Dispatch*& KyDrawEventManager::innermostDispatch()
+{
+    static thread_local Dispatch* innermost = nullptr;
+    return innermost;
+}
+
 uint32_t KyDrawEventManager::nextStamp()
 {
-    if (++m_stamp >= kStampWrap) {
+    uint32_t last = m_stamp.load();
+    uint32_t next = 0;
+    do
+        next = last >= kStampWrap - 1 ? 1 : last + 1;
+    while (!m_stamp.compare_exchange_weak(last, next));
+    if (next == 1 && last != 0) {
         // Clearing every stamp first keeps a listener last called under the
         // stamp that comes round again from being skipped.
         for (std::vector<KyDrawEvent*>& list : m_lists)
             for (KyDrawEvent* listener : list)
                 setStamp(listener, 0);
-        m_stamp = 1;
     }
-    return m_stamp;
+    return next;
 }
 
 void KyDrawEventManager::setStamp(KyDrawEvent* listener, uint32_t stamp)
 {
-    for (Dispatch* dispatch : m_dispatches)
+    for (Dispatch* dispatch = innermostDispatch(); dispatch; dispatch = dispatch->outer)
         if (listener->m_stamp == dispatch->stamp && stamp != dispatch->stamp)
             dispatch->restamped.push_back(listener);
     listener->m_stamp = stamp;
@@ -270,11 +282,4 @@ bool KyDrawEventManager::hasCalled(const Dispatch& dispatch, const KyDrawEvent* 
 {
     return listener->m_stamp == dispatch.stamp ||
            std::find(dispatch.restamped.begin(), dispatch.restamped.end(), listener) != dispatch.restamped.end();
-}
-
-void KyDrawEventManager::noteListChanged(int32_t type)
-{
-    for (Dispatch* dispatch : m_dispatches)
-        if (dispatch->type == type)
-            dispatch->listChanged = true;
 }

@@ -1,6 +1,6 @@
 #include "KyDrawTextureManager.h"
 
-#include <GL/gl.h>
+#include <glad/gl.h>
 
 #include "render/KyTextureHandles.h"
 

@@ -1,10 +1,114 @@
 #include "KyOpenGLWindows.h"
 
+#include <glad/gl.h>
 #include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "KyCreateKyDrawParam.h"
+#include "KyGLProgram.h"
+#include "KyNewLog.h"
+#include "KyViewBase.h"
+#include "platform/KyPlatformWindow.h"
 
 namespace
 {
+const char* const kWindowTitle = "KydrawRenderWindow";
+const char* const kWindowClass = "KyDrawViewClass60";
+
 bool g_glfwInitialized = false;
+// Read by the wake hook on any thread.
+std::atomic<bool> g_glfwRunning{false};
+bool g_gladLoaded = false;
+// -1 not known yet, 0 unsupported, 1 supported.
+int g_openGLSupported = -1;
+KyPlatform::OpenGlThreadWakeHook g_previousWakeHook;
+
+// The windows that exist, in creation order; the repaint after an event
+// poll walks them.
+std::vector<KyOpenGLWindows*>& liveWindows()
+{
+    static std::vector<KyOpenGLWindows*> windows;
+    return windows;
+}
+
+bool isLive(const KyOpenGLWindows* window)
+{
+    const std::vector<KyOpenGLWindows*>& windows = liveWindows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// GLFW's errors are only formatted; the caller sees them through glfwGetError.
+void onGlfwError(int code, const char* description)
+{
+    char text[512];
+    if (description)
+        std::snprintf(text, sizeof text, "glfw error:%d,%s", code, description);
+    else
+        std::snprintf(text, sizeof text, "glfw error:%d", code);
+}
+
+KyOpenGLWindows* windowOf(GLFWwindow* window)
+{
+    return static_cast<KyOpenGLWindows*>(glfwGetWindowUserPointer(window));
+}
+
+template <typename Call>
+void dropExceptions(Call call)
+{
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
+void onRefresh(GLFWwindow* window)
+{
+    if (KyOpenGLWindows* owner = windowOf(window))
+        dropExceptions([&] { owner->onPaint(); });
+}
+
+void onSize(GLFWwindow* window, int width, int height)
+{
+    if (KyOpenGLWindows* owner = windowOf(window))
+        dropExceptions([&] { owner->onWindowSize(width, height); });
+}
+
+void onMouseButton(GLFWwindow* window, int button, int action, int mods)
+{
+    if (KyOpenGLWindows* owner = windowOf(window))
+        dropExceptions([&] { owner->onMouseButton_App_Fuction(button, action, mods); });
+}
+
+void onCursorPos(GLFWwindow* window, double x, double y)
+{
+    if (KyOpenGLWindows* owner = windowOf(window))
+        dropExceptions([&] { owner->onMouseMove_App_Fuction(x, y); });
+}
+
+void onScroll(GLFWwindow* window, double xOffset, double yOffset)
+{
+    if (KyOpenGLWindows* owner = windowOf(window))
+        dropExceptions([&] { owner->onMouseScroll_App_Fuction(xOffset, yOffset); });
+}
+
+// Paints each live window whose view asked for it since the last paint; a
+// window destroyed by an earlier paint is skipped.
+void paintRequestedViews()
+{
+    const std::vector<KyOpenGLWindows*> windows = liveWindows();
+    for (KyOpenGLWindows* window : windows) {
+        if (!isLive(window))
+            continue;
+        KyViewBase* view = window->view();
+        if (view && view->takeRepaintRequest())
+            dropExceptions([&] { window->onPaint(); });
+    }
+}
 } // namespace
 
 bool KyOpenGLWindows::InitOpenGL()
@@ -17,6 +121,11 @@ bool KyOpenGLWindows::InitOpenGL()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     g_glfwInitialized = true;
+    g_glfwRunning = true;
+    g_previousWakeHook = KyPlatform::SetOpenGlThreadWakeHook([] {
+        if (g_glfwRunning.load())
+            glfwPostEmptyEvent();
+    });
     return true;
 }
 
@@ -24,6 +133,9 @@ void KyOpenGLWindows::UnInitOpenGL()
 {
     if (!g_glfwInitialized)
         return;
+    KyPlatform::SetOpenGlThreadWakeHook(std::move(g_previousWakeHook));
+    g_previousWakeHook = nullptr;
+    g_glfwRunning = false;
     g_glfwInitialized = false;
     glfwTerminate();
 }
@@ -33,22 +145,258 @@ bool KyOpenGLWindows::isInitialized()
     return g_glfwInitialized;
 }
 
+bool KyOpenGLWindows::isSupportedVersion(const char* version)
+{
+    if (!version)
+        return false;
+    for (const char* prefix : {"OpenGL ES-CM ", "OpenGL ES-CL ", "OpenGL ES "}) {
+        const size_t length = std::strlen(prefix);
+        if (std::strncmp(version, prefix, length) == 0) {
+            version += length;
+            break;
+        }
+    }
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return false;
+    return major > 3 || (major == 3 && minor >= 0);
+}
+
+bool KyOpenGLWindows::isSupOpenGL()
+{
+    if (g_openGLSupported != -1)
+        return g_openGLSupported == 1;
+    glad_glGetString = reinterpret_cast<PFNGLGETSTRINGPROC>(glfwGetProcAddress("glGetString"));
+    if (!glad_glGetString) {
+        g_openGLSupported = 0;
+        return false;
+    }
+    const GLubyte* version = glad_glGetString(GL_VERSION);
+    if (!version) {
+        g_openGLSupported = 0;
+        return false;
+    }
+    g_openGLSupported = isSupportedVersion(reinterpret_cast<const char*>(version)) ? 1 : 0;
+    return g_openGLSupported == 1;
+}
+
+bool KyOpenGLWindows::initGlad()
+{
+    if (!isSupOpenGL())
+        return false;
+    if (g_gladLoaded)
+        return true;
+    if (gladLoadGL(reinterpret_cast<GLADloadfunc>(glfwGetProcAddress)) == 0)
+        return false;
+    g_gladLoaded = true;
+    return true;
+}
+
 KyOpenGLWindows::KyOpenGLWindows(KyViewBase* view) : m_view(view) {}
 
-KyOpenGLWindows::~KyOpenGLWindows() = default;
+KyOpenGLWindows::~KyOpenGLWindows()
+{
+    destroyGLFWwindow();
+}
+
+void KyOpenGLWindows::destroyGLFWwindow()
+{
+    if (!m_window)
+        return;
+    std::vector<KyOpenGLWindows*>& windows = liveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    glfwDestroyWindow(m_window);
+    m_window = nullptr;
+    m_nativeWindow = nullptr;
+}
+
+void KyOpenGLWindows::onPaint()
+{
+    if (m_callOnPaint && m_view)
+        m_view->KyOpenGlWindows_OnPaint();
+}
+
+void KyOpenGLWindows::onWindowSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    glMakeContextCurrent();
+    glViewport(0, 0, width, height);
+}
+
+void KyOpenGLWindows::onMouseButton_App_Fuction(int button, int action, int /*mods*/)
+{
+    if (m_view)
+        m_view->mouseEvent(button, action, m_lastCursorX, m_lastCursorY);
+}
+
+void KyOpenGLWindows::onKeyCallback(int key, int /*scancode*/, int action, int /*mods*/)
+{
+    if (m_view)
+        m_view->keyCallback(key, action);
+}
+
+void KyOpenGLWindows::onMouseMove_App_Fuction(double x, double y)
+{
+    m_lastCursorX = static_cast<float>(x);
+    m_lastCursorY = static_cast<float>(y);
+    if (m_view)
+        m_view->mouseMove(m_lastCursorX, m_lastCursorY);
+}
+
+void KyOpenGLWindows::onMouseScroll_App_Fuction(double /*xOffset*/, double yOffset)
+{
+    if (m_view)
+        m_view->mouseScroll(yOffset * 100.0, m_lastCursorX, m_lastCursorY);
+}
+
+void KyOpenGLWindows::onCreate() {}
+
+bool KyOpenGLWindows::createWindow(int width, int height, const std::string& /*name*/, KyNativeWindow parent,
+                                   bool show, int x, int y, const Ky::stuCreateKyDrawParam* param)
+{
+    if (m_window)
+        return false;
+    m_width = width;
+    m_height = height;
+    if (!parent)
+        return false;
+    return createOpenGLWindow(parent, x, y, x + width, y + height, show, param);
+}
+
+bool KyOpenGLWindows::createOpenGLWindow(KyNativeWindow parent, int left, int top, int right, int bottom, bool show,
+                                         const Ky::stuCreateKyDrawParam* param)
+{
+    if (m_window)
+        return false;
+    // An error left from an earlier, unrelated GLFW call must not fail this window.
+    glfwGetError(nullptr);
+    const bool decorated = param && (param->flags & Ky::stuCreateKyDrawParam::kDecorated);
+    glfwWindowHint(GLFW_DECORATED, decorated ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, kWindowClass);
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, kWindowClass);
+    glfwSetErrorCallback(onGlfwError);
+
+    m_window = glfwCreateWindow(right - left, bottom - top, kWindowTitle, nullptr, nullptr);
+    if (!m_window)
+        return false;
+    liveWindows().push_back(this);
+    glfwSetWindowPos(m_window, left, top);
+    glfwMakeContextCurrent(m_window);
+
+    if (!initGlad()) {
+        destroyGLFWwindow();
+        return false;
+    }
+    Ky::writeLog("OpenGL Renderer : ", Ky::kLogAlways);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    Ky::writeLog(renderer ? reinterpret_cast<const char*>(renderer) : "", Ky::kLogAlways);
+
+    glfwSetInputMode(m_window, GLFW_STICKY_MOUSE_BUTTONS, GLFW_TRUE);
+
+    m_nativeWindow = KyPlatform::NativeWindowOf(m_window);
+    if (!KyPlatform::MakeChildWindow(m_nativeWindow, parent, left, top)) {
+        destroyGLFWwindow();
+        return false;
+    }
+
+    glfwSetWindowUserPointer(m_window, this);
+    installCallbacks();
+
+    onCreate();
+    if (show) {
+        // GLFW waits for the window to become visible, which never happens
+        // under a parent that is not shown.
+        if (KyPlatform::IsWindowViewable(parent))
+            glfwShowWindow(m_window);
+        else
+            KyPlatform::MapWindowWithoutWaiting(m_nativeWindow);
+    }
+
+    if (glfwGetError(nullptr) != GLFW_NO_ERROR) {
+        destroyGLFWwindow();
+        return false;
+    }
+    return true;
+}
+
+void KyOpenGLWindows::installCallbacks()
+{
+    glfwSetWindowRefreshCallback(m_window, onRefresh);
+    glfwSetWindowSizeCallback(m_window, onSize);
+    glfwSetMouseButtonCallback(m_window, onMouseButton);
+    glfwSetCursorPosCallback(m_window, onCursorPos);
+    glfwSetScrollCallback(m_window, onScroll);
+}
+
+void KyOpenGLWindows::destroyWindows() {}
+
+bool KyOpenGLWindows::moveWindow(int x, int y, int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    if (!m_window)
+        return false;
+    glfwSetWindowSize(m_window, width, height);
+    glfwSetWindowPos(m_window, x, y);
+    return true;
+}
+
+void KyOpenGLWindows::glMakeContextCurrent()
+{
+    glfwMakeContextCurrent(m_window);
+}
+
+void KyOpenGLWindows::glMakeNullContextCurrent_Windows()
+{
+    glfwMakeContextCurrent(nullptr);
+}
 
 void KyOpenGLWindows::openGLPollEvents()
 {
-    ++m_pollEventsCount;
+    glfwPollEvents();
+    paintRequestedViews();
 }
 
 void KyOpenGLWindows::openGLWaitEvents()
 {
-    ++m_waitEventsCount;
+    glfwWaitEvents();
+    paintRequestedViews();
 }
 
 bool KyOpenGLWindows::openGLWindowShouldClose()
 {
-    ++m_shouldCloseCount;
-    return true;
+    if (!m_window)
+        return true;
+    return glfwWindowShouldClose(m_window) != 0;
+}
+
+KyGLTmpSetCurrentContext::KyGLTmpSetCurrentContext(KyOpenGLWindows* window)
+{
+    if (!window)
+        return;
+    m_active = true;
+    m_previous = glfwGetCurrentContext();
+    m_made = window->getGLFWwindow();
+    if (m_made != m_previous) {
+        glfwMakeContextCurrent(m_made);
+        GL::resetStateCache();
+    }
+}
+
+KyGLTmpSetCurrentContext::KyGLTmpSetCurrentContext(const KyGLTmpSetCurrentContext& other) = default;
+
+KyGLTmpSetCurrentContext::~KyGLTmpSetCurrentContext()
+{
+    if (!m_active)
+        return;
+    if (glfwGetCurrentContext() != m_previous) {
+        glfwMakeContextCurrent(m_previous);
+        GL::resetStateCache();
+    }
 }
