@@ -128,7 +128,7 @@ void BM_DrawTexts(benchmark::State& state)
     StartedEngine engine;
     TextDrawing drawing;
     CountingGeometry geometry;
-    KcGiSubEntityTraitsImp traits(&drawing.database);
+    KcGiSubEntityTraitsImp traits(&drawing.database, nullptr, 1.0, false, nullptr, nullptr);
     KcGiWorldDrawImp draw(geometry, traits, kKcGiRegenForDisplay, 0);
     for (auto _ : state) {
         for (KcDbText* text : drawing.texts)

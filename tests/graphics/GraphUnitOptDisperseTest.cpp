@@ -98,6 +98,34 @@ TEST_F(Dispersion, ViewRadiusSetsTheStepAndTheCirclePoints)
     EXPECT_EQ(coarsest.length(), 9) << "index 0 whatever the radius";
 }
 
+TEST(DisperseTables, StepsFollowTheirBandsAndTrigonometryHasSixDecimals)
+{
+    struct Band
+    {
+        int first, last, step;
+    };
+    const std::vector<Band> bands = {{0, 0, 45},    {1, 5, 30},     {6, 20, 18},   {21, 35, 15},
+                                     {36, 60, 10},  {61, 140, 9},   {141, 351, 6}, {352, 486, 5},
+                                     {487, 590, 3}, {591, 997, 2},  {998, 1000, 1}};
+    int expected = 0;
+    for (const Band& band : bands) {
+        SCOPED_TRACE(band.first);
+        EXPECT_EQ(band.first, expected) << "the bands cover every view radius once";
+        for (int index = band.first; index <= band.last; ++index)
+            ASSERT_EQ(GraphUnitOpt::c_aryDisperseCircleAngle[index], band.step) << index;
+        expected = band.last + 1;
+    }
+    EXPECT_EQ(expected, 1001);
+
+    EXPECT_EQ(GraphUnitOpt::c_arySinValue[1], 0.017452);
+    for (int degree = 0; degree <= 360; ++degree) {
+        SCOPED_TRACE(degree);
+        EXPECT_NEAR(GraphUnitOpt::c_arySinValue[degree], std::sin(degree * kDegree), 5e-7);
+        EXPECT_NEAR(GraphUnitOpt::c_aryCosValue[degree], std::cos(degree * kDegree), 5e-7);
+        EXPECT_EQ(std::round(GraphUnitOpt::c_arySinValue[degree] * 1e6) / 1e6, GraphUnitOpt::c_arySinValue[degree]);
+    }
+}
+
 TEST_F(Dispersion, TheBoundAndTheDensityMoveTheIndex)
 {
     {
@@ -189,6 +217,68 @@ TEST_F(Dispersion, ArcWalksOfWholeTurnsAndWraps)
     EXPECT_EQ(none.size(), 2u) << "a zero span gives the start point and the end vertex";
 }
 
+// Every point of both arc walks lies on the arc and no chord strays further
+// from it than the chord tolerance of its radius, whatever the start angle.
+TEST_F(Dispersion, ArcChordsStayWithinTheChordTolerance)
+{
+    struct Case
+    {
+        double viewUnits;
+        double startDegrees;
+        double spanDegrees;
+    };
+    const std::vector<Case> cases = {
+        {10, 10.3, 200},  {10, -40, 200},   {10, -10.2, 30},  {0.3, -400, 340}, {50, -725.5, 91.3},
+        {50, -0.3, 359.9}, {300, -100.5, 90}, {300, 350, 100}, {900, -36, 50},   {900, 89.9, 360},
+    };
+    const KcGePoint2d center(40, -30);
+    const double scale = view().DlongToLlongDouble(1.0);
+    const KcGePoint2d logicalCenter(view().DxToLxDouble(center.x), view().DyToLyDouble(center.y));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.viewUnits << " view units from " << c.startDegrees << " over "
+                                          << c.spanDegrees);
+        const double radius = c.viewUnits * u;
+        const double a0 = c.startDegrees * kDegree, a1 = (c.startDegrees + c.spanDegrees) * kDegree;
+        // The six-decimal tables place a vertex up to 5e-7 of the radius off the circle.
+        const double offCircle = 1e-6;
+        auto check = [&](const std::vector<KcGePoint2d>& points, const KcGePoint2d& at, double r) {
+            ASSERT_GE(points.size(), 2u);
+            EXPECT_TRUE(near(points.front(), onCircle(at, r, c.startDegrees), offCircle * r));
+            EXPECT_TRUE(near(points.back(), onCircle(at, r, c.startDegrees + c.spanDegrees), offCircle * r));
+            const double tolerance = builder.CalceSamplePointsApproxPrecision(radius) / radius * r;
+            for (size_t i = 0; i < points.size(); ++i) {
+                EXPECT_NEAR((points[i] - at).length(), r, offCircle * r) << i;
+                if (i == 0)
+                    continue;
+                const KcGePoint2d middle((points[i - 1].x + points[i].x) / 2, (points[i - 1].y + points[i].y) / 2);
+                EXPECT_LE(r - (middle - at).length(), tolerance + offCircle * r) << "chord " << i;
+            }
+        };
+        check(take(builder.CreateDisperseArc_WebNew(center, radius, a0, a1)), center, radius);
+
+        SpaceData::stuDisperseArcPropery* record = builder.CreateDisperseArc(center, radius, a0, a1);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->pUnit, nullptr);
+        EXPECT_EQ(record->pUnit->pNext, nullptr) << "the arc lies inside the store";
+        std::vector<KcGePoint2d> logical;
+        for (uint32_t i = 0; i < record->pUnit->uiCount; ++i)
+            logical.emplace_back(record->pUnit->puiX[i], record->pUnit->puiY[i]);
+        SpaceData::FreePropDataDisperseArc(record);
+        // Logical points are whole numbers: one unit more off the circle.
+        const double r = radius * scale;
+        const std::vector<KcGePoint2d> exactEnds{onCircle(logicalCenter, r, c.startDegrees),
+                                                 onCircle(logicalCenter, r, c.startDegrees + c.spanDegrees)};
+        ASSERT_GE(logical.size(), 2u);
+        EXPECT_TRUE(near(logical.front(), exactEnds[0], offCircle * r + 1.5));
+        EXPECT_TRUE(near(logical.back(), exactEnds[1], offCircle * r + 1.5));
+        const double tolerance = builder.CalceSamplePointsApproxPrecision(radius) * scale;
+        for (size_t i = 1; i < logical.size(); ++i) {
+            const KcGePoint2d middle((logical[i - 1].x + logical[i].x) / 2, (logical[i - 1].y + logical[i].y) / 2);
+            EXPECT_LE(r - (middle - logicalCenter).length(), tolerance + offCircle * r + 1.5) << "chord " << i;
+        }
+    }
+}
+
 TEST_F(Dispersion, EllipsesOfEqualRadiiWalkLikeTheirCircle)
 {
     const KcGePoint2d center(5, 6);
@@ -211,6 +301,55 @@ TEST_F(Dispersion, EllipsesOfEqualRadiiWalkLikeTheirCircle)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->pUnit, nullptr);
     SpaceData::FreePropDataDisperseEllipse(empty);
+}
+
+// Both ellipse walks put every point on the rotated ellipse and close it; the
+// record walk, given logical lengths, steps as the drawing walk of the same
+// ellipse in drawing lengths.
+TEST_F(Dispersion, EllipseWalksStayOnTheRotatedEllipse)
+{
+    const double scale = view().DlongToLlongDouble(1.0);
+    const KcGePoint2d center(-70, 35);
+    const KcGePoint2d logicalCenter(view().DxToLxDouble(center.x), view().DyToLyDouble(center.y));
+    struct Case
+    {
+        double major, minor, rotation; // view units, view units, radians
+    };
+    for (const Case c : {Case{300, 100, 0.4}, Case{20, 60, -2.0}, Case{5, 0.5, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << c.major << " by " << c.minor << " turned " << c.rotation);
+        // How far `p` lies off the ellipse about `at` with radii scaled by `s`, in lengths of the larger radius.
+        auto off = [&](const KcGePoint2d& p, const KcGePoint2d& at, double s) {
+            const double dx = p.x - at.x, dy = p.y - at.y;
+            const double along = std::cos(c.rotation) * dx + std::sin(c.rotation) * dy;
+            const double across = -std::sin(c.rotation) * dx + std::cos(c.rotation) * dy;
+            const double a = c.major * u * s, b = c.minor * u * s;
+            return std::fabs(std::sqrt(along * along / (a * a) + across * across / (b * b)) - 1.0);
+        };
+        const KcGePoint2d start(center.x + std::cos(c.rotation) * c.major * u,
+                                center.y + std::sin(c.rotation) * c.major * u);
+
+        const std::vector<KcGePoint2d> drawn =
+            take(builder.CreateDisperseEllipse_WebNew(center, c.major * u, c.minor * u, c.rotation));
+        ASSERT_GE(drawn.size(), 9u);
+        EXPECT_TRUE(near(drawn.front(), start, 1e-9 * c.major * u));
+        EXPECT_TRUE(near(drawn.back(), start, 1e-9 * c.major * u)) << "closed at 360 degrees";
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_LE(off(drawn[i], center, 1.0), 1e-12) << i;
+
+        SpaceData::stuDisperseEllipsePropery* record = builder.CreateDisperseEllipse(
+            logicalCenter, c.major * u * scale, c.minor * u * scale, c.rotation);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->pUnit, nullptr);
+        EXPECT_EQ(record->pUnit->pNext, nullptr) << "the ellipse lies inside the store";
+        ASSERT_EQ(record->pUnit->uiCount, drawn.size());
+        // Logical points are whole numbers: up to a unit and a half off.
+        const double smaller = std::min(c.major, c.minor) * u * scale;
+        for (uint32_t i = 0; i < record->pUnit->uiCount; ++i) {
+            const KcGePoint2d p(record->pUnit->puiX[i], record->pUnit->puiY[i]);
+            EXPECT_LE(off(p, logicalCenter, scale), 1.5 / smaller) << i;
+        }
+        SpaceData::FreePropDataDisperseEllipse(record);
+    }
 }
 
 TEST_F(Dispersion, QuarteredCirclesStoreOneQuarterTurn)

@@ -164,6 +164,43 @@ TEST_F(Builder, AddingANullObjectLeavesTheUnitWithTheCaller)
     builder.FreeGraphUnit(unit);
 }
 
+TEST_F(Builder, AnObjectMakesTheUnitAnOpenGLUnitFiledBehindTheEntitysLastUnit)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(3);
+    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+    Unit* const before = builder.GetLastGraphUnitData();
+    ASSERT_NE(before, nullptr);
+
+    for (const bool withObject : {false, true}) {
+        SCOPED_TRACE(withObject);
+        Unit* unit = nullptr;
+        ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, true, before, false, false, 1));
+        Unit* const made = unit;
+        int object = 0;
+        builder.AddOpenGLObject(withObject ? &object : nullptr, unit, true, 0x10000, false);
+        if (!withObject) {
+            EXPECT_EQ(unit, made) << "the caller keeps the unit";
+            EXPECT_EQ(builder.GetLastGraphUnitData(), before);
+            builder.FreeGraphUnit(unit);
+            EXPECT_EQ(before->pNextOfEntity, nullptr) << "freeing unlinks it from the chain";
+            continue;
+        }
+        EXPECT_EQ(unit, nullptr);
+        EXPECT_EQ(builder.GetLastGraphUnitData(), made);
+        EXPECT_EQ(made->pPrevOfEntity, before);
+        EXPECT_EQ(before->pNextOfEntity, made);
+        EXPECT_TRUE(inGrid(made));
+        EXPECT_EQ(made->kind(), uint32_t(SpaceData::kOpenGLObject));
+        EXPECT_TRUE(made->uiFlag & SpaceData::c_uiFlagArea);
+        EXPECT_TRUE(made->uiFlag & 0x10000u) << "the extra flags";
+        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(made->pData);
+        EXPECT_EQ(record->pObject, &object);
+        record->pObject = nullptr; // the store must not release a stack object
+    }
+}
+
 TEST_F(Builder, SelectLinesInsideGoToTheGridOutsideToTheStaticList)
 {
     GraphUnitOptForSearchSpace builder(handle);
@@ -218,6 +255,55 @@ TEST_F(Builder, WidePolylinesKeepOneRunPerVisibleStretch)
     EXPECT_EQ(first->puiX[1], SpaceData::c_uiX2) << "the first stretch ends on the border";
     EXPECT_EQ(second->puiX[0], SpaceData::c_uiX2) << "the second starts there";
     EXPECT_NEAR(double(second->puiX[1]), view().DxToLxDouble(edge - 1000), 1.0);
+}
+
+// A wide polyline or quadrilateral that pokes out at a corner of the store's
+// range is filed with a box that holds what shows of it, at every corner.
+TEST_F(Builder, WideShapesAtACornerOfTheRangeAreFiledWithABoxHoldingTheirVisiblePart)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    const double e = kStoreHalfSide;
+    auto covers = [](const Unit* unit, double x, double y) {
+        return x >= unit->dX - 1 && x <= unit->dX + unit->fWidth + 1 && y >= unit->dY - 1 &&
+               y <= unit->dY + unit->fHeight + 1;
+    };
+    for (const double sx : {1.0, -1.0})
+        for (const double sy : {1.0, -1.0}) {
+            SCOPED_TRACE(::testing::Message() << "corner " << sx << ", " << sy);
+            // (a, b) measured towards the corner (e, e) of this quadrant.
+            auto at = [&](double a, double b) { return KcGePoint2d(sx * a, sy * b); };
+
+            // Out past one side, in near the corner, out far past the other side.
+            KcArray<KcGePoint2d> bend;
+            bend.append(at(e + 1000, e - 100));
+            bend.append(at(e - 100, e - 100));
+            bend.append(at(e - 100, 6 * e));
+            builder.ReInitOpt(1);
+            builder.ThickLines(bend, 1.0);
+            const Unit* wide = builder.GetLastGraphUnitData();
+            ASSERT_NE(wide, nullptr) << "the stretches inside show";
+            ASSERT_EQ(wide->kind(), uint32_t(SpaceData::kThickLines));
+            const auto* runs = static_cast<SpaceData::stuThickLinesPropery*>(wide->pData);
+            ASSERT_NE(runs->pUnit, nullptr);
+            for (const SpaceData::stuProperyUnit* run = runs->pUnit; run; run = run->pNext)
+                for (uint32_t i = 0; i < run->uiCount; ++i)
+                    EXPECT_TRUE(covers(wide, run->puiX[i], run->puiY[i])) << i;
+
+            // A narrow band across the corner, shown only near it, around
+            // (e - 15, e - 15); its box reaches further out on one side.
+            const KcGePoint2d from = at(e + 100, e - 130), to = at(e - 50, e + 20);
+            const KcGePoint2d side = at(2, 2);
+            builder.ReInitOpt(2);
+            builder.ThicksLine(KcGePoint2d(from.x - side.x, from.y - side.y), KcGePoint2d(to.x - side.x, to.y - side.y),
+                               KcGePoint2d(to.x + side.x, to.y + side.y),
+                               KcGePoint2d(from.x + side.x, from.y + side.y));
+            const Unit* band = builder.GetLastGraphUnitData();
+            ASSERT_NE(band, nullptr);
+            ASSERT_EQ(band->kind(), uint32_t(SpaceData::kThicksLine));
+            const KcGePoint2d shown = at(e - 15, e - 15);
+            EXPECT_TRUE(covers(band, view().DxToLxDouble(shown.x), view().DyToLyDouble(shown.y)));
+        }
 }
 
 TEST_F(Builder, PropertyPrimitivesMapTheirPointsAndFileTheirRecords)

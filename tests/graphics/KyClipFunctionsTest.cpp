@@ -32,6 +32,7 @@ TEST(KyTClip, SegmentsAgainstTheRectangle)
         {"diagonal through a corner", -1, -1, 1, 1, true, 0, 0, 1, 1},
         {"from below to above", 4, -5, 6, 10, true, 4 + 2.0 * 5 / 15, 0, 4 + 2.0 * 10 / 15, 5},
         {"missing a corner", 9, -2, 12, 1, false, 0, 0, 0, 0},
+        {"on the left border", 0, -3, 0, 9, true, 0, 0, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,6 +43,14 @@ TEST(KyTClip, SegmentsAgainstTheRectangle)
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(o[i], expected[size_t(i)], 1e-12) << i;
     }
+
+    // Degenerate rectangles keep what crosses or runs along them.
+    double o[4] = {-99, -99, -99, -99};
+    ASSERT_TRUE(KyT::Clip(3, 3, 3, 3, 0, 3, 6, 3, o[0], o[1], o[2], o[3])) << "a point";
+    EXPECT_EQ(std::vector<double>(o, o + 4), std::vector<double>({3, 3, 3, 3}));
+    ASSERT_TRUE(KyT::Clip(3, 0, 3, 5, 3, -2, 3, 9, o[0], o[1], o[2], o[3])) << "along a rectangle without width";
+    EXPECT_EQ(std::vector<double>(o, o + 4), std::vector<double>({3, 0, 3, 5}));
+    EXPECT_FALSE(KyT::Clip(3, 0, 3, 5, 4, -2, 4, 9, o[0], o[1], o[2], o[3])) << "beside it";
 }
 
 TEST(KyTClip, LinesAndPointsOnLines)
@@ -89,6 +98,11 @@ TEST(KyTClip, PolygonsAgainstTheRectangle)
     ASSERT_TRUE(KyT::RegionClip(halfIn, 0, 0, 10, 10));
     for (const KcGePoint2d& p : halfIn)
         EXPECT_GE(p.x, 0.0);
+
+    // The border counts as outside: nothing is inside a rectangle without width.
+    std::vector<KcGePoint2d> across{{-5, -5}, {15, -5}, {15, 15}, {-5, 15}};
+    EXPECT_FALSE(KyT::RegionClip(across, 3, 0, 3, 10));
+    EXPECT_EQ(across.size(), 4u);
 
     std::vector<KcGePoint2d> two{{1, 1}, {2, 2}};
     EXPECT_FALSE(KyT::RegionClip(two, 0, 0, 10, 10));

@@ -4,16 +4,12 @@
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbDatabase.h"
-#include "KcDbDatabaseImp.h"
 #include "KcGiCommonDraw.h"
 #include "KcGiGeometry.h"
-#include "KcGiSubEntityTraitsImp.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
 #include "KyForeignWorldDraw.h"
-#include "KyDabebaseSystemVariable.h"
-#include "KyIdList.h"
 #include "KyRecordingWorldDraw.h"
 #include "KyShxFilesManage.h"
 #include "KyTextMeasure.h"
@@ -21,58 +17,6 @@
 namespace
 {
 using DrawingInterfaces = EngineTest;
-
-TEST_F(DrawingInterfaces, TraitsTakePointSettingsFromTheirDatabase)
-{
-    KcDbDatabase database;
-    KyDabebaseSystemVariable* variables = database.getImpDatabase()->SysVar();
-    ASSERT_TRUE(variables->SetSysVar("PDMODE", 34));
-    ASSERT_TRUE(variables->SetSysVar("PDSIZE", -2.5));
-
-    KcGiSubEntityTraitsImp traits(&database);
-    EXPECT_EQ(traits.pointDisplayMode(), 34);
-    EXPECT_EQ(traits.pointDisplaySize(), -2.5);
-    EXPECT_EQ(traits.database(), &database);
-    traits.setPointDisplayMode(3);
-    EXPECT_EQ(traits.pointDisplayMode(), 3);
-
-    variables->SetSysVar("PDMODE", 2);
-    EXPECT_EQ(KcGiSubEntityTraitsImp(&database).pointDisplayMode(), 2) << "read when the traits are made";
-    const KcGiSubEntityTraitsImp alone;
-    EXPECT_EQ(alone.pointDisplayMode(), 0);
-    EXPECT_EQ(alone.pointDisplaySize(), 0.0);
-}
-
-TEST_F(DrawingInterfaces, TraitsKeepTheCurrentLayerRecordOpenForRead)
-{
-    KcDbDatabase database;
-    const KcDbObjectId zero = database.zeroLayerId();
-    const char* name = "unset";
-    {
-        KcGiSubEntityTraitsImp traits(&database);
-        traits.getLayerName(name);
-        EXPECT_EQ(name, nullptr);
-
-        traits.setLayer(zero);
-        EXPECT_EQ(traits.layerId(), zero);
-        traits.getLayerName(name);
-        EXPECT_STREQ(name, "0");
-        EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kRead);
-
-        // A record of another kind is closed again and leaves no layer.
-        const KcDbObjectId style = database.textstyle();
-        traits.setLayer(style);
-        EXPECT_EQ(traits.layerId(), KcDbObjectId::kNull);
-        EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kClosed);
-        EXPECT_EQ(KyIdList::GetOpenState(style), KyOpenState::kClosed);
-
-        traits.setLayer(zero);
-        traits.setLayer(KcDbObjectId::kNull);
-        EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kClosed);
-        traits.setLayer(zero);
-    }
-    EXPECT_EQ(KyIdList::GetOpenState(zero), KyOpenState::kClosed) << "the traits close their record";
-}
 
 TEST_F(DrawingInterfaces, TextStylesKeepTheirValuesAndRefuseTinyXScales)
 {

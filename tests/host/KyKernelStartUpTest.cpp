@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "KernelData.h"
 #include "KyCADApp.h"
@@ -18,6 +20,22 @@ bool contains(const std::vector<std::string>& lines, const std::string& text)
 {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
+
+// Ky::InitKernel, stopped and started again while GLFW could not reach the
+// display: Xvfb refuses a connection now and then right after another one
+// closed. Every try is the kernel's own start; true once GLFW runs, false
+// (with the kernel started) after the last try.
+bool initKernelReachingDisplay()
+{
+    constexpr int kTries = 50;
+    for (int attempt = 1;; ++attempt) {
+        Ky::InitKernel();
+        if (KyOpenGLWindows::isInitialized() || attempt == kTries)
+            return KyOpenGLWindows::isInitialized();
+        Ky::UnInitKernel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 } // namespace
 
 TEST(KernelStartUpGl, FillsTheWorkFolderAndReportsMissingData)
@@ -27,13 +45,12 @@ TEST(KernelStartUpGl, FillsTheWorkFolderAndReportsMissingData)
     Ky::SetDllPath(engine.path().c_str());
     Ky::InitWorkDir("");
     CapturedDebugOutput debug;
-    Ky::InitKernel();
+    EXPECT_TRUE(initKernelReachingDisplay());
     EXPECT_EQ(std::string(Ky::getWorkDir()), engine.path());
     EXPECT_TRUE(contains(debug.lines(), engine.path() + "/kyiconv.data"));
     EXPECT_TRUE(contains(debug.lines(), "ky: load kyiconv failed!"));
     EXPECT_TRUE(contains(debug.lines(), "error:load syadobe.otf font failed"));
     EXPECT_NE(KernelData::get().trueTypeFontManager, nullptr);
-    EXPECT_TRUE(KyOpenGLWindows::isInitialized());
     Ky::UnInitKernel();
 
     Ky::InitWorkDir("/preset/work");
@@ -49,7 +66,7 @@ TEST(KernelStartUpGl, StartsAndStopsTwiceInOneProcess)
     Ky::SetDllPath(engine.path().c_str());
     CapturedDebugOutput debug;
     for (int round = 0; round < 2; ++round) {
-        Ky::InitKernel();
+        EXPECT_TRUE(initKernelReachingDisplay()) << round;
         EXPECT_NE(KernelData::get().shxFilesManager, nullptr) << round;
         KyDrawEventManager::getInstance()->addEventListener(
             KyDrawEvent::create(KyDrawEvent::kAfterPaint, [](KyDrawEventData*) { return 0; }, false, nullptr));

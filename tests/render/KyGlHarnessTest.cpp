@@ -97,6 +97,7 @@ TEST_F(ViewGl, CreateBuildsWindowManagerAndProgramsOnceAndOnDestroyTearsThemDown
     EXPECT_EQ(glfwGetCurrentContext(), nullptr) << "Create releases the context";
     EXPECT_EQ(view->Create(50, 50, "", harness.parentWindow(), false, 0, 0, nullptr), 0);
     EXPECT_EQ(view->creates, 1);
+    EXPECT_EQ(view->getWidth(), 40) << "a refused Create keeps the size of the window";
 
     view->setSize(60, 0, 1, 2);
     EXPECT_EQ(view->sizes, 1);

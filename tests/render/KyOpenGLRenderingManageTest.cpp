@@ -32,7 +32,6 @@ void expectSame(const ky_cocos2d::Mat4& actual, const ky_cocos2d::Mat4& expected
 TEST(KyOpenGLRenderingManage, CombinedMatrixFollowsBothStacksThroughPushesAndPops)
 {
     Manager manager(nullptr);
-    // Without init the stacks are empty; asking sets the identity up.
     expectSame(manager.getMatrix(Manager::MATRIX_STACK_COMBINED), ky_cocos2d::Mat4::IDENTITY, "fresh");
 
     const ky_cocos2d::Mat4 p = matrixOf(1.0f);
@@ -53,6 +52,27 @@ TEST(KyOpenGLRenderingManage, CombinedMatrixFollowsBothStacksThroughPushesAndPop
     manager.popMatrix(Manager::MATRIX_STACK_PROJECTION);
     expectSame(manager.getMatrix(Manager::MATRIX_STACK_COMBINED), m1, "after both pops");
     expectSame(manager.getMatrix(Manager::MATRIX_STACK_PROJECTION), ky_cocos2d::Mat4::IDENTITY, "projection");
+}
+
+// Before init each stack already holds the identity: a push onto one stack
+// leaves the other's top readable, and a multiplying push has a top to use.
+TEST(KyOpenGLRenderingManage, StacksHoldTheIdentityBeforeInit)
+{
+    const ky_cocos2d::Mat4 m = matrixOf(2.0f);
+    {
+        Manager manager(nullptr);
+        manager.pushMatrix(Manager::MATRIX_STACK_MODELVIEW, m);
+        expectSame(manager.getMatrix(Manager::MATRIX_STACK_PROJECTION), ky_cocos2d::Mat4::IDENTITY, "projection");
+        expectSame(manager.getMatrix(Manager::MATRIX_STACK_COMBINED), m, "combined");
+    }
+    {
+        Manager manager(nullptr);
+        manager.pushMultiplyMatrix(Manager::MATRIX_STACK_PROJECTION, m);
+        expectSame(manager.getMatrix(Manager::MATRIX_STACK_PROJECTION), m, "multiplied onto the identity");
+        manager.popMatrix(Manager::MATRIX_STACK_PROJECTION);
+        manager.popMatrix(Manager::MATRIX_STACK_PROJECTION);
+        expectSame(manager.getMatrix(Manager::MATRIX_STACK_PROJECTION), ky_cocos2d::Mat4::IDENTITY, "bottom kept");
+    }
 }
 
 TEST(KyOpenGLRenderingManage, DestroyingAnyManagerLeavesNoneCurrent)

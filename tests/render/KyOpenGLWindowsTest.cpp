@@ -394,3 +394,29 @@ TEST_F(WindowGl, TemporaryContextSwitchesAndRestores)
     EXPECT_EQ(glfwGetCurrentContext(), first.getGLFWwindow());
     first.glMakeNullContextCurrent_Windows();
 }
+
+// A wake may come from any thread at any time, also while the OpenGL thread
+// stops GLFW: it must never reach GLFW once GLFW has begun to stop.
+TEST(KyOpenGLWindowsGl, WakesFromAnotherThreadWhileGlfwStartsAndStopsAreSafe)
+{
+    KY_REQUIRE_DISPLAY();
+    std::atomic<bool> stop{false};
+    std::atomic<long> wakes{0};
+    std::thread waker([&] {
+        while (!stop.load()) {
+            KyPlatform::WakeOpenGlThread();
+            ++wakes;
+        }
+    });
+    int started = 0;
+    for (int round = 0; round < 40; ++round) {
+        if (!initOpenGLForTest())
+            continue;
+        ++started;
+        KyOpenGLWindows::UnInitOpenGL();
+    }
+    stop = true;
+    waker.join();
+    EXPECT_EQ(started, 40);
+    EXPECT_GT(wakes.load(), 0);
+}

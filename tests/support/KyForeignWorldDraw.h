@@ -70,6 +70,6 @@ public:
 
 private:
     mutable KyForeignWorldGeometry m_geometry;
-    mutable KcGiSubEntityTraitsImp m_traits;
+    mutable KcGiSubEntityTraitsImp m_traits{nullptr, nullptr, 1.0, false, nullptr, nullptr};
     KcGePoint3d m_position;
 };

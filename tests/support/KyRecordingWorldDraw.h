@@ -102,12 +102,13 @@ protected:
 };
 
 // The builder, geometry and traits a recording world draw hands out, made
-// before the draw context that refers to them. The traits read PDMODE and
-// PDSIZE from the database; the builder serves the display handle.
+// before the draw context that refers to them. The traits read the drawing's
+// settings from the database; the builder and the traits serve the display handle.
 struct KyRecordingWorldDrawParts
 {
     KyRecordingWorldDrawParts(KcDbDatabase* database, void* displayHandle)
-        : recordedBuilder(displayHandle), recordedGeometry(&recordedBuilder), recordedTraits(database)
+        : recordedBuilder(displayHandle), recordedGeometry(&recordedBuilder),
+          recordedTraits(database, displayHandle, 1.0, false, nullptr, &recordedBuilder)
     {
     }
 

@@ -209,7 +209,7 @@ public:
     // into runs. Never null; the caller frees it (SpaceData::FreePropDataDisperseArc).
     SpaceData::stuDisperseArcPropery* CreateDisperseArc(const KcGePoint2d& center, double radius,
                                                         double startAngle, double endAngle) const;
-    // Points of an arc in drawing coordinates; null for a NaN angle or radius.
+    // Points of an arc in drawing coordinates; null when an angle is not finite.
     SpaceData::stuUnitDoubleArray* CreateDisperseArc_WebNew(const KcGePoint2d& center, double radius,
                                                             double startAngle, double endAngle) const;
     SpaceData::stuUnitDoubleArray* CreateDisperseCircle_WebNew(const KcGePoint3d& center, double radius) const;

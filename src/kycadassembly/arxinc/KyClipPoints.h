@@ -8,6 +8,8 @@
 #include "KcGePoint2d.h"
 #include "KyExport.h"
 
+class KcDbEntity;
+
 // A clip boundary under which graphic units are drawn: a block reference's
 // clip or a viewport's clip. Its point loops (the first is the outer boundary)
 // are in the boundary's own coordinates; a block clip's loop ends, when asked,
@@ -125,3 +127,18 @@ private:
     double m_dBackClip = -0.1;
     void* m_tempDrawData[3] = {nullptr, nullptr, nullptr};
 };
+
+namespace KyT
+{
+// Whether `entity` can show under `clipPoints` (null: no boundary), from its
+// geometric extents against the boundary's mapped box and clip planes. True
+// without a boundary, for a boundary without a box and for an entity without
+// extents; false for a boundary that merging left empty. With the back plane
+// on, an entity lying wholly below the back distance is refused; with the
+// front plane on, one lying wholly above the front distance. An inverted
+// boundary keeps every entity and clears `whole` (may be null; set to true
+// first) for one that does not meet its box; a normal one keeps the entities
+// whose extents overlap its box with some area (touching edges do not count).
+KYCAD_API bool IsEntityInClipPoints(const KyClipPoints* clipPoints, const KcDbEntity* entity, bool* whole);
+} // namespace KyT
+

@@ -31,8 +31,8 @@ public:
     // Above this the uniform stamp starts again at 1.
     static constexpr uint32_t kMaxDirtyStamp = 0x7fffffd0;
 
-    // Empty stacks, no programs, the view's texture manager, resolution
-    // (1000, 1000), stamps 1; becomes the current manager.
+    // The identity on both stacks, no programs, the view's texture manager,
+    // resolution (1000, 1000), stamps 1; becomes the current manager.
     explicit KyOpenGLRenderingManage(KyViewBase* view);
     // unInit, then no manager is current, whichever one was.
     virtual ~KyOpenGLRenderingManage();

@@ -277,8 +277,10 @@ void GraphUnitOpt::ThickLines(const KcArray<KcGePoint2d>& points, double width)
     }
     record->pUnit = first;
     record->dWidth = width * viewScale();
+    // The box is clipped as a box: its diagonal may miss the range, or cover
+    // too little of it, where the polyline's visible stretches lie.
     SpaceData::stuGraphUnit* unit = nullptr;
-    if (!buildPropertyUnit(unit, minX, minY, maxX, maxY, true, false, 0.0)) {
+    if (!buildPropertyUnit(unit, minX, minY, maxX, maxY, false, false, 0.0)) {
         SpaceData::FreePropDataEx(record, SpaceData::kThickLines);
         return;
     }
@@ -292,8 +294,9 @@ void GraphUnitOpt::ThicksLine(KcGePoint2d p1, KcGePoint2d p2, KcGePoint2d p3, Kc
     const KcGePoint2d m3 = mapPoint(p3.x, p3.y), m4 = mapPoint(p4.x, p4.y);
     KcGePoint2d low, high;
     KyT::GetOrthoBound(m1, m2, m3, m4, low, high);
+    // Clipped as a box, as the wide polyline's.
     SpaceData::stuGraphUnit* unit = nullptr;
-    if (!buildPropertyUnit(unit, low.x, low.y, high.x, high.y, true, false, 0.0))
+    if (!buildPropertyUnit(unit, low.x, low.y, high.x, high.y, false, false, 0.0))
         return;
     auto* record = newRecord<SpaceData::stuThicksLinePropery>();
     if (!record) {

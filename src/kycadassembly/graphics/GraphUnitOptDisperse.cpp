@@ -16,6 +16,7 @@ int32_t GraphUnitOpt::kCurrentDisperseCircleMaxRadius = 1001;
 
 namespace
 {
+using KyDisperseAngles::firstVertexAngle;
 using KyDisperseAngles::kDegree;
 using KyDisperseAngles::kPi;
 using KyDisperseAngles::tableIndex;
@@ -87,7 +88,7 @@ void walkArc(double a0, double a1, int step, ArcTables tables, std::vector<ArcPo
     const bool fine = span / s < kMinChords;
     if (fine)
         s = std::max(kMinFineStep, span / kMinChords);
-    double t = d0 + s - std::fmod(d0, s);
+    double t = firstVertexAngle(d0, s);
     if (tables == ArcTables::kRoundedTables && !fine) {
         const double whole = std::floor(t);
         t = whole + (t - whole > 0.5 ? 1.0 : 0.0);

@@ -15,6 +15,7 @@
 
 namespace
 {
+using KyDisperseAngles::firstVertexAngle;
 using KyDisperseAngles::kDegree;
 using KyDisperseAngles::kWholeDegreeSlack;
 using KyDisperseAngles::tableIndex;
@@ -43,7 +44,7 @@ void walkToolArc(const KcGePoint2d& center, double radius, double a0, double a1,
     const bool wholeDegrees = step == std::floor(step);
     // At most one turn is walked: the angles come in within [0, 2pi].
     const size_t limit = size_t(std::ceil(std::min(d1 - d0, 720.0) / step)) + 2;
-    double t = d0 + step - std::fmod(d0, step);
+    double t = firstVertexAngle(d0, step);
     for (size_t count = 0; t <= d1 + step && count < limit; ++count) {
         if (t >= d1) {
             at(std::cos(d1 * kDegree), std::sin(d1 * kDegree));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "KcDbEntity.h"
+#include "KcDbExtents.h"
 #include "KcGePoint3d.h"
 #include "KyExtents.h"
 
@@ -186,3 +188,39 @@ void KyClipPoints::getInMinMax(double& minX, double& minY, double& maxX, double&
     maxX = m_dInMaxX;
     maxY = m_dInMaxY;
 }
+
+namespace KyT
+{
+bool IsEntityInClipPoints(const KyClipPoints* clipPoints, const KcDbEntity* entity, bool* whole)
+{
+    if (whole)
+        *whole = true;
+    if (!clipPoints)
+        return true;
+    if (clipPoints->isUnbounded())
+        return false;
+    if (!clipPoints->isHaveMinMax())
+        return true;
+    KcDbExtents extents;
+    if (!entity || entity->getGeomExtents(extents, true) != Kcad::eOk)
+        return true;
+    const KcGePoint3d low = extents.minPoint();
+    const KcGePoint3d high = extents.maxPoint();
+    if (clipPoints->isBackClipOn() && low.z < clipPoints->getBackClip() && high.z < clipPoints->getBackClip())
+        return false;
+    if (clipPoints->isFrontClipOn() && low.z > clipPoints->getFrontClip() && high.z > clipPoints->getFrontClip())
+        return false;
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    clipPoints->getInMinMax(minX, minY, maxX, maxY);
+    if (clipPoints->isInverted()) {
+        const bool apart = maxX < low.x || minX > high.x || low.y > maxY || high.y < minY;
+        if (apart && whole)
+            *whole = false;
+        return true;
+    }
+    return maxX > low.x && high.x > minX && maxY > low.y && minY < high.y;
+}
+} // namespace KyT

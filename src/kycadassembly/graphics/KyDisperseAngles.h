@@ -23,4 +23,16 @@ inline int tableIndex(double degrees)
     }
     return int(whole);
 }
+
+// The first vertex angle of a walk from `d0` in steps of `step` degrees: the
+// first multiple of the step above d0 (d0 + step when d0 is one). The
+// remainder is taken towards minus infinity, so that a start below 0 does not
+// skip a multiple and leave a first chord longer than the step.
+inline double firstVertexAngle(double d0, double step)
+{
+    double remainder = std::fmod(d0, step);
+    if (remainder < 0.0)
+        remainder += step;
+    return d0 + step - remainder;
+}
 } // namespace KyDisperseAngles

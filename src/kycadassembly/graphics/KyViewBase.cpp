@@ -23,10 +23,10 @@ KyViewBase::~KyViewBase()
 int KyViewBase::Create(int width, int height, const std::string& name, KyNativeWindow parent, bool show, int x, int y,
                        const Ky::stuCreateKyDrawParam* param)
 {
-    m_width = width;
-    m_height = height;
     if (m_window)
         return 0;
+    m_width = width;
+    m_height = height;
     m_window = new KyOpenGLWindows(this);
     if (!m_window->createWindow(width, height, name, parent, show, x, y, param)) {
         delete m_window;

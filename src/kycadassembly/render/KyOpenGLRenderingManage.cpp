@@ -12,6 +12,9 @@ KyOpenGLRenderingManage* g_currentManager = nullptr;
 KyOpenGLRenderingManage::KyOpenGLRenderingManage(KyViewBase* view)
     : m_view(view), m_textureManager(view ? view->GetTextureManager() : nullptr)
 {
+    // The identity on each stack from the start, so every stack always has a
+    // top, before init as well.
+    initMatrixStack();
     g_currentManager = this;
 }
 
@@ -84,8 +87,6 @@ void KyOpenGLRenderingManage::popMatrix(int type)
 
 const ky_cocos2d::Mat4& KyOpenGLRenderingManage::getMatrix(int type)
 {
-    if (m_modelViewStack.empty())
-        initMatrixStack();
     if (type == MATRIX_STACK_PROJECTION)
         return m_projectionStack.back();
     if (type == MATRIX_STACK_COMBINED) {

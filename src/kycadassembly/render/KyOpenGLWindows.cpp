@@ -4,9 +4,9 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "KyCreateKyDrawParam.h"
@@ -21,8 +21,11 @@ const char* const kWindowTitle = "KydrawRenderWindow";
 const char* const kWindowClass = "KyDrawViewClass60";
 
 bool g_glfwInitialized = false;
-// Read by the wake hook on any thread.
-std::atomic<bool> g_glfwRunning{false};
+// Whether the wake hook may post to GLFW. The hook runs on any thread, so it
+// posts while holding the mutex, and GLFW stops only after the flag is
+// cleared under it: a post never meets glfwTerminate closing the display.
+std::mutex g_wakeMutex;
+bool g_glfwRunning = false;
 bool g_gladLoaded = false;
 // -1 not known yet, 0 unsupported, 1 supported.
 int g_openGLSupported = -1;
@@ -121,9 +124,13 @@ bool KyOpenGLWindows::InitOpenGL()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     g_glfwInitialized = true;
-    g_glfwRunning = true;
+    {
+        std::lock_guard<std::mutex> lock(g_wakeMutex);
+        g_glfwRunning = true;
+    }
     g_previousWakeHook = KyPlatform::SetOpenGlThreadWakeHook([] {
-        if (g_glfwRunning.load())
+        std::lock_guard<std::mutex> lock(g_wakeMutex);
+        if (g_glfwRunning)
             glfwPostEmptyEvent();
     });
     return true;
@@ -135,7 +142,10 @@ void KyOpenGLWindows::UnInitOpenGL()
         return;
     KyPlatform::SetOpenGlThreadWakeHook(std::move(g_previousWakeHook));
     g_previousWakeHook = nullptr;
-    g_glfwRunning = false;
+    {
+        std::lock_guard<std::mutex> lock(g_wakeMutex);
+        g_glfwRunning = false;
+    }
     g_glfwInitialized = false;
     glfwTerminate();
 }
