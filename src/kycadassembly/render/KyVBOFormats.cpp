@@ -5,6 +5,7 @@
 
 #include <cassert>
 
+#include "KyColorWord.h"
 #include "KyDisplayParam.h"
 #include "KyGLProgram.h"
 #include "KyGLProgramCache.h"
@@ -212,9 +213,11 @@ void colorWordToRgba(uint32_t word, float rgba[4])
     uint32_t alpha = word >> 26;
     if (alpha == 0)
         alpha = 63;
-    rgba[0] = float((word >> 16) & 0xFFu) / 255.0f;
-    rgba[1] = float((word >> 8) & 0xFFu) / 255.0f;
-    rgba[2] = float(word & 0xFFu) / 255.0f;
+    // Red, green and blue lie as in a display colour word.
+    const Ky::stuColorBytes bytes = Ky::SplitDisplayColorWord(word);
+    rgba[0] = float(bytes.red) / 255.0f;
+    rgba[1] = float(bytes.green) / 255.0f;
+    rgba[2] = float(bytes.blue) / 255.0f;
     rgba[3] = float(alpha) / 63.0f;
 }
 
