@@ -392,3 +392,36 @@ TEST(KyGLVBOMemPools, AFormatWithoutPoolsServesNothing)
     EXPECT_EQ(pools.allocVertices(2, &range, 0), nullptr);
     EXPECT_EQ(range, nullptr);
 }
+
+TEST(KyGLVBOMemPools, ClearingOnlyDirtyPoolsKeepsTheListsOfCleanOnes)
+{
+    LinePools pools(1, 0, nullptr);
+    stuPoolRange* clean = nullptr;
+    stuPoolRange* changed = nullptr;
+    ASSERT_NE(pools.allocVertices(2, &clean, 0), nullptr);
+    ASSERT_NE(pools.allocVertices(2, &changed, 1), nullptr);
+    clean->pool->addEBOIndex(clean, 0, 0);
+    changed->pool->addEBOIndex(changed, 0, 0);
+    clean->pool->dirty = 0;
+    pools.clearGlBuffer(true);
+    EXPECT_EQ(clean->pool->indexList(0, 0)->count, 2);
+    EXPECT_EQ(changed->pool->indexList(0, 0)->count, 0);
+    EXPECT_TRUE(pools.isHaveDirtyData());
+    pools.clearGlBuffer(false);
+    EXPECT_EQ(clean->pool->indexList(0, 0)->count, 0);
+    EXPECT_EQ(clean->pool->dirty, 1);
+}
+
+TEST(KyVBODisableAssert, GuardsNestAndRestore)
+{
+    EXPECT_FALSE(KyVBODisableAssert::isDisabled());
+    {
+        KyVBODisableAssert outer;
+        {
+            KyVBODisableAssert inner;
+            EXPECT_TRUE(KyVBODisableAssert::isDisabled());
+        }
+        EXPECT_TRUE(KyVBODisableAssert::isDisabled());
+    }
+    EXPECT_FALSE(KyVBODisableAssert::isDisabled());
+}
