@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "KcArray.h"
@@ -18,7 +19,25 @@ namespace Ky
 {
 class KySubEntityIdArray;
 struct stuDisplayParam;
+struct stuPixel;
 } // namespace Ky
+
+class KyGraphUnitBaseSimplify_Line;
+
+namespace KyVBO
+{
+enum KYGLVAODTYPE : unsigned;
+class KyGLVBOMemPoolsBase;
+template <class T>
+class KyGLVBOMemPools;
+struct _kyV2F_LINE;
+struct _kyV3F_LINE;
+struct _kyV3F_POINT;
+struct _kyV3F_TRIANGLE;
+struct _kyV3F_LINE_FILL;
+struct _kyV3F_T2F;
+struct _kyV3F_XLINE;
+} // namespace KyVBO
 
 // The store of one view's graphic units: a grid of eight by eight panes per
 // level over the logical square [0, 2^30] x [0, 2^30], plus a list of static
@@ -383,6 +402,14 @@ public:
         void markPoolDirty();
         // The z of its first vertex; 0 without an object.
         static double elevation(const stuGraphUnit* unit);
+        // Appends its indices to the pool index lists of `type` and `clipKey`
+        // (with onlyIfDirty, only into dirty pools); a simplified line adds
+        // nothing to type 3.
+        static void buildDrawIndices(stuGraphUnit* unit, bool onlyIfDirty, KyVBO::KYGLVAODTYPE type,
+                                     unsigned clipKey);
+        // A new wrapper over the range of a simplified-line unit, null for
+        // any other form; the caller deletes it.
+        static KyGraphUnitBaseSimplify_Line* simplifiedLine(const stuGraphUnit* unit);
         // The unit's geometry crosses (lies wholly inside) the logical
         // rectangle, in the frame turned by `rotation` when given.
         static bool isCrossRect(KyViewData* viewData, stuGraphUnit* unit, double& minX, double& minY, double& maxX,
@@ -802,6 +829,57 @@ public:
     static bool PointIswithinForRotation(double x, double y, double x1, double y1, double x2, double y2,
                                          const KcGeMatrix2d& matrix);
 
+    // ---- vertex pools ----
+
+    // Colour word to collection, and layer key to such a map, of one format.
+    using MemPoolColorMap = std::unordered_map<uint32_t, KyVBO::KyGLVBOMemPoolsBase*>;
+    using MemPoolLayerMap = std::unordered_map<uint64_t, MemPoolColorMap*>;
+
+    // The collection of the format for the layer key and colour word,
+    // created on first use with `layerColor`; never null. lifetime: until
+    // the format's pools are freed, ReSet or the store's end.
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV2F_LINE>* GetMemPoolForLayerNew_kyV2F_LINE(uint64_t layerKey, uint32_t colour,
+                                                                                const Ky::stuPixel* layerColor);
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE>* GetMemPoolForLayerNew_kyV3F_LINE(uint64_t layerKey, uint32_t colour,
+                                                                                const Ky::stuPixel* layerColor);
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_POINT>* GetMemPoolForLayerNew_kyV3F_POINT(uint64_t layerKey,
+                                                                                  uint32_t colour,
+                                                                                  const Ky::stuPixel* layerColor);
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_TRIANGLE>*
+    GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor);
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE_FILL>*
+    GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor);
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_T2F>* GetMemPoolForLayerNew_kyV3F_T2F(uint64_t layerKey, uint32_t colour,
+                                                                              const Ky::stuPixel* layerColor);
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_XLINE>* GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey,
+                                                                                  uint32_t colour,
+                                                                                  const Ky::stuPixel* layerColor);
+    // Deletes every collection of the format (each deletes its pools) and
+    // empties its map; the list of all collections still names them until
+    // the caller empties it. The units must have given their ranges back.
+    void FreeMemPoolForLayerNew_kyV2F_LINE();
+    void FreeMemPoolForLayerNew_kyV3F_LINE();
+    void FreeMemPoolForLayerNew_kyV3F_POINT();
+    void FreeMemPoolForLayerNew_kyV3F_TRIANGLE();
+    void FreeMemPoolForLayerNew_kyV3F_LINE_FILL();
+    void FreeMemPoolForLayerNew_kyV3F_T2F();
+    void FreeMemPoolForLayerNew_kyV3F_XLINE();
+
+    // Every collection, in creation order.
+    const std::vector<KyVBO::KyGLVBOMemPoolsBase*>& getVboMemPools() const { return m_vboMemPools; }
+    // The seven layer maps: V2F lines, V3F lines, points, triangles, line
+    // fills, textured, construction lines.
+    const std::vector<MemPoolLayerMap*>& getAlllMemPoolsForDraw() const { return m_allMemPoolsForDraw; }
+
+    // Fan-outs to every collection.
+    bool isHaveDirtyDataInMemPools();
+    void clearGlBuffer(bool onlyDirty);
+    void reLoadAllGlBuffer(bool onlyDirty, bool resident);
+    void getMemPoolsUseMemory(uint32_t& used);
+    void getMemPoolsTestParam(uint32_t& capacity, uint32_t& used, uint32_t& uploaded);
+    // Draw stamps of every pool to 0; false.
+    bool reSetDrawStatus();
+
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
     // Number of unit pool blocks the store has allocated.
@@ -843,6 +921,9 @@ private:
     void linkChain(stuGraphUnit* unit, stuGraphUnit* previous);
     void takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId);
     void resetRoot();
+    // Deletes every collection: with the view's context current when it has
+    // a window, else with the GL assertion off (no GL object can exist then).
+    void freeAllMemPools();
 
     stuSearchSpaceUnit m_searchSpace;
     stuData* m_pDataHead = nullptr;
@@ -876,4 +957,7 @@ private:
     const stuGraphUnit* m_pReservedFor = nullptr;
     KyViewBase* m_pView;
     KyViewData* m_pViewData = nullptr;
+    MemPoolLayerMap m_memPools[7];
+    std::vector<KyVBO::KyGLVBOMemPoolsBase*> m_vboMemPools;
+    std::vector<MemPoolLayerMap*> m_allMemPoolsForDraw;
 };

@@ -400,6 +400,8 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
     m_uiRetFlag = c_uiRetFlagMinCount;
     std::memset(&m_staticObjectHead, 0, sizeof(m_staticObjectHead));
+    for (MemPoolLayerMap& layers : m_memPools)
+        m_allMemPoolsForDraw.push_back(&layers);
 }
 
 SpaceData::~SpaceData()
@@ -411,6 +413,8 @@ SpaceData::~SpaceData()
     FreeAllSearchSpace();
     ClearStaticObject();
     ClearClipPoints();
+    // The units gave their ranges back above.
+    freeAllMemPools();
 }
 
 void SpaceData::resetRoot()
@@ -1242,6 +1246,8 @@ bool SpaceData::ReSet()
     m_pCurSearchSpace = &m_searchSpace;
     ClearClipPoints();
     ClearStaticObject();
+    // The units gave their ranges back above.
+    freeAllMemPools();
     m_pReservedFor = nullptr;
     return true;
 }

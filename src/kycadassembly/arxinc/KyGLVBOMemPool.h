@@ -1,0 +1,262 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "KyExport.h"
+#include "KyPixel.h"
+#include "KyVBOFormats.h"
+
+// The vertex pool: the CPU copy and the GL vertex buffer of at most 20480
+// vertex records of one format, cut into ranges that graphic units own, with
+// four index lists (types 0..3) of its own and four more per clip key, one
+// colour word and one line-weight width factor for every vertex.
+//
+// Ranges cover bytes [0, usedBytes) without gaps, used or free; a freed range
+// stays as a free record until an allocation reuses it or compaction drops
+// it. Compaction moves used ranges down and their owners see the new offsets
+// through the records they keep.
+//
+// thread: the OpenGL thread with the view's context current for every
+// operation that touches GL (uploads, draws, deleting GL names); allocation
+// and release touch CPU memory only (the thread that builds graphic units).
+namespace KyVBO
+{
+class KyGLVBOMemPoolBase;
+
+// One allocation of a pool; `pool` is null while it is free.
+struct stuPoolRange
+{
+    uint32_t offset;
+    uint32_t size;
+    KyGLVBOMemPoolBase* pool;
+    stuPoolRange* next;
+};
+
+// One index list of a pool with its vertex array and element buffer, or with
+// its wide-line segments.
+class KYCAD_API KyGLVAO
+{
+public:
+    static constexpr uint32_t kMaxIndices = 65500;
+
+    explicit KyGLVAO(uint32_t* poolVbo) : vbo(poolVbo) {}
+    // release().
+    virtual ~KyGLVAO();
+    KyGLVAO(const KyGLVAO&) = delete;
+    KyGLVAO& operator=(const KyGLVAO&) = delete;
+
+    // Appends first .. first + count - 1; false when the list is at its cap.
+    bool appendIndexRun(uint32_t first, uint32_t count);
+    // Appends first + local[i] for each i.
+    bool appendIndices(uint32_t first, const uint16_t* local, uint32_t count);
+    // Uploads the list (see the .cpp); `vertexBytes` are the pool's records.
+    void upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
+                const uint8_t* vertexBytes, bool resident);
+    // A vertex array over the temporary vertex buffer of a streamed pool;
+    // false when the list cannot be drawn that way.
+    bool createTempVAO(const std::function<void()>& setVertexAttrib);
+    void deleteTempVAO();
+    // Deletes every GL object and the CPU list; all counts 0.
+    void release();
+    void releaseEBO();
+    void releaseWideLine();
+    // Frees the CPU list; the GL names stay.
+    void clearCpuList();
+
+    uint32_t* vbo;
+    KyGLWideLineMesh* wideLine = nullptr;
+    uint16_t* indices = nullptr;
+    uint16_t capacity = 0;
+    uint16_t count = 0;
+    uint32_t vao = 0;
+    uint32_t ebo = 0;
+    uint32_t instanceBuffer = 0;
+    uint32_t instanceCount = 0;
+    uint16_t uploadedCount = 0;
+
+private:
+    bool reserve(uint32_t wanted, uint32_t minimumStep);
+};
+
+// The pool's state and every operation that does not depend on the format;
+// KyGLVBOMemPool<T> adds the draws of T.
+class KYCAD_API KyGLVBOMemPoolBase
+{
+public:
+    static constexpr uint32_t kMaxRecords = 20480;
+    static constexpr uint32_t kGrowRecords = 40;
+    static constexpr uint32_t kFailedSearchesBeforeEagerCompaction = 50;
+    static constexpr uint32_t kEagerCompactionBytes = 100;
+
+    // Releases the CPU buffer, every range record, the index lists and the
+    // GL objects that exist. Owners must have dropped their ranges.
+    virtual ~KyGLVBOMemPoolBase();
+    KyGLVBOMemPoolBase(const KyGLVBOMemPoolBase&) = delete;
+    KyGLVBOMemPoolBase& operator=(const KyGLVBOMemPoolBase&) = delete;
+
+    virtual bool isTranslucent() = 0;
+    virtual bool draw(KyOpenGLRenderingManage* manager, stuDrawParam* param) = 0;
+    virtual bool drawPoints(KyOpenGLRenderingManage* manager, stuDrawParam* param) = 0;
+    virtual bool drawStokeLine(KyOpenGLRenderingManage* manager, stuDrawParam* param) = 0;
+    virtual bool drawInstance(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer, uint32_t instanceCount,
+                              bool stipple, uint32_t colour, stuDrawParam* param) = 0;
+    virtual bool drawInstancePoints(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer,
+                                    uint32_t instanceCount, uint32_t colour, stuDrawParam* param) = 0;
+    // Adds capacityBytes, usedBytes and the uploaded counts of the own lists.
+    virtual void getTestParam(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) = 0;
+    // Adds usedBytes; answers it.
+    virtual uint32_t getUseMemory(uint32_t& used) = 0;
+
+    // `count` records in a new range, or null (count 0 or above 20480, or no
+    // room after growth, compaction and a search of the free ranges).
+    // lifetime: the pointer until the next allocation or compaction.
+    void* allocVertices(uint32_t count, stuPoolRange** range);
+    // Gives the range back as a free range.
+    void freeVertices(stuPoolRange* range);
+    // Moves the used ranges to the front; true when anything moved or
+    // usedBytes changed.
+    bool compactMemory(bool force);
+    // Appends the range's vertex indices (type 2: its first) to the list of
+    // `type` for `clipKey` (0: the own lists).
+    void addEBOIndex(const stuPoolRange* range, unsigned type, unsigned clipKey);
+    void addEBOIndexWithIndices(const stuPoolRange* range, const uint16_t* local, uint32_t count, unsigned type,
+                                unsigned clipKey);
+    // Whether that list has uploaded indices; false for a key never used.
+    bool isHaveIndex(unsigned type, unsigned clipKey) const;
+    // Uploads vertices and index lists; a pool without vertices is skipped
+    // and stays dirty.
+    virtual void reLoadGlBuffer(bool resident) = 0;
+    // Empties every index list (GL names stay); the clip lists go.
+    void clearGlBuffer();
+    // Deletes every GL object; marks the pool dirty.
+    void invalidVboVaoEbo();
+    // When no vertex buffer exists, a temporary one with the used bytes; true then.
+    bool createTempGlBuffer();
+
+    // The own list of `type`, or that of `clipKey`; null for a key never used.
+    KyGLVAO* indexList(unsigned type, unsigned clipKey) const;
+    // Number of range records, used and free.
+    size_t rangeCount() const;
+
+    uint16_t drawStamp = 0;
+    uint16_t pointStamp = 0;
+    uint16_t stokeLineStamp = 0;
+    uint8_t formatCode;
+    uint64_t layerKey;
+    std::unordered_map<int, KyGLVAO**> clipIndexLists;
+    stuPoolRange* ranges = nullptr;
+    const Ky::stuPixel* layerColour;
+    KyGLVAO* vaos[4];
+    uint8_t* vertices = nullptr;
+    uint32_t capacityBytes = 0;
+    uint32_t usedBytes = 0;
+    uint32_t maxBytes;
+    uint32_t growStep;
+    uint32_t freeBytes = 0;
+    uint32_t smallestFailedBytes;
+    uint32_t failedSearches = 0;
+    uint32_t compactThreshold;
+    uint32_t stride;
+    uint32_t colour;
+    float widthFactor;
+    uint32_t vbo = 0;
+    uint8_t dirty = 0;
+    uint8_t translucency;
+
+protected:
+    using DrawFn = DrawListFn*;
+    using DrawInstanceFn = DrawInstanceListFn*;
+
+    KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint64_t key, uint32_t colourWord,
+                       const Ky::stuPixel* layerColor, float width);
+
+    bool isTranslucentImpl() const;
+    void reLoadGlBufferWith(bool resident, const std::function<void()>& setVertexAttrib, bool wideCapable);
+    bool drawWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawList,
+                  const std::function<void()>& setVertexAttrib);
+    // Draws one list (own or the clip key's) with the layer colour unchanged.
+    bool drawOneListWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawList,
+                         const std::function<void()>& setVertexAttrib, unsigned listType, unsigned drawType,
+                         float width);
+    bool drawInstanceWith(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer, uint32_t instanceCount,
+                          bool stipple, uint32_t callerColour, stuDrawParam* param, unsigned type,
+                          DrawInstanceFn drawList, const std::function<void()>& setVertexAttrib);
+    void getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const;
+
+private:
+    KyGLVAO** listsFor(unsigned clipKey, bool create);
+    // The colour a plain draw uses: the layer colour for type 2, then the
+    // background mode.
+    uint32_t drawColour(bool fromLayerAlpha, int mode) const;
+    // Draws one list with its permanent or a temporary vertex array.
+    bool drawList(KyGLVAO* list, bool temporary, const std::function<void()>& setVertexAttrib,
+                  const std::function<bool(KyGLVAO*)>& issue);
+    void deleteTempGlBuffer(bool temporary);
+    void destroyClipLists();
+};
+
+// A pool of vertex format T.
+template <class T>
+class KyGLVBOMemPool : public KyGLVBOMemPoolBase
+{
+public:
+    KyGLVBOMemPool(uint64_t key, uint32_t colourWord, const Ky::stuPixel* layerColor, float width)
+        : KyGLVBOMemPoolBase(T::kFormatCode, sizeof(T), key, colourWord, layerColor, width)
+    {
+    }
+
+    bool isTranslucent() override { return isTranslucentImpl(); }
+    bool draw(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
+    {
+        return drawWith(manager, param, &T::draw, &T::callSetVertexAttrib);
+    }
+    bool drawPoints(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
+    {
+        // Streamed pools have no point lists: their solid list's vertices serve.
+        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib,
+                               vbo != 0 ? KYGLVAOD_POINT : KYGLVAOD_SOLID, KYGLVAOD_POINT, 0.0f);
+    }
+    bool drawStokeLine(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
+    {
+        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib, KYGLVAOD_STOKELINE,
+                               KYGLVAOD_STOKELINE, widthFactor);
+    }
+    bool drawInstance(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer, uint32_t instanceCount, bool stipple,
+                      uint32_t callerColour, stuDrawParam* param) override
+    {
+        return drawInstanceWith(manager, instanceBuffer, instanceCount, stipple, callerColour, param, 0,
+                                instanceDraw(), &T::callSetVertexAttrib);
+    }
+    bool drawInstancePoints(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer, uint32_t instanceCount,
+                            uint32_t callerColour, stuDrawParam* param) override
+    {
+        return drawInstanceWith(manager, instanceBuffer, instanceCount, false, callerColour, param, 2,
+                                instanceDraw(), &T::callSetVertexAttrib);
+    }
+    void getTestParam(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) override
+    {
+        getTestParamImpl(capacity, used, uploaded);
+    }
+    uint32_t getUseMemory(uint32_t& used) override
+    {
+        used += usedBytes;
+        return usedBytes;
+    }
+    void reLoadGlBuffer(bool resident) override
+    {
+        reLoadGlBufferWith(resident, &T::callSetVertexAttrib, T::isCanBeDisplayedInLineWidth());
+    }
+
+private:
+    // Construction lines are never instanced.
+    static DrawInstanceFn instanceDraw()
+    {
+        if constexpr (T::kFormatCode == _kyV3F_XLINE::kFormatCode)
+            return nullptr;
+        else
+            return &T::drawInstance;
+    }
+};
+} // namespace KyVBO

@@ -1,0 +1,316 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+#include "KcArray.h"
+#include "KcGeMatrix2d.h"
+#include "KcGePoint2d.h"
+#include "KcGePoint3d.h"
+#include "KyExport.h"
+#include "KyGLVBOMemPool.h"
+
+class GraphUnitOpt;
+class KyViewData;
+class SpaceData;
+
+namespace KyVBO
+{
+class KyGLVBOMemPoolsBase;
+}
+
+// One slice of a vertex pool that a graphic unit owns, and the link to the
+// next object of the same unit. The head of a chain owns its followers;
+// destroying an object gives its range back to its pool (the bytes stay as a
+// hole until the pool compacts). An object allocates once, inside a build
+// scope (KyVBOObjectAssistSetValue) that publishes the view, elevation,
+// colour and line-weight class its vertex setters and allocation read.
+// thread: built on the thread that builds graphic units (one at a time).
+class KYCAD_API KyVBOObject
+{
+public:
+    KyVBOObject() = default;
+    // Destroys the followers.
+    virtual ~KyVBOObject();
+    KyVBOObject(const KyVBOObject&) = delete;
+    KyVBOObject& operator=(const KyVBOObject&) = delete;
+
+    // 4 lines, 5 triangles, 6 hatch lines, 7 points, 8 image, 9 construction lines.
+    virtual int getType() = 0;
+    virtual int getStrokeWidth() { return 0; }
+    virtual void scaleStrokeWidth(double) {}
+    // Vertex i from logic coordinates (fast logic to small conversion).
+    virtual void setVertexFromLogic(void* vertices, int i, float x, float y, float z) = 0;
+    virtual void setVertexFromLogic(void* vertices, int i, double x, double y, double z) = 0;
+    // Vertex i from document coordinates (fast document to small conversion).
+    virtual void setVertexFromDoc(void* vertices, int i, float x, float y, float z) = 0;
+    virtual void setVertexFromDoc(void* vertices, int i, double x, double y, double z) = 0;
+    // Index-list kinds adopt *list when they have none, else free it; *list
+    // becomes null in every case. The base frees it.
+    virtual void takeIndices(unsigned short** list, unsigned count);
+    // Triangle and image kinds copy *list when they have none; the caller
+    // keeps its list.
+    virtual void copyIndices(unsigned short** list, unsigned count);
+    virtual double elevation() { return 0.0; }
+    // Appends the object's indices to one index list of its pool; nothing
+    // without a range or, with onlyIfDirty, when the pool is clean.
+    virtual void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) = 0;
+    virtual void addStrokeIndices(bool, unsigned) {}
+    virtual void collectPool(std::unordered_set<KyVBO::KyGLVBOMemPoolBase*>& pools);
+    // Selection tests; they come with the selection-test builders.
+    virtual bool isCrossRect(double*, double*, double*, double*, const KcGeMatrix2d*) { return false; }
+    virtual bool isFenceSelect(const KcArray<KcGePoint3d>*, const KcGeMatrix2d*) { return false; }
+    virtual bool isNearPoint(double, double, double, const KcGeMatrix2d*) { return false; }
+    virtual bool isInWindow(double*, double*, double*, double*, const KcGeMatrix2d*) { return false; }
+    virtual bool isCrossPolygon(const std::vector<KcGePoint2d>&) { return false; }
+    virtual void markPoolDirty() = 0;
+    // Takes a range of `count` records from the store's collection of the
+    // object's format for the layer key and colour word (created on first
+    // use) and names the collection in *outPools; the first vertex, or null
+    // when the object already has a range, count is 0 or above 20480, or
+    // the collection cannot serve.
+    virtual void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                                KyVBO::KyGLVBOMemPoolsBase** outPools) = 0;
+
+    KyVBOObject* next = nullptr;
+    KyVBO::stuPoolRange* range = nullptr;
+
+protected:
+    // Gives the range back to its pool.
+    void releaseRange();
+};
+
+// Kinds that keep a list of vertex numbers relative to the first vertex of
+// their range.
+class KYCAD_API KyVBOIndexedObject : public KyVBOObject
+{
+public:
+    ~KyVBOIndexedObject() override;
+    void takeIndices(unsigned short** list, unsigned count) override;
+
+    unsigned short* indices = nullptr;
+    uint32_t indexCount = 0;
+};
+
+namespace KyVBO
+{
+// Writes x, y (logic or document coordinates, converted to small ones by the
+// published view) and z (the published elevation outside 3-D mode) of
+// record i of `stride` bytes.
+KYCAD_API void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic);
+// An object's allocation from the store's collection of the format
+// `formatCode`, in the published line-weight row or in row 0.
+KYCAD_API void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
+                                    SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                                    KyGLVBOMemPoolsBase** outPools);
+// Appends the object's indices (its own list for an indexed kind).
+KYCAD_API void addObjectDrawIndices(KyVBOObject* object, const unsigned short* indices, uint32_t indexCount,
+                                    bool onlyIfDirty, KYGLVAODTYPE type, unsigned clipKey);
+} // namespace KyVBO
+
+// What every kind does the same way for its vertex record `Format`.
+template <class Format, bool PublishedRow, class Base = KyVBOObject>
+class KyVBOFormatObject : public Base
+{
+public:
+    void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, true);
+    }
+    void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, true);
+    }
+    void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, false);
+    }
+    void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override
+    {
+        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, false);
+    }
+    void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override
+    {
+        if constexpr (std::is_base_of_v<KyVBOIndexedObject, Base>) {
+            // Nothing to add without the list.
+            if (this->indices)
+                KyVBO::addObjectDrawIndices(this, this->indices, this->indexCount, onlyIfDirty, type, clipKey);
+        } else {
+            KyVBO::addObjectDrawIndices(this, nullptr, 0, onlyIfDirty, type, clipKey);
+        }
+    }
+    void markPoolDirty() override
+    {
+        if (this->range && this->range->pool)
+            this->range->pool->dirty = 1;
+    }
+    void* allocVertices(unsigned count, SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                        KyVBO::KyGLVBOMemPoolsBase** outPools) override
+    {
+        return KyVBO::allocObjectVertices(this, Format::kFormatCode, PublishedRow, count, store, colourWord, layerKey,
+                                          outPools);
+    }
+};
+
+// Line segments: records 2k and 2k + 1.
+class KYCAD_API KyVBOV3F_LINES : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true>
+{
+public:
+    int getType() override { return 4; }
+    double elevation() override;
+};
+
+// Line segments: index entries 2k and 2k + 1.
+class KYCAD_API KyVBOV3F_LINES_INDICES : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true, KyVBOIndexedObject>
+{
+public:
+    int getType() override { return 4; }
+};
+
+// Hatch pattern lines, always in row 0.
+class KYCAD_API KyVBOV3F_LINES_FILL : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, false>
+{
+public:
+    int getType() override { return 6; }
+};
+
+class KYCAD_API KyVBOV3F_LINES_FILL_INDICES
+    : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, true, KyVBOIndexedObject>
+{
+public:
+    int getType() override { return 4; }
+};
+
+// Every record a point; row 0.
+class KYCAD_API KyVBOV3F_POINT : public KyVBOFormatObject<KyVBO::_kyV3F_POINT, false>
+{
+public:
+    int getType() override { return 7; }
+    double elevation() override;
+};
+
+// Triangles: index entries 3k .. 3k + 2; row 0.
+class KYCAD_API KyVBOV3F_TRIANGLE : public KyVBOFormatObject<KyVBO::_kyV3F_TRIANGLE, false, KyVBOIndexedObject>
+{
+public:
+    int getType() override { return 5; }
+    // Copies *list when the object has none; the caller keeps its list.
+    void copyIndices(unsigned short** list, unsigned count) override;
+    double elevation() override;
+};
+
+// Triangles whose first edges are also outline edges, drawn as lines of
+// `strokeWidth` logic units (or -2).
+class KYCAD_API KyVBOV3F_TRIANGLE_STOKELINE : public KyVBOV3F_TRIANGLE
+{
+public:
+    explicit KyVBOV3F_TRIANGLE_STOKELINE(int width) : strokeWidth(width) {}
+    int getStrokeWidth() override { return strokeWidth; }
+    // A positive width becomes int(width * factor), toward zero.
+    void scaleStrokeWidth(double factor) override;
+    // Appends the first edge (indices 3k, 3k + 1) of every triangle to list 3;
+    // nothing when the count is not a multiple of 3.
+    void addStrokeIndices(bool onlyIfDirty, unsigned clipKey) override;
+
+    int strokeWidth;
+};
+
+// Index triples of a textured quad; row 0.
+class KYCAD_API KyVBOV3F_T2F_IMAGE : public KyVBOFormatObject<KyVBO::_kyV3F_T2F, false, KyVBOIndexedObject>
+{
+public:
+    int getType() override { return 8; }
+    void copyIndices(unsigned short** list, unsigned count) override;
+    double elevation() override;
+    // float(u), float(v) into the texture fields of vertex i.
+    virtual void setTexCoord(void* vertices, int i, double u, double v);
+};
+
+// Records 2k and 2k + 1 are the two records of one construction line or ray.
+class KYCAD_API KyVBOV3F_XLINE : public KyVBOFormatObject<KyVBO::_kyV3F_XLINE, true>
+{
+public:
+    int getType() override { return 9; }
+    double elevation() override;
+};
+
+// The build scope of one object: publishes the view, the elevation, the
+// colour (kept when null) and the line-weight class while it lives, and puts
+// back the defaults (all-zero colour, elevation 0, class 0) when it ends.
+// Process-wide and unguarded: one scope at a time, on the thread that builds
+// graphic units.
+class KYCAD_API KyVBOObjectAssistSetValue
+{
+public:
+    KyVBOObjectAssistSetValue(KyViewData* view, KyVBOObject* object, float elevation, const Ky::stuPixel* colour,
+                              unsigned char lineWeightClass);
+    virtual ~KyVBOObjectAssistSetValue();
+    KyVBOObjectAssistSetValue(const KyVBOObjectAssistSetValue&) = delete;
+    KyVBOObjectAssistSetValue& operator=(const KyVBOObjectAssistSetValue&) = delete;
+
+    // The object's allocVertices; null on a second call of the scope.
+    void* allocate(unsigned count, SpaceData* store, uint32_t colourWord, uint64_t layerKey);
+
+    // The published state.
+    static KyViewData* publishedView();
+    static float publishedElevation();
+    // lifetime: the publisher's colour, or the process-wide default.
+    static const Ky::stuPixel* publishedColour();
+    static unsigned char publishedLineWeightClass();
+
+    KyVBO::KyGLVBOMemPoolsBase* pools = nullptr;
+    KyVBOObject* object;
+};
+
+namespace KyVBO
+{
+// Whether line pools build wide-line data on upload; the guard sets it for
+// its lifetime. thread: the drawing thread.
+class KYCAD_API KyGlTmpDrawLineWeight
+{
+public:
+    explicit KyGlTmpDrawLineWeight(bool draw);
+    ~KyGlTmpDrawLineWeight();
+    KyGlTmpDrawLineWeight(const KyGlTmpDrawLineWeight&) = delete;
+    KyGlTmpDrawLineWeight& operator=(const KyGlTmpDrawLineWeight&) = delete;
+
+    static bool s_isDraw;
+
+private:
+    bool m_saved;
+};
+
+KYCAD_API KyVBOObject* CreateLinesObject();
+KYCAD_API KyVBOObject* CreatePointObject();
+KYCAD_API KyVBOObject* CreateLinesFillObject();
+KYCAD_API KyVBOObject* CreateLinesFillIndicesObject();
+
+// Writes direction (dz only in 3-D mode) and vertex index of xline vertex i.
+KYCAD_API void SetXLineDirection(KyVBOObject* object, void* vertices, int i, double dx, double dy, double dz,
+                                 int vertexIndex);
+
+// Operations on the chain that starts at `first`.
+// Type 3 appends stroke indices, any other type draw indices.
+KYCAD_API void AddChainDrawIndices(KyVBOObject* first, bool onlyIfDirty, KYGLVAODTYPE type, unsigned clipKey);
+KYCAD_API void MarkChainPoolDirty(KyVBOObject* first);
+KYCAD_API void ScaleChainStrokeWidth(KyVBOObject* first, double factor);
+// scaleStrokeWidth(value) over the chain, as the search-space rebuild asks.
+KYCAD_API void SetChainElevation(KyVBOObject* first, double value);
+// Unlinks and deletes every follower of `object`.
+KYCAD_API void DestroyChainFollowers(KyVBOObject* object);
+// Inserts `object` right after `head`.
+KYCAD_API void InsertAfterHead(KyVBOObject* head, KyVBOObject* object);
+
+// Writes the 12-byte record i at x, y (document, converted to small
+// coordinates by the published view) and z (the published elevation outside
+// 3-D mode).
+KYCAD_API void setV3FVertex(void* vertices, int i, double x, double y, double z);
+
+// A single continuous line written straight into two records of the line
+// pool of the builder's display parameters: the range, with `flags` set to
+// 0x10000; null (flags untouched) when no range could be had.
+KYCAD_API stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, double y2, double z2,
+                                             GraphUnitOpt* builder, int& flags);
+} // namespace KyVBO

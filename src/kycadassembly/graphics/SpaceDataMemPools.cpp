@@ -1,0 +1,191 @@
+// The store's vertex-pool collections: per vertex format, layer key to colour
+// word to collection, and the list of every collection.
+#include "SpaceData.h"
+
+#include "KyGLVBOMemPools.h"
+#include "KyOpenGLWindows.h"
+#include "KyViewBase.h"
+
+namespace
+{
+// The order of the layer maps in the store and in getAlllMemPoolsForDraw.
+enum : int
+{
+    kV2FLine = 0,
+    kV3FLine = 1,
+    kV3FPoint = 2,
+    kV3FTriangle = 3,
+    kV3FLineFill = 4,
+    kV3FT2F = 5,
+    kV3FXLine = 6,
+};
+
+template <class T>
+KyVBO::KyGLVBOMemPools<T>* findOrCreate(SpaceData::MemPoolLayerMap& layers,
+                                        std::vector<KyVBO::KyGLVBOMemPoolsBase*>& all, uint64_t layerKey,
+                                        uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    SpaceData::MemPoolColorMap*& colours = layers[layerKey];
+    if (!colours)
+        colours = new SpaceData::MemPoolColorMap();
+    KyVBO::KyGLVBOMemPoolsBase*& pools = (*colours)[colour];
+    if (!pools) {
+        all.reserve(all.size() + 1);
+        pools = new KyVBO::KyGLVBOMemPools<T>(layerKey, colour, layerColor);
+        all.push_back(pools);
+    }
+    return static_cast<KyVBO::KyGLVBOMemPools<T>*>(pools);
+}
+
+void freeLayerMap(SpaceData::MemPoolLayerMap& layers)
+{
+    for (auto& layer : layers) {
+        for (auto& entry : *layer.second)
+            delete entry.second;
+        delete layer.second;
+    }
+    layers.clear();
+}
+} // namespace
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV2F_LINE>*
+SpaceData::GetMemPoolForLayerNew_kyV2F_LINE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV2F_LINE>(m_memPools[kV2FLine], m_vboMemPools, layerKey, colour, layerColor);
+}
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE>*
+SpaceData::GetMemPoolForLayerNew_kyV3F_LINE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV3F_LINE>(m_memPools[kV3FLine], m_vboMemPools, layerKey, colour, layerColor);
+}
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_POINT>*
+SpaceData::GetMemPoolForLayerNew_kyV3F_POINT(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV3F_POINT>(m_memPools[kV3FPoint], m_vboMemPools, layerKey, colour, layerColor);
+}
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_TRIANGLE>*
+SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV3F_TRIANGLE>(m_memPools[kV3FTriangle], m_vboMemPools, layerKey, colour,
+                                                layerColor);
+}
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE_FILL>*
+SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV3F_LINE_FILL>(m_memPools[kV3FLineFill], m_vboMemPools, layerKey, colour,
+                                                 layerColor);
+}
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_T2F>*
+SpaceData::GetMemPoolForLayerNew_kyV3F_T2F(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV3F_T2F>(m_memPools[kV3FT2F], m_vboMemPools, layerKey, colour, layerColor);
+}
+
+KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_XLINE>*
+SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
+{
+    return findOrCreate<KyVBO::_kyV3F_XLINE>(m_memPools[kV3FXLine], m_vboMemPools, layerKey, colour, layerColor);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV2F_LINE()
+{
+    freeLayerMap(m_memPools[kV2FLine]);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV3F_LINE()
+{
+    freeLayerMap(m_memPools[kV3FLine]);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV3F_POINT()
+{
+    freeLayerMap(m_memPools[kV3FPoint]);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV3F_TRIANGLE()
+{
+    freeLayerMap(m_memPools[kV3FTriangle]);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV3F_LINE_FILL()
+{
+    freeLayerMap(m_memPools[kV3FLineFill]);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV3F_T2F()
+{
+    freeLayerMap(m_memPools[kV3FT2F]);
+}
+
+void SpaceData::FreeMemPoolForLayerNew_kyV3F_XLINE()
+{
+    freeLayerMap(m_memPools[kV3FXLine]);
+}
+
+void SpaceData::freeAllMemPools()
+{
+    if (m_vboMemPools.empty())
+        return;
+    auto freeAll = [this] {
+        FreeMemPoolForLayerNew_kyV2F_LINE();
+        FreeMemPoolForLayerNew_kyV3F_LINE();
+        FreeMemPoolForLayerNew_kyV3F_POINT();
+        FreeMemPoolForLayerNew_kyV3F_TRIANGLE();
+        FreeMemPoolForLayerNew_kyV3F_LINE_FILL();
+        FreeMemPoolForLayerNew_kyV3F_T2F();
+        FreeMemPoolForLayerNew_kyV3F_XLINE();
+        m_vboMemPools.clear();
+    };
+    KyOpenGLWindows* window = m_pView ? m_pView->getGLWindows() : nullptr;
+    if (window) {
+        KyGLTmpSetCurrentContext current(window);
+        freeAll();
+    } else {
+        KyVBO::KyVBODisableAssert noContext;
+        freeAll();
+    }
+}
+
+bool SpaceData::isHaveDirtyDataInMemPools()
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        if (pools->isHaveDirtyData())
+            return true;
+    return false;
+}
+
+void SpaceData::clearGlBuffer(bool onlyDirty)
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        pools->clearGlBuffer(onlyDirty);
+}
+
+void SpaceData::reLoadAllGlBuffer(bool onlyDirty, bool resident)
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        pools->reLoadGlBuffer(onlyDirty, resident);
+}
+
+void SpaceData::getMemPoolsUseMemory(uint32_t& used)
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        pools->getUseMemory(used);
+}
+
+void SpaceData::getMemPoolsTestParam(uint32_t& capacity, uint32_t& used, uint32_t& uploaded)
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        pools->getTestParam(capacity, used, uploaded);
+}
+
+bool SpaceData::reSetDrawStatus()
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        pools->resetDrawStamps();
+    return false;
+}

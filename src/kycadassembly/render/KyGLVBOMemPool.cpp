@@ -1,0 +1,635 @@
+#include "KyGLVBOMemPool.h"
+
+#include <glad/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "KyGLProgram.h"
+#include "KyVBOObject.h"
+
+namespace KyVBO
+{
+namespace
+{
+void deleteBuffer(uint32_t& name)
+{
+    if (name) {
+        assertGlContext();
+        glDeleteBuffers(1, &name);
+        name = 0;
+    }
+}
+
+void deleteVertexArray(uint32_t& name)
+{
+    if (name) {
+        assertGlContext();
+        // The state cache must not keep a name GL may hand out again.
+        GL::kyBindVAO(0);
+        glDeleteVertexArrays(1, &name);
+        name = 0;
+    }
+}
+
+KyGLVAO** newListSet(uint32_t* vbo)
+{
+    auto** lists = new KyGLVAO*[4];
+    for (int i = 0; i < 4; ++i)
+        lists[i] = new KyGLVAO(vbo);
+    return lists;
+}
+
+void deleteListSet(KyGLVAO** lists)
+{
+    for (int i = 0; i < 4; ++i)
+        delete lists[i];
+    delete[] lists;
+}
+} // namespace
+
+// ---- index lists ----
+
+KyGLVAO::~KyGLVAO()
+{
+    release();
+}
+
+bool KyGLVAO::reserve(uint32_t wanted, uint32_t minimumStep)
+{
+    if (uint32_t(count) + wanted <= capacity)
+        return true;
+    if (wanted > kMaxIndices)
+        return false;
+    // In 32 bits, so the cap never wraps.
+    uint32_t grown = uint32_t(capacity) + std::max(wanted, minimumStep);
+    const uint32_t doubled = std::min<uint32_t>(2u * capacity, kMaxIndices);
+    if (doubled > grown)
+        grown = doubled;
+    else if (grown > kMaxIndices)
+        return false;
+    if (grown < uint32_t(count) + wanted)
+        return false;
+    auto* bigger = static_cast<uint16_t*>(std::realloc(indices, grown * sizeof(uint16_t)));
+    if (!bigger)
+        return false;
+    indices = bigger;
+    capacity = uint16_t(grown);
+    return true;
+}
+
+bool KyGLVAO::appendIndexRun(uint32_t first, uint32_t n)
+{
+    if (n == 0 || !reserve(n, 20))
+        return false;
+    for (uint32_t i = 0; i < n; ++i)
+        indices[count++] = uint16_t(first + i);
+    return true;
+}
+
+bool KyGLVAO::appendIndices(uint32_t first, const uint16_t* local, uint32_t n)
+{
+    if (n == 0 || !local || !reserve(n, 20))
+        return false;
+    for (uint32_t i = 0; i < n; ++i)
+        indices[count++] = uint16_t(first + local[i]);
+    return true;
+}
+
+void KyGLVAO::clearCpuList()
+{
+    std::free(indices);
+    indices = nullptr;
+    capacity = 0;
+    count = 0;
+}
+
+void KyGLVAO::upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
+                     const uint8_t* vertexBytes, bool resident)
+{
+    assertGlContext();
+    if (KyGlTmpDrawLineWeight::s_isDraw && wideCapable && widthFactor > 1.01f) {
+        deleteVertexArray(vao);
+        deleteBuffer(ebo);
+        uploadedCount = 0;
+        instanceCount = 0;
+        if (!indices || count == 0 || count % 2 != 0)
+            return;
+        if (!instanceBuffer)
+            glGenBuffers(1, &instanceBuffer);
+        if (wideLine)
+            wideLine->clearGL();
+        else
+            wideLine = new KyGLWideLineMesh();
+        std::vector<float> ends(size_t(count) * 3);
+        for (uint32_t i = 0; i < count; ++i)
+            std::memcpy(&ends[size_t(i) * 3], vertexBytes + size_t(indices[i]) * 12, 12);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ends.size() * sizeof(float)), ends.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        instanceCount = count / 2u;
+    } else {
+        releaseWideLine();
+        uploadedCount = 0;
+        if (!indices || count == 0)
+            return;
+        if (resident) {
+            if (*vbo == 0)
+                return;
+            if (!vao)
+                glGenVertexArrays(1, &vao);
+            if (!ebo)
+                glGenBuffers(1, &ebo);
+            GL::kyBindVAO(vao);
+            glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * 2, indices, GL_STATIC_DRAW);
+            setVertexAttrib();
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            GL::kyBindVAO(0);
+        } else {
+            deleteVertexArray(vao);
+            if (!ebo)
+                glGenBuffers(1, &ebo);
+            // Without a vertex array bound, the element binding is global.
+            GL::kyBindVAO(0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * 2, indices, GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        uploadedCount = count;
+    }
+    clearCpuList();
+}
+
+bool KyGLVAO::createTempVAO(const std::function<void()>& setVertexAttrib)
+{
+    if (uploadedCount == 0 || vao != 0 || ebo == 0 || *vbo == 0)
+        return false;
+    assertGlContext();
+    glGenVertexArrays(1, &vao);
+    GL::kyBindVAO(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    setVertexAttrib();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::kyBindVAO(0);
+    return true;
+}
+
+void KyGLVAO::deleteTempVAO()
+{
+    deleteVertexArray(vao);
+}
+
+void KyGLVAO::releaseEBO()
+{
+    deleteBuffer(ebo);
+}
+
+void KyGLVAO::releaseWideLine()
+{
+    deleteBuffer(instanceBuffer);
+    instanceCount = 0;
+    delete wideLine;
+    wideLine = nullptr;
+}
+
+void KyGLVAO::release()
+{
+    deleteVertexArray(vao);
+    releaseWideLine();
+    releaseEBO();
+    clearCpuList();
+    uploadedCount = 0;
+}
+
+// ---- pool ----
+
+KyGLVBOMemPoolBase::KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint64_t key, uint32_t colourWord,
+                                       const Ky::stuPixel* layerColor, float width)
+    : formatCode(code), layerKey(key), layerColour(layerColor), maxBytes(kMaxRecords * recordBytes),
+      growStep(kGrowRecords * recordBytes), smallestFailedBytes(maxBytes), compactThreshold(maxBytes / 3),
+      stride(recordBytes), colour(colourWord), widthFactor(width)
+{
+    for (auto& list : vaos)
+        list = new KyGLVAO(&vbo);
+    const uint32_t alpha = colourWord >> 26;
+    if (((colourWord >> 24) & 3u) == 2)
+        translucency = 3;
+    else if (alpha >= 1 && alpha <= 62)
+        translucency = 1;
+    else
+        translucency = 0;
+}
+
+KyGLVBOMemPoolBase::~KyGLVBOMemPoolBase()
+{
+    std::free(vertices);
+    while (ranges) {
+        stuPoolRange* next = ranges->next;
+        delete ranges;
+        ranges = next;
+    }
+    for (auto& list : vaos)
+        delete list;
+    destroyClipLists();
+    deleteBuffer(vbo);
+}
+
+void KyGLVBOMemPoolBase::destroyClipLists()
+{
+    for (auto& entry : clipIndexLists)
+        deleteListSet(entry.second);
+    clipIndexLists.clear();
+}
+
+size_t KyGLVBOMemPoolBase::rangeCount() const
+{
+    size_t n = 0;
+    for (const stuPoolRange* range = ranges; range; range = range->next)
+        ++n;
+    return n;
+}
+
+void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
+{
+    if (n == 0 || n > kMaxRecords)
+        return nullptr;
+    const uint32_t bytes = n * stride;
+    if (capacityBytes - usedBytes < bytes) {
+        uint32_t grown = capacityBytes + std::max(bytes, growStep);
+        const uint32_t doubled = std::min(2 * capacityBytes, maxBytes);
+        if (grown < doubled)
+            grown = doubled;
+        uint8_t* bigger = nullptr;
+        if (grown <= maxBytes) {
+            bigger = static_cast<uint8_t*>(std::malloc(grown));
+            if (bigger) {
+                if (vertices)
+                    std::memcpy(bigger, vertices, capacityBytes);
+                std::free(vertices);
+                vertices = bigger;
+                capacityBytes = grown;
+            }
+        }
+        if (!bigger && bytes < freeBytes)
+            compactMemory(false);
+    }
+    if (capacityBytes - usedBytes >= bytes) {
+        auto* range = new stuPoolRange{usedBytes, bytes, this, ranges};
+        ranges = range;
+        usedBytes += bytes;
+        dirty = 1;
+        failedSearches = 0;
+        *outRange = range;
+        return vertices + range->offset;
+    }
+    if (bytes > freeBytes || bytes >= smallestFailedBytes)
+        return nullptr;
+    for (stuPoolRange* range = ranges; range; range = range->next) {
+        if (range->pool || range->size < bytes)
+            continue;
+        dirty = 1;
+        failedSearches = 0;
+        freeBytes -= bytes;
+        if (range->size == bytes) {
+            range->pool = this;
+            *outRange = range;
+            return vertices + range->offset;
+        }
+        auto* taken = new stuPoolRange{range->offset, bytes, this, ranges};
+        ranges = taken;
+        range->offset += bytes;
+        range->size -= bytes;
+        *outRange = taken;
+        return vertices + taken->offset;
+    }
+    smallestFailedBytes = bytes;
+    ++failedSearches;
+    return nullptr;
+}
+
+void KyGLVBOMemPoolBase::freeVertices(stuPoolRange* range)
+{
+    if (!range || range->pool != this)
+        return;
+    dirty = 1;
+    range->pool = nullptr;
+    freeBytes += range->size;
+    smallestFailedBytes = maxBytes;
+}
+
+bool KyGLVBOMemPoolBase::compactMemory(bool force)
+{
+    if (force) {
+        if (freeBytes == 0)
+            return false;
+    } else {
+        const uint32_t threshold =
+            failedSearches <= kFailedSearchesBeforeEagerCompaction ? compactThreshold : kEagerCompactionBytes;
+        if (freeBytes < threshold)
+            return false;
+    }
+    failedSearches = 0;
+    std::vector<stuPoolRange*> used;
+    std::vector<stuPoolRange*> free;
+    for (stuPoolRange* range = ranges; range; range = range->next)
+        (range->pool ? used : free).push_back(range);
+    auto byOffset = [](const stuPoolRange* a, const stuPoolRange* b) { return a->offset < b->offset; };
+    std::sort(used.begin(), used.end(), byOffset);
+    std::sort(free.begin(), free.end(), byOffset);
+
+    bool changed = false;
+    bool destinationSet = false;
+    uint32_t destination = 0;
+    uint32_t endMark = 0;
+    size_t nextUsed = 0;
+    size_t f = 0;
+    while (f < free.size()) {
+        if (free[f]->offset < endMark) {
+            ++f;
+            continue;
+        }
+        if (!destinationSet) {
+            destination = free[f]->offset;
+            destinationSet = true;
+        }
+        freeBytes -= free[f]->size;
+        uint32_t start = free[f]->offset + free[f]->size;
+        ++f;
+        while (f < free.size() && free[f]->offset == start) {
+            freeBytes -= free[f]->size;
+            start += free[f]->size;
+            ++f;
+        }
+        while (nextUsed < used.size() && used[nextUsed]->offset < start)
+            ++nextUsed;
+        uint32_t end = start;
+        const uint32_t shift = start - destination;
+        while (nextUsed < used.size() && used[nextUsed]->offset == end) {
+            end += used[nextUsed]->size;
+            used[nextUsed]->offset -= shift;
+            ++nextUsed;
+        }
+        if (end == start) {
+            // Nothing used after this run of free ranges.
+            changed = changed || usedBytes != destination;
+            usedBytes = destination;
+            dirty = 1;
+            destinationSet = false;
+            break;
+        }
+        std::memmove(vertices + destination, vertices + start, end - start);
+        destination += end - start;
+        endMark = end;
+        changed = true;
+    }
+    if (destinationSet && changed) {
+        usedBytes = destination;
+        dirty = 1;
+    }
+    smallestFailedBytes = maxBytes;
+    stuPoolRange** link = &ranges;
+    while (*link) {
+        stuPoolRange* range = *link;
+        if (range->pool) {
+            link = &range->next;
+        } else {
+            *link = range->next;
+            delete range;
+        }
+    }
+    freeBytes = 0;
+    return changed;
+}
+
+KyGLVAO** KyGLVBOMemPoolBase::listsFor(unsigned clipKey, bool create)
+{
+    if (clipKey == 0)
+        return vaos;
+    auto found = clipIndexLists.find(int(clipKey));
+    if (found != clipIndexLists.end())
+        return found->second;
+    if (!create)
+        return nullptr;
+    KyGLVAO** lists = newListSet(&vbo);
+    clipIndexLists.emplace(int(clipKey), lists);
+    return lists;
+}
+
+KyGLVAO* KyGLVBOMemPoolBase::indexList(unsigned type, unsigned clipKey) const
+{
+    if (type > 3)
+        return nullptr;
+    if (clipKey == 0)
+        return vaos[type];
+    auto found = clipIndexLists.find(int(clipKey));
+    return found == clipIndexLists.end() ? nullptr : found->second[type];
+}
+
+void KyGLVBOMemPoolBase::addEBOIndex(const stuPoolRange* range, unsigned type, unsigned clipKey)
+{
+    if (!range || type > 3)
+        return;
+    KyGLVAO* list = listsFor(clipKey, true)[type];
+    const uint32_t first = range->offset / stride;
+    if (type == KYGLVAOD_POINT)
+        list->appendIndexRun(first, 1);
+    else
+        list->appendIndexRun(first, range->size / stride);
+}
+
+void KyGLVBOMemPoolBase::addEBOIndexWithIndices(const stuPoolRange* range, const uint16_t* local, uint32_t n,
+                                                unsigned type, unsigned clipKey)
+{
+    if (!range || !local || n == 0 || type > 3)
+        return;
+    KyGLVAO* list = listsFor(clipKey, true)[type];
+    list->appendIndices(range->offset / stride, local, type == KYGLVAOD_POINT ? 1 : n);
+}
+
+bool KyGLVBOMemPoolBase::isHaveIndex(unsigned type, unsigned clipKey) const
+{
+    const KyGLVAO* list = indexList(type, clipKey);
+    return list && list->uploadedCount != 0;
+}
+
+void KyGLVBOMemPoolBase::reLoadGlBufferWith(bool resident, const std::function<void()>& setVertexAttrib,
+                                            bool wideCapable)
+{
+    if (!vertices || usedBytes == 0)
+        return;
+    assertGlContext();
+    if (resident) {
+        if (!vbo)
+            glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, usedBytes, vertices, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        deleteBuffer(vbo);
+    }
+    for (int i = 0; i < 4; ++i)
+        vaos[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, resident);
+    for (auto& entry : clipIndexLists)
+        for (int i = 0; i < 4; ++i)
+            entry.second[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, resident);
+    dirty = 0;
+}
+
+void KyGLVBOMemPoolBase::clearGlBuffer()
+{
+    for (auto& list : vaos) {
+        list->clearCpuList();
+        list->uploadedCount = 0;
+    }
+    destroyClipLists();
+    dirty = 1;
+}
+
+void KyGLVBOMemPoolBase::invalidVboVaoEbo()
+{
+    for (auto& list : vaos)
+        list->release();
+    destroyClipLists();
+    deleteBuffer(vbo);
+    dirty = 1;
+}
+
+bool KyGLVBOMemPoolBase::createTempGlBuffer()
+{
+    if (vbo != 0)
+        return false;
+    assertGlContext();
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, usedBytes, vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void KyGLVBOMemPoolBase::deleteTempGlBuffer(bool temporary)
+{
+    if (temporary)
+        deleteBuffer(vbo);
+}
+
+bool KyGLVBOMemPoolBase::isTranslucentImpl() const
+{
+    if (translucency == 3)
+        return layerColour && layerColour->alpha() != 255;
+    return translucency == 1;
+}
+
+uint32_t KyGLVBOMemPoolBase::drawColour(bool fromLayerAlpha, int mode) const
+{
+    uint32_t c = colour;
+    if (((c >> 24) & 3u) == 2 && layerColour) {
+        const uint32_t layer = layerColour->value;
+        c = fromLayerAlpha ? (((layer >> 24) * 63u / 255u) << 26) | (layer & 0xFFFFFFu) : layer;
+    }
+    if (mode == 0 && (c & 0xFFFFFFu) == 0)
+        c |= 0xFFFFFFu;
+    else if (mode == 1 && (c & 0xFFFFFFu) == 0xFFFFFFu)
+        c &= 0xFF000000u;
+    return c;
+}
+
+bool KyGLVBOMemPoolBase::drawList(KyGLVAO* list, bool temporary, const std::function<void()>& setVertexAttrib,
+                                  const std::function<bool(KyGLVAO*)>& issue)
+{
+    if (!temporary) {
+        issue(list);
+        return true;
+    }
+    if (!list->createTempVAO(setVertexAttrib))
+        return false;
+    issue(list);
+    list->deleteTempVAO();
+    return true;
+}
+
+bool KyGLVBOMemPoolBase::drawWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawFn,
+                                  const std::function<void()>& setVertexAttrib)
+{
+    const unsigned key = param ? unsigned(param->key) : 0;
+    KyGLVAO** lists = listsFor(key, false);
+    if (!lists)
+        return true;
+    const uint32_t c = drawColour(true, param ? param->mode : 0);
+    bool temporary = false;
+    for (unsigned type = 0; type < 2; ++type) {
+        KyGLVAO* list = lists[type];
+        if (list->instanceCount != 0) {
+            if (list->wideLine)
+                list->wideLine->draw(manager, list->instanceBuffer, list->instanceCount, type == 1 ? 1u : 0u, c,
+                                     widthFactor);
+        } else if (list->uploadedCount != 0) {
+            if (!temporary && vbo == 0)
+                temporary = createTempGlBuffer();
+            drawList(list, temporary, setVertexAttrib,
+                     [&](KyGLVAO* l) { return drawFn(l, manager, type, c, widthFactor, param); });
+        }
+    }
+    deleteTempGlBuffer(temporary);
+    return true;
+}
+
+bool KyGLVBOMemPoolBase::drawOneListWith(KyOpenGLRenderingManage* manager, stuDrawParam* param, DrawFn drawFn,
+                                         const std::function<void()>& setVertexAttrib, unsigned listType,
+                                         unsigned drawType, float width)
+{
+    const unsigned key = param ? unsigned(param->key) : 0;
+    KyGLVAO** lists = listsFor(key, false);
+    if (!lists || lists[listType]->uploadedCount == 0)
+        return true;
+    const uint32_t c = drawColour(false, param ? param->mode : 0);
+    const bool temporary = createTempGlBuffer();
+    drawList(lists[listType], temporary, setVertexAttrib,
+             [&](KyGLVAO* l) { return drawFn(l, manager, drawType, c, width, param); });
+    deleteTempGlBuffer(temporary);
+    return true;
+}
+
+bool KyGLVBOMemPoolBase::drawInstanceWith(KyOpenGLRenderingManage* manager, uint32_t instanceBuffer,
+                                          uint32_t instanceCount, bool stipple, uint32_t callerColour,
+                                          stuDrawParam* param, unsigned type, DrawInstanceFn drawFn,
+                                          const std::function<void()>& setVertexAttrib)
+{
+    KyGLVAO* list = vaos[type];
+    if (!drawFn || list->uploadedCount == 0)
+        return true;
+    uint32_t own = colour;
+    uint32_t caller = callerColour;
+    const int mode = param ? param->mode : 0;
+    const uint32_t colourType = (colour >> 24) & 3u;
+    auto applyMode = [mode](uint32_t c) {
+        if (mode == 0 && (c & 0xFFFFFFu) == 0)
+            return c | 0x3FFFFFFu;
+        if (mode == 1 && (c & 0xFFFFFFu) == 0xFFFFFFu)
+            return c & 0xFF000000u;
+        return c;
+    };
+    if (colourType == 3)
+        own = applyMode(own);
+    else if (colourType == 2)
+        caller = applyMode(caller);
+    const bool temporary = createTempGlBuffer();
+    drawList(list, temporary, setVertexAttrib, [&](KyGLVAO* l) {
+        return drawFn(l, manager, type, instanceBuffer, int(instanceCount), stipple, caller, own, widthFactor);
+    });
+    deleteTempGlBuffer(temporary);
+    return true;
+}
+
+void KyGLVBOMemPoolBase::getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const
+{
+    capacity += capacityBytes;
+    used += usedBytes;
+    for (const KyGLVAO* list : vaos)
+        uploaded += list->uploadedCount;
+}
+} // namespace KyVBO

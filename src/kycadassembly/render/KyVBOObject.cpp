@@ -1,0 +1,426 @@
+#include "KyVBOObject.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "GraphUnitOpt.h"
+#include "Ky3d.h"
+#include "KyDisplayParam.h"
+#include "KyGLVBOMemPools.h"
+#include "KyViewData.h"
+#include "SpaceData.h"
+
+namespace
+{
+// The published build state; one build scope at a time.
+const Ky::stuPixel s_defaultColour{0};
+KyViewData* s_view = nullptr;
+float s_elevation = 0.0f;
+const Ky::stuPixel* s_colour = &s_defaultColour;
+unsigned char s_lineWeightClass = 0;
+
+constexpr double kMaxDepth = 10240.0;
+
+const float* recordAt(const KyVBO::stuPoolRange* range, uint32_t index)
+{
+    const KyVBO::KyGLVBOMemPoolBase* pool = range->pool;
+    return reinterpret_cast<const float*>(pool->vertices + range->offset + size_t(index) * pool->stride);
+}
+
+// z of the first record of the range; 0 without one.
+double firstZ(const KyVBO::stuPoolRange* range)
+{
+    if (!range || !range->pool || range->size < range->pool->stride)
+        return 0.0;
+    return recordAt(range, 0)[2];
+}
+
+// z of the record named by the first index.
+double firstIndexedZ(const KyVBO::stuPoolRange* range, const unsigned short* indices, uint32_t indexCount)
+{
+    if (!range || !range->pool || !indices || indexCount == 0)
+        return 0.0;
+    if (uint32_t(indices[0]) * range->pool->stride >= range->size)
+        return 0.0;
+    return recordAt(range, indices[0])[2];
+}
+
+bool poolTakes(const KyVBO::stuPoolRange* range, bool onlyIfDirty)
+{
+    return range && range->pool && (!onlyIfDirty || range->pool->dirty);
+}
+
+template <class T>
+using Getter = KyVBO::KyGLVBOMemPools<T>* (SpaceData::*)(uint64_t, uint32_t, const Ky::stuPixel*);
+
+// Takes the object's range from the store's collection of format T.
+template <class T>
+void* allocFrom(Getter<T> getter, KyVBOObject* object, unsigned count, SpaceData* store, unsigned colourWord,
+                unsigned long long layerKey, uint32_t row, KyVBO::KyGLVBOMemPoolsBase** outPools)
+{
+    KyVBO::KyGLVBOMemPools<T>* pools = (store->*getter)(layerKey, colourWord, s_colour);
+    KyVBO::stuPoolRange* range = nullptr;
+    void* first = pools->allocVertices(count, &range, row);
+    if (!first || !range)
+        return nullptr;
+    object->range = range;
+    if (outPools)
+        *outPools = pools;
+    return first;
+}
+
+unsigned short* copyOf(const unsigned short* list, unsigned count)
+{
+    auto* copy = static_cast<unsigned short*>(std::malloc(size_t(count) * sizeof(unsigned short)));
+    if (copy)
+        std::memcpy(copy, list, size_t(count) * sizeof(unsigned short));
+    return copy;
+}
+} // namespace
+
+// ---- base ----
+
+KyVBOObject::~KyVBOObject()
+{
+    releaseRange();
+    KyVBO::DestroyChainFollowers(this);
+}
+
+void KyVBOObject::releaseRange()
+{
+    if (range && range->pool)
+        range->pool->freeVertices(range);
+    range = nullptr;
+}
+
+void KyVBOObject::takeIndices(unsigned short** list, unsigned)
+{
+    if (list) {
+        std::free(*list);
+        *list = nullptr;
+    }
+}
+
+void KyVBOObject::copyIndices(unsigned short**, unsigned) {}
+
+void KyVBOObject::collectPool(std::unordered_set<KyVBO::KyGLVBOMemPoolBase*>& pools)
+{
+    if (range && range->pool)
+        pools.insert(range->pool);
+}
+
+KyVBOIndexedObject::~KyVBOIndexedObject()
+{
+    // The range first, then the list, then the followers (base).
+    releaseRange();
+    std::free(indices);
+    indices = nullptr;
+    indexCount = 0;
+}
+
+void KyVBOIndexedObject::takeIndices(unsigned short** list, unsigned count)
+{
+    if (!list)
+        return;
+    if (!indices && *list) {
+        indices = *list;
+        indexCount = count;
+    } else {
+        std::free(*list);
+    }
+    *list = nullptr;
+}
+
+// ---- the kinds ----
+
+double KyVBOV3F_LINES::elevation()
+{
+    return firstZ(range);
+}
+
+double KyVBOV3F_POINT::elevation()
+{
+    return firstZ(range);
+}
+
+double KyVBOV3F_XLINE::elevation()
+{
+    return firstZ(range);
+}
+
+double KyVBOV3F_TRIANGLE::elevation()
+{
+    return firstIndexedZ(range, indices, indexCount);
+}
+
+double KyVBOV3F_T2F_IMAGE::elevation()
+{
+    return firstIndexedZ(range, indices, indexCount);
+}
+
+void KyVBOV3F_TRIANGLE::copyIndices(unsigned short** list, unsigned count)
+{
+    if (!indices && list && *list && count > 0 && (indices = copyOf(*list, count)) != nullptr)
+        indexCount = count;
+}
+
+void KyVBOV3F_T2F_IMAGE::copyIndices(unsigned short** list, unsigned count)
+{
+    if (!indices && list && *list && count > 0 && (indices = copyOf(*list, count)) != nullptr)
+        indexCount = count;
+}
+
+void KyVBOV3F_T2F_IMAGE::setTexCoord(void* vertices, int i, double u, double v)
+{
+    float* record = reinterpret_cast<float*>(static_cast<uint8_t*>(vertices) + size_t(i) * sizeof(KyVBO::_kyV3F_T2F));
+    record[3] = float(u);
+    record[4] = float(v);
+}
+
+void KyVBOV3F_TRIANGLE_STOKELINE::scaleStrokeWidth(double factor)
+{
+    if (strokeWidth > 0)
+        strokeWidth = int(double(strokeWidth) * factor);
+}
+
+void KyVBOV3F_TRIANGLE_STOKELINE::addStrokeIndices(bool onlyIfDirty, unsigned clipKey)
+{
+    if (!poolTakes(range, onlyIfDirty) || !indices || indexCount % 3 != 0 || indexCount == 0)
+        return;
+    const uint32_t triangles = indexCount / 3;
+    auto* edges = static_cast<uint16_t*>(std::malloc(size_t(triangles) * 2 * sizeof(uint16_t)));
+    if (!edges)
+        return;
+    for (uint32_t k = 0; k < triangles; ++k) {
+        edges[2 * k] = indices[3 * k];
+        edges[2 * k + 1] = indices[3 * k + 1];
+    }
+    range->pool->addEBOIndexWithIndices(range, edges, triangles * 2, KyVBO::KYGLVAOD_STOKELINE, clipKey);
+    std::free(edges);
+}
+
+// ---- build scope ----
+
+KyVBOObjectAssistSetValue::KyVBOObjectAssistSetValue(KyViewData* view, KyVBOObject* built, float elevation,
+                                                     const Ky::stuPixel* colour, unsigned char lineWeightClass)
+    : object(built)
+{
+    s_view = view;
+    s_elevation = elevation;
+    s_lineWeightClass = lineWeightClass;
+    if (colour)
+        s_colour = colour;
+}
+
+KyVBOObjectAssistSetValue::~KyVBOObjectAssistSetValue()
+{
+    s_colour = &s_defaultColour;
+    s_elevation = 0.0f;
+    s_lineWeightClass = 0;
+    if (pools) {
+        pools = nullptr;
+        s_view = nullptr;
+    }
+}
+
+void* KyVBOObjectAssistSetValue::allocate(unsigned count, SpaceData* store, uint32_t colourWord, uint64_t layerKey)
+{
+    if (pools || !object)
+        return nullptr;
+    return object->allocVertices(count, store, colourWord, layerKey, &pools);
+}
+
+KyViewData* KyVBOObjectAssistSetValue::publishedView()
+{
+    return s_view;
+}
+
+float KyVBOObjectAssistSetValue::publishedElevation()
+{
+    return s_elevation;
+}
+
+const Ky::stuPixel* KyVBOObjectAssistSetValue::publishedColour()
+{
+    return s_colour;
+}
+
+unsigned char KyVBOObjectAssistSetValue::publishedLineWeightClass()
+{
+    return s_lineWeightClass;
+}
+
+namespace KyVBO
+{
+bool KyGlTmpDrawLineWeight::s_isDraw = false;
+
+KyGlTmpDrawLineWeight::KyGlTmpDrawLineWeight(bool draw) : m_saved(s_isDraw)
+{
+    s_isDraw = draw;
+}
+
+KyGlTmpDrawLineWeight::~KyGlTmpDrawLineWeight()
+{
+    s_isDraw = m_saved;
+}
+
+KyVBOObject* CreateLinesObject()
+{
+    return new KyVBOV3F_LINES();
+}
+
+KyVBOObject* CreatePointObject()
+{
+    return new KyVBOV3F_POINT();
+}
+
+KyVBOObject* CreateLinesFillObject()
+{
+    return new KyVBOV3F_LINES_FILL();
+}
+
+KyVBOObject* CreateLinesFillIndicesObject()
+{
+    return new KyVBOV3F_LINES_FILL_INDICES();
+}
+
+void SetXLineDirection(KyVBOObject*, void* vertices, int i, double dx, double dy, double dz, int vertexIndex)
+{
+    float* record = reinterpret_cast<float*>(static_cast<uint8_t*>(vertices) + size_t(i) * sizeof(_kyV3F_XLINE));
+    record[3] = float(dx);
+    record[4] = float(dy);
+    record[5] = Ky3d::_ky_is3D ? float(dz) : 0.0f;
+    record[6] = float(vertexIndex);
+}
+
+void AddChainDrawIndices(KyVBOObject* first, bool onlyIfDirty, KYGLVAODTYPE type, unsigned clipKey)
+{
+    for (KyVBOObject* object = first; object; object = object->next) {
+        if (type == KYGLVAOD_STOKELINE)
+            object->addStrokeIndices(onlyIfDirty, clipKey);
+        else
+            object->addDrawIndices(onlyIfDirty, type, clipKey);
+    }
+}
+
+void MarkChainPoolDirty(KyVBOObject* first)
+{
+    for (KyVBOObject* object = first; object; object = object->next)
+        object->markPoolDirty();
+}
+
+void ScaleChainStrokeWidth(KyVBOObject* first, double factor)
+{
+    for (KyVBOObject* object = first; object; object = object->next)
+        object->scaleStrokeWidth(factor);
+}
+
+void SetChainElevation(KyVBOObject* first, double value)
+{
+    ScaleChainStrokeWidth(first, value);
+}
+
+void DestroyChainFollowers(KyVBOObject* object)
+{
+    if (!object)
+        return;
+    while (KyVBOObject* follower = object->next) {
+        object->next = follower->next;
+        follower->next = nullptr;
+        delete follower;
+    }
+}
+
+void InsertAfterHead(KyVBOObject* head, KyVBOObject* object)
+{
+    if (!head || !object)
+        return;
+    object->next = head->next;
+    head->next = object;
+}
+
+void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic)
+{
+    if (s_view) {
+        if (fromLogic)
+            s_view->FastLToSmallCoordinates(x, y);
+        else
+            s_view->FastDocToSmallCoordinates(x, y);
+    }
+    float* record = reinterpret_cast<float*>(static_cast<uint8_t*>(vertices) + size_t(i) * stride);
+    record[0] = float(x);
+    record[1] = float(y);
+    record[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
+}
+
+void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
+                          SpaceData* store, unsigned colourWord, unsigned long long layerKey,
+                          KyGLVBOMemPoolsBase** outPools)
+{
+    if (!object || object->range || !store || count == 0 || count > KyGLVBOMemPoolBase::kMaxRecords)
+        return nullptr;
+    const uint32_t row = publishedRow ? s_lineWeightClass : 0;
+    switch (formatCode) {
+    case _kyV3F_LINE::kFormatCode:
+        return allocFrom<_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, object, count, store,
+                                      colourWord, layerKey, row, outPools);
+    case _kyV3F_LINE_FILL::kFormatCode:
+        return allocFrom<_kyV3F_LINE_FILL>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL, object, count, store,
+                                           colourWord, layerKey, row, outPools);
+    case _kyV3F_POINT::kFormatCode:
+        return allocFrom<_kyV3F_POINT>(&SpaceData::GetMemPoolForLayerNew_kyV3F_POINT, object, count, store,
+                                       colourWord, layerKey, row, outPools);
+    case _kyV3F_TRIANGLE::kFormatCode:
+        return allocFrom<_kyV3F_TRIANGLE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE, object, count, store,
+                                          colourWord, layerKey, row, outPools);
+    case _kyV3F_T2F::kFormatCode:
+        return allocFrom<_kyV3F_T2F>(&SpaceData::GetMemPoolForLayerNew_kyV3F_T2F, object, count, store,
+                                     colourWord, layerKey, row, outPools);
+    case _kyV3F_XLINE::kFormatCode:
+        return allocFrom<_kyV3F_XLINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE, object, count, store,
+                                       colourWord, layerKey, row, outPools);
+    default:
+        return nullptr;
+    }
+}
+
+void addObjectDrawIndices(KyVBOObject* object, const unsigned short* indices, uint32_t indexCount,
+                          bool onlyIfDirty, KYGLVAODTYPE type, unsigned clipKey)
+{
+    stuPoolRange* range = object->range;
+    if (!poolTakes(range, onlyIfDirty))
+        return;
+    if (indices)
+        range->pool->addEBOIndexWithIndices(range, indices, indexCount, type, clipKey);
+    else
+        range->pool->addEBOIndex(range, type, clipKey);
+}
+
+void setV3FVertex(void* vertices, int i, double x, double y, double z)
+{
+    writeVertex(vertices, sizeof(_kyV3F_LINE), i, x, y, z, false);
+}
+
+stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, double y2, double z2,
+                                   GraphUnitOpt* builder, int& flags)
+{
+    if (!builder || !builder->GetDisplayParam() || !builder->GetSpaceData())
+        return nullptr;
+    const Ky::stuDisplayParam& param = *builder->GetDisplayParam();
+    const uint32_t word = colorWordOf(param);
+    const float depth = float(std::clamp(param.dDrawOrder, -kMaxDepth, kMaxDepth));
+    KyVBOObjectAssistSetValue scope(builder->GetViewData(), nullptr, depth, param.pPoolLayerColor,
+                                    param.ucLineWeightClass);
+    KyGLVBOMemPools<_kyV3F_LINE>* pools =
+        builder->GetSpaceData()->GetMemPoolForLayerNew_kyV3F_LINE(param.ullPoolLayerKey, word, s_colour);
+    stuPoolRange* range = nullptr;
+    void* vertices = pools->allocVertices(2, &range, s_lineWeightClass);
+    if (!vertices || !range)
+        return nullptr;
+    setV3FVertex(vertices, 0, x1, y1, z1);
+    setV3FVertex(vertices, 1, x2, y2, z2);
+    flags = 0x10000;
+    return range;
+}
+} // namespace KyVBO

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "KyDisplayParam.h"
+#include "KyGLVBOMemPools.h"
+#include "KyVBOFormats.h"
+
+using namespace KyVBO;
+
+namespace
+{
+using LinePool = KyGLVBOMemPool<_kyV3F_LINE>;
+using LinePools = KyGLVBOMemPools<_kyV3F_LINE>;
+
+// A red line pool of row 0 with no layer colour.
+LinePool* newLinePool(uint32_t colour = 0x3FF0000u)
+{
+    return new LinePool(7, colour, nullptr, 1.0f);
+}
+
+// Fills the range's bytes with `byte`.
+void fill(LinePool& pool, const stuPoolRange* range, uint8_t byte)
+{
+    std::memset(pool.vertices + range->offset, byte, range->size);
+}
+} // namespace
+
+TEST(KyVBOColorWord, KindsTrueColoursAndTheShaderColour)
+{
+    struct Case
+    {
+        uint8_t kind;
+        uint32_t trueColor;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {0, 0xFF123456u, 0u},
+        {1, 0xFF123456u, 0x1000000u},
+        {2, 0xFF123456u, 0x2000000u},
+        {3, 0x80123456u, (31u << 26) | 0x3123456u},
+        {3, 0xFF123456u, (63u << 26) | 0x3123456u},
+        {3, 0x00123456u, 0x3123456u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(makeColorWord(c.kind, c.trueColor), c.word) << int(c.kind) << " " << std::hex << c.trueColor;
+
+    float rgba[4];
+    colorWordToRgba(0xC7FF0000u, rgba);
+    EXPECT_FLOAT_EQ(rgba[0], 1.0f);
+    EXPECT_FLOAT_EQ(rgba[1], 0.0f);
+    EXPECT_FLOAT_EQ(rgba[2], 0.0f);
+    EXPECT_FLOAT_EQ(rgba[3], 49.0f / 63.0f);
+    // Alpha bits 0 draw opaque; blue sits in the low byte, unlike KyPixel.
+    colorWordToRgba(0x30000FFu, rgba);
+    EXPECT_FLOAT_EQ(rgba[2], 1.0f);
+    EXPECT_FLOAT_EQ(rgba[3], 1.0f);
+
+    // From the display parameters: the true colour of the property in effect.
+    Ky::stuDisplayParam param;
+    param.ucColorKind = 3;
+    param.lineGraphProperty.uiColor = 0x80FF0000u;
+    EXPECT_EQ(colorWordOf(param), (31u << 26) | 0x3FF0000u);
+    Ky::stuLineGraphProperty other;
+    other.uiColor = 0xFF00FF00u;
+    param.pLineGraphProperty = &other;
+    EXPECT_EQ(colorWordOf(param), (63u << 26) | 0x300FF00u);
+}
+
+TEST(KyVBORecords, LayoutsByteForByte)
+{
+    EXPECT_EQ(sizeof(_kyV2F_POINT), 8u);
+    EXPECT_EQ(offsetof(_kyV3F_T2F, u), 12u);
+    EXPECT_EQ(offsetof(_kyV3F_T2F, v), 16u);
+    EXPECT_EQ(offsetof(_kyV3F_XLINE, dx), 12u);
+    EXPECT_EQ(offsetof(_kyV3F_XLINE, dz), 20u);
+    EXPECT_EQ(offsetof(_kyV3F_XLINE, index), 24u);
+}
+
+TEST(KyGLVBOMemPool, ConstantsOfEveryFormat)
+{
+    struct Case
+    {
+        KyGLVBOMemPoolBase* pool;
+        uint32_t stride, maxBytes, growStep, threshold;
+        uint8_t code;
+    };
+    const Case cases[] = {
+        {new KyGLVBOMemPool<_kyV3F_LINE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 2},
+        {new KyGLVBOMemPool<_kyV3F_LINE_FILL>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 5},
+        {new KyGLVBOMemPool<_kyV3F_TRIANGLE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 4},
+        {new KyGLVBOMemPool<_kyV3F_POINT>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 6},
+        {new KyGLVBOMemPool<_kyV3F_T2F>(1, 0, nullptr, 1.0f), 20, 409600, 800, 136533, 7},
+        {new KyGLVBOMemPool<_kyV3F_XLINE>(1, 0, nullptr, 1.0f), 28, 573440, 1120, 191146, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        EXPECT_EQ(c.pool->stride, c.stride);
+        EXPECT_EQ(c.pool->maxBytes, c.maxBytes);
+        EXPECT_EQ(c.pool->growStep, c.growStep);
+        EXPECT_EQ(c.pool->compactThreshold, c.threshold);
+        EXPECT_EQ(c.pool->smallestFailedBytes, c.maxBytes);
+        EXPECT_EQ(c.pool->formatCode, c.code);
+        EXPECT_EQ(c.pool->vbo, 0u);
+        delete c.pool;
+    }
+}
+
+TEST(KyGLVBOMemPool, AllocationBoundsAndGrowth)
+{
+    LinePool pool(7, 0, nullptr, 1.0f);
+    stuPoolRange* range = nullptr;
+    EXPECT_EQ(pool.allocVertices(0, &range), nullptr);
+    EXPECT_EQ(pool.allocVertices(20481, &range), nullptr);
+    EXPECT_EQ(range, nullptr);
+    EXPECT_EQ(pool.vertices, nullptr);
+
+    ASSERT_NE(pool.allocVertices(2, &range), nullptr);
+    EXPECT_EQ(pool.capacityBytes, 480u);
+    EXPECT_EQ(range->offset, 0u);
+    EXPECT_EQ(range->size, 24u);
+    EXPECT_EQ(pool.dirty, 1);
+    for (int i = 0; i < 38; ++i)
+        ASSERT_NE(pool.allocVertices(1, &range), nullptr);
+    EXPECT_EQ(pool.capacityBytes, 480u);
+    ASSERT_NE(pool.allocVertices(1, &range), nullptr);
+    EXPECT_EQ(pool.capacityBytes, 960u);
+    EXPECT_EQ(range->offset, 480u);
+    EXPECT_EQ(pool.usedBytes, 492u);
+
+    LinePool full(7, 0, nullptr, 1.0f);
+    ASSERT_NE(full.allocVertices(20480, &range), nullptr);
+    EXPECT_EQ(full.usedBytes, full.maxBytes);
+    EXPECT_EQ(full.capacityBytes, full.maxBytes);
+    EXPECT_EQ(full.allocVertices(1, &range), nullptr);
+}
+
+TEST(KyGLVBOMemPool, FreeRangesAreReusedOrSplit)
+{
+    std::unique_ptr<LinePool> pool(newLinePool());
+    stuPoolRange* a = nullptr;
+    std::vector<stuPoolRange*> singles(20478);
+    // Fill the pool so that new requests must search the free ranges.
+    ASSERT_NE(pool->allocVertices(2, &a), nullptr);
+    for (auto& single : singles)
+        ASSERT_NE(pool->allocVertices(1, &single), nullptr);
+    ASSERT_EQ(pool->usedBytes, pool->maxBytes);
+    pool->freeVertices(a);
+    EXPECT_EQ(a->pool, nullptr);
+    EXPECT_EQ(pool->freeBytes, 24u);
+
+    stuPoolRange* again = nullptr;
+    ASSERT_EQ(pool->allocVertices(2, &again), pool->vertices);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->pool, pool.get());
+    EXPECT_EQ(pool->freeBytes, 0u);
+
+    pool->freeVertices(again);
+    stuPoolRange* half = nullptr;
+    ASSERT_EQ(pool->allocVertices(1, &half), pool->vertices);
+    EXPECT_NE(half, a);
+    EXPECT_EQ(half->offset, 0u);
+    EXPECT_EQ(half->size, 12u);
+    EXPECT_EQ(a->pool, nullptr);
+    EXPECT_EQ(a->offset, 12u);
+    EXPECT_EQ(a->size, 12u);
+    EXPECT_EQ(pool->freeBytes, 12u);
+
+    // A request not smaller than one that failed since the last release is
+    // not searched again: three separate 12-byte holes.
+    pool->freeVertices(singles[100]);
+    pool->freeVertices(singles[200]);
+    stuPoolRange* none = nullptr;
+    EXPECT_EQ(pool->allocVertices(2, &none), nullptr);
+    EXPECT_EQ(pool->failedSearches, 1u);
+    EXPECT_EQ(pool->smallestFailedBytes, 24u);
+    EXPECT_EQ(pool->allocVertices(3, &none), nullptr);
+    EXPECT_EQ(pool->failedSearches, 1u);
+    EXPECT_NE(pool->allocVertices(1, &none), nullptr);
+    EXPECT_EQ(pool->failedSearches, 0u);
+    // A release makes the larger request searchable again (and it fails again).
+    pool->freeVertices(singles[300]);
+    EXPECT_EQ(pool->allocVertices(3, &none), nullptr);
+    EXPECT_EQ(pool->failedSearches, 1u);
+}
+
+TEST(KyGLVBOMemPool, CompactionMovesUsedRangesDownWithTheirBytes)
+{
+    // [A 24][free 12][B 24][free 12]
+    std::unique_ptr<LinePool> pool(newLinePool());
+    stuPoolRange *a, *gap1, *b, *gap2;
+    ASSERT_NE(pool->allocVertices(2, &a), nullptr);
+    ASSERT_NE(pool->allocVertices(1, &gap1), nullptr);
+    ASSERT_NE(pool->allocVertices(2, &b), nullptr);
+    ASSERT_NE(pool->allocVertices(1, &gap2), nullptr);
+    fill(*pool, a, 0xAA);
+    fill(*pool, b, 0xBB);
+    pool->freeVertices(gap1);
+    pool->freeVertices(gap2);
+    pool->dirty = 0;
+
+    EXPECT_TRUE(pool->compactMemory(true));
+    EXPECT_EQ(a->offset, 0u);
+    EXPECT_EQ(b->offset, 24u);
+    EXPECT_EQ(pool->usedBytes, 48u);
+    EXPECT_EQ(pool->freeBytes, 0u);
+    EXPECT_EQ(pool->rangeCount(), 2u);
+    EXPECT_EQ(pool->dirty, 1);
+    for (uint32_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(pool->vertices[a->offset + i], 0xAA);
+        EXPECT_EQ(pool->vertices[b->offset + i], 0xBB);
+    }
+    EXPECT_FALSE(pool->compactMemory(true));
+}
+
+TEST(KyGLVBOMemPool, FullPoolCompactsEagerlyOnlyAfterFiftyFailedSearches)
+{
+    // A full pool whose 60000 free bytes lie in 12-byte holes between
+    // 12-byte used ranges; a 24-byte request cannot be served by a hole.
+    auto fragmented = [](uint32_t failed) {
+        std::unique_ptr<LinePool> pool(newLinePool());
+        std::vector<stuPoolRange*> ranges(20480);
+        for (auto& range : ranges)
+            EXPECT_NE(pool->allocVertices(1, &range), nullptr);
+        for (size_t i = 0; i < 5000; ++i)
+            pool->freeVertices(ranges[2 * i]);
+        EXPECT_EQ(pool->freeBytes, 60000u);
+        pool->failedSearches = failed;
+        return pool;
+    };
+    {
+        auto pool = fragmented(50);
+        stuPoolRange* range = nullptr;
+        EXPECT_EQ(pool->allocVertices(2, &range), nullptr);
+        EXPECT_EQ(pool->usedBytes, pool->maxBytes);
+        EXPECT_EQ(pool->rangeCount(), 20480u);
+    }
+    {
+        auto pool = fragmented(51);
+        stuPoolRange* range = nullptr;
+        ASSERT_NE(pool->allocVertices(2, &range), nullptr);
+        EXPECT_EQ(pool->rangeCount(), 15481u);
+        EXPECT_EQ(range->offset, pool->maxBytes - 60000u);
+        EXPECT_EQ(pool->usedBytes, pool->maxBytes - 60000u + 24u);
+        EXPECT_EQ(pool->failedSearches, 0u);
+    }
+}
+
+TEST(KyGLVBOMemPool, IndexListsByTypeAndClipKey)
+{
+    std::unique_ptr<LinePool> pool(newLinePool());
+    stuPoolRange *a, *b;
+    ASSERT_NE(pool->allocVertices(2, &a), nullptr);
+    ASSERT_NE(pool->allocVertices(4, &b), nullptr);
+    pool->addEBOIndex(a, 0, 0);
+    pool->addEBOIndex(b, 0, 0);
+    pool->addEBOIndex(b, 2, 0);
+    const uint16_t local[] = {3, 0, 2, 1};
+    pool->addEBOIndexWithIndices(b, local, 4, 1, 9);
+    pool->addEBOIndexWithIndices(b, local, 4, 2, 9);
+
+    const KyGLVAO* solid = pool->indexList(0, 0);
+    ASSERT_EQ(solid->count, 6);
+    EXPECT_EQ(std::vector<uint16_t>(solid->indices, solid->indices + 6), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+    const KyGLVAO* points = pool->indexList(2, 0);
+    ASSERT_EQ(points->count, 1);
+    EXPECT_EQ(points->indices[0], 2);
+    const KyGLVAO* clipped = pool->indexList(1, 9);
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(std::vector<uint16_t>(clipped->indices, clipped->indices + 4), (std::vector<uint16_t>{5, 2, 4, 3}));
+    EXPECT_EQ(pool->indexList(2, 9)->count, 1);
+    EXPECT_EQ(pool->indexList(0, 9)->count, 0);
+    EXPECT_EQ(pool->indexList(0, 10), nullptr);
+    EXPECT_FALSE(pool->isHaveIndex(0, 10));
+    EXPECT_FALSE(pool->isHaveIndex(0, 0)); // nothing uploaded yet
+
+    pool->clearGlBuffer();
+    EXPECT_EQ(pool->indexList(0, 0)->count, 0);
+    EXPECT_EQ(pool->indexList(0, 0)->indices, nullptr);
+    EXPECT_EQ(pool->indexList(1, 9), nullptr);
+}
+
+TEST(KyGLVBOMemPool, AnIndexListStopsAt65500Entries)
+{
+    KyGLVAO list(nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(list.appendIndexRun(0, 20000));
+    EXPECT_EQ(list.count, 60000);
+    EXPECT_TRUE(list.appendIndexRun(0, 5500));
+    EXPECT_EQ(list.count, 65500);
+    EXPECT_EQ(list.capacity, 65500);
+    EXPECT_FALSE(list.appendIndexRun(0, 1));
+    EXPECT_EQ(list.count, 65500);
+
+    KyGLVAO points(nullptr);
+    for (int i = 0; i < 70000; ++i)
+        points.appendIndexRun(uint32_t(i) & 0x3FFF, 1);
+    EXPECT_EQ(points.count, 65500);
+}
+
+TEST(KyGLVBOMemPool, UploadSkipsAPoolWithoutVertices)
+{
+    std::unique_ptr<LinePool> pool(newLinePool());
+    pool->dirty = 1;
+    pool->reLoadGlBuffer(true);
+    EXPECT_EQ(pool->dirty, 1);
+    EXPECT_EQ(pool->vbo, 0u);
+}
+
+TEST(KyGLVBOMemPool, Translucency)
+{
+    const Ky::stuPixel opaqueLayer{0xFF00FF00u};
+    const Ky::stuPixel halfLayer{0x8000FF00u};
+    struct Case
+    {
+        uint32_t colour;
+        const Ky::stuPixel* layer;
+        bool translucent;
+    };
+    const Case cases[] = {
+        {0xFF0000u, nullptr, false},      {(31u << 26) | 0x3FF0000u, nullptr, true},
+        {(63u << 26) | 0x3FF0000u, nullptr, false}, {0x2000000u, &opaqueLayer, false},
+        {0x2000000u, &halfLayer, true},   {0x2000000u, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        LinePool pool(1, c.colour, c.layer, 1.0f);
+        EXPECT_EQ(pool.isTranslucent(), c.translucent) << std::hex << c.colour;
+    }
+}
+
+TEST(KyGLVBOMemPools, RowsWidthFactorsAndPoolOrder)
+{
+    LinePools pools(5, 0x3FF0000u, nullptr);
+    EXPECT_FALSE(pools.isHaveDirtyData());
+    stuPoolRange* range = nullptr;
+    EXPECT_EQ(pools.allocVertices(0, &range, 0), nullptr);
+    EXPECT_EQ(pools.allocVertices(20481, &range, 0), nullptr);
+    EXPECT_EQ(pools.allocVertices(2, &range, 24), nullptr);
+    EXPECT_EQ(pools.allocVertices(2, &range, 255), nullptr);
+    for (int row = 0; row < kLineWeightRows; ++row)
+        EXPECT_TRUE(pools.row(row).empty());
+
+    ASSERT_NE(pools.allocVertices(2, &range, 4), nullptr);
+    ASSERT_NE(pools.allocVertices(2, &range, 5), nullptr);
+    ASSERT_EQ(pools.row(4).size(), 1u);
+    EXPECT_FLOAT_EQ(pools.row(4)[0]->widthFactor, 1.875f);
+    EXPECT_FLOAT_EQ(pools.row(5)[0]->widthFactor, 1.75f);
+    EXPECT_EQ(pools.row(4)[0]->layerKey, 5u);
+    EXPECT_EQ(pools.row(4)[0]->colour, 0x3FF0000u);
+    EXPECT_TRUE(pools.isHaveDirtyData());
+
+    // Three full pools in row 1: P1 first.
+    LinePools rows(5, 0, nullptr);
+    std::vector<stuPoolRange*> firsts;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(rows.allocVertices(20480, &range, 1), nullptr);
+        firsts.push_back(range);
+    }
+    KyGLVBOMemPoolBase* p3 = rows.row(1)[0];
+    KyGLVBOMemPoolBase* p1 = rows.row(1)[1];
+    KyGLVBOMemPoolBase* p2 = rows.row(1)[2];
+    // Put them in the order (P1, P2, P3) as the test's starting point.
+    rows.rows()[1] = {p1, p2, p3};
+    p3->freeVertices(firsts[2]);
+    ASSERT_NE(rows.allocVertices(1, &range, 1), nullptr);
+    EXPECT_EQ(range->pool, p3);
+    EXPECT_EQ(rows.row(1), (LinePools::Row{p3, p2, p1}));
+
+    rows.rows()[1] = {p1, p2, p3};
+    ASSERT_NE(rows.allocVertices(20480, &range, 1), nullptr);
+    KyGLVBOMemPoolBase* n = range->pool;
+    EXPECT_EQ(rows.row(1), (LinePools::Row{n, p2, p3, p1}));
+
+    rows.resetDrawStamps();
+    for (KyGLVBOMemPoolBase* pool : rows.row(1))
+        EXPECT_EQ(pool->drawStamp + pool->pointStamp + pool->stokeLineStamp, 0);
+    uint32_t used = 0;
+    rows.getUseMemory(used);
+    // P3 compacted to nothing before it served the one record.
+    EXPECT_EQ(used, 3u * 245760u + 12u);
+    rows.freeAllPools();
+    EXPECT_TRUE(rows.row(1).empty());
+}
+
+TEST(KyGLVBOMemPools, AFormatWithoutPoolsServesNothing)
+{
+    KyGLVBOMemPools<_kyV2F_LINE> pools(1, 0, nullptr);
+    stuPoolRange* range = nullptr;
+    EXPECT_EQ(pools.allocVertices(2, &range, 0), nullptr);
+    EXPECT_EQ(range, nullptr);
+}
+
+TEST(KyGLVBOMemPools, ClearingOnlyDirtyPoolsKeepsTheListsOfCleanOnes)
+{
+    LinePools pools(1, 0, nullptr);
+    stuPoolRange* clean = nullptr;
+    stuPoolRange* changed = nullptr;
+    ASSERT_NE(pools.allocVertices(2, &clean, 0), nullptr);
+    ASSERT_NE(pools.allocVertices(2, &changed, 1), nullptr);
+    clean->pool->addEBOIndex(clean, 0, 0);
+    changed->pool->addEBOIndex(changed, 0, 0);
+    clean->pool->dirty = 0;
+    pools.clearGlBuffer(true);
+    EXPECT_EQ(clean->pool->indexList(0, 0)->count, 2);
+    EXPECT_EQ(changed->pool->indexList(0, 0)->count, 0);
+    EXPECT_TRUE(pools.isHaveDirtyData());
+    pools.clearGlBuffer(false);
+    EXPECT_EQ(clean->pool->indexList(0, 0)->count, 0);
+    EXPECT_EQ(clean->pool->dirty, 1);
+}
+
+TEST(KyVBODisableAssert, GuardsNestAndRestore)
+{
+    EXPECT_FALSE(KyVBODisableAssert::isDisabled());
+    {
+        KyVBODisableAssert outer;
+        {
+            KyVBODisableAssert inner;
+            EXPECT_TRUE(KyVBODisableAssert::isDisabled());
+        }
+        EXPECT_TRUE(KyVBODisableAssert::isDisabled());
+    }
+    EXPECT_FALSE(KyVBODisableAssert::isDisabled());
+}

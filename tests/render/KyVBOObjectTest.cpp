@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "GraphUnitOpt.h"
+#include "Ky3d.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KyGLVBOMemPools.h"
+#include "KyGraphUnitBaseSimplify.h"
+#include "KyVBOObject.h"
+#include "KyViewData.h"
+#include "SpaceData.h"
+
+using namespace KyVBO;
+
+namespace
+{
+unsigned short* mallocIndices(std::initializer_list<unsigned short> values)
+{
+    auto* list = static_cast<unsigned short*>(std::malloc(values.size() * sizeof(unsigned short)));
+    std::copy(values.begin(), values.end(), list);
+    return list;
+}
+
+const float* floatsOf(const stuPoolRange* range)
+{
+    return reinterpret_cast<const float*>(range->pool->vertices + range->offset);
+}
+
+// A store without a view; objects allocate from its collections.
+class VboObjects : public ::testing::Test
+{
+protected:
+    // Allocates `count` records for `object` in a build scope.
+    void* allocate(KyVBOObject* object, unsigned count, uint32_t colour = 0x3FF0000u, float elevation = 0.0f,
+                   const Ky::stuPixel* layerColour = nullptr, unsigned char row = 0)
+    {
+        KyVBOObjectAssistSetValue scope(nullptr, object, elevation, layerColour, row);
+        return scope.allocate(count, &store, colour, 1);
+    }
+
+    SpaceData store{nullptr};
+};
+} // namespace
+
+TEST_F(VboObjects, DeletingTheHeadReturnsEveryRangeAndMarksThePools)
+{
+    auto* head = CreateLinesObject();
+    auto* second = CreatePointObject();
+    auto* third = new KyVBOV3F_TRIANGLE();
+    ASSERT_NE(allocate(head, 2), nullptr);
+    ASSERT_NE(allocate(second, 1), nullptr);
+    ASSERT_NE(allocate(third, 3), nullptr);
+    InsertAfterHead(head, second);
+    InsertAfterHead(head, third);
+    EXPECT_EQ(head->next, third);
+    EXPECT_EQ(third->next, second);
+
+    std::vector<KyGLVBOMemPoolBase*> pools = {head->range->pool, second->range->pool, third->range->pool};
+    for (KyGLVBOMemPoolBase* pool : pools)
+        pool->dirty = 0;
+    delete head;
+    for (KyGLVBOMemPoolBase* pool : pools) {
+        EXPECT_EQ(pool->dirty, 1);
+        EXPECT_EQ(pool->freeBytes, pool->usedBytes);
+    }
+}
+
+TEST_F(VboObjects, AnObjectAllocatesOnceAndKeepsItsFirstIndexList)
+{
+    KyVBOV3F_TRIANGLE triangle;
+    EXPECT_EQ(allocate(&triangle, 0), nullptr);
+    EXPECT_EQ(allocate(&triangle, 20481), nullptr);
+    EXPECT_EQ(triangle.range, nullptr);
+    ASSERT_NE(allocate(&triangle, 3), nullptr);
+    stuPoolRange* first = triangle.range;
+    EXPECT_EQ(allocate(&triangle, 3), nullptr);
+    EXPECT_EQ(triangle.range, first);
+    {
+        // A second allocation in one scope is refused.
+        KyVBOV3F_TRIANGLE other;
+        KyVBOObjectAssistSetValue scope(nullptr, &other, 0.0f, nullptr, 0);
+        EXPECT_NE(scope.allocate(3, &store, 0, 1), nullptr);
+        EXPECT_NE(scope.pools, nullptr);
+        EXPECT_EQ(scope.allocate(3, &store, 0, 1), nullptr);
+    }
+
+    // An indexed kind adds nothing before it has its list.
+    triangle.addDrawIndices(false, KYGLVAOD_SOLID, 0);
+    EXPECT_EQ(first->pool->indexList(0, 0)->count, 0);
+    unsigned short* list = mallocIndices({0, 2, 1});
+    triangle.takeIndices(&list, 3);
+    EXPECT_EQ(list, nullptr);
+    triangle.addDrawIndices(false, KYGLVAOD_SOLID, 0);
+    const KyGLVAO* solid = first->pool->indexList(0, 0);
+    ASSERT_EQ(solid->count, 3);
+    const uint16_t base = uint16_t(first->offset / 12);
+    EXPECT_EQ(solid->indices[1], base + 2);
+    unsigned short* kept = triangle.indices;
+    unsigned short* second = mallocIndices({2, 1, 0});
+    triangle.takeIndices(&second, 3);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(triangle.indices, kept);
+    EXPECT_EQ(triangle.indexCount, 3u);
+
+    KyVBOV3F_TRIANGLE copied;
+    unsigned short* callers = mallocIndices({2, 0, 1});
+    copied.copyIndices(&callers, 3);
+    ASSERT_NE(callers, nullptr);
+    ASSERT_NE(copied.indices, nullptr);
+    EXPECT_NE(copied.indices, callers);
+    EXPECT_EQ(copied.indices[0], 2);
+    EXPECT_EQ(callers[0], 2);
+    std::free(callers);
+
+    // Kinds without a list free what they are handed.
+    KyVBOV3F_LINES lines;
+    unsigned short* dropped = mallocIndices({0, 1});
+    lines.takeIndices(&dropped, 2);
+    EXPECT_EQ(dropped, nullptr);
+}
+
+TEST_F(VboObjects, StrokeIndicesAreTheFirstEdgeOfEachTriangle)
+{
+    auto addStroke = [this](std::initializer_list<unsigned short> values) {
+        KyVBOV3F_TRIANGLE_STOKELINE object(3);
+        EXPECT_NE(allocate(&object, 8), nullptr);
+        unsigned short* list = mallocIndices(values);
+        object.takeIndices(&list, unsigned(values.size()));
+        object.addStrokeIndices(false, 0);
+        const KyGLVAO* outline = object.range->pool->indexList(KYGLVAOD_STOKELINE, 0);
+        const uint16_t first = uint16_t(object.range->offset / 12);
+        std::vector<int> appended;
+        for (uint16_t i = 0; i < outline->count; ++i)
+            appended.push_back(outline->indices[i] - first);
+        object.range->pool->clearGlBuffer();
+        return appended;
+    };
+    EXPECT_EQ(addStroke({0, 1, 2, 3, 4, 5}), (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(addStroke({0, 1, 2, 3, 4, 5, 6}), (std::vector<int>{}));
+}
+
+TEST_F(VboObjects, StrokeWidthScalesThroughTheChain)
+{
+    auto* head = new KyVBOV3F_TRIANGLE_STOKELINE(3);
+    auto* zero = new KyVBOV3F_TRIANGLE_STOKELINE(0);
+    auto* none = new KyVBOV3F_TRIANGLE_STOKELINE(-2);
+    InsertAfterHead(head, none);
+    InsertAfterHead(head, zero);
+    SetChainElevation(head, 0.5);
+    EXPECT_EQ(head->getStrokeWidth(), 1);
+    EXPECT_EQ(zero->getStrokeWidth(), 0);
+    EXPECT_EQ(none->getStrokeWidth(), -2);
+    ScaleChainStrokeWidth(head, 2.9);
+    EXPECT_EQ(head->getStrokeWidth(), 2);
+    delete head;
+}
+
+TEST_F(VboObjects, ElevationByKind)
+{
+    auto* indexed = new KyVBOV3F_LINES_INDICES();
+    ASSERT_NE(allocate(indexed, 2, 0x3FF0000u, 300.0f), nullptr);
+    auto* lines = CreateLinesObject();
+    void* vertices = nullptr;
+    {
+        KyVBOObjectAssistSetValue scope(nullptr, lines, 300.0f, nullptr, 0);
+        vertices = scope.allocate(2, &store, 0x3FF0000u, 1);
+        ASSERT_NE(vertices, nullptr);
+        lines->setVertexFromDoc(vertices, 0, 1.0, 2.0, 7.0);
+        // The pool may have grown since: the range gives the place.
+        indexed->setVertexFromDoc(indexed->range->pool->vertices + indexed->range->offset, 0, 1.0, 2.0, 7.0);
+    }
+    EXPECT_DOUBLE_EQ(lines->elevation(), 300.0);
+    EXPECT_EQ(floatsOf(indexed->range)[2], 300.0f);
+    EXPECT_EQ(indexed->elevation(), 0.0);
+    KyVBOV3F_POINT empty;
+    EXPECT_EQ(empty.elevation(), 0.0);
+    delete lines;
+    delete indexed;
+}
+
+TEST_F(VboObjects, BuildScopePublishesAndRestores)
+{
+    const Ky::stuPixel outer{0xFF102030u};
+    const Ky::stuPixel* defaultColour = KyVBOObjectAssistSetValue::publishedColour();
+    EXPECT_EQ(defaultColour->value, 0u);
+    {
+        KyVBOObjectAssistSetValue first(nullptr, nullptr, 5.0f, &outer, 6);
+        EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour(), &outer);
+        EXPECT_EQ(KyVBOObjectAssistSetValue::publishedLineWeightClass(), 6);
+        {
+            KyVBOObjectAssistSetValue nested(nullptr, nullptr, 9.0f, nullptr, 2);
+            EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour(), &outer);
+            EXPECT_EQ(KyVBOObjectAssistSetValue::publishedElevation(), 9.0f);
+        }
+        EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour()->value, 0u);
+    }
+    EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour()->value, 0u);
+    EXPECT_EQ(KyVBOObjectAssistSetValue::publishedElevation(), 0.0f);
+    EXPECT_EQ(KyVBOObjectAssistSetValue::publishedLineWeightClass(), 0);
+
+    // Outside 3-D mode every vertex takes the scope's elevation; in 3-D mode its own z.
+    for (bool is3d : {false, true}) {
+        const bool saved = Ky3d::_ky_is3D;
+        Ky3d::_ky_is3D = is3d;
+        auto* points = CreatePointObject();
+        {
+            KyVBOObjectAssistSetValue scope(nullptr, points, -42.0f, nullptr, 0);
+            void* vertices = scope.allocate(2, &store, 0, 1);
+            ASSERT_NE(vertices, nullptr);
+            points->setVertexFromLogic(vertices, 0, 1.0f, 2.0f, 3.0f);
+            points->setVertexFromDoc(vertices, 1, 4.0, 5.0, 6.0);
+        }
+        Ky3d::_ky_is3D = saved;
+        const float* v = floatsOf(points->range);
+        EXPECT_EQ(v[2], is3d ? 3.0f : -42.0f);
+        EXPECT_EQ(v[5], is3d ? 6.0f : -42.0f);
+        EXPECT_EQ(v[3], 4.0f);
+        delete points;
+    }
+}
+
+TEST_F(VboObjects, RowsAndCollectionsByKind)
+{
+    const Ky::stuPixel layer{0xFF00FF00u};
+    struct Case
+    {
+        KyVBOObject* object;
+        int row;
+        int type;
+    };
+    const Case cases[] = {
+        {new KyVBOV3F_LINES(), 7, 4},          {new KyVBOV3F_LINES_INDICES(), 7, 4},
+        {new KyVBOV3F_LINES_FILL(), 0, 6},     {new KyVBOV3F_LINES_FILL_INDICES(), 7, 4},
+        {new KyVBOV3F_POINT(), 0, 7},          {new KyVBOV3F_TRIANGLE(), 0, 5},
+        {new KyVBOV3F_T2F_IMAGE(), 0, 8},      {new KyVBOV3F_XLINE(), 7, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object->getType());
+        EXPECT_EQ(c.object->getType(), c.type);
+        KyGLVBOMemPoolsBase* pools = nullptr;
+        {
+            KyVBOObjectAssistSetValue scope(nullptr, c.object, 0.0f, &layer, 7);
+            ASSERT_NE(scope.allocate(2, &store, 0x2000000u, 11), nullptr);
+            pools = scope.pools;
+        }
+        ASSERT_NE(pools, nullptr);
+        EXPECT_EQ(pools->layerKey(), 11u);
+        EXPECT_EQ(pools->layerColour(), &layer);
+        ASSERT_EQ(pools->row(c.row).size(), 1u);
+        EXPECT_EQ(pools->row(c.row)[0], c.object->range->pool);
+        delete c.object;
+    }
+    EXPECT_EQ(store.getVboMemPools().size(), 6u);
+}
+
+TEST_F(VboObjects, XLineDirectionFollowsThe3dSwitch)
+{
+    _kyV3F_XLINE records[2] = {};
+    SetXLineDirection(nullptr, records, 1, 1.0, 2.0, 3.0, 2);
+    EXPECT_EQ(records[1].dx, 1.0f);
+    EXPECT_EQ(records[1].dy, 2.0f);
+    EXPECT_EQ(records[1].dz, Ky3d::_ky_is3D ? 3.0f : 0.0f);
+    EXPECT_EQ(records[1].index, 2.0f);
+    EXPECT_EQ(records[0].index, 0.0f);
+}
+
+// ---- simplified lines ----
+
+namespace
+{
+class SimplifiedLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KyDisplay::stuDisplayHandle& record = *static_cast<KyDisplay::stuDisplayHandle*>(handle);
+        record.pViewData->ReCalcDocToSmallCoordinates(KcGePoint3d(0, 0, 0), KcGePoint3d(1000, 1000, 0));
+        param.dDrawOrder = 20000.0;
+        param.ucColorKind = 3;
+        param.lineGraphProperty.uiColor = 0xFFFF0000u;
+        param.ullPoolLayerKey = 3;
+        param.ucLineWeightClass = 2;
+        builder.SetDisplayParam(&param);
+    }
+    void TearDown() override { KyDisplay::Release(handle); }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    Ky::stuDisplayParam param;
+    GraphUnitOpt builder{handle};
+};
+} // namespace
+
+TEST_F(SimplifiedLine, ALineWrittenStraightIntoTheLayerPool)
+{
+    int flags = 0;
+    stuPoolRange* range = AllocLineInLayerPool(0, 0, 0, 10, 0, 0, &builder, flags);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(flags, 0x10000);
+    const float* v = floatsOf(range);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[3], 10.0f);
+    EXPECT_EQ(v[2], 10240.0f);
+    EXPECT_EQ(v[5], 10240.0f);
+    EXPECT_EQ(range->pool->colour, (63u << 26) | 0x3FF0000u);
+    EXPECT_FLOAT_EQ(range->pool->widthFactor, lineWeightWidthFactors[2]);
+    EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour()->value, 0u);
+
+    KyGraphUnitBaseSimplify_Line line(range);
+    EXPECT_DOUBLE_EQ(line.elevation(), 10240.0);
+    EXPECT_TRUE(line.isNearPoint(5, 0.001, 0.01, nullptr));
+    EXPECT_FALSE(line.isNearPoint(5, 1, 0.01, nullptr));
+    struct Window
+    {
+        double minX, minY, maxX, maxY;
+        bool inside;
+        bool crosses;
+    };
+    const Window windows[] = {
+        {0, -1, 10, 1, true, true},
+        {0, -1, 9.99, 1, false, true},
+        {11, -1, 12, 1, false, false},
+    };
+    for (Window w : windows) {
+        EXPECT_EQ(line.isInWindow(&w.minX, &w.minY, &w.maxX, &w.maxY, nullptr), w.inside) << w.maxX;
+        EXPECT_EQ(line.isCrossRect(&w.minX, &w.minY, &w.maxX, &w.maxY, nullptr), w.crosses) << w.minX;
+    }
+    // A triangle cut by the line, holding neither end.
+    const std::vector<KcGePoint2d> triangle = {{4, -1}, {6, -1}, {5, 1}};
+    EXPECT_TRUE(line.isCrossPolygon(triangle));
+    const std::vector<KcGePoint2d> away = {{4, 1}, {6, 1}, {5, 2}};
+    EXPECT_FALSE(line.isCrossPolygon(away));
+    KcArray<KcGePoint3d> fence;
+    fence.append(KcGePoint3d(5, -1, 0));
+    fence.append(KcGePoint3d(5, 1, 0));
+    EXPECT_TRUE(line.isFenceSelect(&fence, nullptr));
+    // A matrix moves the vertices before the test.
+    KcGeMatrix2d shift = KcGeMatrix2d::translation(KcGeVector2d(0, 5));
+    EXPECT_TRUE(line.isNearPoint(5, 5, 0.01, &shift));
+
+    range->pool->dirty = 0;
+    line.addEBOIndex(true, KYGLVAOD_SOLID, 0);
+    EXPECT_EQ(range->pool->indexList(0, 0)->count, 0);
+    line.markPoolDirty();
+    line.addEBOIndex(true, KYGLVAOD_SOLID, 0);
+    EXPECT_EQ(range->pool->indexList(0, 0)->count, 2);
+
+    KyGraphUnitBaseSimplify_Line nothing(nullptr);
+    double lo = -100, hi = 100;
+    EXPECT_FALSE(nothing.isNearPoint(0, 0, 100, nullptr));
+    EXPECT_FALSE(nothing.isCrossRect(&lo, &lo, &hi, &hi, nullptr));
+    EXPECT_FALSE(nothing.isInWindow(&lo, &lo, &hi, &hi, nullptr));
+    EXPECT_FALSE(nothing.isCrossPolygon(triangle));
+    EXPECT_FALSE(nothing.isFenceSelect(&fence, nullptr));
+    EXPECT_EQ(nothing.elevation(), 0.0);
+    nothing.addEBOIndex(false, KYGLVAOD_SOLID, 0);
+    nothing.markPoolDirty();
+    range->pool->freeVertices(range);
+}
+
+TEST_F(SimplifiedLine, UnitOperationsByForm)
+{
+    KyDisplay::stuDisplayHandle& record = *static_cast<KyDisplay::stuDisplayHandle*>(handle);
+    SpaceData& store = *record.pSpaceData;
+    int flags = 0;
+    stuPoolRange* range = AllocLineInLayerPool(0, 0, 0, 10, 0, 0, &builder, flags);
+    ASSERT_NE(range, nullptr);
+    KyGLVBOMemPoolBase* linePool = range->pool;
+
+    auto* head = CreatePointObject();
+    {
+        KyVBOObjectAssistSetValue scope(nullptr, head, 77.0f, nullptr, 0);
+        void* vertices = scope.allocate(1, &store, 0x3FF0000u, 3);
+        ASSERT_NE(vertices, nullptr);
+        head->setVertexFromDoc(vertices, 0, 1.0, 1.0, 0.0);
+    }
+    KyGLVBOMemPoolBase* pointPool = head->range->pool;
+
+    SpaceData::stuOpenGLObjectPropery lineRecord{nullptr, range};
+    SpaceData::stuOpenGLObjectPropery chainRecord{nullptr, head};
+    SpaceData::stuGraphUnit lineUnit{};
+    lineUnit.pData = &lineRecord;
+    lineUnit.uiFlag = (uint32_t(SpaceData::kOpenGLObject) << 8) | 0x10000u;
+    SpaceData::stuGraphUnit chainUnit{};
+    chainUnit.pData = &chainRecord;
+    chainUnit.uiFlag = uint32_t(SpaceData::kOpenGLObject) << 8;
+    SpaceData::stuGraphUnit otherForm = chainUnit;
+    otherForm.uiFlag |= 0x20000u;
+
+    EXPECT_DOUBLE_EQ(SpaceData::stuGraphUnit::elevation(&lineUnit), 10240.0);
+    EXPECT_DOUBLE_EQ(SpaceData::stuGraphUnit::elevation(&chainUnit), 77.0);
+    EXPECT_EQ(SpaceData::stuGraphUnit::elevation(&otherForm), 0.0);
+    EXPECT_EQ(SpaceData::stuGraphUnit::simplifiedLine(&chainUnit), nullptr);
+    std::unique_ptr<KyGraphUnitBaseSimplify_Line> wrapper(SpaceData::stuGraphUnit::simplifiedLine(&lineUnit));
+    EXPECT_NE(wrapper, nullptr);
+
+    linePool->dirty = 0;
+    pointPool->dirty = 0;
+    lineUnit.markPoolDirty();
+    chainUnit.markPoolDirty();
+    EXPECT_EQ(linePool->dirty, 1);
+    EXPECT_EQ(pointPool->dirty, 1);
+
+    for (unsigned type : {0u, 2u, 3u}) {
+        SpaceData::stuGraphUnit::buildDrawIndices(&lineUnit, false, KYGLVAODTYPE(type), 0);
+        SpaceData::stuGraphUnit::buildDrawIndices(&chainUnit, false, KYGLVAODTYPE(type), 0);
+        SpaceData::stuGraphUnit::buildDrawIndices(&otherForm, false, KYGLVAODTYPE(type), 0);
+    }
+    EXPECT_EQ(linePool->indexList(0, 0)->count, 2);
+    EXPECT_EQ(linePool->indexList(2, 0)->count, 1);
+    EXPECT_EQ(linePool->indexList(3, 0)->count, 0);
+    EXPECT_EQ(pointPool->indexList(0, 0)->count, 1);
+
+    linePool->dirty = 0;
+    pointPool->dirty = 0;
+    otherForm.freeDrawData();
+    EXPECT_EQ(chainRecord.pObject, head);
+    lineUnit.freeDrawData();
+    chainUnit.freeDrawData();
+    EXPECT_EQ(lineRecord.pObject, nullptr);
+    EXPECT_EQ(chainRecord.pObject, nullptr);
+    EXPECT_EQ(range->pool, nullptr);
+    EXPECT_EQ(linePool->dirty, 1);
+    EXPECT_EQ(pointPool->dirty, 1);
+    EXPECT_EQ(linePool->freeBytes, 24u);
+    EXPECT_EQ(pointPool->freeBytes, 12u);
+}
