@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "KyExport.h"
@@ -110,8 +111,11 @@ public:
     int32_t cursorDotStyle = 1;
 
     // Every class descriptor cache that holds a descriptor of the current class
-    // tree (Ky::kcrxKeepDescCache); release() empties them.
+    // tree (Ky::kcrxKeepDescCache); release() empties them. Classes look
+    // themselves up from any thread (databases are built on several at once),
+    // so the set is only touched under its lock.
     std::set<KcRxClass**> descCaches;
+    std::mutex descCachesLock;
 };
 
 namespace Ky

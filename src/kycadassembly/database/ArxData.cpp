@@ -77,9 +77,12 @@ void ArxData::release()
     delete classHierarchy;
     classHierarchy = nullptr;
     // The descriptors are gone; a class must look itself up (or register) again.
-    for (KcRxClass** cache : descCaches)
-        *cache = nullptr;
-    descCaches.clear();
+    {
+        std::lock_guard<std::mutex> lock(descCachesLock);
+        for (KcRxClass** cache : descCaches)
+            *cache = nullptr;
+        descCaches.clear();
+    }
     delete sysRegistry;
     sysRegistry = nullptr;
     delete docManager;

@@ -141,8 +141,10 @@ void kcrxKeepDescCache(KcRxClass** cache, KcRxClass* found)
 {
     if (!cache)
         return;
+    ArxData& data = arxData();
+    std::lock_guard<std::mutex> lock(data.descCachesLock);
     *cache = found;
     if (found)
-        arxData().descCaches.insert(cache);
+        data.descCaches.insert(cache);
 }
 } // namespace Ky
