@@ -31,9 +31,11 @@
 #include "KyFilter.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "KyShxFile.h"
 #include "KyShxFilesManage.h"
 #include "KySubEntityIdArray.h"
 #include "KyTempSetRegneBlockInstance.h"
+#include "KyTestSupport.h"
 #include "KyUndo.h"
 #include "KyViewData.h"
 
@@ -85,6 +87,22 @@ const uint32_t* lineWeightWordOf(const KcDbObjectId& layer)
 {
     return reinterpret_cast<const uint32_t*>(&layerImp(layer).displayColorRef()->lineWeight);
 }
+
+// What a block reference sets as parent: a copy of its display parameters
+// whose line graphic property is a copy of the one then in effect.
+struct ParentParam
+{
+    explicit ParentParam(const CDisplayParam* from)
+        : param(*from), property(*from->m_displayParam.pLineGraphProperty)
+    {
+        param.m_displayParam.pLineGraphProperty = &property;
+    }
+    ParentParam(const ParentParam&) = delete;
+    ParentParam& operator=(const ParentParam&) = delete;
+
+    CDisplayParam param;
+    Ky::stuLineGraphProperty property;
+};
 
 // A drawing with a display handle of its own, whose view shows one drawing
 // unit per pixel (minimum linetype length 1).
@@ -555,6 +573,50 @@ TEST_F(Traits, ComplexElementsTakeTheirFontsFromTheStyle)
     }
 }
 
+TEST_F(Traits, ComplexElementsFindRealFontsByTheStylesFileNames)
+{
+    const std::string data = sharedDataFolder();
+    if (data.empty())
+        GTEST_SKIP() << "../shared/data is absent: the real SHX fonts are not there";
+    // Real font files the manager holds under the names a drawing's styles use.
+    KyShxFilesManage& fonts = Ky::ShxFilesManager();
+    const struct
+    {
+        const char* file;
+        const char* name;
+        bool isBig;
+    } files[] = {{"ltypeshp.shx", "shapes-of-lines.shx", false}, {"kst32b.shx", "kanji-big.shx", true}};
+    std::vector<int64_t> ids;
+    for (const auto& f : files) {
+        auto font = std::make_unique<KyShxFile>(0);
+        ASSERT_TRUE(font->Open(KyStringA((data + "fonts/shx/" + f.file).c_str()))) << f.file;
+        fonts.AddShxFile(f.name, font.release(), f.isBig);
+        ids.push_back(fonts.GetIdForShxFileName(f.name, nullptr, f.isBig, false));
+        ASSERT_NE(ids.back(), KyShxFilesManage::kInvalidShxId);
+    }
+
+    auto* record = new KcDbTextStyleTableRecord();
+    record->setFileName("SHAPES-OF-LINES.SHX");
+    record->setBigFontFileName("Kanji-Big");
+    const KcDbObjectId style = addSymbolRecord<KcDbTextStyleTable>(database.get(), "REAL", record);
+    KcDbLinetypeDash text = dash(-0.5, 2, style);
+    text.text = "GAS";
+    KcDbLinetypeDash shape = dash(0.0, 3, style);
+    shape.shapeNumber = 132;
+    const KcDbObjectId linetype = addLinetype("REAL", {dash(1.0), text, shape});
+
+    auto traits = makeTraits();
+    traits->setLineType(linetype);
+    traits->updateLineTypePattern();
+    const std::vector<Ky::stuComplexLineTypeUnit>& units = paramOf(*traits).aryComplexUnit;
+    ASSERT_EQ(units.size(), 4u);
+    for (size_t i : {size_t(2), size_t(3)}) {
+        SCOPED_TRACE(units[i].kind);
+        EXPECT_EQ(units[i].fontId, ids[0]) << "the style's font file, loaded";
+        EXPECT_EQ(units[i].bigFontId, ids[1]) << "the style's big font, not the default";
+    }
+}
+
 // ---- colour ----
 
 TEST_F(Traits, ColourSettersChangeOnlyWhatDiffers)
@@ -582,6 +644,41 @@ TEST_F(Traits, ColourSettersChangeOnlyWhatDiffers)
     EXPECT_EQ(traits->trueColor(), traits->m_forceColor);
     traits->setTrueColor(rgb(255, 0, 0));
     EXPECT_EQ(traits->trueColor(), traits->m_forceColor);
+}
+
+TEST_F(Traits, AnIndexReplacesByLayerAndByBlockEvenWhenTheirChannelsMatchItsPalette)
+{
+    // ByLayer and ByBlock keep white channels that stand for nothing, and
+    // indices 0 and 256 have black palette entries.
+    const struct
+    {
+        const char* what;
+        KcCmColor current;
+        uint16_t index;
+        uint16_t indexAfter;
+        uint8_t methodAfter;
+        bool changed;
+    } cases[] = {
+        {"white replaces ByLayer", byMethod(KcCmColor::kByLayer), 7, 7, KcCmColor::kByColor, true},
+        {"white replaces ByBlock", byMethod(KcCmColor::kByBlock), 7, 7, KcCmColor::kByColor, true},
+        {"ByLayer replaces black", rgb(0, 0, 0), 256, 256, KcCmColor::kByLayer, true},
+        {"ByBlock replaces black", rgb(0, 0, 0), 0, 0, KcCmColor::kByBlock, true},
+        {"ByBlock replaces ByLayer", byMethod(KcCmColor::kByLayer), 0, 0, KcCmColor::kByBlock, true},
+        {"ByLayer stays", byMethod(KcCmColor::kByLayer), 256, 256, KcCmColor::kByLayer, false},
+        {"ByBlock stays", byMethod(KcCmColor::kByBlock), 0, 0, KcCmColor::kByBlock, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto traits = makeTraits();
+        traits->setTrueColor(c.current);
+        traits->updateDisplayParam();
+        tempProperty().uiIsVisible = 77;
+        traits->setColor(c.index);
+        EXPECT_EQ(traits->color(), c.indexAfter);
+        EXPECT_EQ(traits->trueColor().colorMethod(), c.methodAfter);
+        traits->updateDisplayParam();
+        EXPECT_EQ(tempProperty().uiIsVisible != 77u, c.changed);
+    }
 }
 
 TEST_F(Traits, AnUpdateWithNothingChangedLeavesTheDisplayParametersAsTheyAre)
@@ -686,21 +783,17 @@ TEST_F(Traits, InsideABlockReferenceByBlockAndLayerZeroTakeTheReferencesColour)
     auto outer = makeTraits();
     outer->setTrueColor(byMethod(KcCmColor::kByLayer));
     outer->setLayer(layer);
-    CDisplayParam following(*outer->getDisplayParam());
-    Ky::stuLineGraphProperty followingProperty(*following.m_displayParam.pLineGraphProperty);
-    following.m_displayParam.pLineGraphProperty = &followingProperty;
+    ParentParam following(outer->getDisplayParam());
     // And a reference in green.
     outer->setTrueColor(rgb(0, 255, 0));
-    CDisplayParam green(*outer->getDisplayParam());
-    Ky::stuLineGraphProperty greenProperty(*green.m_displayParam.pLineGraphProperty);
-    green.m_displayParam.pLineGraphProperty = &greenProperty;
+    ParentParam green(outer->getDisplayParam());
 
     auto inner = makeTraits();
     inner->setLayer(database->zeroLayerId());
     for (uint8_t method : {KcCmColor::kByBlock, KcCmColor::kByLayer}) {
         SCOPED_TRACE(int(method));
         inner->setTrueColor(byMethod(method));
-        inner->setParentDisplayParam(&following);
+        inner->setParentDisplayParam(&following.param);
         inner->setVisibility(method);
         const Ky::stuDisplayParam& param = paramOf(*inner);
         EXPECT_EQ(param.ucColorKind, 2);
@@ -711,12 +804,35 @@ TEST_F(Traits, InsideABlockReferenceByBlockAndLayerZeroTakeTheReferencesColour)
         EXPECT_EQ(param.pLineGraphProperty->uiIsVisible, 1u) << "the reference's visibility";
         EXPECT_EQ(param.layerId, layer) << "handed on";
 
-        inner->setParentDisplayParam(&green);
+        inner->setParentDisplayParam(&green.param);
         inner->setVisibility(method + 10);
         EXPECT_EQ(*paramOf(*inner).pLineGraphProperty->puiColor, word(0, 255, 0));
         EXPECT_EQ(paramOf(*inner).ucColorKind, 3);
     }
     inner->setParentDisplayParam(nullptr);
+}
+
+TEST_F(Traits, EnteringAndLeavingABlockReferenceResolvesLayerZeroAgain)
+{
+    const KcDbObjectId layer = addLayer("A", 1, KcDb::kLnWt000);
+    const KcDbObjectId zero = database->zeroLayerId();
+    auto outer = makeTraits();
+    outer->setTrueColor(byMethod(KcCmColor::kByLayer));
+    outer->setLayer(layer);
+    ParentParam reference(outer->getDisplayParam());
+
+    // A top-level entity on layer 0, then one inside the reference and one
+    // after it with the very same properties.
+    auto traits = makeTraits();
+    traits->setTrueColor(byMethod(KcCmColor::kByLayer));
+    traits->setLayer(zero);
+    EXPECT_EQ(paramOf(*traits).pLineGraphProperty->puiColor, colorWordOf(zero));
+    traits->setParentDisplayParam(&reference.param);
+    EXPECT_EQ(paramOf(*traits).pLineGraphProperty->puiColor, colorWordOf(layer)) << "inside: the reference's layer";
+    EXPECT_EQ(paramOf(*traits).pLineGraphProperty->pdwLayerIsShow, layerImp(layer).displayOnRef());
+    traits->setParentDisplayParam(nullptr);
+    EXPECT_EQ(paramOf(*traits).pLineGraphProperty->puiColor, colorWordOf(zero)) << "after: layer 0's own";
+    EXPECT_EQ(paramOf(*traits).pLineGraphProperty->pdwLayerIsShow, layerImp(zero).displayOnRef());
 }
 
 TEST_F(Traits, AnOverrideColourWinsAndOnlyTheFirstIsKept)
@@ -748,13 +864,9 @@ TEST_F(Traits, LineweightsFollowTheLayerOrTheReferenceOrStandAsValues)
     auto outer = makeTraits();
     outer->setLayer(layer);
     outer->setLineWeight(KcDb::kLnWtByLayer);
-    CDisplayParam followingLayer(*outer->getDisplayParam());
-    Ky::stuLineGraphProperty followingProperty(*followingLayer.m_displayParam.pLineGraphProperty);
-    followingLayer.m_displayParam.pLineGraphProperty = &followingProperty;
+    ParentParam followingLayer(outer->getDisplayParam());
     outer->setLineWeight(KcDb::kLnWt030);
-    CDisplayParam thirty(*outer->getDisplayParam());
-    Ky::stuLineGraphProperty thirtyProperty(*thirty.m_displayParam.pLineGraphProperty);
-    thirty.m_displayParam.pLineGraphProperty = &thirtyProperty;
+    ParentParam thirty(outer->getDisplayParam());
 
     const struct
     {
@@ -768,8 +880,8 @@ TEST_F(Traits, LineweightsFollowTheLayerOrTheReferenceOrStandAsValues)
     } cases[] = {
         {"ByLayer follows the layer", -1, true, nullptr, true, 50, 11},
         {"ByLayer without a layer", -1, false, nullptr, false, 0, 0},
-        {"ByBlock inside a reference following a layer", -2, false, &followingLayer, true, 50, 11},
-        {"ByBlock inside a reference of 0.30 mm", -2, false, &thirty, false, 30, 8},
+        {"ByBlock inside a reference following a layer", -2, false, &followingLayer.param, true, 50, 11},
+        {"ByBlock inside a reference of 0.30 mm", -2, false, &thirty.param, false, 30, 8},
         {"ByBlock at the top level", -2, true, nullptr, false, 0, 0},
         {"default at the top level", -3, true, nullptr, false, 0, 0},
         {"a value", 30, true, nullptr, false, 30, 8},

@@ -58,8 +58,10 @@ public:
     KcGiSubEntityTraitsImp& operator=(const KcGiSubEntityTraitsImp&) = delete;
 
     // With force colour set: the forced colour, ignoring the index. Else the
-    // index's colour, unless its red, green and blue are those of the current
-    // colour (then nothing changes, not even the colour method).
+    // index's colour, unless the current colour already shows as it (then
+    // nothing changes, not even the colour method): for ByLayer and ByBlock
+    // the same method, for a palette colour the same red, green and blue on
+    // a colour that is neither ByLayer nor ByBlock.
     void setColor(uint16_t colorIndex) override;
     // The colour (the forced one with force colour set); nothing when its
     // value and extra byte are the current ones.
@@ -131,7 +133,8 @@ public:
     // Null at the top level.
     const CDisplayParam* getParentDisplayParam() const { return m_parentDisplayParam; }
     // The display parameters of the block reference whose contents draw next;
-    // returns the previous ones. lifetime of `parent`: until replaced.
+    // returns the previous ones. Marks changed. lifetime of `parent`: until
+    // replaced.
     const CDisplayParam* setParentDisplayParam(const CDisplayParam* parent);
     void setBlockInstanceColorMode(bool on) { m_bBlockInstanceColorMode = on; }
     bool blockInstanceColorMode() const { return m_bBlockInstanceColorMode; }

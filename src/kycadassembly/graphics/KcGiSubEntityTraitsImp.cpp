@@ -53,6 +53,24 @@ KcCmColor backgroundContrastOf(uint32_t viewColorWord)
     return color;
 }
 
+// Whether `color` already shows as the colour `index` stands for. ByLayer
+// (256) and ByBlock (0) are methods: only the same method shows as them. A
+// palette colour shows as any colour of its red, green and blue, whatever
+// its method, but never as a ByLayer or ByBlock colour, whose channels stand
+// for nothing.
+bool showsAsIndex(const KcCmColor& color, uint16_t index)
+{
+    if (index == 256)
+        return color.isByLayer();
+    if (index == 0)
+        return color.isByBlock();
+    if (color.isByLayer() || color.isByBlock())
+        return false;
+    const uint32_t rgb = Ky::kcedGetRGB(int(index));
+    const uint32_t current = uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16;
+    return (rgb & 0xFFFFFFu) == current;
+}
+
 void holdColor(Ky::stuLineGraphProperty& property, uint32_t word)
 {
     property.uiColor = word;
@@ -149,10 +167,7 @@ void KcGiSubEntityTraitsImp::setColor(uint16_t colorIndex)
         }
         return;
     }
-    const uint32_t rgb = Ky::kcedGetRGB(int(colorIndex));
-    const uint32_t current =
-        uint32_t(m_color.red()) | uint32_t(m_color.green()) << 8 | uint32_t(m_color.blue()) << 16;
-    if ((rgb & 0xFFFFFFu) == current)
+    if (showsAsIndex(m_color, colorIndex))
         return;
     m_color.setColorIndex(colorIndex);
     m_bChanged = true;
@@ -530,6 +545,10 @@ const CDisplayParam* KcGiSubEntityTraitsImp::setParentDisplayParam(const CDispla
 {
     const CDisplayParam* previous = m_parentDisplayParam;
     m_parentDisplayParam = parent;
+    // What resolves through the parent (ByBlock, layer 0, visibility) must be
+    // resolved again, also for an entity whose own properties equal those of
+    // the one drawn before on the other side of the nesting.
+    m_bChanged = true;
     return previous;
 }
 
