@@ -118,3 +118,28 @@ TEST(SpaceDataMemPools, DestroyingOrResettingAStoreFreesEveryCollection)
     EXPECT_TRUE(store.getVboMemPools().empty());
     fillEveryFormat(store);
 }
+
+TEST(SpaceDataMemPools, FreeingOneFormatLeavesTheOthersListed)
+{
+    SpaceData store(nullptr);
+    KyVBODisableAssert noContext;
+    auto* lines = store.GetMemPoolForLayerNew_kyV3F_LINE(1, 0, nullptr);
+    store.GetMemPoolForLayerNew_kyV3F_LINE(2, 0x3FF0000u, nullptr);
+    auto* points = store.GetMemPoolForLayerNew_kyV3F_POINT(1, 0, nullptr);
+    stuPoolRange* range = nullptr;
+    ASSERT_NE(lines->allocVertices(2, &range, 0), nullptr);
+    range->pool->freeVertices(range);
+    ASSERT_NE(points->allocVertices(3, &range, 0), nullptr);
+    range->pool->dirty = 0;
+
+    store.FreeMemPoolForLayerNew_kyV3F_LINE();
+    // The fan-outs walk only the collections that still exist.
+    ASSERT_EQ(store.getVboMemPools().size(), 1u);
+    EXPECT_EQ(store.getVboMemPools()[0], static_cast<KyGLVBOMemPoolsBase*>(points));
+    EXPECT_TRUE(store.getAlllMemPoolsForDraw()[1]->empty());
+    EXPECT_FALSE(store.isHaveDirtyDataInMemPools());
+    uint32_t used = 0;
+    store.getMemPoolsUseMemory(used);
+    EXPECT_EQ(used, 36u);
+    range->pool->freeVertices(range);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -247,6 +248,107 @@ TEST(KyGLVBOMemPool, FullPoolCompactsEagerlyOnlyAfterFiftyFailedSearches)
         EXPECT_EQ(pool->usedBytes, pool->maxBytes - 60000u + 24u);
         EXPECT_EQ(pool->failedSearches, 0u);
     }
+}
+
+// Random allocations, releases and compactions against a model of the live
+// ranges: after every step the range records tile [0, usedBytes) without gaps
+// or overlaps, the free records add up to freeBytes, every live range keeps
+// its own bytes wherever compaction moved it, and a compacted pool (no free
+// record left) serves exactly the requests that its tail or its growth can.
+TEST(KyGLVBOMemPool, RandomAllocationReleaseAndCompactionKeepEveryRangeIntact)
+{
+    struct Live
+    {
+        stuPoolRange* range;
+        uint8_t tag;
+    };
+    uint32_t state = 42;
+    auto next = [&state](uint32_t bound) {
+        state = state * 214013u + 2531011u;
+        return ((state >> 16) & 0x7FFFu) % bound;
+    };
+    auto audit = [](const LinePool& pool, const std::vector<Live>& live) {
+        std::vector<const stuPoolRange*> all;
+        uint32_t freeBytes = 0;
+        size_t usedRecords = 0;
+        for (const stuPoolRange* r = pool.ranges; r; r = r->next) {
+            all.push_back(r);
+            if (r->pool) {
+                ++usedRecords;
+                EXPECT_EQ(r->pool, &pool);
+            } else {
+                freeBytes += r->size;
+            }
+            EXPECT_GT(r->size, 0u);
+            EXPECT_EQ(r->offset % pool.stride, 0u);
+            EXPECT_EQ(r->size % pool.stride, 0u);
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const stuPoolRange* a, const stuPoolRange* b) { return a->offset < b->offset; });
+        uint32_t end = 0;
+        for (const stuPoolRange* r : all) {
+            EXPECT_EQ(r->offset, end);
+            end = r->offset + r->size;
+        }
+        EXPECT_EQ(end, pool.usedBytes);
+        EXPECT_LE(pool.usedBytes, pool.capacityBytes);
+        EXPECT_LE(pool.capacityBytes, pool.maxBytes);
+        EXPECT_EQ(freeBytes, pool.freeBytes);
+        EXPECT_EQ(usedRecords, live.size());
+        for (const Live& l : live) {
+            ASSERT_EQ(l.range->pool, &pool);
+            for (uint32_t i = 0; i < l.range->size; ++i)
+                ASSERT_EQ(pool.vertices[l.range->offset + i], l.tag) << "range at " << l.range->offset;
+        }
+    };
+
+    std::unique_ptr<LinePool> pool(newLinePool());
+    std::vector<Live> live;
+    uint32_t liveBytes = 0;
+    uint8_t nextTag = 1;
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t action = next(100);
+        if (action < 55) {
+            // Mostly small requests, now and then a large one.
+            const uint32_t count = next(10) == 0 ? 1 + next(3000) : 1 + next(40);
+            const uint32_t bytes = count * pool->stride;
+            const bool compacted = pool->freeBytes == 0;
+            const uint32_t capacity = pool->capacityBytes;
+            const uint32_t used = pool->usedBytes;
+            stuPoolRange* range = nullptr;
+            void* first = pool->allocVertices(count, &range);
+            if (compacted) {
+                // Without free records only the tail or growth can serve.
+                const uint32_t grown = std::max(capacity + std::max(bytes, pool->growStep),
+                                                std::min(2 * capacity, pool->maxBytes));
+                const bool fits = capacity - used >= bytes || grown <= pool->maxBytes;
+                EXPECT_EQ(first != nullptr, fits) << "step " << step << " count " << count;
+            }
+            if (first) {
+                ASSERT_NE(range, nullptr);
+                ASSERT_EQ(first, pool->vertices + range->offset);
+                fill(*pool, range, nextTag);
+                live.push_back({range, nextTag});
+                nextTag = uint8_t(nextTag == 255 ? 1 : nextTag + 1);
+                liveBytes += bytes;
+            }
+        } else if (action < 95) {
+            if (live.empty())
+                continue;
+            const size_t victim = next(uint32_t(live.size()));
+            liveBytes -= live[victim].range->size;
+            pool->freeVertices(live[victim].range);
+            live.erase(live.begin() + std::ptrdiff_t(victim));
+        } else {
+            pool->compactMemory(action < 98);
+            if (pool->freeBytes == 0)
+                EXPECT_EQ(pool->usedBytes, liveBytes);
+        }
+        audit(*pool, live);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(live.size(), 0u);
 }
 
 TEST(KyGLVBOMemPool, IndexListsByTypeAndClipKey)

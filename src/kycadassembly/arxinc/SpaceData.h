@@ -854,9 +854,9 @@ public:
     KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_XLINE>* GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey,
                                                                                   uint32_t colour,
                                                                                   const Ky::stuPixel* layerColor);
-    // Deletes every collection of the format (each deletes its pools) and
-    // empties its map; the list of all collections still names them until
-    // the caller empties it. The units must have given their ranges back.
+    // Deletes every collection of the format (each deletes its pools),
+    // empties its map and takes them off the list of all collections. The
+    // units must have given their ranges back.
     void FreeMemPoolForLayerNew_kyV2F_LINE();
     void FreeMemPoolForLayerNew_kyV3F_LINE();
     void FreeMemPoolForLayerNew_kyV3F_POINT();

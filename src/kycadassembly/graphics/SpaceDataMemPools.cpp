@@ -2,6 +2,9 @@
 // word to collection, and the list of every collection.
 #include "SpaceData.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "KyGLVBOMemPools.h"
 #include "KyOpenGLWindows.h"
 #include "KyViewBase.h"
@@ -37,14 +40,24 @@ KyVBO::KyGLVBOMemPools<T>* findOrCreate(SpaceData::MemPoolLayerMap& layers,
     return static_cast<KyVBO::KyGLVBOMemPools<T>*>(pools);
 }
 
-void freeLayerMap(SpaceData::MemPoolLayerMap& layers)
+// Deletes every collection of one format and takes it off the list of all
+// collections, so that the fan-outs never reach a deleted one.
+void freeLayerMap(SpaceData::MemPoolLayerMap& layers, std::vector<KyVBO::KyGLVBOMemPoolsBase*>& all)
 {
+    if (layers.empty())
+        return;
+    std::unordered_set<KyVBO::KyGLVBOMemPoolsBase*> freed;
     for (auto& layer : layers) {
-        for (auto& entry : *layer.second)
+        for (auto& entry : *layer.second) {
+            freed.insert(entry.second);
             delete entry.second;
+        }
         delete layer.second;
     }
     layers.clear();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&freed](KyVBO::KyGLVBOMemPoolsBase* pools) { return freed.count(pools) != 0; }),
+              all.end());
 }
 } // namespace
 
@@ -94,37 +107,37 @@ SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey, uint32_t colour,
 
 void SpaceData::FreeMemPoolForLayerNew_kyV2F_LINE()
 {
-    freeLayerMap(m_memPools[kV2FLine]);
+    freeLayerMap(m_memPools[kV2FLine], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_LINE()
 {
-    freeLayerMap(m_memPools[kV3FLine]);
+    freeLayerMap(m_memPools[kV3FLine], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_POINT()
 {
-    freeLayerMap(m_memPools[kV3FPoint]);
+    freeLayerMap(m_memPools[kV3FPoint], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_TRIANGLE()
 {
-    freeLayerMap(m_memPools[kV3FTriangle]);
+    freeLayerMap(m_memPools[kV3FTriangle], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_LINE_FILL()
 {
-    freeLayerMap(m_memPools[kV3FLineFill]);
+    freeLayerMap(m_memPools[kV3FLineFill], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_T2F()
 {
-    freeLayerMap(m_memPools[kV3FT2F]);
+    freeLayerMap(m_memPools[kV3FT2F], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_XLINE()
 {
-    freeLayerMap(m_memPools[kV3FXLine]);
+    freeLayerMap(m_memPools[kV3FXLine], m_vboMemPools);
 }
 
 void SpaceData::freeAllMemPools()
