@@ -1,0 +1,43 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "KyExport.h"
+#include "SpaceData.h"
+
+class GraphUnitOpt;
+class KyVBOObject;
+
+// Builders that turn primitives into a chain of vertex-buffer objects in the
+// pools of the builder's store, with the builder's view, display parameters
+// (elevation, colour, layer key, dot flag, line-weight class) and z, written
+// as the vertex z in 3-D mode only. Each returns the head of the chain (the
+// first object built, later ones right after it) or null when nothing was
+// built; the caller files a non-null chain as one OpenGL-object unit.
+// No object holds more than 20480 vertices: longer vertex-pair lists split
+// into even chunks, longer polylines into chunks sharing their joint vertex.
+// thread: the thread that builds graphic units, one build at a time.
+namespace KyVBO
+{
+// Segments of document points 2k, 2k + 1 (an odd last point is dropped).
+// With the dot flag, segments shorter than a hundred-thousandth of a pixel
+// in both directions become points. Null, with nothing left, when an
+// allocation fails.
+KYCAD_API KyVBOObject* CreateSegmentsVBO(const std::vector<std::pair<double, double>>& points, double z,
+                                         GraphUnitOpt* builder);
+// One indexed polyline per run of at least two document points; a run whose
+// allocation fails is dropped.
+KYCAD_API KyVBOObject* CreatePolylineVBO(SpaceData::stuUnitDoubleArray* runs, double z, GraphUnitOpt* builder);
+// The segments, then the polyline runs (when not null) in the same chain.
+KYCAD_API KyVBOObject* CreateSegmentsAndPolylineVBO(const std::vector<std::pair<double, double>>& points,
+                                                    SpaceData::stuUnitDoubleArray* runs, double z,
+                                                    GraphUnitOpt* builder);
+// The dash runs of the record (logic points in pairs; with the dot flag,
+// equal ends become points), then its continuous runs as polylines. Null,
+// with nothing left, when a dash run's allocation fails; an empty dash run
+// and a failed continuous run are skipped.
+KYCAD_API KyVBOObject* CreateDashedLineVBO(SpaceData::stuDashedLinePropery* record, double z, GraphUnitOpt* builder);
+// One point at the document point (x, y); null when it cannot be allocated.
+KYCAD_API KyVBOObject* CreatePointVBO(double x, double y, double z, GraphUnitOpt* builder);
+} // namespace KyVBO

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "GraphUnitOpt.h"
+#include "Ky3d.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KyVBOBuilders.h"
+#include "KyVBOObject.h"
+#include "KyViewData.h"
+#include "SpaceData.h"
+
+using namespace KyVBO;
+
+namespace
+{
+using Points = std::vector<std::pair<double, double>>;
+
+struct Vertex
+{
+    float x, y, z;
+};
+
+// The vertices of one object, read back from its pool.
+std::vector<Vertex> verticesOf(const KyVBOObject* object)
+{
+    std::vector<Vertex> out;
+    const stuPoolRange* range = object->range;
+    for (uint32_t offset = 0; offset < range->size; offset += range->pool->stride) {
+        const float* f = reinterpret_cast<const float*>(range->pool->vertices + range->offset + offset);
+        out.push_back({f[0], f[1], f[2]});
+    }
+    return out;
+}
+
+// The objects of a chain in the order they were built: head, then the
+// followers from last to first.
+std::vector<KyVBOObject*> builtOrder(KyVBOObject* head)
+{
+    std::vector<KyVBOObject*> out;
+    if (!head)
+        return out;
+    for (KyVBOObject* object = head->next; object; object = object->next)
+        out.insert(out.begin(), object);
+    out.insert(out.begin(), head);
+    return out;
+}
+
+// A logic run of points; the arrays live as long as the run.
+struct LogicRun
+{
+    explicit LogicRun(std::vector<std::pair<uint32_t, uint32_t>> points)
+    {
+        for (const auto& p : points) {
+            xs.push_back(p.first);
+            ys.push_back(p.second);
+        }
+        unit = {uint32_t(xs.size()), xs.data(), ys.data(), nullptr};
+    }
+    std::vector<uint32_t> xs, ys;
+    SpaceData::stuProperyUnit unit;
+};
+
+// A builder over a display with a view whose document coordinates are its
+// small coordinates.
+class LineBuilders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view().ReCalcDocToSmallCoordinates(KcGePoint3d(0, 0, 0), KcGePoint3d(1000, 1000, 0));
+        param.ucColorKind = 3;
+        param.lineGraphProperty.uiColor = 0xFFFF0000u;
+        param.ullPoolLayerKey = 3;
+        builder.SetDisplayParam(&param);
+    }
+    void TearDown() override
+    {
+        Ky3d::_ky_is3D = false;
+        KyDisplay::Release(handle);
+    }
+    KyViewData& view() { return *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData; }
+    Vertex smallOfLogic(uint32_t x, uint32_t y)
+    {
+        float fx = float(x), fy = float(y);
+        view().FastLToSmallCoordinates(fx, fy);
+        return {fx, fy, 0.0f};
+    }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    Ky::stuDisplayParam param;
+    GraphUnitOpt builder{handle};
+};
+} // namespace
+
+TEST_F(LineBuilders, SegmentListsSplitIntoLinesAndDots)
+{
+    param.bTinyDash = true;
+    Points many;
+    for (int k = 0; k < 4001; ++k) {
+        many.push_back({double(k), 0.0});
+        many.push_back({double(k), 1.0});
+    }
+    std::unique_ptr<KyVBOObject> chain(CreateSegmentsVBO(many, 0.0, &builder));
+    ASSERT_NE(chain, nullptr);
+    std::vector<size_t> counts;
+    for (KyVBOObject* object = chain.get(); object; object = object->next) {
+        EXPECT_EQ(object->getType(), 4);
+        counts.push_back(verticesOf(object).size());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{4000, 2, 4000})) << "first, third, second";
+    EXPECT_EQ(verticesOf(chain->next)[1].x, 4000.0f) << "the last segment is in the third object";
+
+    const double tol = view().getOnePixelLen() * 1e-5;
+    struct Case
+    {
+        double dx, dy;
+        int type;
+    } cases[] = {{0.5 * tol, 0.5 * tol, 7}, {2 * tol, 0.0, 4}, {0.0, 2 * tol, 4}};
+    for (const Case& c : cases) {
+        std::unique_ptr<KyVBOObject> one(CreateSegmentsVBO({{100, 100}, {100 + c.dx, 100 + c.dy}}, 0.0, &builder));
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(one->getType(), c.type) << c.dx << " " << c.dy;
+        EXPECT_EQ(one->next, nullptr);
+    }
+    // Lines come before dots.
+    std::unique_ptr<KyVBOObject> mixed(CreateSegmentsVBO({{5, 5}, {5, 5}, {0, 0}, {3, 0}}, 0.0, &builder));
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_EQ(mixed->getType(), 4);
+    ASSERT_NE(mixed->next, nullptr);
+    EXPECT_EQ(mixed->next->getType(), 7);
+    EXPECT_EQ(verticesOf(mixed->next)[0].x, 5.0f);
+
+    // Without the dot flag the points go in order; an odd last one is dropped.
+    param.bTinyDash = false;
+    for (size_t n : {4u, 5u}) {
+        Points points(n, {1.0, 2.0});
+        std::unique_ptr<KyVBOObject> plain(CreateSegmentsVBO(points, 0.0, &builder));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(verticesOf(plain.get()).size(), 4u) << n;
+        EXPECT_EQ(plain->next, nullptr);
+    }
+    EXPECT_EQ(CreateSegmentsVBO({{1, 2}}, 0.0, &builder), nullptr);
+}
+
+TEST_F(LineBuilders, PolylinesKeepTheirJointsAcrossPieces)
+{
+    std::vector<double> xs1 = {7}, ys1 = {7};
+    std::vector<double> xs3 = {0, 1, 2}, ys3 = {0, 1, 0};
+    SpaceData::stuUnitDoubleArray three{3, xs3.data(), ys3.data(), nullptr};
+    SpaceData::stuUnitDoubleArray single{1, xs1.data(), ys1.data(), &three};
+    std::unique_ptr<KyVBOObject> chain(CreatePolylineVBO(&single, 0.0, &builder));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->next, nullptr) << "the one-point run is skipped";
+    auto* indexed = dynamic_cast<KyVBOV3F_LINES_INDICES*>(chain.get());
+    ASSERT_NE(indexed, nullptr);
+    ASSERT_EQ(indexed->indexCount, 4u);
+    EXPECT_EQ(std::vector<unsigned short>(indexed->indices, indexed->indices + 4),
+              (std::vector<unsigned short>{0, 1, 1, 2}));
+
+    // A 50,000-point polyline after two segments, in one chain.
+    const uint32_t n = 50000;
+    std::vector<double> xs(n), ys(n, 0.0);
+    for (uint32_t i = 0; i < n; ++i)
+        xs[i] = i * 0.01;
+    SpaceData::stuUnitDoubleArray longRun{n, xs.data(), ys.data(), nullptr};
+    std::unique_ptr<KyVBOObject> both(CreateSegmentsAndPolylineVBO({{0, 5}, {1, 5}}, &longRun, 0.0, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(both.get());
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(verticesOf(order[0]).size(), 2u);
+    std::vector<Vertex> previous;
+    size_t covered = 0;
+    for (size_t i = 1; i < order.size(); ++i) {
+        auto* piece = dynamic_cast<KyVBOV3F_LINES_INDICES*>(order[i]);
+        ASSERT_NE(piece, nullptr);
+        const std::vector<Vertex> v = verticesOf(piece);
+        EXPECT_LE(v.size(), 20480u);
+        EXPECT_EQ(piece->indexCount, 2 * (v.size() - 1));
+        if (!previous.empty()) {
+            EXPECT_EQ(v.front().x, previous.back().x) << "joint " << i;
+        }
+        covered += previous.empty() ? v.size() : v.size() - 1;
+        previous = v;
+    }
+    EXPECT_EQ(covered, n);
+    EXPECT_FLOAT_EQ(previous.back().x, float(xs.back()));
+
+    // Polylines alone start their own chain.
+    std::unique_ptr<KyVBOObject> runsOnly(CreateSegmentsAndPolylineVBO({}, &three, 0.0, &builder));
+    ASSERT_NE(runsOnly, nullptr);
+    EXPECT_NE(dynamic_cast<KyVBOV3F_LINES_INDICES*>(runsOnly.get()), nullptr);
+}
+
+TEST_F(LineBuilders, DashedLinesSplitDashesDotsAndContinuousRuns)
+{
+    param.bTinyDash = true;
+    LogicRun dashes({{0, 0}, {10, 0}, {20, 5}, {20, 5}});
+    LogicRun curve({{0, 0}, {5, 5}, {10, 0}});
+    SpaceData::stuDashedLinePropery record{nullptr, &dashes.unit, &curve.unit};
+    std::unique_ptr<KyVBOObject> chain(CreateDashedLineVBO(&record, 0.0, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(chain.get());
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0]->getType(), 4);
+    EXPECT_EQ(verticesOf(order[0]).size(), 2u);
+    EXPECT_EQ(order[1]->getType(), 7);
+    const std::vector<Vertex> dot = verticesOf(order[1]);
+    ASSERT_EQ(dot.size(), 1u);
+    const Vertex expected = smallOfLogic(20, 5);
+    EXPECT_EQ(dot[0].x, expected.x);
+    EXPECT_EQ(dot[0].y, expected.y);
+    auto* continuous = dynamic_cast<KyVBOV3F_LINES_INDICES*>(order[2]);
+    ASSERT_NE(continuous, nullptr);
+    EXPECT_EQ(continuous->indexCount, 4u);
+
+    // Without the dot flag an empty dash run is skipped, the rest builds.
+    param.bTinyDash = false;
+    LogicRun second({{1, 1}, {2, 2}});
+    LogicRun empty({});
+    empty.unit.pNext = &second.unit;
+    SpaceData::stuDashedLinePropery gap{nullptr, &empty.unit, nullptr};
+    std::unique_ptr<KyVBOObject> rest(CreateDashedLineVBO(&gap, 0.0, &builder));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(verticesOf(rest.get()).size(), 2u);
+    EXPECT_EQ(rest->next, nullptr);
+
+    // A 50,000-point dash run is drawn whole, in even pieces.
+    std::vector<std::pair<uint32_t, uint32_t>> points;
+    for (uint32_t i = 0; i < 50000; ++i)
+        points.push_back({i, i % 2});
+    LogicRun longRun(points);
+    SpaceData::stuDashedLinePropery big{nullptr, &longRun.unit, nullptr};
+    std::unique_ptr<KyVBOObject> pieces(CreateDashedLineVBO(&big, 0.0, &builder));
+    size_t total = 0;
+    for (KyVBOObject* piece : builtOrder(pieces.get())) {
+        const size_t count = verticesOf(piece).size();
+        EXPECT_LE(count, 20480u);
+        EXPECT_EQ(count % 2, 0u);
+        total += count;
+    }
+    EXPECT_EQ(total, 50000u);
+}
+
+TEST_F(LineBuilders, ElevationAndFailures)
+{
+    LogicRun dashes({{0, 0}, {10, 0}, {20, 5}, {20, 5}});
+    LogicRun curve({{0, 0}, {5, 5}, {10, 0}});
+    SpaceData::stuDashedLinePropery record{nullptr, &dashes.unit, &curve.unit};
+    param.bTinyDash = true;
+    param.dDrawOrder = 20000.0;
+    struct Case
+    {
+        bool is3d;
+        float z;
+    } cases[] = {{true, 7.5f}, {false, 10240.0f}};
+    for (const Case& c : cases) {
+        Ky3d::_ky_is3D = c.is3d;
+        std::unique_ptr<KyVBOObject> chain(CreateDashedLineVBO(&record, 7.5, &builder));
+        std::vector<KyVBOObject*> order = builtOrder(chain.get());
+        ASSERT_EQ(order.size(), 3u);
+        for (KyVBOObject* object : order)
+            for (const Vertex& v : verticesOf(object))
+                EXPECT_EQ(v.z, c.z) << c.is3d;
+    }
+    Ky3d::_ky_is3D = false;
+    param.dDrawOrder = -30000.0;
+    std::unique_ptr<KyVBOObject> point(CreatePointVBO(1, 2, 0, &builder));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(verticesOf(point.get())[0].z, -10240.0f);
+
+    // Line pools of an unknown line-weight row cannot serve: segment and
+    // dash builds leave nothing; polylines only drop what failed.
+    param.ucLineWeightClass = 24;
+    EXPECT_EQ(CreateSegmentsVBO({{0, 0}, {1, 1}, {5, 5}, {5, 5}}, 0.0, &builder), nullptr);
+    EXPECT_EQ(CreateDashedLineVBO(&record, 0.0, &builder), nullptr);
+    param.bTinyDash = false;
+    EXPECT_EQ(CreateSegmentsVBO({{0, 0}, {1, 1}}, 0.0, &builder), nullptr);
+    // Points keep row 0.
+    std::unique_ptr<KyVBOObject> dot(CreatePointVBO(1, 2, 0, &builder));
+    EXPECT_NE(dot, nullptr);
+
+    GraphUnitOpt bare{handle};
+    EXPECT_EQ(CreatePointVBO(1, 2, 0, &bare), nullptr) << "no display parameters";
+    EXPECT_EQ(CreatePointVBO(1, 2, 0, nullptr), nullptr);
+}
