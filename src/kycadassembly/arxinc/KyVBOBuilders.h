@@ -41,3 +41,42 @@ KYCAD_API KyVBOObject* CreateDashedLineVBO(SpaceData::stuDashedLinePropery* reco
 // One point at the document point (x, y); null when it cannot be allocated.
 KYCAD_API KyVBOObject* CreatePointVBO(double x, double y, double z, GraphUnitOpt* builder);
 } // namespace KyVBO
+
+class KcGePoint2d;
+class KcGePoint3d;
+class KcGeVector3d;
+
+namespace KyVBO
+{
+KYCAD_API KyVBOObject* CreateLinesIndicesObject();
+// A triangle object whose first edges are outlined `strokeSize` logic units
+// wide when the size is above 0 or -2, else a plain one.
+KYCAD_API KyVBOObject* CreateTriangleObject(int strokeSize);
+// 2n index entries from malloc, count = 2n; null (count untouched) when
+// n < 1.
+KYCAD_API unsigned short* AllocLinePairIndices(int n, int& count);
+
+// A polyline of document points (z, or each point's own z).
+KYCAD_API KyVBOObject* CreateLinesIndicesVBO(const std::vector<KcGePoint2d>& points, double z, GraphUnitOpt* builder);
+KYCAD_API KyVBOObject* CreateLines3dVBO(const std::vector<KcGePoint3d>& points, GraphUnitOpt* builder);
+// One polyline per stroke of at least two points: the x array and point
+// count of stroke i in xStrokes[i], its y array in yStrokes[i]; logic
+// coordinates, or document ones for the stroke form. A stroke that cannot be
+// had is left out.
+KYCAD_API KyVBOObject* CreateShxTextVBO(const std::vector<std::pair<const double*, uint32_t>>& xStrokes,
+                                        const std::vector<const double*>& yStrokes, double z, GraphUnitOpt* builder);
+KYCAD_API KyVBOObject* CreateShxTextStrokeVBO(const std::vector<std::pair<const double*, uint32_t>>& xStrokes,
+                                              const std::vector<const double*>& yStrokes, double z,
+                                              GraphUnitOpt* builder);
+// A construction line (ray = 0) or ray through the document point `base`.
+KYCAD_API KyVBOObject* CreateXLineVBO(const KcGePoint3d& base, const KcGeVector3d& direction, int ray,
+                                      GraphUnitOpt* builder);
+// A textured quad of `width` by `height` at `origin`, turned by `rotation`
+// about it, in the colour word texture key | alpha of the build | type 3.
+KYCAD_API KyVBOObject* CreateImageVBO(const KcGePoint2d& origin, double width, double height, double rotation,
+                                      unsigned textureKey, GraphUnitOpt* builder);
+// Hatch pattern blocks of document segments (entries 2k, 2k + 1): lines,
+// and points for segments with equal ends. An allocation failure ends the
+// build with what was built.
+KYCAD_API KyVBOObject* CreatePatternFillVBO(SpaceData::stuUnitDoubleArray* blocks, GraphUnitOpt* builder);
+} // namespace KyVBO

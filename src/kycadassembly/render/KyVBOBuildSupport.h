@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "GraphUnitOpt.h"
@@ -45,10 +46,15 @@ struct BuildContext
     // allocation fails.
     template <class Kind, class Write> Kind* build(Kind* object, uint32_t count, Write&& write) const
     {
+        return build(object, count, std::forward<Write>(write), colourWord, elevation);
+    }
+    // The same in a colour word and elevation of the object's own.
+    template <class Kind, class Write>
+    Kind* build(Kind* object, uint32_t count, Write&& write, uint32_t word, float depth) const
+    {
         {
-            KyVBOObjectAssistSetValue scope(view, object, elevation, param->pPoolLayerColor,
-                                            param->ucLineWeightClass);
-            void* vertices = scope.allocate(count, store, colourWord, param->ullPoolLayerKey);
+            KyVBOObjectAssistSetValue scope(view, object, depth, param->pPoolLayerColor, param->ucLineWeightClass);
+            void* vertices = scope.allocate(count, store, word, param->ullPoolLayerKey);
             if (vertices) {
                 write(*object, vertices);
                 return object;

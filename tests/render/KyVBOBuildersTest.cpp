@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "KyDisplayParam.h"
 #include "KyVBOBuilders.h"
 #include "KyVBOObject.h"
+#include "KyVBOFormats.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
 
@@ -66,7 +68,7 @@ struct LogicRun
 
 // A builder over a display with a view whose document coordinates are its
 // small coordinates.
-class LineBuilders : public ::testing::Test
+class VboBuilders : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -96,7 +98,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LineBuilders, SegmentListsSplitIntoLinesAndDots)
+TEST_F(VboBuilders, SegmentListsSplitIntoLinesAndDots)
 {
     param.bTinyDash = true;
     Points many;
@@ -146,7 +148,7 @@ TEST_F(LineBuilders, SegmentListsSplitIntoLinesAndDots)
     EXPECT_EQ(CreateSegmentsVBO({{1, 2}}, 0.0, &builder), nullptr);
 }
 
-TEST_F(LineBuilders, PolylinesKeepTheirJointsAcrossPieces)
+TEST_F(VboBuilders, PolylinesKeepTheirJointsAcrossPieces)
 {
     std::vector<double> xs1 = {7}, ys1 = {7};
     std::vector<double> xs3 = {0, 1, 2}, ys3 = {0, 1, 0};
@@ -194,7 +196,7 @@ TEST_F(LineBuilders, PolylinesKeepTheirJointsAcrossPieces)
     EXPECT_NE(dynamic_cast<KyVBOV3F_LINES_INDICES*>(runsOnly.get()), nullptr);
 }
 
-TEST_F(LineBuilders, DashedLinesSplitDashesDotsAndContinuousRuns)
+TEST_F(VboBuilders, DashedLinesSplitDashesDotsAndContinuousRuns)
 {
     param.bTinyDash = true;
     LogicRun dashes({{0, 0}, {10, 0}, {20, 5}, {20, 5}});
@@ -243,7 +245,7 @@ TEST_F(LineBuilders, DashedLinesSplitDashesDotsAndContinuousRuns)
     EXPECT_EQ(total, 50000u);
 }
 
-TEST_F(LineBuilders, ElevationAndFailures)
+TEST_F(VboBuilders, ElevationAndFailures)
 {
     LogicRun dashes({{0, 0}, {10, 0}, {20, 5}, {20, 5}});
     LogicRun curve({{0, 0}, {5, 5}, {10, 0}});
@@ -284,4 +286,96 @@ TEST_F(LineBuilders, ElevationAndFailures)
     GraphUnitOpt bare{handle};
     EXPECT_EQ(CreatePointVBO(1, 2, 0, &bare), nullptr) << "no display parameters";
     EXPECT_EQ(CreatePointVBO(1, 2, 0, nullptr), nullptr);
+}
+
+TEST_F(VboBuilders, PolylinesAndTextStrokes)
+{
+    EXPECT_EQ(CreateLinesIndicesVBO({KcGePoint2d(1, 1)}, 0.0, &builder), nullptr);
+    std::unique_ptr<KyVBOObject> two(CreateLinesIndicesVBO({KcGePoint2d(1, 1), KcGePoint2d(2, 3)}, 0.0, &builder));
+    auto* pair = dynamic_cast<KyVBOV3F_LINES_INDICES*>(two.get());
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->indexCount, 2u);
+    EXPECT_EQ(pair->indices[0], 0);
+    EXPECT_EQ(pair->indices[1], 1);
+
+    // Each 3-D point keeps its own z in 3-D mode.
+    Ky3d::_ky_is3D = true;
+    std::unique_ptr<KyVBOObject> lines3d(
+        CreateLines3dVBO({KcGePoint3d(0, 0, 1), KcGePoint3d(1, 0, 2), KcGePoint3d(1, 1, 3)}, &builder));
+    ASSERT_NE(lines3d, nullptr);
+    const std::vector<Vertex> v = verticesOf(lines3d.get());
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[2].z, 3.0f);
+    Ky3d::_ky_is3D = false;
+
+    // Strokes of fewer than two points are left out; logic strokes go
+    // through the view, document strokes do not move.
+    const double xs[] = {100, 200, 300}, ys[] = {0, 0, 0};
+    std::unique_ptr<KyVBOObject> logic(CreateShxTextVBO({{xs, 3}, {xs, 1}}, {ys, ys}, 0.0, &builder));
+    std::unique_ptr<KyVBOObject> doc(CreateShxTextStrokeVBO({{xs, 3}, {xs, 1}}, {ys, ys}, 0.0, &builder));
+    ASSERT_NE(logic, nullptr);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(logic->next, nullptr);
+    EXPECT_EQ(verticesOf(logic.get())[1].x, smallOfLogic(200, 0).x);
+    EXPECT_EQ(verticesOf(doc.get())[1].x, 200.0f);
+}
+
+TEST_F(VboBuilders, ConstructionLinesImagesAndPatterns)
+{
+    // A line and a ray differ only in the second vertex index.
+    std::unique_ptr<KyVBOObject> line(CreateXLineVBO(KcGePoint3d(1, 2, 0), KcGeVector3d(0, 1, 0), 0, &builder));
+    std::unique_ptr<KyVBOObject> ray(CreateXLineVBO(KcGePoint3d(1, 2, 0), KcGeVector3d(0, 1, 0), 1, &builder));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(ray, nullptr);
+    auto records = [](const KyVBOObject* object) {
+        const stuPoolRange* range = object->range;
+        const auto* r = reinterpret_cast<const _kyV3F_XLINE*>(range->pool->vertices + range->offset);
+        return std::vector<_kyV3F_XLINE>(r, r + 2);
+    };
+    const std::vector<_kyV3F_XLINE> a = records(line.get()), b = records(ray.get());
+    EXPECT_EQ(a[0].index, 0.0f);
+    EXPECT_EQ(a[1].index, 1.0f);
+    EXPECT_EQ(b[1].index, 2.0f);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(a[i].x, b[i].x);
+        EXPECT_EQ(a[i].y, 2.0f);
+        EXPECT_EQ(a[i].dy, 1.0f);
+        EXPECT_EQ(b[i].dy, 1.0f);
+    }
+
+    // An image with rotation 0.
+    param.lineGraphProperty.uiColor = 0x80FF0000u;
+    std::unique_ptr<KyVBOObject> image(CreateImageVBO(KcGePoint2d(10, 20), 4, 3, 0.0, 0x123u, &builder));
+    auto* quad = dynamic_cast<KyVBOV3F_T2F_IMAGE*>(image.get());
+    ASSERT_NE(quad, nullptr);
+    const auto* t = reinterpret_cast<const _kyV3F_T2F*>(quad->range->pool->vertices + quad->range->offset);
+    const float expected[4][4] = {{10, 20, 0, 0}, {14, 20, 1, 0}, {14, 23, 1, 1}, {10, 23, 0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const float* f = reinterpret_cast<const float*>(&t[k]);
+        EXPECT_EQ(f[0], expected[k][0]) << k;
+        EXPECT_EQ(f[1], expected[k][1]) << k;
+        EXPECT_EQ(f[3], expected[k][2]) << k;
+        EXPECT_EQ(f[4], expected[k][3]) << k;
+    }
+    ASSERT_EQ(quad->indexCount, 6u);
+    EXPECT_EQ(std::vector<unsigned short>(quad->indices, quad->indices + 6),
+              (std::vector<unsigned short>{0, 1, 2, 0, 3, 2}));
+    const uint32_t build = (uint32_t(0x80 * 63 / 255) << 26) | 0x3FF0000u;
+    EXPECT_EQ(quad->range->pool->colour, 0x123u | (build & 0xFF000000u) | 0x3000000u);
+    // A quarter turn about the origin corner.
+    std::unique_ptr<KyVBOObject> turned(CreateImageVBO(KcGePoint2d(10, 20), 4, 3, M_PI / 2, 0x123u, &builder));
+    EXPECT_NEAR(verticesOf(turned.get())[1].x, 10.0f, 1e-5);
+    EXPECT_NEAR(verticesOf(turned.get())[1].y, 24.0f, 1e-5);
+
+    // A pattern segment with equal ends is a point, not a zero-length line.
+    std::vector<double> px = {0, 5, 7, 7, 1}, py = {0, 0, 3, 3, 1};
+    SpaceData::stuUnitDoubleArray tiny{1, px.data(), py.data(), nullptr};
+    SpaceData::stuUnitDoubleArray block{5, px.data(), py.data(), &tiny};
+    std::unique_ptr<KyVBOObject> pattern(CreatePatternFillVBO(&block, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(pattern.get());
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0]->getType(), 6);
+    EXPECT_EQ(verticesOf(order[0]).size(), 2u);
+    EXPECT_EQ(order[1]->getType(), 7);
+    EXPECT_EQ(verticesOf(order[1])[0].x, 7.0f);
 }
