@@ -379,3 +379,123 @@ TEST_F(VboBuilders, ConstructionLinesImagesAndPatterns)
     EXPECT_EQ(order[1]->getType(), 7);
     EXPECT_EQ(verticesOf(order[1])[0].x, 7.0f);
 }
+
+namespace
+{
+// A document loop around (cx, cy), counter-clockwise.
+struct FillLoop
+{
+    FillLoop(uint32_t n, double cx, double cy, double r, uint32_t kind)
+    {
+        for (uint32_t i = 0; i < n; ++i) {
+            xs.push_back(cx + r * std::cos(2 * M_PI * i / n));
+            ys.push_back(cy + r * std::sin(2 * M_PI * i / n));
+        }
+        loop = {n, xs.data(), ys.data(), kind, nullptr};
+    }
+    std::vector<double> xs, ys;
+    SpaceData::stuSolidFillLoop loop;
+};
+
+size_t cornersOf(const std::vector<KyVBOObject*>& objects)
+{
+    size_t corners = 0;
+    for (KyVBOObject* object : objects)
+        if (object->getType() == 5)
+            corners += verticesOf(object).size();
+    return corners;
+}
+} // namespace
+
+TEST_F(VboBuilders, SolidFillsAreTriangulatedInPiecesAndOutlined)
+{
+    FillLoop big(19999, 0, 0, 100, 0);
+    std::unique_ptr<KyVBOObject> filled(CreateSolidFillVBO(&big.loop, -100, -100, 100, 100, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(filled.get());
+    ASSERT_EQ(order.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        auto* triangles = dynamic_cast<KyVBOV3F_TRIANGLE*>(order[i]);
+        ASSERT_NE(triangles, nullptr);
+        EXPECT_LE(triangles->indexCount, 20478u);
+        EXPECT_EQ(triangles->indexCount, verticesOf(triangles).size());
+        EXPECT_EQ(triangles->indices[triangles->indexCount - 1], triangles->indexCount - 1);
+    }
+    EXPECT_EQ(cornersOf(order), 59991u);
+    auto* outline = dynamic_cast<KyVBOV3F_LINES_FILL_INDICES*>(order[3]);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->indexCount, 2u * 19999);
+    EXPECT_NEAR(verticesOf(outline)[0].x, 100.0f, 1e-3);
+
+    // 20,000 points: no fill, the outer loop and its hole outlined.
+    FillLoop huge(20000, 0, 0, 100, 0);
+    FillLoop hole(4, 0, 0, 10, 1);
+    huge.loop.pNext = &hole.loop;
+    std::unique_ptr<KyVBOObject> outlined(CreateSolidFillVBO(&huge.loop, -100, -100, 100, 100, &builder));
+    order = builtOrder(outlined.get());
+    EXPECT_EQ(cornersOf(order), 0u);
+    size_t ringVertices = 0;
+    for (KyVBOObject* object : order) {
+        EXPECT_EQ(object->getType(), 4);
+        ringVertices += verticesOf(object).size();
+    }
+    EXPECT_EQ(ringVertices, 2u * 20000 + 2u * 4);
+
+    // A box of 0.01 keeps the points as given.
+    std::vector<double> tx = {0, 0.01, 0}, ty = {0, 0, 0.01};
+    SpaceData::stuSolidFillLoop tiny{3, tx.data(), ty.data(), 0, nullptr};
+    std::unique_ptr<KyVBOObject> small(CreateSolidFillVBO(&tiny, 0, 0, 0.01, 0.01, &builder));
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(small->getType(), 5);
+    bool exact = false;
+    for (const Vertex& v : verticesOf(small.get()))
+        exact = exact || v.x == 0.01f;
+    EXPECT_TRUE(exact);
+}
+
+TEST_F(VboBuilders, SolidFillLoopKinds)
+{
+    // An outer square with a hole, a lone hole, and a loop of kind 2.
+    FillLoop outer(4, 0, 0, 10, 0);
+    FillLoop hole(4, 0, 0, 5, 1);
+    FillLoop lone(4, 50, 50, 5, 1);
+    FillLoop other(4, 80, 80, 5, 2);
+    outer.loop.pNext = &hole.loop;
+    hole.loop.pNext = &other.loop;
+    other.loop.pNext = &lone.loop;
+    std::unique_ptr<KyVBOObject> chain(CreateSolidFillVBO(&outer.loop, -10, -10, 85, 85, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(chain.get());
+    ASSERT_EQ(order.size(), 4u) << "fill and outline of two groups";
+    EXPECT_GT(verticesOf(order[0]).size(), 6u) << "the hole leaves a ring of more than two triangles";
+    EXPECT_EQ(verticesOf(order[2]).size(), 6u) << "the lone hole fills as a square";
+    EXPECT_NEAR(verticesOf(order[3])[0].x, 55.0f, 1e-3);
+    for (KyVBOObject* object : order)
+        for (const Vertex& v : verticesOf(object))
+            EXPECT_LT(v.x, 60.0f) << "the kind-2 loop is skipped";
+}
+
+TEST_F(VboBuilders, WipeoutsFillInTheirOwnColourUnderTheirFrame)
+{
+    param.dDrawOrder = 5.0;
+    auto ring = [](uint32_t n) {
+        std::vector<KcGePoint2d> points;
+        for (uint32_t i = 0; i < n; ++i)
+            points.emplace_back(10 * std::cos(2 * M_PI * i / n), 10 * std::sin(2 * M_PI * i / n));
+        return points;
+    };
+    std::unique_ptr<KyVBOObject> large(CreateWipeoutFillVBO(ring(3000), 0x00FF00, true, -10, -10, 10, 10, &builder));
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->next, nullptr) << "no fill";
+    auto* frame = dynamic_cast<KyVBOV3F_LINES_INDICES*>(large.get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->indexCount, 6000u);
+    EXPECT_EQ(verticesOf(frame)[0].z, 6.0f);
+    EXPECT_EQ(frame->range->pool->colour, (63u << 26) | 0x3FF0000u) << "the display colour";
+
+    std::unique_ptr<KyVBOObject> smaller(CreateWipeoutFillVBO(ring(100), 0x00FF00, false, -10, -10, 10, 10, &builder));
+    ASSERT_NE(smaller, nullptr);
+    EXPECT_EQ(smaller->getType(), 5);
+    EXPECT_EQ(smaller->next, nullptr);
+    EXPECT_EQ(smaller->range->pool->colour, 0x300FF00u) << "own colour, alpha bits 0";
+    EXPECT_EQ(verticesOf(smaller.get())[0].z, 5.0f);
+    EXPECT_EQ(colorWordOf(param), (63u << 26) | 0x3FF0000u) << "the parameters are restored";
+}

@@ -80,3 +80,20 @@ KYCAD_API KyVBOObject* CreateImageVBO(const KcGePoint2d& origin, double width, d
 // build with what was built.
 KYCAD_API KyVBOObject* CreatePatternFillVBO(SpaceData::stuUnitDoubleArray* blocks, GraphUnitOpt* builder);
 } // namespace KyVBO
+
+namespace KyVBO
+{
+// Solid fills of document loops (kind 0 outer, the kind-1 loops right after
+// it its holes, a kind-1 loop alone filled by itself, other kinds skipped),
+// triangulated in a frame normalised from the box (min x, min y, max x,
+// max y) while every loop of a group stays below 20000 points, and
+// outlined. A group that is not triangulated shows its loops' outlines.
+// A fill that cannot be allocated ends the build after its loop.
+KYCAD_API KyVBOObject* CreateSolidFillVBO(SpaceData::stuSolidFillLoop* loops, double minX, double minY,
+                                          double maxX, double maxY, GraphUnitOpt* builder);
+// A wipeout: below 3000 points a fill in `fillColour` (opaque), and with
+// `frame` a closed outline in the display colour 1.0 above the elevation.
+KYCAD_API KyVBOObject* CreateWipeoutFillVBO(const std::vector<KcGePoint2d>& loop, int fillColour, bool frame,
+                                            double minX, double minY, double maxX, double maxY,
+                                            GraphUnitOpt* builder);
+} // namespace KyVBO
