@@ -14,6 +14,7 @@
 #include "KyVBOFormats.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
+#include "entities/stuODDrawingEntityGLExchangeData.h"
 
 using namespace KyVBO;
 
@@ -498,4 +499,85 @@ TEST_F(VboBuilders, WipeoutsFillInTheirOwnColourUnderTheirFrame)
     EXPECT_EQ(smaller->range->pool->colour, 0x300FF00u) << "own colour, alpha bits 0";
     EXPECT_EQ(verticesOf(smaller.get())[0].z, 5.0f);
     EXPECT_EQ(colorWordOf(param), (63u << 26) | 0x3FF0000u) << "the parameters are restored";
+}
+
+TEST_F(VboBuilders, CachedRecordsBatchTheirLinesAndCheckTheirIndices)
+{
+    using ODDRAWING::stuODDrawingEntityGLExchangeData;
+    std::vector<KcGePoint3d> linePoints(1000, KcGePoint3d(1, 2, 0));
+    std::vector<KcGePoint3d> triangle = {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(0, 1, 0)};
+    auto record = [&](uint16_t lines, std::vector<uint16_t>* indices, uint32_t colour) {
+        stuODDrawingEntityGLExchangeData r;
+        r.linePoints = linePoints.data();
+        r.linePointCount = lines;
+        r.points = triangle.data();
+        r.pointCount = 3;
+        r.indices = indices ? indices->data() : nullptr;
+        r.indexCount = indices ? uint16_t(indices->size()) : 0;
+        r.color = colour;
+        return r;
+    };
+    std::vector<uint16_t> good = {0, 1, 2}, beyond = {0, 1, 3}, partial = {0, 1, 2, 0};
+    struct Case
+    {
+        uint16_t first, second;
+        std::vector<size_t> batches;
+    } batchCases[] = {{1000, 1000, {2000}}, {1000, 999, {1999}}, {2000, 5, {2000, 5}}};
+    for (const Case& c : batchCases) {
+        stuODDrawingEntityGLExchangeData a = record(c.first, nullptr, 0), b = record(c.second, nullptr, 0);
+        std::unique_ptr<KyVBOObject> chain(CreateODDrawingEntityVBO({&a, &b}, nullptr, 0, 0.0, &builder));
+        std::vector<size_t> sizes;
+        for (KyVBOObject* object : builtOrder(chain.get()))
+            sizes.push_back(verticesOf(object).size());
+        EXPECT_EQ(sizes, c.batches) << c.first << " + " << c.second;
+    }
+
+    // Own colours: each record's lines in its colour, red in bits 16-23.
+    stuODDrawingEntityGLExchangeData red = record(2, &good, 0xFF0000u), bad = record(2, &beyond, 0x00FF00u),
+                                     cut = record(2, &partial, 0x0000FFu);
+    std::unique_ptr<KyVBOObject> own(CreateODDrawingEntityVBO({&red, &bad, &cut}, nullptr, 1, 0.0, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(own.get());
+    ASSERT_EQ(order.size(), 4u) << "one triangle object, three line objects";
+    EXPECT_EQ(order[0]->getType(), 5);
+    EXPECT_EQ(order[0]->range->pool->colour, 0x3FF0000u);
+    EXPECT_EQ(order[1]->range->pool->colour, 0x3FF0000u);
+    EXPECT_EQ(order[2]->range->pool->colour, 0x300FF00u);
+    EXPECT_EQ(order[3]->range->pool->colour, 0x30000FFu);
+    float rgba[4];
+    colorWordToRgba(order[1]->range->pool->colour, rgba);
+    EXPECT_EQ(rgba[0], 1.0f);
+    EXPECT_EQ(rgba[2], 0.0f);
+}
+
+TEST_F(VboBuilders, SimplifiedRecordsRiseInDrawOrder)
+{
+    using ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d;
+    param.dDrawOrder = 2.0;
+    std::vector<float> offsets = {0, 0, 1, 0, 0, 1};
+    std::vector<float> lines = {0, 0, 5, 0, 3, 3, 3, 3};
+    std::vector<uint16_t> indices = {0, 1, 2};
+    std::vector<stuODDrawingEntityGLExchangeSimplifyData2d> records(11);
+    std::vector<stuODDrawingEntityGLExchangeSimplifyData2d*> pointers;
+    for (auto& r : records) {
+        r.baseX = 100;
+        r.points = offsets.data();
+        r.pointCount = 3;
+        r.indices = indices.data();
+        r.indexCount = 3;
+        r.linePoints = lines.data();
+        r.linePointCount = 4;
+        pointers.push_back(&r);
+    }
+    std::unique_ptr<KyVBOObject> chain(CreateODDrawingEntitySimplify2dVBO(pointers, nullptr, 0, 0.0, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(chain.get());
+    ASSERT_EQ(order.size(), 13u) << "11 triangle objects, one batch of lines and one of points";
+    const float first = verticesOf(order[0])[0].z;
+    EXPECT_EQ(first, 2.0f);
+    EXPECT_NEAR(verticesOf(order[10])[0].z - first, 0.01f, 1e-5);
+    EXPECT_EQ(verticesOf(order[0])[1].x, 101.0f) << "offsets from the base";
+    EXPECT_EQ(order[11]->getType(), 4);
+    EXPECT_EQ(verticesOf(order[11]).size(), 22u);
+    EXPECT_EQ(order[12]->getType(), 7);
+    EXPECT_EQ(verticesOf(order[12]).size(), 11u);
+    EXPECT_GT(verticesOf(order[11])[0].z, verticesOf(order[10])[0].z);
 }

@@ -97,3 +97,29 @@ KYCAD_API KyVBOObject* CreateWipeoutFillVBO(const std::vector<KcGePoint2d>& loop
                                             double minX, double minY, double maxX, double maxY,
                                             GraphUnitOpt* builder);
 } // namespace KyVBO
+
+class KcGeMatrix3d;
+namespace ODDRAWING
+{
+struct stuODDrawingEntityGLExchangeData;
+struct stuODDrawingEntityGLExchangeSimplifyData2d;
+} // namespace ODDRAWING
+
+namespace KyVBO
+{
+// Cached render records: triangles per record (outlined `width` wide),
+// lines per record in its own colour with `ownColour`, else in batches of
+// at least 2000 vertices in the build's colour. Positions use x and y,
+// through `matrix` when given. A record whose index count is not whole
+// triangles or names a vertex beyond its points gets no triangles.
+KYCAD_API KyVBOObject* CreateODDrawingEntityVBO(const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records,
+                                                const KcGeMatrix3d* matrix, int ownColour, double width,
+                                                GraphUnitOpt* builder);
+// The same for simplified records (offsets from a base point). Colour mode
+// 0 the build's colour, 1 a record's own colour when its bit 24 is set,
+// other modes always its own. Record i lies 0.001 x i above the elevation;
+// line objects above them all.
+KYCAD_API KyVBOObject* CreateODDrawingEntitySimplify2dVBO(
+    const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records, const KcGeMatrix3d* matrix,
+    int colourMode, double width, GraphUnitOpt* builder);
+} // namespace KyVBO
