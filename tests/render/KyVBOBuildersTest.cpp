@@ -9,6 +9,7 @@
 #include "Ky3d.h"
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
+#include "KyTrueTypeOutline.h"
 #include "KyVBOBuilders.h"
 #include "KyVBOObject.h"
 #include "KyVBOFormats.h"
@@ -580,4 +581,55 @@ TEST_F(VboBuilders, SimplifiedRecordsRiseInDrawOrder)
     EXPECT_EQ(order[12]->getType(), 7);
     EXPECT_EQ(verticesOf(order[12]).size(), 11u);
     EXPECT_GT(verticesOf(order[11])[0].z, verticesOf(order[10])[0].z);
+}
+
+TEST_F(VboBuilders, GlyphsAndLineBands)
+{
+    const KcGePoint3d square[4] = {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(1, 1, 0),
+                                   KcGePoint3d(0, 1, 0)};
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> triangles;
+        bool built;
+    } glyphs[] = {
+        {"two triangles", {9, 0, 1, 2, 9, 0, 2, 3}, true},
+        {"a vertex beyond the points", {9, 0, 1, 4}, false},
+        {"a vertex number above 16 bits naming a point once truncated", {9, 0, 1, 65536 + 2}, false},
+        {"not whole groups of four", {9, 0, 1, 2, 9}, false},
+    };
+    const KcGeMatrix2d shift = KcGeMatrix2d::translation(KcGeVector2d(10, 0));
+    for (const Case& c : glyphs) {
+        Ky::stuTrueTypeOutline outline{c.triangles, square, 4};
+        std::unique_ptr<KyVBOObject> glyph(CreateTrueTypeCharVBO(outline, &shift, 0.0, &builder));
+        EXPECT_EQ(glyph != nullptr, c.built) << c.name;
+        if (!glyph)
+            continue;
+        auto* triangles = dynamic_cast<KyVBOV3F_TRIANGLE*>(glyph.get());
+        ASSERT_NE(triangles, nullptr);
+        EXPECT_EQ(std::vector<unsigned short>(triangles->indices, triangles->indices + triangles->indexCount),
+                  (std::vector<unsigned short>{0, 1, 2, 0, 2, 3}));
+        EXPECT_EQ(verticesOf(glyph.get())[2].x, 11.0f);
+    }
+
+    // A band whose edge carries the unset marker is drawn without its edge.
+    std::vector<double> bx = {1000, 2000, 2000, 1000}, by = {1000, 1000, 1100, 1100};
+    SpaceData::stuPlLineFillPropery band{nullptr, 4, bx.data(), by.data(), 100, 1000, 1000, 2000, 1000};
+    std::unique_ptr<KyVBOObject> withEdge(CreatePlLineFillVBO(&band, 0.0, true, &builder));
+    ASSERT_NE(withEdge, nullptr);
+    EXPECT_EQ(withEdge->getType(), 6);
+    ASSERT_NE(withEdge->next, nullptr);
+    EXPECT_EQ(withEdge->next->getType(), 5);
+    band.dEndY = 1073741826.0;
+    std::unique_ptr<KyVBOObject> unset(CreatePlLineFillVBO(&band, 0.0, true, &builder));
+    ASSERT_NE(unset, nullptr);
+    EXPECT_EQ(unset->getType(), 5);
+    EXPECT_EQ(unset->next, nullptr);
+
+    // A band of fewer than three distinct points cannot be triangulated:
+    // nothing is left, not even the edge.
+    std::vector<double> cx = {1000, 1000, 2000}, cy = {1000, 1000, 1000};
+    SpaceData::stuPlLineFillPropery flat{nullptr, 3, cx.data(), cy.data(), 100, 1000, 1000, 2000, 1000};
+    std::unique_ptr<KyVBOObject> none(CreatePlLineFillVBO(&flat, 0.0, true, &builder));
+    EXPECT_EQ(none, nullptr);
 }

@@ -123,3 +123,28 @@ KYCAD_API KyVBOObject* CreateODDrawingEntitySimplify2dVBO(
     const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records, const KcGeMatrix3d* matrix,
     int colourMode, double width, GraphUnitOpt* builder);
 } // namespace KyVBO
+
+class KcGeMatrix2d;
+namespace Ky
+{
+struct stuTrueTypeOutline;
+}
+
+namespace KyVBO
+{
+// One glyph's triangles, placed by `matrix`, outlined `width` wide. Nothing
+// when its list is not whole groups of four or names a vertex beyond its
+// points.
+KYCAD_API KyVBOObject* CreateTrueTypeCharVBO(const Ky::stuTrueTypeOutline& outline, const KcGeMatrix2d* matrix,
+                                             double width, GraphUnitOpt* builder);
+// Triangulates one polygon of logic points and links its triangle object
+// after `head` (or makes it the head). False, with the chain unchanged, when
+// it cannot be triangulated or allocated.
+KYCAD_API bool AppendBandFillVBO(SpaceData* store, const double* x, const double* y, unsigned count, double z,
+                                 GraphUnitOpt* builder, KyVBOObject*& head);
+// A wide-polyline line band: with `edge`, its edge line (left out when a
+// coordinate is the unset marker 2^30 + 2), then the band. Null, with
+// nothing left, when the edge or the band fails.
+KYCAD_API KyVBOObject* CreatePlLineFillVBO(const SpaceData::stuPlLineFillPropery* record, double z, bool edge,
+                                           GraphUnitOpt* builder);
+} // namespace KyVBO
