@@ -505,7 +505,7 @@ TEST_F(VboBuilders, WipeoutsFillInTheirOwnColourUnderTheirFrame)
 TEST_F(VboBuilders, CachedRecordsBatchTheirLinesAndCheckTheirIndices)
 {
     using ODDRAWING::stuODDrawingEntityGLExchangeData;
-    std::vector<KcGePoint3d> linePoints(1000, KcGePoint3d(1, 2, 0));
+    std::vector<KcGePoint3d> linePoints(2000, KcGePoint3d(1, 2, 0));
     std::vector<KcGePoint3d> triangle = {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(0, 1, 0)};
     auto record = [&](uint16_t lines, std::vector<uint16_t>* indices, uint32_t colour) {
         stuODDrawingEntityGLExchangeData r;
