@@ -479,10 +479,10 @@ TEST_F(VboBuilders, WipeoutsFillInTheirOwnColourUnderTheirFrame)
 {
     param.dDrawOrder = 5.0;
     auto ring = [](uint32_t n) {
-        std::vector<KcGePoint2d> points;
+        GraphUnitOpt::stuLoop loop;
         for (uint32_t i = 0; i < n; ++i)
-            points.emplace_back(10 * std::cos(2 * M_PI * i / n), 10 * std::sin(2 * M_PI * i / n));
-        return points;
+            loop.aryPoints.append(KcGePoint2d(10 * std::cos(2 * M_PI * i / n), 10 * std::sin(2 * M_PI * i / n)));
+        return loop;
     };
     std::unique_ptr<KyVBOObject> large(CreateWipeoutFillVBO(ring(3000), 0x00FF00, true, -10, -10, 10, 10, &builder));
     ASSERT_NE(large, nullptr);

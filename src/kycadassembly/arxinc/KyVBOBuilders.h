@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "GraphUnitOpt.h"
 #include "KyExport.h"
 #include "SpaceData.h"
 
@@ -93,7 +94,7 @@ KYCAD_API KyVBOObject* CreateSolidFillVBO(SpaceData::stuSolidFillLoop* loops, do
                                           double maxX, double maxY, GraphUnitOpt* builder);
 // A wipeout: below 3000 points a fill in `fillColour` (opaque), and with
 // `frame` a closed outline in the display colour 1.0 above the elevation.
-KYCAD_API KyVBOObject* CreateWipeoutFillVBO(const std::vector<KcGePoint2d>& loop, int fillColour, bool frame,
+KYCAD_API KyVBOObject* CreateWipeoutFillVBO(const GraphUnitOpt::stuLoop& loop, int fillColour, bool frame,
                                             double minX, double minY, double maxX, double maxY,
                                             GraphUnitOpt* builder);
 } // namespace KyVBO

@@ -178,14 +178,15 @@ KyVBOObject* CreateSolidFillVBO(SpaceData::stuSolidFillLoop* loops, double minX,
     return chain.release();
 }
 
-KyVBOObject* CreateWipeoutFillVBO(const std::vector<KcGePoint2d>& loop, int fillColour, bool frame, double minX,
+KyVBOObject* CreateWipeoutFillVBO(const GraphUnitOpt::stuLoop& loop, int fillColour, bool frame, double minX,
                                   double minY, double maxX, double maxY, GraphUnitOpt* builder)
 {
     BuildContext context;
     if (!context.init(builder))
         return nullptr;
     ChainBuilder chain;
-    const uint32_t n = uint32_t(loop.size());
+    const KcArray<KcGePoint2d>& ring = loop.aryPoints;
+    const uint32_t n = uint32_t(std::max(ring.length(), 0));
     if (n < kMaxWipeoutPoints) {
         uint32_t word;
         {
@@ -196,7 +197,7 @@ KyVBOObject* CreateWipeoutFillVBO(const std::vector<KcGePoint2d>& loop, int fill
         const FillFrame fillFrame(minX, minY, maxX, maxY);
         std::vector<Ky2dPoint> points(n);
         for (uint32_t i = 0; i < n; ++i)
-            points[i] = fillFrame.to(loop[i].x, loop[i].y);
+            points[i] = fillFrame.to(ring[int(i)].x, ring[int(i)].y);
         Ky2dPointGL* corners = nullptr;
         uint16_t* indices = nullptr;
         int cornerCount = 0, indexCount = 0;
@@ -209,7 +210,7 @@ KyVBOObject* CreateWipeoutFillVBO(const std::vector<KcGePoint2d>& loop, int fill
         // The frame lies above the fill.
         std::vector<Ky2dPoint> points(n);
         for (uint32_t i = 0; i < n; ++i)
-            points[i] = {loop[i].x, loop[i].y};
+            points[i] = {ring[int(i)].x, ring[int(i)].y};
         BuildContext raised = context;
         raised.elevation = context.elevation + 1.0f;
         const FillFrame identity(0, 0, 0, 0);
