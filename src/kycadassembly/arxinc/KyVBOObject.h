@@ -59,12 +59,25 @@ public:
     virtual void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) = 0;
     virtual void addStrokeIndices(bool, unsigned) {}
     virtual void collectPool(std::unordered_set<KyVBO::KyGLVBOMemPoolBase*>& pools);
-    // Selection tests; they come with the selection-test builders.
-    virtual bool isCrossRect(double*, double*, double*, double*, const KcGeMatrix2d*) { return false; }
-    virtual bool isFenceSelect(const KcArray<KcGePoint3d>*, const KcGeMatrix2d*) { return false; }
-    virtual bool isNearPoint(double, double, double, const KcGeMatrix2d*) { return false; }
-    virtual bool isInWindow(double*, double*, double*, double*, const KcGeMatrix2d*) { return false; }
-    virtual bool isCrossPolygon(const std::vector<KcGePoint2d>&) { return false; }
+    // Selection tests over the vertices read back from the pool's CPU copy
+    // (x and y, through `matrix` when given): segments of the line kinds,
+    // the three edges of each triangle, single points, or the infinite lines
+    // of construction lines and rays. False without a range or with too few
+    // vertices or indices.
+    // Some geometry meets the closed rectangle (a rectangle inside a
+    // triangle does not).
+    virtual bool isCrossRect(double* minX, double* minY, double* maxX, double* maxY, const KcGeMatrix2d* matrix);
+    // Some segment or edge crosses the open fence chain; never for points
+    // and construction lines.
+    virtual bool isFenceSelect(const KcArray<KcGePoint3d>* fence, const KcGeMatrix2d* matrix);
+    // Some geometry lies within `tolerance` of (x, y); points in a square.
+    virtual bool isNearPoint(double x, double y, double tolerance, const KcGeMatrix2d* matrix);
+    // Every vertex of the range lies in the closed rectangle; never for
+    // construction lines.
+    virtual bool isInWindow(double* minX, double* minY, double* maxX, double* maxY, const KcGeMatrix2d* matrix);
+    // Some geometry lies inside or crosses the closed polygon (small
+    // coordinates); never for construction lines.
+    virtual bool isCrossPolygon(const std::vector<KcGePoint2d>& polygon);
     virtual void markPoolDirty() = 0;
     // Takes a range of `count` records from the store's collection of the
     // object's format for the layer key and colour word (created on first

@@ -20,7 +20,8 @@ struct stuODDrawingEntityGLExchangeData
     // Consecutive pairs are line pieces.
     KcGePoint3d* linePoints = nullptr;
     uint16_t linePointCount = 0;
-    // The low 24 bits are the colour (red in the low byte).
+    // The low 24 bits are the colour as the vertex pools keep it: blue in
+    // bits 0-7, green in 8-15, red in 16-23.
     uint32_t color = 0;
     // Filed with the record; drawing does not use it.
     uint32_t value = 0;

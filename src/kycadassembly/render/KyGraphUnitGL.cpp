@@ -3,10 +3,12 @@
 // simplified line's pool range; other forms hold nothing read here.
 #include "SpaceData.h"
 
+#include <cmath>
 #include <memory>
 
 #include "KyGraphUnitBaseSimplify.h"
 #include "KyVBOObject.h"
+#include "KyViewData.h"
 
 namespace
 {
@@ -91,27 +93,107 @@ KyGraphUnitBaseSimplify_Line* SpaceData::stuGraphUnit::simplifiedLine(const stuG
     return object ? new KyGraphUnitBaseSimplify_Line(static_cast<KyVBO::stuPoolRange*>(object)) : nullptr;
 }
 
-// The unit-level selection tests come with the selection tests of the
-// buffer objects; until then a unit meets nothing.
-
-bool SpaceData::stuGraphUnit::isCrossRect(KyViewData*, stuGraphUnit*, double&, double&, double&, double&,
-                                          const KcGeMatrix2d*)
+namespace
 {
+// Runs `test` on every object of a chain (any object answering true ends
+// with true), or on a temporary simplified line; false for other forms.
+template <class Fn> bool anyObject(SpaceData::stuGraphUnit* unit, Fn&& test)
+{
+    if (KyVBOObject* head = chainOf(unit)) {
+        for (KyVBOObject* object = head; object; object = object->next)
+            if (test(*object))
+                return true;
+        return false;
+    }
+    if (std::unique_ptr<KyGraphUnitBaseSimplify_Line> line{SpaceData::stuGraphUnit::simplifiedLine(unit)})
+        return test(*line);
     return false;
 }
 
-bool SpaceData::stuGraphUnit::isInWindow(KyViewData*, stuGraphUnit*, double&, double&, double&, double&,
-                                         const KcGeMatrix2d*)
+// Logic coordinates to small ones: M = rotation x small-to-logic for a
+// rotated test; without rotation the corners move and M stays null.
+const KcGeMatrix2d* toSmall(KyViewData* view, const KcGeMatrix2d* rotation, KcGeMatrix2d& storage, double& minX,
+                            double& minY, double& maxX, double& maxY)
 {
+    if (rotation) {
+        storage = *rotation * view->getMatrixSmallCoordinatesToLogic();
+        return &storage;
+    }
+    KcGePoint2d low(minX, minY), high(maxX, maxY);
+    low.transformBy(view->getMatrixLogicToSmallCoordinates());
+    high.transformBy(view->getMatrixLogicToSmallCoordinates());
+    minX = low.x;
+    minY = low.y;
+    maxX = high.x;
+    maxY = high.y;
+    return nullptr;
+}
+} // namespace
+
+namespace
+{
+// The crossing (or, with `window`, the window) test of a logic rectangle.
+bool rectangleTest(KyViewData* viewData, SpaceData::stuGraphUnit* unit, double minX, double minY, double maxX,
+                   double maxY, const KcGeMatrix2d* rotation, bool window)
+{
+    if (!viewData)
+        return false;
+    KcGeMatrix2d storage;
+    const KcGeMatrix2d* matrix = toSmall(viewData, rotation, storage, minX, minY, maxX, maxY);
+    if (!window)
+        return anyObject(unit, [&](auto& object) { return object.isCrossRect(&minX, &minY, &maxX, &maxY, matrix); });
+    // In the window only when every object is.
+    if (KyVBOObject* head = chainOf(unit)) {
+        for (KyVBOObject* object = head; object; object = object->next)
+            if (!object->isInWindow(&minX, &minY, &maxX, &maxY, matrix))
+                return false;
+        return true;
+    }
+    if (std::unique_ptr<KyGraphUnitBaseSimplify_Line> line{SpaceData::stuGraphUnit::simplifiedLine(unit)})
+        return line->isInWindow(&minX, &minY, &maxX, &maxY, matrix);
     return false;
 }
+} // namespace
 
-bool SpaceData::stuGraphUnit::isNearPoint(KyViewData*, stuGraphUnit*, double, double, double, const KcGeMatrix2d*)
+bool SpaceData::stuGraphUnit::isCrossRect(KyViewData* viewData, stuGraphUnit* unit, double& minX, double& minY,
+                                          double& maxX, double& maxY, const KcGeMatrix2d* rotation)
 {
-    return false;
+    return rectangleTest(viewData, unit, minX, minY, maxX, maxY, rotation, false);
 }
 
-bool SpaceData::stuGraphUnit::isFenceSelect(stuGraphUnit*, const KcArray<KcGePoint3d>*, const KcGeMatrix2d*)
+bool SpaceData::stuGraphUnit::isInWindow(KyViewData* viewData, stuGraphUnit* unit, double& minX, double& minY,
+                                         double& maxX, double& maxY, const KcGeMatrix2d* rotation)
 {
-    return false;
+    return rectangleTest(viewData, unit, minX, minY, maxX, maxY, rotation, true);
+}
+
+bool SpaceData::stuGraphUnit::isNearPoint(KyViewData* viewData, stuGraphUnit* unit, double x, double y,
+                                          double aperture, const KcGeMatrix2d* rotation)
+{
+    if (!viewData)
+        return false;
+    KcGeMatrix2d storage;
+    const KcGeMatrix2d* matrix = nullptr;
+    double tolerance = aperture;
+    if (rotation) {
+        storage = *rotation * viewData->getMatrixSmallCoordinatesToLogic();
+        matrix = &storage;
+    } else {
+        const KcGeMatrix2d& toSmallMatrix = viewData->getMatrixLogicToSmallCoordinates();
+        KcGePoint2d point(x, y);
+        point.transformBy(toSmallMatrix);
+        x = point.x;
+        y = point.y;
+        // Only the linear part scales the tolerance.
+        KcGeVector2d step(aperture, 0.0);
+        step.transformBy(toSmallMatrix);
+        tolerance = std::fabs(step.x);
+    }
+    return anyObject(unit, [&](auto& object) { return object.isNearPoint(x, y, tolerance, matrix); });
+}
+
+bool SpaceData::stuGraphUnit::isFenceSelect(stuGraphUnit* unit, const KcArray<KcGePoint3d>* fence,
+                                            const KcGeMatrix2d* rotation)
+{
+    return anyObject(unit, [&](auto& object) { return object.isFenceSelect(fence, rotation); });
 }
