@@ -633,3 +633,102 @@ TEST_F(VboBuilders, GlyphsAndLineBands)
     std::unique_ptr<KyVBOObject> none(CreatePlLineFillVBO(&flat, 0.0, true, &builder));
     EXPECT_EQ(none, nullptr);
 }
+
+TEST_F(VboBuilders, ArcBandsDrawTheirCentreArcRunsAsEdges)
+{
+    std::vector<double> bx = {1000, 2000, 2000, 1000}, by = {1000, 1000, 1100, 1100};
+    LogicRun arc({{1000, 1050}, {1500, 1080}, {2000, 1050}});
+    SpaceData::stuDisperseArcPropery centre{nullptr, &arc.unit};
+    SpaceData::stuPlArcFillPropery band{nullptr, 1, 1000, 1000, 2000, 1100, 4, bx.data(), by.data(), 100, &centre};
+    struct Case
+    {
+        const char* name;
+        bool edge;
+        unsigned char row;
+        std::vector<int> types;
+    } cases[] = {
+        {"edge run, then the band", true, 0, {4, 5}},
+        {"no edge asked", false, 0, {5}},
+        {"an edge run that cannot be had leaves nothing", true, 24, {}},
+        {"the band alone is not drawn in a line-weight row", false, 24, {5}},
+    };
+    for (const Case& c : cases) {
+        param.ucLineWeightClass = c.row;
+        std::unique_ptr<KyVBOObject> chain(CreatePlArcFillVBO(&band, 0.0, c.edge, &builder));
+        std::vector<int> types;
+        for (KyVBOObject* object : builtOrder(chain.get()))
+            types.push_back(object->getType());
+        EXPECT_EQ(types, c.types) << c.name;
+    }
+    param.ucLineWeightClass = 0;
+
+    std::unique_ptr<KyVBOObject> chain(CreatePlArcFillVBO(&band, 0.0, true, &builder));
+    auto* edge = dynamic_cast<KyVBOV3F_LINES_FILL_INDICES*>(chain.get());
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(std::vector<unsigned short>(edge->indices, edge->indices + edge->indexCount),
+              (std::vector<unsigned short>{0, 1, 1, 2}));
+    const Vertex middle = verticesOf(edge)[1], expected = smallOfLogic(1500, 1080);
+    EXPECT_EQ(middle.x, expected.x);
+    EXPECT_EQ(middle.y, expected.y);
+
+    // A long edge run is drawn in pieces that share their joints.
+    std::vector<std::pair<uint32_t, uint32_t>> many;
+    for (uint32_t k = 0; k < 25000; ++k)
+        many.push_back({1000 + k, 1050 + k % 7});
+    LogicRun longRun(many);
+    centre.pUnit = &longRun.unit;
+    std::unique_ptr<KyVBOObject> pieces(CreatePlArcFillVBO(&band, 0.0, true, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(pieces.get());
+    ASSERT_EQ(order.size(), 3u);
+    const std::vector<Vertex> first = verticesOf(order[0]), second = verticesOf(order[1]);
+    EXPECT_EQ(first.size(), 20480u);
+    EXPECT_EQ(second.size(), 25000u - 20480u + 1u);
+    EXPECT_EQ(first.back().x, second.front().x);
+    EXPECT_EQ(first.back().y, second.front().y);
+    EXPECT_EQ(order[2]->getType(), 5);
+
+    // A band that cannot be triangulated leaves nothing, edges included.
+    std::vector<double> fx = {1000, 1000, 2000}, fy = {1000, 1000, 1000};
+    SpaceData::stuPlArcFillPropery flat{nullptr, 1, 1000, 1000, 2000, 1000, 3, fx.data(), fy.data(), 100, &centre};
+    EXPECT_EQ(CreatePlArcFillVBO(&flat, 0.0, true, &builder), nullptr);
+}
+
+TEST_F(VboBuilders, DashedBandsDrawPiecesWithEdgesThenRuns)
+{
+    std::vector<double> ax = {1000, 2000, 2000, 1000}, ay = {1000, 1000, 1100, 1100};
+    std::vector<double> fx = {3000, 3500, 4000}, fy = {1000, 1000, 1000};
+    std::vector<double> sx = {5000, 6000}, sy = {1000, 1000};
+    SpaceData::stuPlDashedFillUnit two{2, sx.data(), sy.data(), 5000, 1050, 6000, 1050, nullptr};
+    SpaceData::stuPlDashedFillUnit flat{3, fx.data(), fy.data(), 3000, 1050, 4000, 1050, &two};
+    SpaceData::stuPlDashedFillUnit square{4, ax.data(), ay.data(), 1000, 1050, 2000, 1050, &flat};
+    std::vector<double> rx = {0, 5, 10}, ry = {0, 5, 0}, lone = {7};
+    SpaceData::stuUnitDoubleArray single{1, lone.data(), lone.data(), nullptr};
+    SpaceData::stuUnitDoubleArray run{3, rx.data(), ry.data(), &single};
+    SpaceData::stuPlDashedLineFillPropery record{nullptr, 100, &square, &run};
+
+    std::unique_ptr<KyVBOObject> chain(CreatePlDashedLineFillVBO(&record, 0.0, &builder));
+    std::vector<KyVBOObject*> order = builtOrder(chain.get());
+    std::vector<int> types;
+    for (KyVBOObject* object : order)
+        types.push_back(object->getType());
+    // The square's edges and band, the flat piece's edges without a band,
+    // nothing of the two-point piece, the three-point run only.
+    ASSERT_EQ(types, (std::vector<int>{6, 5, 6, 4}));
+    const std::vector<Vertex> edges = verticesOf(order[0]);
+    const Vertex expected[4] = {smallOfLogic(1000, 1050), smallOfLogic(2000, 1050), smallOfLogic(1000, 1000),
+                                smallOfLogic(2000, 1000)};
+    ASSERT_EQ(edges.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(edges[i].x, expected[i].x) << i;
+        EXPECT_EQ(edges[i].y, expected[i].y) << i;
+    }
+    EXPECT_EQ(verticesOf(order[2])[0].x, smallOfLogic(3000, 1050).x);
+    auto* polyline = dynamic_cast<KyVBOV3F_LINES_INDICES*>(order[3]);
+    ASSERT_NE(polyline, nullptr);
+    EXPECT_EQ(polyline->indexCount, 4u);
+    EXPECT_EQ(verticesOf(polyline)[1].x, 5.0f);
+    EXPECT_EQ(verticesOf(polyline)[1].y, 5.0f);
+
+    SpaceData::stuPlDashedLineFillPropery nothing{nullptr, 100, &two, &single};
+    EXPECT_EQ(CreatePlDashedLineFillVBO(&nothing, 0.0, &builder), nullptr);
+}

@@ -148,4 +148,16 @@ KYCAD_API bool AppendBandFillVBO(SpaceData* store, const double* x, const double
 // nothing left, when the edge or the band fails.
 KYCAD_API KyVBOObject* CreatePlLineFillVBO(const SpaceData::stuPlLineFillPropery* record, double z, bool edge,
                                            GraphUnitOpt* builder);
+// A wide-polyline arc band: with `edge`, the runs of its dispersed centre
+// arc as polylines, then the band. Null, with nothing left, when an edge
+// piece or the band fails.
+KYCAD_API KyVBOObject* CreatePlArcFillVBO(const SpaceData::stuPlArcFillPropery* record, double z, bool edge,
+                                          GraphUnitOpt* builder);
+// A dashed wide polyline: for each dash piece of three or more points its
+// edge line and first side, then its band (left out when it cannot be
+// triangulated); a piece whose edges cannot be had is left out whole. Then
+// each document run of two or more points as a polyline. Null when nothing
+// was built.
+KYCAD_API KyVBOObject* CreatePlDashedLineFillVBO(const SpaceData::stuPlDashedLineFillPropery* record, double z,
+                                                 GraphUnitOpt* builder);
 } // namespace KyVBO

@@ -84,12 +84,15 @@ public:
         stuUnitDoubleArray* pNext;
     };
 
-    // A dash piece of a dashed wide polyline: its outline, owned, and the next piece.
+    // A dash piece of a dashed wide polyline: its outline, owned, its edge
+    // line from (dEdgeX1, dEdgeY1) to (dEdgeX2, dEdgeY2), all in logic
+    // coordinates, and the next piece.
     struct stuPlDashedFillUnit
     {
         uint32_t uiCount;
         double* pdX;
         double* pdY;
+        double dEdgeX1, dEdgeY1, dEdgeX2, dEdgeY2;
         stuPlDashedFillUnit* pNext;
     };
 

@@ -1,4 +1,5 @@
-// TrueType glyphs and wide-polyline bands as triangle objects.
+// TrueType glyphs as triangle objects; wide-polyline bands (lines, arcs and
+// dashes) as triangle objects with their edges.
 #include <cstdlib>
 
 #include "KcGeMatrix2d.h"
@@ -115,5 +116,67 @@ KyVBOObject* CreatePlLineFillVBO(const SpaceData::stuPlLineFillPropery* record, 
         return nullptr;
     }
     return head;
+}
+
+KyVBOObject* CreatePlArcFillVBO(const SpaceData::stuPlArcFillPropery* record, double z, bool edge,
+                                GraphUnitOpt* builder)
+{
+    BuildContext context;
+    if (!record || !context.init(builder))
+        return nullptr;
+    ChainBuilder chain;
+    const float zf = float(z);
+    if (edge && record->pDisperseArc) {
+        for (const SpaceData::stuProperyUnit* run = record->pDisperseArc->pUnit; run; run = run->pNext) {
+            if (run->uiCount < 2)
+                continue;
+            const bool built = forChunks(run->uiCount, kMaxObjectVertices, true, [&](uint32_t first, uint32_t count) {
+                KyVBOObject* piece = buildPolyline<KyVBOV3F_LINES_FILL_INDICES>(
+                    context, count, [&](KyVBOObject& o, void* vertices, uint32_t j) {
+                        o.setVertexFromLogic(vertices, int(j), float(run->puiX[first + j]),
+                                             float(run->puiY[first + j]), zf);
+                    });
+                chain.add(piece);
+                return piece != nullptr;
+            });
+            if (!built)
+                return nullptr;
+        }
+    }
+    KyVBOObject* head = chain.release();
+    if (!AppendBandFillVBO(context.store, record->pdX, record->pdY, record->uiCount, z, builder, head)) {
+        delete head;
+        return nullptr;
+    }
+    return head;
+}
+
+KyVBOObject* CreatePlDashedLineFillVBO(const SpaceData::stuPlDashedLineFillPropery* record, double z,
+                                       GraphUnitOpt* builder)
+{
+    BuildContext context;
+    if (!record || !context.init(builder))
+        return nullptr;
+    ChainBuilder chain;
+    for (const SpaceData::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
+        if (piece->uiCount <= 2 || !piece->pdX || !piece->pdY)
+            continue;
+        // The edge line, then the piece's first side.
+        const double ends[8] = {piece->dEdgeX1, piece->dEdgeY1, piece->dEdgeX2, piece->dEdgeY2,
+                                piece->pdX[0],  piece->pdY[0],  piece->pdX[1],  piece->pdY[1]};
+        KyVBOObject* edges = context.build(new KyVBOV3F_LINES_FILL(), 4, [&](KyVBOObject& o, void* v) {
+            for (int i = 0; i < 4; ++i)
+                o.setVertexFromLogic(v, i, ends[2 * i], ends[2 * i + 1], z);
+        });
+        if (!edges)
+            continue;
+        chain.add(edges);
+        // A band that cannot be triangulated is left out; its edges stay.
+        KyVBOObject* band = nullptr;
+        AppendBandFillVBO(context.store, piece->pdX, piece->pdY, piece->uiCount, z, builder, band);
+        chain.add(band);
+    }
+    chain.append(CreatePolylineVBO(record->pDoubleArray, z, builder));
+    return chain.release();
 }
 } // namespace KyVBO

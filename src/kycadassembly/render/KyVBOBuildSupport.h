@@ -134,10 +134,11 @@ template <class Fn> bool forChunks(uint32_t total, uint32_t limit, bool overlap,
     return true;
 }
 
-// One indexed polyline of `count` vertices (pairs (0, 1), (1, 2), ...);
-// vertex(object, vertices, j) writes vertex j. Null when the list or the
-// vertices cannot be had.
-template <class Vertex> KyVBOObject* buildPolyline(const BuildContext& context, uint32_t count, Vertex&& vertex)
+// One indexed polyline of `count` vertices (pairs (0, 1), (1, 2), ...) as
+// an object of `Kind`; vertex(object, vertices, j) writes vertex j. Null when
+// the list or the vertices cannot be had.
+template <class Kind = KyVBOV3F_LINES_INDICES, class Vertex>
+KyVBOObject* buildPolyline(const BuildContext& context, uint32_t count, Vertex&& vertex)
 {
     unsigned short* list = allocIndices(2 * size_t(count - 1));
     if (!list)
@@ -146,7 +147,7 @@ template <class Vertex> KyVBOObject* buildPolyline(const BuildContext& context, 
         list[2 * j] = static_cast<unsigned short>(j);
         list[2 * j + 1] = static_cast<unsigned short>(j + 1);
     }
-    KyVBOObject* object = context.build(new KyVBOV3F_LINES_INDICES(), count, [&](KyVBOObject& o, void* vertices) {
+    KyVBOObject* object = context.build(new Kind(), count, [&](KyVBOObject& o, void* vertices) {
         for (uint32_t j = 0; j < count; ++j)
             vertex(o, vertices, j);
         o.takeIndices(&list, 2 * (count - 1));
