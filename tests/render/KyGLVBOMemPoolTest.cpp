@@ -341,8 +341,9 @@ TEST(KyGLVBOMemPool, RandomAllocationReleaseAndCompactionKeepEveryRangeIntact)
             live.erase(live.begin() + std::ptrdiff_t(victim));
         } else {
             pool->compactMemory(action < 98);
-            if (pool->freeBytes == 0)
+            if (pool->freeBytes == 0) {
                 EXPECT_EQ(pool->usedBytes, liveBytes);
+            }
         }
         audit(*pool, live);
         if (::testing::Test::HasFatalFailure())
