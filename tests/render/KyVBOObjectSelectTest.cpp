@@ -151,6 +151,58 @@ TEST_F(VboSelection, CrossingAndWindowsByKind)
     EXPECT_FALSE(inWindow(&empty, -1e9, -1e9, 1e9, 1e9));
 }
 
+TEST_F(VboSelection, CrossingNeedsOneSegmentWindowNeedsEveryVertex)
+{
+    // A segment from (-10, 5) to (20, 5) and one from (-10, -10) to (-5, 30),
+    // against rectangles around (0..10, 0..10).
+    KyVBOObject* across = make<KyVBOV3F_LINES>({{-10, 5}, {20, 5}});
+    KyVBOObject* diagonal = make<KyVBOV3F_LINES>({{-10, 10}, {10, -10}});
+    KyVBOObject* indexed = make<KyVBOV3F_LINES_INDICES>({{5, 8}, {-10, 5}, {20, 5}}, {1, 2});
+    KyVBOObject* big = triangle({{0, 0}, {100, 0}, {0, 100}});
+    struct Case
+    {
+        const char* name;
+        KyVBOObject* object;
+        double x1, y1, x2, y2;
+        bool crosses, inside;
+    } cases[] = {
+        {"both ends outside, through the middle", across, 0, 0, 10, 10, true, false},
+        {"both ends outside, above", across, 0, 6, 10, 10, false, false},
+        {"touching the border", across, 0, 5, 10, 10, true, false},
+        {"every vertex inside", across, -10, 0, 20, 10, true, true},
+        {"one end outside", across, -5, 0, 20, 10, true, false},
+        {"diagonal past the corner", diagonal, 1, 1, 10, 10, false, false},
+        {"diagonal through the corner", diagonal, 0, 0, 10, 10, true, false},
+        {"indexed, both ends outside", indexed, 0, 0, 10, 10, true, false},
+        {"indexed, only the unused vertex inside", indexed, 4, 7, 6, 9, false, false},
+        {"triangle edge through a strip", big, 40, -5, 60, 200, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(crossRect(c.object, c.x1, c.y1, c.x2, c.y2), c.crosses) << c.name;
+        EXPECT_EQ(inWindow(c.object, c.x1, c.y1, c.x2, c.y2), c.inside) << c.name;
+    }
+
+    // Fences across segments and triangles, their ends away from both.
+    struct Fence
+    {
+        const char* name;
+        KyVBOObject* object;
+        std::vector<Xy> points;
+        bool hit;
+    } fences[] = {
+        {"crossing in the middle", across, {{5, -100}, {5, 100}}, true},
+        {"second fence edge crosses", across, {{0, -50}, {0, -20}, {5, 20}}, true},
+        {"stops short", across, {{5, -100}, {5, 4}}, false},
+        {"beyond the end", across, {{25, -100}, {25, 100}}, false},
+        {"indexed", indexed, {{0, -1}, {0, 11}}, true},
+        {"through the triangle", big, {{-10, 20}, {120, 20}}, true},
+    };
+    for (const Fence& f : fences) {
+        const KcArray<KcGePoint3d> fence = chain(f.points);
+        EXPECT_EQ(f.object->isFenceSelect(&fence, nullptr), f.hit) << f.name;
+    }
+}
+
 TEST_F(VboSelection, ConstructionLinesAreInfinite)
 {
     // Base far left of a small rectangle, direction through it.
@@ -158,6 +210,9 @@ TEST_F(VboSelection, ConstructionLinesAreInfinite)
     KyVBOObject* ray = xline({0, 0}, {1, 1}, 2);
     EXPECT_TRUE(crossRect(line, 0, 0, 10, 10));
     EXPECT_FALSE(crossRect(line, 0, 6, 10, 10));
+    // A rectangle shrunk to a point crosses only the lines through it.
+    EXPECT_FALSE(crossRect(line, 3, 0, 3, 0));
+    EXPECT_TRUE(crossRect(line, 3, 5, 3, 5));
     EXPECT_TRUE(ray->isNearPoint(-50, -50.5, 1, nullptr)) << "behind the base";
     EXPECT_FALSE(ray->isNearPoint(-50, -52, 1, nullptr));
     EXPECT_TRUE(line->isNearPoint(5000, 5.5, 1, nullptr));

@@ -174,8 +174,10 @@ bool KyVBOObject::isCrossRect(double* minX, double* minY, double* maxX, double* 
         return false;
     case Shape::XLines: {
         // Points this far out along the line lie on both sides of the
-        // rectangle whatever the base.
-        const double reach = 2.0 * std::max(std::fabs(*minX - *maxX), std::fabs(*minY - *maxY));
+        // rectangle whatever the base. A rectangle shrunk to a point still
+        // needs two distinct points to define the line.
+        const double span = 2.0 * std::max(std::fabs(*minX - *maxX), std::fabs(*minY - *maxY));
+        const double reach = span > 0.0 ? span : 1.0;
         for (uint32_t i = 1; i < reader.count(); i += 2) {
             const KcGePoint2d p = reader.along(i - 1, i, -reach);
             const KcGePoint2d q = reader.along(i, i, reach);
