@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -883,6 +884,36 @@ public:
     // Draw stamps of every pool to 0; false.
     bool reSetDrawStatus();
 
+    // ---- per-unit hit tests (logical coordinates; rectangles ordered) ----
+
+    // The unit's geometry crosses or lies inside the rectangle; the turned
+    // form maps the unit through the matrix's linear part first.
+    bool isNeedGetForCross(const double& minX, const double& minY, const double& maxX, const double& maxY,
+                           stuGraphUnit* unit);
+    bool isNeedGetForCrossForRotation(const double& minX, const double& minY, const double& maxX,
+                                      const double& maxY, const KcGeMatrix2d& matrix, stuGraphUnit* unit);
+    // Never true for an OpenGL-object unit.
+    bool isNeedGetForCrossPolyline(const std::vector<KcGePoint2d>& polygon, stuGraphUnit* unit);
+    // Window state: 1 inside, 0 not inside, -1 ignored (a hidden unit that
+    // must not count against its entity).
+    void isNeedGetForWindow(const double& minX, const double& minY, const double& maxX, const double& maxY,
+                            stuGraphUnit* unit, int32_t& state);
+    void isNeedGetForWindowForRotation(const double& minX, const double& minY, const double& maxX,
+                                       const double& maxY, const KcGeMatrix2d& matrix, stuGraphUnit* unit,
+                                       int32_t& state);
+    // Every test point lies inside the polygon; never true for an OpenGL-object unit.
+    bool isNeedGetForWindowPolyline(const std::vector<KcGePoint2d>& polygon, stuGraphUnit* unit);
+    // A shown OpenGL-object unit crosses the fence.
+    bool isNeedGetForFenceSelectImp(const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit);
+
+    // ---- query stamps ----
+
+    // Advances the stamp of the running query by one in the counter's top
+    // byte. From 0xff000000 the counter goes back to 0x1000000 and the stamp
+    // byte of every pooled unit is cleared, so no unit looks visited.
+    void IncreaseRetFlagCount();
+    uint32_t retFlagCount() const { return m_uiRetFlag; }
+
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
     // Number of unit pool blocks the store has allocated.
@@ -963,4 +994,21 @@ private:
     MemPoolLayerMap m_memPools[7];
     std::vector<KyVBO::KyGLVBOMemPoolsBase*> m_vboMemPools;
     std::vector<MemPoolLayerMap*> m_allMemPoolsForDraw;
+};
+
+// While a guard lives, the hit tests treat units on hidden layers and
+// invisible units of the non-GPU kinds as shown. Guards nest: the flag holds
+// until the last live guard ends. Not copied. thread: any; the count is atomic.
+class KYCAD_API SpaceDataGetHideObject
+{
+public:
+    SpaceDataGetHideObject();
+    virtual ~SpaceDataGetHideObject();
+    SpaceDataGetHideObject(const SpaceDataGetHideObject&) = delete;
+    SpaceDataGetHideObject& operator=(const SpaceDataGetHideObject&) = delete;
+
+    static bool IsGetHideObject();
+
+private:
+    static std::atomic<int> s_liveGuards;
 };

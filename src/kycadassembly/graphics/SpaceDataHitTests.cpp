@@ -1,0 +1,535 @@
+// Per-unit hit tests: whether a unit's drawn geometry crosses, or lies inside,
+// a rectangle, a turned rectangle or a polygon. Each kind is tested through
+// its test segments (crossing) and its test points (window), read from its box
+// or its property record; OpenGL-object units are tested by the renderer.
+#include <cmath>
+#include <vector>
+
+#include "CKyGeometry.h"
+#include "KcGePoint2d.h"
+#include "KyClipFunctions.h"
+#include "KyLineGraphProperty.h"
+#include "KyPointInPolyline.h"
+#include "SpaceData.h"
+
+namespace
+{
+using Unit = SpaceData::stuGraphUnit;
+
+Ky::stuLineGraphProperty* recordProperty(const Unit* unit)
+{
+    if (!unit->pData)
+        return nullptr;
+    return static_cast<Ky::stuLineGraphProperty*>(*static_cast<void* const*>(unit->pData));
+}
+
+bool propertyHidden(const Ky::stuLineGraphProperty* property)
+{
+    if (!property)
+        return false;
+    return (property->pdwLayerIsShow && *property->pdwLayerIsShow == 0) || property->uiIsVisible == 0;
+}
+
+// The OpenGL-object unit's layer show word is 0.
+bool layerOff(const Unit* unit)
+{
+    if (!unit->pData)
+        return false;
+    const auto* show = static_cast<const uint32_t*>(*static_cast<void* const*>(unit->pData));
+    return show && *show == 0;
+}
+
+// The shown rule, without the hide-object flag.
+bool isHidden(const Unit* unit)
+{
+    switch (unit->kind()) {
+    case SpaceData::kLine:
+        return propertyHidden(static_cast<const Ky::stuLineGraphProperty*>(unit->pData));
+    case SpaceData::kViewPort: {
+        const Ky::stuLineGraphProperty* property = recordProperty(unit);
+        return property && property->uiIsVisible == 0;
+    }
+    case SpaceData::kOpenGLObject:
+        return layerOff(unit);
+    default:
+        return propertyHidden(recordProperty(unit));
+    }
+}
+
+// Hidden as the tests see it: the hide-object guard shows every kind but
+// OpenGL objects.
+bool testedAsHidden(const Unit* unit)
+{
+    return !SpaceDataGetHideObject::IsGetHideObject() && isHidden(unit);
+}
+
+// The test segment of a line unit: the box diagonal its flag names, whole numbers.
+void lineSegment(const Unit* unit, double& ax, double& ay, double& bx, double& by)
+{
+    const double x1 = std::trunc(unit->dX);
+    const double y1 = std::trunc(unit->dY);
+    const double x2 = std::trunc(unit->dX + unit->fWidth);
+    const double y2 = std::trunc(unit->dY + unit->fHeight);
+    if (unit->uiFlag & SpaceData::c_uiFlagDescending) {
+        ax = x1, ay = y2, bx = x2, by = y1;
+    } else {
+        ax = x1, ay = y1, bx = x2, by = y2;
+    }
+}
+
+template <class Seg>
+bool runSegments(uint32_t count, const uint32_t* xs, const uint32_t* ys, bool pairs, Seg& seg)
+{
+    if (!xs || !ys)
+        return false;
+    const uint32_t step = pairs ? 2 : 1;
+    for (uint32_t i = 0; i + 1 < count; i += step) {
+        if (seg(double(xs[i]), double(ys[i]), double(xs[i + 1]), double(ys[i + 1])))
+            return true;
+    }
+    return false;
+}
+
+template <class Seg>
+bool runSegments(uint32_t count, const double* xs, const double* ys, bool closed, Seg& seg)
+{
+    if (!xs || !ys || count < 2)
+        return false;
+    for (uint32_t i = 0; i + 1 < count; ++i) {
+        if (seg(xs[i], ys[i], xs[i + 1], ys[i + 1]))
+            return true;
+    }
+    return closed && seg(xs[count - 1], ys[count - 1], xs[0], ys[0]);
+}
+
+template <class Seg>
+bool unitRunsSegments(const SpaceData::stuProperyUnit* run, bool pairs, Seg& seg)
+{
+    for (; run; run = run->pNext) {
+        if (runSegments(run->uiCount, run->puiX, run->puiY, pairs, seg))
+            return true;
+    }
+    return false;
+}
+
+template <class Pt>
+bool unitRunsPoints(const SpaceData::stuProperyUnit* run, Pt& inside)
+{
+    for (; run; run = run->pNext) {
+        if (!run->puiX || !run->puiY)
+            continue;
+        for (uint32_t i = 0; i < run->uiCount; ++i) {
+            if (!inside(double(run->puiX[i]), double(run->puiY[i])))
+                return false;
+        }
+    }
+    return true;
+}
+
+template <class Pt>
+bool doublePoints(uint32_t count, const double* xs, const double* ys, Pt& inside)
+{
+    if (!xs || !ys)
+        return true;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!inside(xs[i], ys[i]))
+            return false;
+    }
+    return true;
+}
+
+// The quarter-dispersed kinds share one layout.
+const SpaceData::stuQuarteredDisperseCirclePropery* quartered(const Unit* unit)
+{
+    return static_cast<const SpaceData::stuQuarteredDisperseCirclePropery*>(unit->pData);
+}
+
+using SD = SpaceData;
+
+// Walks the unit's test segments in order; true as soon as `seg` (ax, ay, bx, by)
+// answers true. Kinds without test segments give false.
+template <class Seg>
+bool anyTestSegment(const Unit* unit, Seg&& seg)
+{
+    const void* data = unit->pData;
+    switch (unit->kind()) {
+    case SD::kLine: {
+        double ax, ay, bx, by;
+        lineSegment(unit, ax, ay, bx, by);
+        return seg(ax, ay, bx, by);
+    }
+    case SD::kShxText:
+    case SD::kDisperseCircle:
+    case SD::kDisperseArc:
+    case SD::kDisperseEllipse:
+    case SD::kLines:
+        return data && unitRunsSegments(static_cast<const SD::stuLinesPropery*>(data)->pUnit, false, seg);
+    case SD::kQuarteredDisperseCircle:
+    case SD::kQuarteredDisperseEllipse: {
+        const SD::stuQuarteredDisperseCirclePropery* q = quartered(unit);
+        if (!q || !q->piX || !q->piY)
+            return false;
+        const double cx = q->iCenterX, cy = q->iCenterY;
+        static const int signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (uint32_t i = 1; i < q->uiCount; ++i) {
+            for (const auto& s : signs) {
+                if (seg(cx + s[0] * q->piX[i - 1], cy + s[1] * q->piY[i - 1], cx + s[0] * q->piX[i],
+                        cy + s[1] * q->piY[i]))
+                    return true;
+            }
+        }
+        return false;
+    }
+    case SD::kSolidFill: {
+        if (!data)
+            return false;
+        for (const SD::stuSolidFillLoop* loop = static_cast<const SD::stuSolidFillPropery*>(data)->pLoop; loop;
+             loop = loop->pNext) {
+            if (runSegments(loop->uiCount, loop->pdX, loop->pdY, false, seg))
+                return true;
+        }
+        return false;
+    }
+    case SD::kDashedLine: {
+        if (!data)
+            return false;
+        const auto* record = static_cast<const SD::stuDashedLinePropery*>(data);
+        return unitRunsSegments(record->pUnit, true, seg) || unitRunsSegments(record->pTextUnit, false, seg);
+    }
+    case SD::kPatternFill:
+        return data && unitRunsSegments(static_cast<const SD::stuPatternFillPropery*>(data)->pUnit, true, seg);
+    case SD::kPlLineFill: {
+        const auto* record = static_cast<const SD::stuPlLineFillPropery*>(data);
+        return record && runSegments(record->uiCount, record->pdX, record->pdY, true, seg);
+    }
+    case SD::kPlDashedLineFill: {
+        if (!data)
+            return false;
+        const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
+        for (const SD::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
+            if (runSegments(piece->uiCount, piece->pdX, piece->pdY, true, seg))
+                return true;
+        }
+        for (const SD::stuUnitDoubleArray* run = record->pDoubleArray; run; run = run->pNext) {
+            if (runSegments(run->uiCount, run->pdX, run->pdY, false, seg))
+                return true;
+        }
+        return false;
+    }
+    case SD::kPlArcFill: {
+        const auto* record = static_cast<const SD::stuPlArcFillPropery*>(data);
+        return record && runSegments(record->uiCount, record->pdX, record->pdY, true, seg);
+    }
+    case SD::kTrueTypeFill: {
+        if (!data)
+            return false;
+        for (const SD::stuTrueTypeLoop* loop = static_cast<const SD::stuTrueTypePropery*>(data)->pLoop; loop;
+             loop = loop->pNext) {
+            if (loop->uiCount > 2 && runSegments(loop->uiCount, loop->pdX, loop->pdY, true, seg))
+                return true;
+        }
+        return false;
+    }
+    case SD::kImage: {
+        const auto* record = static_cast<const SD::stuImagePropery*>(data);
+        return record && runSegments(record->uiCount, record->pdX, record->pdY, true, seg);
+    }
+    case SD::kOle:
+    case SD::kViewPort: {
+        double x1, y1, x2, y2;
+        if (!data)
+            return false;
+        if (unit->kind() == SD::kOle) {
+            const auto* record = static_cast<const SD::stuOlePropery*>(data);
+            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
+        } else {
+            const auto* record = static_cast<const SD::stuViewPortPropery*>(data);
+            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
+        }
+        return seg(x1, y1, x1, y2) || seg(x1, y2, x2, y2) || seg(x2, y2, x2, y1) || seg(x2, y1, x1, y1);
+    }
+    case SD::kPermanentGrid:
+        return seg(std::trunc(unit->dX), std::trunc(unit->dY), std::trunc(unit->dX + unit->fWidth),
+                   std::trunc(unit->dY + unit->fHeight));
+    case SD::kOwnerDraw:
+        return seg(unit->dX, unit->dY, unit->dX, unit->dY);
+    case SD::kSelectLine:
+        return seg(unit->dX, unit->dY, unit->dX + unit->fWidth, unit->dY + unit->fHeight);
+    default:
+        return false;
+    }
+}
+
+// Walks the unit's test points in order; false as soon as `inside` (x, y)
+// answers false. Kinds without test points give true. `forPolygon` gives the
+// quarter-dispersed kinds all four corners of their box, else two opposite
+// ones; `truncGrid` truncates the permanent grid's corner.
+template <class Pt>
+bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& inside)
+{
+    const void* data = unit->pData;
+    switch (unit->kind()) {
+    case SD::kLine: {
+        double ax, ay, bx, by;
+        lineSegment(unit, ax, ay, bx, by);
+        return inside(ax, ay) && inside(bx, by);
+    }
+    case SD::kShxText:
+    case SD::kDisperseCircle:
+    case SD::kDisperseArc:
+    case SD::kDisperseEllipse:
+    case SD::kLines:
+        return !data || unitRunsPoints(static_cast<const SD::stuLinesPropery*>(data)->pUnit, inside);
+    case SD::kQuarteredDisperseCircle:
+    case SD::kQuarteredDisperseEllipse: {
+        const SD::stuQuarteredDisperseCirclePropery* q = quartered(unit);
+        if (!q || !q->piX || !q->piY || q->uiCount == 0)
+            return true;
+        const double cx = q->iCenterX, cy = q->iCenterY, dx = q->piX[0], dy = q->piY[0];
+        if (!inside(cx - dx, cy - dy) || !inside(cx + dx, cy + dy))
+            return false;
+        return !forPolygon || (inside(cx + dx, cy - dy) && inside(cx - dx, cy + dy));
+    }
+    case SD::kSolidFill: {
+        if (!data)
+            return true;
+        for (const SD::stuSolidFillLoop* loop = static_cast<const SD::stuSolidFillPropery*>(data)->pLoop; loop;
+             loop = loop->pNext) {
+            if (!doublePoints(loop->uiCount, loop->pdX, loop->pdY, inside))
+                return false;
+        }
+        return true;
+    }
+    case SD::kDashedLine: {
+        if (!data)
+            return true;
+        const auto* record = static_cast<const SD::stuDashedLinePropery*>(data);
+        return unitRunsPoints(record->pUnit, inside) && unitRunsPoints(record->pTextUnit, inside);
+    }
+    case SD::kPatternFill:
+        return !data || unitRunsPoints(static_cast<const SD::stuPatternFillPropery*>(data)->pUnit, inside);
+    case SD::kPlLineFill: {
+        const auto* record = static_cast<const SD::stuPlLineFillPropery*>(data);
+        return !record || doublePoints(record->uiCount, record->pdX, record->pdY, inside);
+    }
+    case SD::kPlDashedLineFill: {
+        if (!data)
+            return true;
+        const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
+        for (const SD::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
+            if (!doublePoints(piece->uiCount, piece->pdX, piece->pdY, inside))
+                return false;
+        }
+        for (const SD::stuUnitDoubleArray* run = record->pDoubleArray; run; run = run->pNext) {
+            if (!doublePoints(run->uiCount, run->pdX, run->pdY, inside))
+                return false;
+        }
+        return true;
+    }
+    case SD::kPlArcFill: {
+        const auto* record = static_cast<const SD::stuPlArcFillPropery*>(data);
+        return !record || doublePoints(record->uiCount, record->pdX, record->pdY, inside);
+    }
+    case SD::kTrueTypeFill: {
+        if (!data)
+            return true;
+        for (const SD::stuTrueTypeLoop* loop = static_cast<const SD::stuTrueTypePropery*>(data)->pLoop; loop;
+             loop = loop->pNext) {
+            if (loop->uiCount > 2 && !doublePoints(loop->uiCount, loop->pdX, loop->pdY, inside))
+                return false;
+        }
+        return true;
+    }
+    case SD::kImage: {
+        const auto* record = static_cast<const SD::stuImagePropery*>(data);
+        return !record || doublePoints(record->uiCount, record->pdX, record->pdY, inside);
+    }
+    case SD::kOle:
+    case SD::kViewPort: {
+        if (!data)
+            return true;
+        double x1, y1, x2, y2;
+        if (unit->kind() == SD::kOle) {
+            const auto* record = static_cast<const SD::stuOlePropery*>(data);
+            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
+        } else {
+            const auto* record = static_cast<const SD::stuViewPortPropery*>(data);
+            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
+        }
+        return inside(x1, y1) && inside(x1, y2) && inside(x2, y2) && inside(x2, y1);
+    }
+    case SD::kPermanentGrid:
+        return truncGrid ? inside(std::trunc(unit->dX), std::trunc(unit->dY)) : inside(unit->dX, unit->dY);
+    case SD::kOwnerDraw:
+        return inside(unit->dX, unit->dY);
+    case SD::kSelectLine:
+        return inside(unit->dX, unit->dY) && inside(unit->dX + unit->fWidth, unit->dY + unit->fHeight);
+    default:
+        return true;
+    }
+}
+
+struct Turn
+{
+    double m00, m01, m10, m11;
+    explicit Turn(const KcGeMatrix2d& m) : m00(m(0, 0)), m01(m(0, 1)), m10(m(1, 0)), m11(m(1, 1)) {}
+    void map(double& x, double& y) const
+    {
+        const double mx = m00 * x + m01 * y;
+        y = m10 * x + m11 * y;
+        x = mx;
+    }
+};
+
+bool within(double x, double y, double minX, double minY, double maxX, double maxY)
+{
+    return minX <= x && x <= maxX && minY <= y && y <= maxY;
+}
+
+bool clipKeeps(double minX, double minY, double maxX, double maxY, double ax, double ay, double bx, double by)
+{
+    double ox1, oy1, ox2, oy2;
+    return KyT::Clip(minX, minY, maxX, maxY, ax, ay, bx, by, ox1, oy1, ox2, oy2);
+}
+
+// The kinds every rectangle crossing test decides alike: free units, OpenGL
+// objects (by the renderer) and hidden units. True when decided, in `crosses`.
+bool crossDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY, double maxX, double maxY,
+                        const KcGeMatrix2d* matrix, bool& crosses)
+{
+    const uint32_t kind = unit->kind();
+    crosses = false;
+    if (kind == 0)
+        return true;
+    if (kind == SD::kOpenGLObject) {
+        if (!layerOff(unit))
+            crosses = Unit::isCrossRect(store.getViewData(), unit, minX, minY, maxX, maxY, matrix);
+        return true;
+    }
+    return testedAsHidden(unit);
+}
+
+// The same for the rectangle window tests, deciding `state`.
+bool windowDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY, double maxX, double maxY,
+                         const KcGeMatrix2d* matrix, int32_t& state)
+{
+    const uint32_t kind = unit->kind();
+    if (kind == 0) {
+        state = 0;
+        return true;
+    }
+    if (kind == SD::kOpenGLObject) {
+        if (layerOff(unit))
+            state = -1;
+        else
+            state = Unit::isInWindow(store.getViewData(), unit, minX, minY, maxX, maxY, matrix) ? 1 : 0;
+        return true;
+    }
+    if ((kind == SD::kLine && testedAsHidden(unit)) || (kind == SD::kSelectLine && isHidden(unit))) {
+        state = -1;
+        return true;
+    }
+    if (testedAsHidden(unit)) {
+        state = 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- crossing
+
+bool SpaceData::isNeedGetForCross(const double& minX, const double& minY, const double& maxX, const double& maxY,
+                                  stuGraphUnit* unit)
+{
+    bool crosses;
+    if (crossDecidedByKind(*this, unit, minX, minY, maxX, maxY, nullptr, crosses))
+        return crosses;
+    return anyTestSegment(unit, [&](double ax, double ay, double bx, double by) {
+        return clipKeeps(minX, minY, maxX, maxY, ax, ay, bx, by);
+    });
+}
+
+bool SpaceData::isNeedGetForCrossForRotation(const double& minX, const double& minY, const double& maxX,
+                                             const double& maxY, const KcGeMatrix2d& matrix, stuGraphUnit* unit)
+{
+    bool crosses;
+    if (crossDecidedByKind(*this, unit, minX, minY, maxX, maxY, &matrix, crosses))
+        return crosses;
+    const Turn turn(matrix);
+    return anyTestSegment(unit, [&](double ax, double ay, double bx, double by) {
+        turn.map(ax, ay);
+        turn.map(bx, by);
+        return clipKeeps(minX, minY, maxX, maxY, ax, ay, bx, by);
+    });
+}
+
+bool SpaceData::isNeedGetForCrossPolyline(const std::vector<KcGePoint2d>& polygon, stuGraphUnit* unit)
+{
+    const uint32_t kind = unit->kind();
+    if (kind == 0 || kind == kOpenGLObject || polygon.empty())
+        return false;
+    if (testedAsHidden(unit))
+        return false;
+    const size_t n = polygon.size();
+    return anyTestSegment(unit, [&](double ax, double ay, double bx, double by) {
+        if (KyT::PointInPolyline(polygon, ax, ay) || KyT::PointInPolyline(polygon, bx, by))
+            return true;
+        const KcGePoint2d a(ax, ay), b(bx, by);
+        for (size_t k = 1; k <= n; ++k) {
+            KcGePoint2d meet;
+            if (CKyGeometry::intersecLineAndLine(a, b, polygon[k - 1], polygon[k % n], 0, meet, 0))
+                return true;
+        }
+        return false;
+    });
+}
+
+// ---------------------------------------------------------------- window
+
+void SpaceData::isNeedGetForWindow(const double& minX, const double& minY, const double& maxX, const double& maxY,
+                                   stuGraphUnit* unit, int32_t& state)
+{
+    if (windowDecidedByKind(*this, unit, minX, minY, maxX, maxY, nullptr, state))
+        return;
+    state = allTestPoints(unit, false, true,
+                          [&](double x, double y) { return within(x, y, minX, minY, maxX, maxY); })
+                ? 1
+                : 0;
+}
+
+void SpaceData::isNeedGetForWindowForRotation(const double& minX, const double& minY, const double& maxX,
+                                              const double& maxY, const KcGeMatrix2d& matrix, stuGraphUnit* unit,
+                                              int32_t& state)
+{
+    if (windowDecidedByKind(*this, unit, minX, minY, maxX, maxY, &matrix, state))
+        return;
+    const Turn turn(matrix);
+    state = allTestPoints(unit, false, false,
+                          [&](double x, double y) {
+                              turn.map(x, y);
+                              return within(x, y, minX, minY, maxX, maxY);
+                          })
+                ? 1
+                : 0;
+}
+
+bool SpaceData::isNeedGetForWindowPolyline(const std::vector<KcGePoint2d>& polygon, stuGraphUnit* unit)
+{
+    const uint32_t kind = unit->kind();
+    if (kind == 0 || kind == kOpenGLObject)
+        return false;
+    if (testedAsHidden(unit))
+        return false;
+    return allTestPoints(unit, true, true, [&](double x, double y) { return KyT::PointInPolyline(polygon, x, y); });
+}
+
+// ---------------------------------------------------------------- fence
+
+bool SpaceData::isNeedGetForFenceSelectImp(const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit)
+{
+    if (!fence || unit->kind() != kOpenGLObject || layerOff(unit))
+        return false;
+    return stuGraphUnit::isFenceSelect(unit, fence, nullptr);
+}
