@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "KyDisplayParam.h"
+#include "KyLineGraphProperty.h"
 #include "SpaceData.h"
 
 namespace
@@ -19,9 +23,109 @@ protected:
         return unit;
     }
 
+    // A line unit from (x1, y1) to (x2, y2) of `id`, behind `previous` in its chain.
+    Unit* line(double x1, double y1, double x2, double y2, int64_t id, Unit* previous = nullptr,
+               Ky::stuLineGraphProperty* property = nullptr)
+    {
+        Unit* unit = nullptr;
+        if (!store.BulidGraphUnitNew(&param, 0, unit, x1, y1, x2, y2, id, true, previous, false, false, 1))
+            return nullptr;
+        SpaceData::BulidLine(unit, property ? property : &shown);
+        EXPECT_TRUE(store.AddGraphUnit(unit));
+        return unit;
+    }
+
+    std::vector<Unit*> query(double x1, double y1, double x2, double y2, SpaceData::GetFlag mode,
+                             uint32_t kindFilter = 0)
+    {
+        std::unique_ptr<SpaceDataForGet> result(store.Get(x1, y1, x2, y2, mode, 0.0, kindFilter));
+        std::vector<Unit*> units;
+        if (result) {
+            EXPECT_NE(result->Data(), nullptr);
+            for (Unit* unit = result->Data(); unit && units.size() < 1000; unit = unit->pNext)
+                units.push_back(unit);
+        }
+        return units;
+    }
+
     SpaceData store{nullptr};
     Ky::stuDisplayParam param;
+    Ky::stuLineGraphProperty shown;
 };
+
+TEST_F(StoreQueries, TheRectangleWalkFindsOverlappingBoxesNewestFirstInAnyCornerOrder)
+{
+    Unit* a = file(10, 10, 20, 20, 1);
+    Unit* b = file(30, 10, 40, 20, 2);
+    Unit* far = file(5.0e8, 5.0e8, 5.1e8, 5.1e8, 3);
+    ASSERT_TRUE(a && b && far);
+    struct Case
+    {
+        double x1, y1, x2, y2;
+        std::vector<Unit*> expected;
+    };
+    const Case cases[] = {
+        {20, 0, 30, 100, {}},         // touches a's right and b's left edge only
+        {0, 20, 100, 30, {}},         // touches both top edges only
+        {0, 0, 100, 100, {b, a}},     // last found first
+        {100, 100, 0, 0, {b, a}},     // both corners exchanged
+        {0, 100, 100, 0, {b, a}},     // y exchanged only
+        {19, 19, 31, 11, {b, a}},
+        {4.9e8, 4.9e8, 2.0e9, 2.0e9, {far}},
+        {-5, -5, -1, -1, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(query(c.x1, c.y1, c.x2, c.y2, SpaceData::kGetBox), c.expected) << c.x1 << "," << c.y1;
+}
+
+TEST_F(StoreQueries, EntitiesAreDecidedOnceUnlessTheKindFilterNamesTheirUnits)
+{
+    Unit* first = line(10, 10, 50, 50, 7);
+    Unit* second = line(10, 50, 50, 10, 7, first);
+    Unit* third = line(10, 30, 50, 30, 7, second);
+    ASSERT_TRUE(first && second && third);
+
+    const std::vector<Unit*> once = query(25, 25, 35, 35, SpaceData::kGetCross);
+    ASSERT_EQ(once.size(), 1u);
+    EXPECT_EQ(once[0], first);
+    EXPECT_EQ(query(25, 25, 35, 35, SpaceData::kGetCross, uint32_t(SpaceData::kLine) << 8),
+              (std::vector<Unit*>{third, second, first}));
+    // A rectangle the boxes overlap but no segment crosses.
+    EXPECT_TRUE(query(11, 44, 13, 46, SpaceData::kGetCross).empty());
+}
+
+TEST_F(StoreQueries, AWindowTakesAnEntityOnlyWhenNoUnitIsOutsideAndOneIsInside)
+{
+    Unit* inside = line(10, 10, 20, 20, 1);
+    Unit* in = line(30, 10, 40, 20, 2);
+    Unit* out = line(30, 10, 400, 20, 2, in);
+    Ky::stuLineGraphProperty hidden;
+    hidden.uiIsVisible = 0;
+    Unit* ignored = line(50, 10, 60, 20, 3, nullptr, &hidden);
+    Unit* ignoredToo = line(60, 10, 70, 20, 3, ignored, &hidden);
+    Unit* partlyIgnored = line(80, 10, 90, 20, 4, nullptr, &hidden);
+    Unit* shownPart = line(80, 10, 85, 15, 4, partlyIgnored);
+    ASSERT_TRUE(inside && in && out && ignored && ignoredToo && partlyIgnored && shownPart);
+
+    const std::vector<Unit*> hits = query(0, 0, 100, 100, SpaceData::kGetWindow);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(SpaceData::getMainEntityId(hits[0]), 4);
+    EXPECT_EQ(SpaceData::getMainEntityId(hits[1]), 1);
+}
+
+TEST_F(StoreQueries, AfterTheStampWrapsAQueryVisitsUnitsStampedLongBefore)
+{
+    Unit* a = file(10, 10, 20, 20, 1);
+    Unit* b = file(5.0e8, 5.0e8, 5.1e8, 5.1e8, 2);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(query(0, 0, 1.0e9, 1.0e9, SpaceData::kGetBox).size(), 2u); // both stamped 0x2000000
+    while (store.retFlagCount() < SpaceData::c_uiRetFlagMaxConnt - SpaceData::c_uiRetFlagIncreaseValue)
+        store.IncreaseRetFlagCount();
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{a});
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{a}); // the wrap
+    EXPECT_EQ(store.retFlagCount(), SpaceData::c_uiRetFlagMinCount);
+    EXPECT_EQ(query(0, 0, 1.0e9, 1.0e9, SpaceData::kGetBox).size(), 2u);
+}
 
 TEST_F(StoreQueries, TheStampWrapsAfter254AdvancesAndClearsEveryPooledStamp)
 {

@@ -15,6 +15,7 @@
 class KyClipPoints;
 class KyViewBase;
 class KyViewData;
+class SpaceDataForGet;
 
 namespace Ky
 {
@@ -906,6 +907,46 @@ public:
     // A shown OpenGL-object unit crosses the fence.
     bool isNeedGetForFenceSelectImp(const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit);
 
+    // ---- region queries (logical coordinates) ----
+
+    enum GetFlag : uint32_t
+    {
+        kGetCross = 1,
+        kGetWindow = 2,
+        kGetBox = 3,
+        kGetCrossPolyline = 4,
+        kGetWindowPolyline = 5,
+    };
+
+    // The units, one per entity, that satisfy `mode` in the rectangle (any
+    // corner order), newest hit first; null when there are none. `kindFilter`
+    // (a kind in its uiFlag position, 0 for none) lets every unit of that kind
+    // come back on its own. The caller deletes the result.
+    SpaceDataForGet* Get(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
+                         uint32_t kindFilter);
+
+    // Candidate test of the rectangle walk; the rectangle ordered and clamped.
+    // Stamps the unit, and the whole entity when it decides for the entity.
+    bool IsNeedGet(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
+                   bool groupEntity, uint32_t kindFilter);
+
+    // The view data the hit tests hand to the renderer: the copy installed on
+    // this thread for a query off the OpenGL thread, else the store's own.
+    KyViewData* queryViewData() const;
+    // Installs `copy` as this thread's view data for queries while it lives,
+    // and puts back what it found.
+    class KYCAD_API QueryViewDataScope
+    {
+    public:
+        explicit QueryViewDataScope(KyViewData* copy);
+        ~QueryViewDataScope();
+        QueryViewDataScope(const QueryViewDataScope&) = delete;
+        QueryViewDataScope& operator=(const QueryViewDataScope&) = delete;
+
+    private:
+        KyViewData* m_saved;
+    };
+
     // ---- query stamps ----
 
     // Advances the stamp of the running query by one in the counter's top
@@ -923,6 +964,11 @@ public:
     size_t freePrivateBucketCount() const { return m_freePrivateCount; }
 
 protected:
+    // The rectangle walk: puts the units that pass `mode` in front of `head`;
+    // true when `head` is not null at the end. Work items that cannot be had
+    // leave `head` as it was and give false.
+    bool Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter);
+
     // Files the unit on one level; queues what must go further down.
     void AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui* work);
 
@@ -945,6 +991,17 @@ protected:
     void setClipIdCount(uint32_t count) { m_uiClipIdCount = count; }
 
 private:
+    // Walks the panes of the ordered, clamped rectangle depth first; `test`
+    // decides each unit not yet stamped by the running query.
+    template <class Test>
+    bool walkRect(double minX, double minY, double maxX, double maxY, stuGraphUnit*& head, Test&& test);
+    bool isStamped(const stuGraphUnit* unit) const
+    {
+        return (unit->uiFlag & c_uiFlagStampMask) == m_uiRetFlag;
+    }
+    void stamp(stuGraphUnit* unit) const { unit->uiFlag = (unit->uiFlag & ~c_uiFlagStampMask) | m_uiRetFlag; }
+    void stampChain(stuGraphUnit* unit) const;
+
     stuGraphUnit* allocUnit(bool usePool);
     void freeUnitToPool(stuGraphUnit* unit);
     void removeFromGrid(stuGraphUnit* unit);
@@ -1011,4 +1068,23 @@ public:
 
 private:
     static std::atomic<int> s_liveGuards;
+};
+
+// The first unit of a result list of a store's query; the caller walks on
+// through pNext. The units stay the store's. Not copied.
+class KYCAD_API SpaceDataForGet
+{
+public:
+    SpaceDataForGet(SpaceData::stuGraphUnit* first, SpaceData* store) : m_pData(first), m_pSpaceData(store) {}
+    virtual ~SpaceDataForGet() = default;
+    SpaceDataForGet(const SpaceDataForGet&) = delete;
+    SpaceDataForGet& operator=(const SpaceDataForGet&) = delete;
+
+    SpaceData::stuGraphUnit* Data() const { return m_pData; }
+    SpaceData::stuGraphUnit* operator->() const { return m_pData; }
+    SpaceData* store() const { return m_pSpaceData; }
+
+private:
+    SpaceData::stuGraphUnit* m_pData;
+    SpaceData* m_pSpaceData;
 };

@@ -403,7 +403,7 @@ bool crossDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY, 
         return true;
     if (kind == SD::kOpenGLObject) {
         if (!layerOff(unit))
-            crosses = Unit::isCrossRect(store.getViewData(), unit, minX, minY, maxX, maxY, matrix);
+            crosses = Unit::isCrossRect(store.queryViewData(), unit, minX, minY, maxX, maxY, matrix);
         return true;
     }
     return testedAsHidden(unit);
@@ -422,7 +422,7 @@ bool windowDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY,
         if (layerOff(unit))
             state = -1;
         else
-            state = Unit::isInWindow(store.getViewData(), unit, minX, minY, maxX, maxY, matrix) ? 1 : 0;
+            state = Unit::isInWindow(store.queryViewData(), unit, minX, minY, maxX, maxY, matrix) ? 1 : 0;
         return true;
     }
     if ((kind == SD::kLine && testedAsHidden(unit)) || (kind == SD::kSelectLine && isHidden(unit))) {
