@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -163,5 +164,29 @@ TEST(HideObjectGuard, NestedGuardsKeepTheFlagUntilTheLastEnds)
         EXPECT_TRUE(SpaceDataGetHideObject::IsGetHideObject());
     }
     EXPECT_FALSE(SpaceDataGetHideObject::IsGetHideObject());
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoreQueries, ATurnedRectangleTestsUnitsInTheViewsFrame)
+{
+    // Turned by 45 degrees, the corners (0, 0) and (100, 0) span the diamond
+    // (0, 0), (50, 50), (100, 0), (50, -50).
+    Unit* inDiamond = line(50, 40, 52, 42, 1);
+    Unit* besideIt = line(5, 40, 7, 42, 2);
+    Unit* acrossEdge = line(20, 10, 22, 35, 3);
+    ASSERT_TRUE(inDiamond && besideIt && acrossEdge);
+    const double quarter = std::atan(1.0);
+    auto hits = [&](SpaceData::GetFlag mode, double angle) {
+        std::unique_ptr<SpaceDataForGet> result(store.Get(0, 0, 100, 0, mode, angle, 0));
+        std::vector<int64_t> ids;
+        for (Unit* unit = result ? result->Data() : nullptr; unit; unit = unit->pNext)
+            ids.push_back(SpaceData::getMainEntityId(unit));
+        return ids;
+    };
+    EXPECT_EQ(hits(SpaceData::kGetCross, quarter), (std::vector<int64_t>{3, 1}));
+    EXPECT_EQ(hits(SpaceData::kGetWindow, quarter), (std::vector<int64_t>{1}));
+    EXPECT_EQ(hits(SpaceData::kGetBox, quarter), (std::vector<int64_t>{3, 2, 1}));
 }
 } // namespace

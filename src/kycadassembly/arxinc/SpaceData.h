@@ -930,6 +930,12 @@ public:
     bool IsNeedGet(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
                    bool groupEntity, uint32_t kindFilter);
 
+    // The same with the walk rectangle (ordered, clamped) and the rectangle
+    // in the frame turned by `rotation`, in which the unit is tested.
+    bool IsNeedGetForRotation(double minX, double minY, double maxX, double maxY, double turnedMinX,
+                              double turnedMinY, double turnedMaxX, double turnedMaxY, const KcGeMatrix2d& rotation,
+                              stuGraphUnit* unit, GetFlag mode, bool groupEntity, uint32_t kindFilter);
+
     // The view data the hit tests hand to the renderer: the copy installed on
     // this thread for a query off the OpenGL thread, else the store's own.
     KyViewData* queryViewData() const;
@@ -968,6 +974,9 @@ protected:
     // true when `head` is not null at the end. Work items that cannot be had
     // leave `head` as it was and give false.
     bool Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter);
+    // The same for a rectangle turned with the view by `angle` (radians).
+    bool GetForRotation(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head, GetFlag mode,
+                        uint32_t kindFilter);
 
     // Files the unit on one level; queues what must go further down.
     void AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui* work);
@@ -1001,6 +1010,13 @@ private:
     }
     void stamp(stuGraphUnit* unit) const { unit->uiFlag = (unit->uiFlag & ~c_uiFlagStampMask) | m_uiRetFlag; }
     void stampChain(stuGraphUnit* unit) const;
+    // Orders the corners and tells whether the rectangle meets the range.
+    bool orderAndMeetRange(double& x1, double& y1, double& x2, double& y2) const;
+    // The entity-level decision of the rectangle candidate tests; `cross`
+    // and `window` test one unit.
+    template <class Cross, class Window>
+    bool decideCandidate(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, bool groupEntity, uint32_t kindFilter,
+                         Cross&& cross, Window&& window);
 
     stuGraphUnit* allocUnit(bool usePool);
     void freeUnitToPool(stuGraphUnit* unit);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "KyBase.h"
+#include "KcGePoint2d.h"
 #include "KyNumeric.h"
 #include "SpaceData.h"
 
@@ -128,13 +129,14 @@ void SpaceData::stampChain(stuGraphUnit* unit) const
         stamp(after);
 }
 
-bool SpaceData::IsNeedGet(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
-                          bool groupEntity, uint32_t kindFilter)
+template <class Cross, class Window>
+bool SpaceData::decideCandidate(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, bool groupEntity,
+                                uint32_t kindFilter, Cross&& cross, Window&& window)
 {
     if (kindFilter != 0 && kindFilter == (unit->uiFlag & c_uiFlagKindMask))
         groupEntity = false;
     stamp(unit);
-    if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+    if (!boxOverlap)
         return false;
     switch (mode) {
     case kGetBox:
@@ -142,12 +144,13 @@ bool SpaceData::IsNeedGet(double minX, double minY, double maxX, double maxY, st
             stampChain(unit);
         return true;
     case kGetWindow: {
+        // The whole chain is stamped whatever the answer: the entity is decided once.
         int32_t state = -1;
         bool inside = false;
         auto decide = [&](stuGraphUnit* member) {
             stamp(member);
             if (state != 0) {
-                isNeedGetForWindow(minX, minY, maxX, maxY, member, state);
+                window(member, state);
                 inside = inside || state == 1;
             }
         };
@@ -158,7 +161,7 @@ bool SpaceData::IsNeedGet(double minX, double minY, double maxX, double maxY, st
         return state != 0 && inside;
     }
     case kGetCross: {
-        const bool crosses = isNeedGetForCross(minX, minY, maxX, maxY, unit);
+        const bool crosses = cross(unit);
         if (crosses && groupEntity)
             stampChain(unit);
         return crosses;
@@ -168,8 +171,31 @@ bool SpaceData::IsNeedGet(double minX, double minY, double maxX, double maxY, st
     }
 }
 
-bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
-                    uint32_t kindFilter)
+bool SpaceData::IsNeedGet(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
+                          bool groupEntity, uint32_t kindFilter)
+{
+    return decideCandidate(
+        boxOverlaps(unit, minX, minY, maxX, maxY), unit, mode, groupEntity, kindFilter,
+        [&](stuGraphUnit* u) { return isNeedGetForCross(minX, minY, maxX, maxY, u); },
+        [&](stuGraphUnit* u, int32_t& state) { isNeedGetForWindow(minX, minY, maxX, maxY, u, state); });
+}
+
+bool SpaceData::IsNeedGetForRotation(double minX, double minY, double maxX, double maxY, double turnedMinX,
+                                     double turnedMinY, double turnedMaxX, double turnedMaxY,
+                                     const KcGeMatrix2d& rotation, stuGraphUnit* unit, GetFlag mode,
+                                     bool groupEntity, uint32_t kindFilter)
+{
+    return decideCandidate(
+        boxOverlaps(unit, minX, minY, maxX, maxY), unit, mode, groupEntity, kindFilter,
+        [&](stuGraphUnit* u) {
+            return isNeedGetForCrossForRotation(turnedMinX, turnedMinY, turnedMaxX, turnedMaxY, rotation, u);
+        },
+        [&](stuGraphUnit* u, int32_t& state) {
+            isNeedGetForWindowForRotation(turnedMinX, turnedMinY, turnedMaxX, turnedMaxY, rotation, u, state);
+        });
+}
+
+bool SpaceData::orderAndMeetRange(double& x1, double& y1, double& x2, double& y2) const
 {
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -177,8 +203,14 @@ bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& h
     }
     if (y1 > y2)
         std::swap(y1, y2);
-    if (x2 <= m_searchSpace.uiX1 || x1 >= m_searchSpace.uiX2 || y2 <= m_searchSpace.uiY1 ||
-        y1 >= m_searchSpace.uiY2)
+    return !(x2 <= m_searchSpace.uiX1 || x1 >= m_searchSpace.uiX2 || y2 <= m_searchSpace.uiY1 ||
+             y1 >= m_searchSpace.uiY2);
+}
+
+bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
+                    uint32_t kindFilter)
+{
+    if (!orderAndMeetRange(x1, y1, x2, y2))
         return false;
     IncreaseRetFlagCount();
     const double minX = clampToRange(x1), minY = clampToRange(y1);
@@ -188,14 +220,45 @@ bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& h
     });
 }
 
+bool SpaceData::GetForRotation(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head,
+                               GetFlag mode, uint32_t kindFilter)
+{
+    // The rectangle as the turned view shows it...
+    const KcGeMatrix2d unturn = KcGeMatrix2d::rotation(-angle, KcGePoint2d::kOrigin);
+    const KcGePoint2d a = unturn * KcGePoint2d(x1, y1);
+    const KcGePoint2d b = unturn * KcGePoint2d(x2, y2);
+    const double tx1 = std::min(a.x, b.x), ty1 = std::min(a.y, b.y);
+    const double tx2 = std::max(a.x, b.x), ty2 = std::max(a.y, b.y);
+    // ...and the box of its four corners turned back, which the walk visits.
+    const KcGeMatrix2d turn = KcGeMatrix2d::rotation(angle, KcGePoint2d::kOrigin);
+    const KcGePoint2d corners[4] = {turn * KcGePoint2d(tx1, ty1), turn * KcGePoint2d(tx2, ty1),
+                                    turn * KcGePoint2d(tx2, ty2), turn * KcGePoint2d(tx1, ty2)};
+    double wx1 = corners[0].x, wy1 = corners[0].y, wx2 = wx1, wy2 = wy1;
+    for (const KcGePoint2d& corner : corners) {
+        wx1 = std::min(wx1, corner.x);
+        wy1 = std::min(wy1, corner.y);
+        wx2 = std::max(wx2, corner.x);
+        wy2 = std::max(wy2, corner.y);
+    }
+    if (!orderAndMeetRange(wx1, wy1, wx2, wy2))
+        return false;
+    IncreaseRetFlagCount();
+    const double minX = clampToRange(wx1), minY = clampToRange(wy1);
+    const double maxX = clampToRange(wx2), maxY = clampToRange(wy2);
+    return walkRect(minX, minY, maxX, maxY, head, [&](stuGraphUnit* unit) {
+        return IsNeedGetForRotation(minX, minY, maxX, maxY, tx1, ty1, tx2, ty2, unturn, unit, mode, true,
+                                    kindFilter);
+    });
+}
+
 SpaceDataForGet* SpaceData::Get(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
                                 uint32_t kindFilter)
 {
     stuGraphUnit* head = nullptr;
-    // Turned queries are not served yet: only an angle of zero is answered.
-    if (!KyT::IsZero(angle, KyBase::kDblEpsilon))
-        return nullptr;
-    if (!Get(x1, y1, x2, y2, head, mode, kindFilter))
+    const bool found = KyT::IsZero(angle, KyBase::kDblEpsilon)
+                           ? Get(x1, y1, x2, y2, head, mode, kindFilter)
+                           : GetForRotation(x1, y1, x2, y2, angle, head, mode, kindFilter);
+    if (!found)
         return nullptr;
     return new (std::nothrow) SpaceDataForGet(head, this);
 }
