@@ -190,3 +190,42 @@ TEST_F(StoreQueries, ATurnedRectangleTestsUnitsInTheViewsFrame)
     EXPECT_EQ(hits(SpaceData::kGetBox, quarter), (std::vector<int64_t>{3, 2, 1}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(StoreQueries, AResultListGrowsWithoutRepeatingItsUnits)
+{
+    Unit* a = file(10, 10, 20, 20, 1);
+    Unit* b = file(30, 10, 40, 20, 2);
+    Unit* c = file(60, 10, 70, 20, 3);
+    ASSERT_TRUE(a && b && c);
+    std::unique_ptr<SpaceDataForGet> result(store.Get(0, 0, 50, 50, SpaceData::kGetBox, 0.0, 0));
+    ASSERT_TRUE(result);
+    // a stands in the list already; c is new and goes in front.
+    EXPECT_EQ(result->Get(15, 0, 65, 50, SpaceData::kGetBox, false), c);
+    std::vector<Unit*> units;
+    for (Unit* unit = result->Data(); unit && units.size() < 10; unit = unit->pNext)
+        units.push_back(unit);
+    EXPECT_EQ(units, (std::vector<Unit*>{c, b, a}));
+    EXPECT_EQ(result->Get(0, 0, 15, 15, SpaceData::kGetBox, true), a);
+    EXPECT_EQ(a->pNext, nullptr);
+}
+
+TEST_F(StoreQueries, DeletingAListFreesEachChainOnceAndTakesItOffTheGrid)
+{
+    Unit* first = line(10, 10, 50, 50, 7);
+    Unit* second = line(10, 50, 50, 10, 7, first);
+    Unit* other = line(60, 10, 70, 20, 8);
+    ASSERT_TRUE(first && second && other);
+    std::unique_ptr<SpaceDataForGet> result(
+        store.Get(0, 0, 100, 100, SpaceData::kGetCross, 0.0, uint32_t(SpaceData::kLine) << 8));
+    ASSERT_TRUE(result);
+    result->Del();
+    EXPECT_EQ(result->Data(), nullptr);
+    EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetBox).empty());
+    // The freed units are reused for new ones.
+    Unit* again = line(10, 10, 20, 20, 9);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{again});
+}
+} // namespace

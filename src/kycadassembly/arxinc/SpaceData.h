@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "KcArray.h"
@@ -63,6 +64,8 @@ struct _kyV3F_XLINE;
 // takes no lock; its display handle carries the lock of its users.
 class KYCAD_API SpaceData
 {
+    friend class SpaceDataForGet;
+
 public:
     // ---- property records (every record starts with `data`, not owned) ----
 
@@ -972,8 +975,9 @@ public:
 protected:
     // The rectangle walk: puts the units that pass `mode` in front of `head`;
     // true when `head` is not null at the end. Work items that cannot be had
-    // leave `head` as it was and give false.
-    bool Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter);
+    // leave `head` as it was and give false. Units in `skip` are never put in.
+    bool Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter,
+             const std::unordered_set<const stuGraphUnit*>* skip = nullptr);
     // The same for a rectangle turned with the view by `angle` (radians).
     bool GetForRotation(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head, GetFlag mode,
                         uint32_t kindFilter);
@@ -1099,6 +1103,14 @@ public:
     SpaceData::stuGraphUnit* Data() const { return m_pData; }
     SpaceData::stuGraphUnit* operator->() const { return m_pData; }
     SpaceData* store() const { return m_pSpaceData; }
+
+    // Puts the entities the rectangle query finds in front of the list (first
+    // emptying it when `clear`); a unit already in the list is not added
+    // again. Returns the first unit.
+    SpaceData::stuGraphUnit* Get(double x1, double y1, double x2, double y2, SpaceData::GetFlag mode, bool clear);
+    // Removes the entity chains of the list from the store's grid, frees each
+    // chain once, and empties the list.
+    void Del();
 
 private:
     SpaceData::stuGraphUnit* m_pData;

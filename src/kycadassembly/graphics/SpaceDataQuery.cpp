@@ -2,6 +2,8 @@
 // tests, query stamps, result objects and the hide-object guard.
 #include <algorithm>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "KyBase.h"
 #include "KcGePoint2d.h"
@@ -208,7 +210,7 @@ bool SpaceData::orderAndMeetRange(double& x1, double& y1, double& x2, double& y2
 }
 
 bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
-                    uint32_t kindFilter)
+                    uint32_t kindFilter, const std::unordered_set<const stuGraphUnit*>* skip)
 {
     if (!orderAndMeetRange(x1, y1, x2, y2))
         return false;
@@ -216,7 +218,7 @@ bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& h
     const double minX = clampToRange(x1), minY = clampToRange(y1);
     const double maxX = clampToRange(x2), maxY = clampToRange(y2);
     return walkRect(minX, minY, maxX, maxY, head, [&](stuGraphUnit* unit) {
-        return IsNeedGet(minX, minY, maxX, maxY, unit, mode, true, kindFilter);
+        return IsNeedGet(minX, minY, maxX, maxY, unit, mode, true, kindFilter) && !(skip && skip->count(unit));
     });
 }
 
@@ -295,4 +297,41 @@ SpaceDataGetHideObject::~SpaceDataGetHideObject()
 bool SpaceDataGetHideObject::IsGetHideObject()
 {
     return s_liveGuards.load(std::memory_order_acquire) > 0;
+}
+
+// ---------------------------------------------------------------- result objects
+
+SpaceData::stuGraphUnit* SpaceDataForGet::Get(double x1, double y1, double x2, double y2, SpaceData::GetFlag mode,
+                                              bool clear)
+{
+    if (clear)
+        m_pData = nullptr;
+    if (!m_pSpaceData)
+        return m_pData;
+    std::unordered_set<const SpaceData::stuGraphUnit*> members;
+    for (const SpaceData::stuGraphUnit* unit = m_pData; unit; unit = unit->pNext)
+        members.insert(unit);
+    m_pSpaceData->Get(x1, y1, x2, y2, m_pData, mode, 0, members.empty() ? nullptr : &members);
+    return m_pData;
+}
+
+void SpaceDataForGet::Del()
+{
+    if (!m_pSpaceData) {
+        m_pData = nullptr;
+        return;
+    }
+    // Each chain once, however many of its units the list holds.
+    std::vector<SpaceData::stuGraphUnit*> chains;
+    std::unordered_set<SpaceData::stuGraphUnit*> seen;
+    for (SpaceData::stuGraphUnit* unit = m_pData; unit; unit = unit->pNext) {
+        SpaceData::stuGraphUnit* start = SpaceData::getStart(unit);
+        if (seen.insert(start).second)
+            chains.push_back(start);
+    }
+    for (SpaceData::stuGraphUnit* start : chains)
+        m_pSpaceData->DelGraphUnitPriPubConnection(start);
+    for (SpaceData::stuGraphUnit* start : chains)
+        m_pSpaceData->DelGrapUnit(start);
+    m_pData = nullptr;
 }
