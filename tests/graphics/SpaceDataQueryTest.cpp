@@ -36,17 +36,23 @@ protected:
         return unit;
     }
 
-    std::vector<Unit*> query(double x1, double y1, double x2, double y2, SpaceData::GetFlag mode,
-                             uint32_t kindFilter = 0)
+    // The units of a result list, in list order; a loop shows as a long list.
+    static std::vector<Unit*> listOf(const SpaceDataForGet* result)
     {
-        std::unique_ptr<SpaceDataForGet> result(store.Get(x1, y1, x2, y2, mode, 0.0, kindFilter));
         std::vector<Unit*> units;
+        for (Unit* unit = result ? result->Data() : nullptr; unit && units.size() < 1000; unit = unit->pNext)
+            units.push_back(unit);
+        return units;
+    }
+
+    std::vector<Unit*> query(double x1, double y1, double x2, double y2, SpaceData::GetFlag mode,
+                             uint32_t kindFilter = 0, double angle = 0.0)
+    {
+        std::unique_ptr<SpaceDataForGet> result(store.Get(x1, y1, x2, y2, mode, angle, kindFilter));
         if (result) {
             EXPECT_NE(result->Data(), nullptr);
-            for (Unit* unit = result->Data(); unit && units.size() < 1000; unit = unit->pNext)
-                units.push_back(unit);
         }
-        return units;
+        return listOf(result.get());
     }
 
     SpaceData store{nullptr};
@@ -179,9 +185,8 @@ TEST_F(StoreQueries, ATurnedRectangleTestsUnitsInTheViewsFrame)
     ASSERT_TRUE(inDiamond && besideIt && acrossEdge);
     const double quarter = std::atan(1.0);
     auto hits = [&](SpaceData::GetFlag mode, double angle) {
-        std::unique_ptr<SpaceDataForGet> result(store.Get(0, 0, 100, 0, mode, angle, 0));
         std::vector<int64_t> ids;
-        for (Unit* unit = result ? result->Data() : nullptr; unit; unit = unit->pNext)
+        for (Unit* unit : query(0, 0, 100, 0, mode, 0, angle))
             ids.push_back(SpaceData::getMainEntityId(unit));
         return ids;
     };
@@ -203,10 +208,7 @@ TEST_F(StoreQueries, AResultListGrowsWithoutRepeatingItsUnits)
     ASSERT_TRUE(result);
     // a stands in the list already; c is new and goes in front.
     EXPECT_EQ(result->Get(15, 0, 65, 50, SpaceData::kGetBox, false), c);
-    std::vector<Unit*> units;
-    for (Unit* unit = result->Data(); unit && units.size() < 10; unit = unit->pNext)
-        units.push_back(unit);
-    EXPECT_EQ(units, (std::vector<Unit*>{c, b, a}));
+    EXPECT_EQ(listOf(result.get()), (std::vector<Unit*>{c, b, a}));
     EXPECT_EQ(result->Get(0, 0, 15, 15, SpaceData::kGetBox, true), a);
     EXPECT_EQ(a->pNext, nullptr);
 }
