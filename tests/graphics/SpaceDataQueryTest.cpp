@@ -231,3 +231,26 @@ TEST_F(StoreQueries, DeletingAListFreesEachChainOnceAndTakesItOffTheGrid)
     EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{again});
 }
 } // namespace
+
+namespace
+{
+TEST_F(StoreQueries, SubEntityQueriesTestEachUnitOnItsOwn)
+{
+    Unit* inside = line(10, 10, 20, 20, 7);
+    Unit* crossing = line(10, 10, 200, 20, 7, inside);
+    Unit* away = line(300, 300, 310, 310, 7, crossing);
+    ASSERT_TRUE(inside && crossing && away);
+    auto sub = [&](SpaceData::GetFlag mode, uint32_t kindFilter, double angle) {
+        std::unique_ptr<SpaceDataForGet> result(store.GetSubEntity(0, 0, 100, 100, mode, angle, kindFilter));
+        return listOf(result.get());
+    };
+    const uint32_t lineKind = uint32_t(SpaceData::kLine) << 8;
+    EXPECT_EQ(sub(SpaceData::kGetCross, 0, 0.0), (std::vector<Unit*>{crossing, inside}));
+    EXPECT_EQ(sub(SpaceData::kGetWindow, lineKind, 0.0), std::vector<Unit*>{inside});
+    // A whole turn walks the turned form and finds the same units.
+    EXPECT_EQ(sub(SpaceData::kGetCross, 0, 8.0 * std::atan(1.0)), (std::vector<Unit*>{crossing, inside}));
+    // Units of another kind are passed over without being stamped.
+    EXPECT_TRUE(sub(SpaceData::kGetBox, uint32_t(SpaceData::kShxText) << 8, 0.0).empty());
+    EXPECT_NE(inside->uiFlag & SpaceData::c_uiFlagStampMask, store.retFlagCount());
+}
+} // namespace

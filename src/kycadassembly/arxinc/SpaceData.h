@@ -928,6 +928,20 @@ public:
     SpaceDataForGet* Get(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
                          uint32_t kindFilter);
 
+    // The same for single units: several units of one entity can come back,
+    // and with a kind filter only units of that kind are looked at.
+    SpaceDataForGet* GetSubEntity(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
+                                  uint32_t kindFilter);
+    bool GetSubEntity(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
+                      uint32_t kindFilter);
+    bool GetForRotationSubEntity(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head,
+                                 GetFlag mode, uint32_t kindFilter);
+    // Per-unit candidate tests of the sub-entity queries.
+    bool IsNeedGetSubEntity(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode);
+    bool IsNeedGetForRotationSubEntity(double minX, double minY, double maxX, double maxY, double turnedMinX,
+                                       double turnedMinY, double turnedMaxX, double turnedMaxY,
+                                       const KcGeMatrix2d& rotation, stuGraphUnit* unit, GetFlag mode);
+
     // Candidate test of the rectangle walk; the rectangle ordered and clamped.
     // Stamps the unit, and the whole entity when it decides for the entity.
     bool IsNeedGet(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
@@ -1008,12 +1022,28 @@ private:
     // decides each unit not yet stamped by the running query.
     template <class Test>
     bool walkRect(double minX, double minY, double maxX, double maxY, stuGraphUnit*& head, Test&& test);
+    // Orders the corners, tests the range, advances the stamp and walks the
+    // clamped rectangle; `test` gets (minX, minY, maxX, maxY, unit).
+    template <class Test>
+    bool walkQuery(double x1, double y1, double x2, double y2, stuGraphUnit*& head, Test&& test);
+    // The per-unit decision of the sub-entity candidate tests.
+    template <class Cross, class Window>
+    bool decideUnit(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, Cross&& cross, Window&& window);
     bool isStamped(const stuGraphUnit* unit) const
     {
         return (unit->uiFlag & c_uiFlagStampMask) == m_uiRetFlag;
     }
     void stamp(stuGraphUnit* unit) const { unit->uiFlag = (unit->uiFlag & ~c_uiFlagStampMask) | m_uiRetFlag; }
     void stampChain(stuGraphUnit* unit) const;
+    // A query rectangle turned with the view: `turned` in the view's frame,
+    // `walk` the box of its corners turned back, `unturn` into the view's frame.
+    struct TurnedQuery
+    {
+        double turned[4];
+        double walk[4];
+        KcGeMatrix2d unturn;
+    };
+    static TurnedQuery turnQuery(double x1, double y1, double x2, double y2, double angle);
     // Orders the corners and tells whether the rectangle meets the range.
     bool orderAndMeetRange(double& x1, double& y1, double& x2, double& y2) const;
     // The entity-level decision of the rectangle candidate tests; `cross`

@@ -123,6 +123,18 @@ bool SpaceData::walkRect(double minX, double minY, double maxX, double maxY, stu
     return head != nullptr;
 }
 
+template <class Test>
+bool SpaceData::walkQuery(double x1, double y1, double x2, double y2, stuGraphUnit*& head, Test&& test)
+{
+    if (!orderAndMeetRange(x1, y1, x2, y2))
+        return false;
+    IncreaseRetFlagCount();
+    const double minX = clampToRange(x1), minY = clampToRange(y1);
+    const double maxX = clampToRange(x2), maxY = clampToRange(y2);
+    return walkRect(minX, minY, maxX, maxY, head,
+                    [&](stuGraphUnit* unit) { return test(minX, minY, maxX, maxY, unit); });
+}
+
 void SpaceData::stampChain(stuGraphUnit* unit) const
 {
     for (stuGraphUnit* before = unit->pPrevOfEntity; before; before = before->pPrevOfEntity)
@@ -212,45 +224,118 @@ bool SpaceData::orderAndMeetRange(double& x1, double& y1, double& x2, double& y2
 bool SpaceData::Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
                     uint32_t kindFilter, const std::unordered_set<const stuGraphUnit*>* skip)
 {
-    if (!orderAndMeetRange(x1, y1, x2, y2))
-        return false;
-    IncreaseRetFlagCount();
-    const double minX = clampToRange(x1), minY = clampToRange(y1);
-    const double maxX = clampToRange(x2), maxY = clampToRange(y2);
-    return walkRect(minX, minY, maxX, maxY, head, [&](stuGraphUnit* unit) {
+    return walkQuery(x1, y1, x2, y2, head, [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
         return IsNeedGet(minX, minY, maxX, maxY, unit, mode, true, kindFilter) && !(skip && skip->count(unit));
     });
+}
+
+SpaceData::TurnedQuery SpaceData::turnQuery(double x1, double y1, double x2, double y2, double angle)
+{
+    TurnedQuery query;
+    // The rectangle as the turned view shows it...
+    query.unturn = KcGeMatrix2d::rotation(-angle, KcGePoint2d::kOrigin);
+    const KcGePoint2d a = query.unturn * KcGePoint2d(x1, y1);
+    const KcGePoint2d b = query.unturn * KcGePoint2d(x2, y2);
+    const double tx1 = std::min(a.x, b.x), ty1 = std::min(a.y, b.y);
+    const double tx2 = std::max(a.x, b.x), ty2 = std::max(a.y, b.y);
+    query.turned[0] = tx1, query.turned[1] = ty1, query.turned[2] = tx2, query.turned[3] = ty2;
+    // ...and the box of its four corners turned back, which the walk visits.
+    const KcGeMatrix2d turn = KcGeMatrix2d::rotation(angle, KcGePoint2d::kOrigin);
+    const KcGePoint2d corners[4] = {turn * KcGePoint2d(tx1, ty1), turn * KcGePoint2d(tx2, ty1),
+                                    turn * KcGePoint2d(tx2, ty2), turn * KcGePoint2d(tx1, ty2)};
+    query.walk[0] = query.walk[2] = corners[0].x;
+    query.walk[1] = query.walk[3] = corners[0].y;
+    for (const KcGePoint2d& corner : corners) {
+        query.walk[0] = std::min(query.walk[0], corner.x);
+        query.walk[1] = std::min(query.walk[1], corner.y);
+        query.walk[2] = std::max(query.walk[2], corner.x);
+        query.walk[3] = std::max(query.walk[3], corner.y);
+    }
+    return query;
 }
 
 bool SpaceData::GetForRotation(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head,
                                GetFlag mode, uint32_t kindFilter)
 {
-    // The rectangle as the turned view shows it...
-    const KcGeMatrix2d unturn = KcGeMatrix2d::rotation(-angle, KcGePoint2d::kOrigin);
-    const KcGePoint2d a = unturn * KcGePoint2d(x1, y1);
-    const KcGePoint2d b = unturn * KcGePoint2d(x2, y2);
-    const double tx1 = std::min(a.x, b.x), ty1 = std::min(a.y, b.y);
-    const double tx2 = std::max(a.x, b.x), ty2 = std::max(a.y, b.y);
-    // ...and the box of its four corners turned back, which the walk visits.
-    const KcGeMatrix2d turn = KcGeMatrix2d::rotation(angle, KcGePoint2d::kOrigin);
-    const KcGePoint2d corners[4] = {turn * KcGePoint2d(tx1, ty1), turn * KcGePoint2d(tx2, ty1),
-                                    turn * KcGePoint2d(tx2, ty2), turn * KcGePoint2d(tx1, ty2)};
-    double wx1 = corners[0].x, wy1 = corners[0].y, wx2 = wx1, wy2 = wy1;
-    for (const KcGePoint2d& corner : corners) {
-        wx1 = std::min(wx1, corner.x);
-        wy1 = std::min(wy1, corner.y);
-        wx2 = std::max(wx2, corner.x);
-        wy2 = std::max(wy2, corner.y);
-    }
-    if (!orderAndMeetRange(wx1, wy1, wx2, wy2))
+    TurnedQuery q = turnQuery(x1, y1, x2, y2, angle);
+    const double* t = q.turned;
+    return walkQuery(q.walk[0], q.walk[1], q.walk[2], q.walk[3], head,
+                     [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
+                         return IsNeedGetForRotation(minX, minY, maxX, maxY, t[0], t[1], t[2], t[3], q.unturn, unit,
+                                                     mode, true, kindFilter);
+                     });
+}
+
+// ---------------------------------------------------------------- single units
+
+template <class Cross, class Window>
+bool SpaceData::decideUnit(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, Cross&& cross, Window&& window)
+{
+    stamp(unit);
+    if (!boxOverlap)
         return false;
-    IncreaseRetFlagCount();
-    const double minX = clampToRange(wx1), minY = clampToRange(wy1);
-    const double maxX = clampToRange(wx2), maxY = clampToRange(wy2);
-    return walkRect(minX, minY, maxX, maxY, head, [&](stuGraphUnit* unit) {
-        return IsNeedGetForRotation(minX, minY, maxX, maxY, tx1, ty1, tx2, ty2, unturn, unit, mode, true,
-                                    kindFilter);
+    switch (mode) {
+    case kGetBox:
+        return true;
+    case kGetWindow: {
+        int32_t state = 0;
+        window(unit, state);
+        return state == 1;
+    }
+    case kGetCross:
+        return cross(unit);
+    default:
+        return false;
+    }
+}
+
+bool SpaceData::IsNeedGetSubEntity(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit,
+                                   GetFlag mode)
+{
+    return decideUnit(
+        boxOverlaps(unit, minX, minY, maxX, maxY), unit, mode,
+        [&](stuGraphUnit* u) { return isNeedGetForCross(minX, minY, maxX, maxY, u); },
+        [&](stuGraphUnit* u, int32_t& state) { isNeedGetForWindow(minX, minY, maxX, maxY, u, state); });
+}
+
+bool SpaceData::IsNeedGetForRotationSubEntity(double minX, double minY, double maxX, double maxY,
+                                              double turnedMinX, double turnedMinY, double turnedMaxX,
+                                              double turnedMaxY, const KcGeMatrix2d& rotation, stuGraphUnit* unit,
+                                              GetFlag mode)
+{
+    return decideUnit(
+        boxOverlaps(unit, minX, minY, maxX, maxY), unit, mode,
+        [&](stuGraphUnit* u) {
+            return isNeedGetForCrossForRotation(turnedMinX, turnedMinY, turnedMaxX, turnedMaxY, rotation, u);
+        },
+        [&](stuGraphUnit* u, int32_t& state) {
+            isNeedGetForWindowForRotation(turnedMinX, turnedMinY, turnedMaxX, turnedMaxY, rotation, u, state);
+        });
+}
+
+bool SpaceData::GetSubEntity(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
+                             uint32_t kindFilter)
+{
+    return walkQuery(x1, y1, x2, y2, head, [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
+        // Units of other kinds are passed over unstamped.
+        if (kindFilter != 0 && kindFilter != (unit->uiFlag & c_uiFlagKindMask))
+            return false;
+        return IsNeedGetSubEntity(minX, minY, maxX, maxY, unit, mode);
     });
+}
+
+bool SpaceData::GetForRotationSubEntity(double x1, double y1, double x2, double y2, double angle,
+                                        stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter)
+{
+    TurnedQuery q = turnQuery(x1, y1, x2, y2, angle);
+    const double* t = q.turned;
+    return walkQuery(q.walk[0], q.walk[1], q.walk[2], q.walk[3], head,
+                     [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
+                         if (kindFilter != 0 && kindFilter != (unit->uiFlag & c_uiFlagKindMask))
+                             return false;
+                         return IsNeedGetForRotationSubEntity(minX, minY, maxX, maxY, t[0], t[1], t[2], t[3],
+                                                              q.unturn, unit, mode);
+                     });
 }
 
 SpaceDataForGet* SpaceData::Get(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
@@ -260,9 +345,17 @@ SpaceDataForGet* SpaceData::Get(double x1, double y1, double x2, double y2, GetF
     const bool found = KyT::IsZero(angle, KyBase::kDblEpsilon)
                            ? Get(x1, y1, x2, y2, head, mode, kindFilter)
                            : GetForRotation(x1, y1, x2, y2, angle, head, mode, kindFilter);
-    if (!found)
-        return nullptr;
-    return new (std::nothrow) SpaceDataForGet(head, this);
+    return found ? new (std::nothrow) SpaceDataForGet(head, this) : nullptr;
+}
+
+SpaceDataForGet* SpaceData::GetSubEntity(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
+                                         uint32_t kindFilter)
+{
+    stuGraphUnit* head = nullptr;
+    const bool found = KyT::IsZero(angle, KyBase::kDblEpsilon)
+                           ? GetSubEntity(x1, y1, x2, y2, head, mode, kindFilter)
+                           : GetForRotationSubEntity(x1, y1, x2, y2, angle, head, mode, kindFilter);
+    return found ? new (std::nothrow) SpaceDataForGet(head, this) : nullptr;
 }
 
 // ---------------------------------------------------------------- stamps
