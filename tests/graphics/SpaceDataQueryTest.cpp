@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "KyDisplayParam.h"
@@ -252,5 +253,48 @@ TEST_F(StoreQueries, SubEntityQueriesTestEachUnitOnItsOwn)
     // Units of another kind are passed over without being stamped.
     EXPECT_TRUE(sub(SpaceData::kGetBox, uint32_t(SpaceData::kShxText) << 8, 0.0).empty());
     EXPECT_NE(inside->uiFlag & SpaceData::c_uiFlagStampMask, store.retFlagCount());
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoreQueries, TheFastExitQueryReportsEachHitOnceAndStopsWhenAsked)
+{
+    Unit* first = line(10, 10, 50, 50, 7);
+    Unit* second = line(10, 50, 50, 10, 7, first);
+    Unit* other = line(60, 10, 70, 20, 8);
+    Unit* far = line(5.0e8, 5.0e8, 5.1e8, 5.1e8, 9);
+    ASSERT_TRUE(first && second && other && far);
+    const uint32_t stampsBefore = first->uiFlag;
+
+    std::vector<Unit*> reported;
+    auto report = [&](Unit* unit) { reported.push_back(unit); };
+    auto never = [] { return false; };
+
+    EXPECT_FALSE(store.GetForFastExitWhenMessage(0, 0, 100, 100, SpaceData::kGetCross, 0.0, [] { return true; },
+                                                 report, true, 0));
+    EXPECT_TRUE(reported.empty());
+
+    EXPECT_TRUE(store.GetForFastExitWhenMessage(100, 100, 0, 0, SpaceData::kGetCross, 0.0, never, report, true, 0));
+    EXPECT_EQ(reported, (std::vector<Unit*>{first, other}));
+    EXPECT_EQ(first->uiFlag, stampsBefore); // nothing stamped
+
+    reported.clear();
+    std::set<Unit*> seen;
+    EXPECT_TRUE(store.GetForFastExitWhenMessage(0, 0, 100, 100, SpaceData::kGetCross, never, report, seen, false,
+                                                uint32_t(SpaceData::kLine) << 8));
+    EXPECT_EQ(reported, (std::vector<Unit*>{first, second, other}));
+    EXPECT_EQ(seen.size(), 3u);
+
+    // Empty functions: never exit, report nothing.
+    EXPECT_TRUE(store.GetForFastExitWhenMessage(0, 0, 100, 100, SpaceData::kGetBox, 0.0, nullptr, nullptr, true, 0));
+
+    // Asked again and again during the walk; the third answer stops it.
+    int asked = 0;
+    reported.clear();
+    EXPECT_FALSE(store.GetForFastExitWhenMessage(0, 0, 100, 100, SpaceData::kGetBox, 0.0,
+                                                 [&] { return ++asked >= 3; }, report, true, 0));
+    EXPECT_EQ(asked, 3);
+    EXPECT_LE(reported.size(), 1u);
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -941,6 +943,33 @@ public:
     bool IsNeedGetForRotationSubEntity(double minX, double minY, double maxX, double maxY, double turnedMinX,
                                        double turnedMinY, double turnedMaxX, double turnedMaxY,
                                        const KcGeMatrix2d& rotation, stuGraphUnit* unit, GetFlag mode);
+
+    // A rectangle query that writes neither the store nor its units, for a
+    // thread other than the store's (under the display handle's shared
+    // lock): `hit` is called with each unit that passes, once per unit
+    // (`seen` collects the units met; with `groupEntity`, whole entities), and
+    // may only copy unit data. `exit` is asked often; true abandons the walk.
+    // An empty `exit` never exits, an empty `hit` reports nothing. True when
+    // the walk ran to its end.
+    bool GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode,
+                                   const std::function<bool()>& exit,
+                                   const std::function<void(stuGraphUnit*)>& hit,
+                                   std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter);
+    bool GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode, double unused,
+                                   const std::function<bool()>& exit,
+                                   const std::function<void(stuGraphUnit*)>& hit, bool groupEntity,
+                                   uint32_t kindFilter);
+    // The walk of the fast-exit query over its own work list, which the
+    // caller frees after it.
+    bool GetForFastExitWhenMessageHelp(double x1, double y1, double x2, double y2, GetFlag mode,
+                                       const std::function<bool()>& exit,
+                                       const std::function<void(stuGraphUnit*)>& hit,
+                                       std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter,
+                                       stuDiGui*& work);
+    // The candidate test of the fast-exit query; with `seen`, the entity's
+    // units it decides go into it.
+    bool IsNeedGetMultiThread(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
+                              std::set<stuGraphUnit*>* seen);
 
     // Candidate test of the rectangle walk; the rectangle ordered and clamped.
     // Stamps the unit, and the whole entity when it decides for the entity.

@@ -1,6 +1,7 @@
 // The store's region queries: the rectangle walk over the grid, its candidate
 // tests, query stamps, result objects and the hide-object guard.
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,16 @@ bool boxOverlaps(const SpaceData::stuGraphUnit* unit, double minX, double minY, 
 {
     return !(minX >= unit->dX + double(unit->fWidth) || unit->dX >= maxX || minY >= unit->dY + double(unit->fHeight) ||
              unit->dY >= maxY);
+}
+
+// The panes of `level` that the rectangle reaches.
+void paneRangeOf(const SpaceData::stuSearchSpaceUnit& level, double minX, double minY, double maxX, double maxY,
+                 uint32_t& firstRow, uint32_t& firstColumn, uint32_t& lastRow, uint32_t& lastColumn)
+{
+    uint32_t levelX1 = level.uiX1, levelY1 = level.uiY1, levelX2 = level.uiX2, levelY2 = level.uiY2;
+    uint32_t byteNum = level.uiByteNum;
+    SpaceData::CalcPosAtSearchSpace(minX, minY, maxX, maxY, levelX1, levelY1, levelX2, levelY2, byteNum, firstRow,
+                                    firstColumn, lastRow, lastColumn);
 }
 } // namespace
 
@@ -72,10 +83,7 @@ bool SpaceData::walkRect(double minX, double minY, double maxX, double maxY, stu
     while (work) {
         const stuSearchSpaceUnit& level = *work->pSearchSpace;
         uint32_t firstRow, firstColumn, lastRow, lastColumn;
-        uint32_t levelX1 = level.uiX1, levelY1 = level.uiY1, levelX2 = level.uiX2, levelY2 = level.uiY2;
-        uint32_t byteNum = level.uiByteNum;
-        CalcPosAtSearchSpace(minX, minY, maxX, maxY, levelX1, levelY1, levelX2, levelY2, byteNum, firstRow,
-                             firstColumn, lastRow, lastColumn);
+        paneRangeOf(level, minX, minY, maxX, maxY, firstRow, firstColumn, lastRow, lastColumn);
         for (uint32_t row = firstRow; ok && row <= lastRow; ++row) {
             for (uint32_t column = firstColumn; column <= lastColumn; ++column) {
                 const stuSearchPane& pane = level.panes[row * 8 + column];
@@ -356,6 +364,158 @@ SpaceDataForGet* SpaceData::GetSubEntity(double x1, double y1, double x2, double
                            ? GetSubEntity(x1, y1, x2, y2, head, mode, kindFilter)
                            : GetForRotationSubEntity(x1, y1, x2, y2, angle, head, mode, kindFilter);
     return found ? new (std::nothrow) SpaceDataForGet(head, this) : nullptr;
+}
+
+// ---------------------------------------------------------------- fast-exit query
+
+namespace
+{
+template <class Visit>
+void forChain(SpaceData::stuGraphUnit* unit, Visit&& visit)
+{
+    for (SpaceData::stuGraphUnit* before = unit->pPrevOfEntity; before; before = before->pPrevOfEntity)
+        visit(before);
+    for (SpaceData::stuGraphUnit* after = unit; after; after = after->pNextOfEntity)
+        visit(after);
+}
+} // namespace
+
+bool SpaceData::IsNeedGetMultiThread(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit,
+                                     GetFlag mode, std::set<stuGraphUnit*>* seen)
+{
+    if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+        return false;
+    auto insertChain = [&] { forChain(unit, [&](stuGraphUnit* member) { seen->insert(member); }); };
+    switch (mode) {
+    case kGetBox:
+        if (seen)
+            insertChain();
+        return true;
+    case kGetWindow: {
+        int32_t state = -1;
+        bool inside = false;
+        bool outside = false;
+        forChain(unit, [&](stuGraphUnit* member) {
+            if (seen)
+                seen->insert(member);
+            if (outside)
+                return;
+            isNeedGetForWindow(minX, minY, maxX, maxY, member, state);
+            inside = inside || state == 1;
+            outside = state == 0;
+        });
+        return !outside && inside;
+    }
+    case kGetCross: {
+        const bool crosses = isNeedGetForCross(minX, minY, maxX, maxY, unit);
+        if (crosses && seen)
+            insertChain();
+        return crosses;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SpaceData::GetForFastExitWhenMessageHelp(double x1, double y1, double x2, double y2, GetFlag mode,
+                                              const std::function<bool()>& exit,
+                                              const std::function<void(stuGraphUnit*)>& hit,
+                                              std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter,
+                                              stuDiGui*& work)
+{
+    work = nullptr;
+    if (!orderAndMeetRange(x1, y1, x2, y2))
+        return false;
+    auto leave = [&] { return exit && exit(); };
+    if (leave())
+        return false;
+    if (!NewDiGuiMultiThread(work))
+        return false;
+    work->pSearchSpace = &m_searchSpace;
+    const double minX = clampToRange(x1), minY = clampToRange(y1);
+    const double maxX = clampToRange(x2), maxY = clampToRange(y2);
+    auto visit = [&](stuGraphUnit* unit) {
+        if (!unit || (kindFilter != 0 && kindFilter != (unit->uiFlag & c_uiFlagKindMask)))
+            return;
+        if (!seen.insert(unit).second)
+            return;
+        if (IsNeedGetMultiThread(minX, minY, maxX, maxY, unit, mode, groupEntity ? &seen : nullptr) && hit)
+            hit(unit);
+    };
+    while (work) {
+        if (leave())
+            return false;
+        const stuSearchSpaceUnit& level = *work->pSearchSpace;
+        uint32_t firstRow, firstColumn, lastRow, lastColumn;
+        paneRangeOf(level, minX, minY, maxX, maxY, firstRow, firstColumn, lastRow, lastColumn);
+        for (uint32_t row = firstRow; row <= lastRow; ++row) {
+            for (uint32_t column = firstColumn; column <= lastColumn; ++column) {
+                const stuSearchPane& pane = level.panes[row * 8 + column];
+                for (stuPublicData* block = pane.pPublic; block; block = block->pNext) {
+                    const uint32_t mask = block->pFreeUnit ? block->uiMask : 0xffffffffu;
+                    for (uint32_t i = 0; i < 32 && (mask >> i) != 0; ++i) {
+                        if (mask & (1u << i))
+                            visit(block->units[i].pGraphUnit);
+                        if (leave())
+                            return false;
+                    }
+                    if (leave())
+                        return false;
+                }
+                if (!pane.pPrivate)
+                    continue;
+                if (pane.uiPrivateKind == kPrivateBucket) {
+                    auto* bucket = static_cast<stuPrivateData*>(pane.pPrivate);
+                    for (uint32_t i = 0; i < 32; ++i) {
+                        if (bucket->uiMask & (1u << i))
+                            visit(bucket->units[i].pGraphUnit);
+                        if (leave())
+                            return false;
+                    }
+                } else if (pane.uiPrivateKind == kPrivateLevel) {
+                    stuDiGui* child = nullptr;
+                    if (!NewDiGuiMultiThread(child))
+                        return false;
+                    child->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+                    child->pNext = work->pNext;
+                    work->pNext = child;
+                }
+                if (leave())
+                    return false;
+            }
+            if (leave())
+                return false;
+        }
+        stuDiGui* next = work->pNext;
+        std::free(work);
+        work = next;
+    }
+    return true;
+}
+
+bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode,
+                                          const std::function<bool()>& exit,
+                                          const std::function<void(stuGraphUnit*)>& hit,
+                                          std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter)
+{
+    stuDiGui* work = nullptr;
+    const bool ran = GetForFastExitWhenMessageHelp(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter,
+                                                   work);
+    while (work) {
+        stuDiGui* next = work->pNext;
+        std::free(work);
+        work = next;
+    }
+    return ran;
+}
+
+bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode, double,
+                                          const std::function<bool()>& exit,
+                                          const std::function<void(stuGraphUnit*)>& hit, bool groupEntity,
+                                          uint32_t kindFilter)
+{
+    std::set<stuGraphUnit*> seen;
+    return GetForFastExitWhenMessage(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter);
 }
 
 // ---------------------------------------------------------------- stamps
