@@ -7,6 +7,7 @@
 
 #include "KyDisplayParam.h"
 #include "KyLineGraphProperty.h"
+#include "KyWindowsSelectResult.h"
 #include "SpaceData.h"
 
 namespace
@@ -296,5 +297,42 @@ TEST_F(StoreQueries, TheFastExitQueryReportsEachHitOnceAndStopsWhenAsked)
                                                  [&] { return ++asked >= 3; }, report, true, 0));
     EXPECT_EQ(asked, 3);
     EXPECT_LE(reported.size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoreQueries, WholeEntityWindowTestsReportTheStatesTheyMet)
+{
+    Ky::stuLineGraphProperty hidden;
+    hidden.uiIsVisible = 0;
+    Unit* in = line(10, 10, 20, 20, 1);
+    Unit* ignored = line(12, 12, 18, 18, 1, in, &hidden);
+    Unit* lone = line(30, 30, 40, 40, 2, nullptr, &hidden);
+    Unit* part = line(50, 50, 60, 60, 3);
+    Unit* out = line(50, 50, 600, 60, 3, part);
+    ASSERT_TRUE(in && ignored && lone && part && out);
+    struct Case
+    {
+        Unit* unit;
+        int answer;
+        uint8_t notInside, inside, ignored;
+        bool windowSelect;
+    };
+    const Case cases[] = {
+        {ignored, 1, 0, 1, 1, true},
+        {lone, -1, 0, 0, 1, false},
+        {part, 0, 1, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        KyWindowsSelectResult result;
+        EXPECT_EQ(store.IsNeedGet_New_WindowsSelectResult(0, 0, 100, 100, c.unit, false, 0, &result), c.answer);
+        EXPECT_EQ(result.m_notInside, c.notInside);
+        EXPECT_EQ(result.m_inside, c.inside);
+        EXPECT_EQ(result.m_ignored, c.ignored);
+        EXPECT_EQ(store.IsNeedGetForWindowSelect(0, 0, 100, 100, c.unit), c.windowSelect);
+    }
+    // A box that misses the rectangle decides nothing.
+    EXPECT_EQ(store.IsNeedGet_New_WindowsSelectResult(200, 200, 300, 300, in, false, 0, nullptr), 0);
 }
 } // namespace

@@ -19,6 +19,7 @@ class KyClipPoints;
 class KyViewBase;
 class KyViewData;
 class SpaceDataForGet;
+class KyWindowsSelectResult;
 
 namespace Ky
 {
@@ -970,6 +971,15 @@ public:
     // units it decides go into it.
     bool IsNeedGetMultiThread(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
                               std::set<stuGraphUnit*>* seen);
+
+    // Window tests of the whole entity of `unit` (no stamp advanced; false,
+    // or 0, when the unit's box misses the rectangle). The first passes over
+    // select-only lines: true when no unit is outside and one is inside.
+    bool IsNeedGetForWindowSelect(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit);
+    // Stamps the chain and records every state met in `result` (may be
+    // null): 0 when a unit is outside, else 1 when one is inside, else -1.
+    int IsNeedGet_New_WindowsSelectResult(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit,
+                                          bool unused, uint32_t unusedKind, KyWindowsSelectResult* result);
 
     // Candidate test of the rectangle walk; the rectangle ordered and clamped.
     // Stamps the unit, and the whole entity when it decides for the entity.

@@ -9,6 +9,7 @@
 #include "KyBase.h"
 #include "KcGePoint2d.h"
 #include "KyNumeric.h"
+#include "KyWindowsSelectResult.h"
 #include "SpaceData.h"
 
 namespace
@@ -516,6 +517,47 @@ bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, doubl
 {
     std::set<stuGraphUnit*> seen;
     return GetForFastExitWhenMessage(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter);
+}
+
+// ---------------------------------------------------------------- whole-entity window tests
+
+bool SpaceData::IsNeedGetForWindowSelect(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit)
+{
+    if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+        return false;
+    bool inside = false;
+    bool outside = false;
+    forChain(unit, [&](stuGraphUnit* member) {
+        if (outside || member->kind() == kSelectLine)
+            return;
+        int32_t state = 0;
+        isNeedGetForWindow(minX, minY, maxX, maxY, member, state);
+        outside = state == 0;
+        inside = inside || state == 1;
+    });
+    return !outside && inside;
+}
+
+int SpaceData::IsNeedGet_New_WindowsSelectResult(double minX, double minY, double maxX, double maxY,
+                                                 stuGraphUnit* unit, bool, uint32_t, KyWindowsSelectResult* result)
+{
+    stamp(unit);
+    if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+        return 0;
+    int32_t state = -1;
+    bool inside = false;
+    forChain(unit, [&](stuGraphUnit* member) {
+        stamp(member);
+        if (state == 0)
+            return;
+        isNeedGetForWindow(minX, minY, maxX, maxY, member, state);
+        inside = inside || state == 1;
+        if (result)
+            result->addRet(state);
+    });
+    if (state == 0)
+        return 0;
+    return inside ? 1 : -1;
 }
 
 // ---------------------------------------------------------------- stamps
