@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "KyDisplayParam.h"
 #include "KyLineGraphProperty.h"
+#include "KyOpenGLObjectUnits.h"
 #include "KyWindowsSelectResult.h"
 #include "SpaceData.h"
 
@@ -57,6 +59,8 @@ protected:
         return listOf(result.get());
     }
 
+    // The store frees its vertex pools without a GL context.
+    KyVBO::KyVBODisableAssert noContext;
     SpaceData store{nullptr};
     Ky::stuDisplayParam param;
     Ky::stuLineGraphProperty shown;
@@ -334,5 +338,112 @@ TEST_F(StoreQueries, WholeEntityWindowTestsReportTheStatesTheyMet)
     }
     // A box that misses the rectangle decides nothing.
     EXPECT_EQ(store.IsNeedGet_New_WindowsSelectResult(200, 200, 300, 300, in, false, 0, nullptr), 0);
+}
+} // namespace
+
+namespace
+{
+std::vector<int64_t> sortedIds(const std::vector<Unit*>& units)
+{
+    std::vector<int64_t> ids;
+    for (Unit* unit : units)
+        ids.push_back(SpaceData::getMainEntityId(unit));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(StoreQueries, PolygonQueriesTestUnitsAgainstTheClosedPolygon)
+{
+    KyViewData view(nullptr, 800, 600, 0);
+    placeSmallOriginAtLogicOrigin(view);
+    store.InitViewData(&view);
+    ASSERT_TRUE(line(40, 40, 60, 60, 1));  // inside
+    ASSERT_TRUE(line(20, 10, 80, 10, 2));  // through two edges, both ends outside
+    ASSERT_TRUE(line(5, 5, 15, 15, 3));    // in the polygon's box only
+    Unit* in = line(45, 45, 55, 55, 4);
+    ASSERT_TRUE(in && line(45, 45, 200, 45, 4, in)); // one unit leaves the polygon
+    ASSERT_TRUE(fileOpenGLLines(store, view, {KcGePoint2d(40, 50), KcGePoint2d(60, 50)}, 5));
+    const std::vector<KcGePoint2d> diamond = {KcGePoint2d(50, 0), KcGePoint2d(100, 50), KcGePoint2d(50, 100),
+                                              KcGePoint2d(0, 50)};
+    auto polygonQuery = [&](const std::vector<KcGePoint2d>& polygon, SpaceData::GetFlag mode) {
+        std::unique_ptr<SpaceDataForGet> result(store.Get(polygon, mode));
+        return sortedIds(listOf(result.get()));
+    };
+    EXPECT_EQ(polygonQuery(diamond, SpaceData::kGetCrossPolyline), (std::vector<int64_t>{1, 2, 4}));
+    EXPECT_EQ(polygonQuery(diamond, SpaceData::kGetWindowPolyline), (std::vector<int64_t>{1}));
+    // The OpenGL object crosses a rectangle query of the same place.
+    EXPECT_EQ(sortedIds(query(39, 49, 61, 51, SpaceData::kGetCross)), (std::vector<int64_t>{1, 4, 5}));
+    // Modes of the rectangle queries and polygons of fewer than three points select nothing.
+    EXPECT_TRUE(polygonQuery(diamond, SpaceData::kGetCross).empty());
+    EXPECT_TRUE(polygonQuery({KcGePoint2d(0, 0), KcGePoint2d(100, 100)}, SpaceData::kGetCrossPolyline).empty());
+    EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetCrossPolyline).empty());
+}
+
+TEST_F(StoreQueries, LookupsByEntityIdFindTheUnitFiledForItsBox)
+{
+    Unit* spanning = line(1.0e8, 1.0e8, 3.0e8, 3.0e8, 2);
+    ASSERT_TRUE(spanning);
+    // Thirty-three units in one small place split their buckets down to the
+    // leaf level, where every unit is public.
+    std::vector<Unit*> crowd;
+    for (int i = 0; i < 33; ++i) {
+        crowd.push_back(line(1000 + i, 1000, 1001 + i, 1001, 100 + i));
+        ASSERT_TRUE(crowd.back());
+    }
+    Unit* own = line(5.0e8, 5.0e8, 5.0e8 + 10, 5.0e8 + 10, 3);
+    ASSERT_TRUE(own);
+    for (Unit* unit : {spanning, crowd[0], crowd[32], own}) {
+        const int64_t id = SpaceData::getMainEntityId(unit);
+        std::unique_ptr<SpaceDataForGetWithExdata> byId(store.GetWithExdata(id));
+        ASSERT_TRUE(byId) << id;
+        EXPECT_EQ(byId->Data(), unit);
+        EXPECT_EQ(unit->pNext, nullptr);
+        std::unique_ptr<SpaceDataForGetWithExdata> byBox(
+            store.GetWithExdata(unit->dX + unit->fWidth, unit->dY + unit->fHeight, unit->dX, unit->dY, id));
+        ASSERT_TRUE(byBox) << id;
+        EXPECT_EQ(byBox->Data(), unit);
+    }
+    EXPECT_EQ(store.GetWithExdata(99), nullptr);
+    EXPECT_EQ(store.GetWithExdata(-10, -10, -1, -1, 2), nullptr);
+    EXPECT_EQ(store.GetWithExdata(own->dX, own->dY, own->dX + 10, own->dY + 10, 2), nullptr);
+
+    std::unique_ptr<SpaceDataForGetWithExdata> found(store.GetWithExdata(3));
+    ASSERT_TRUE(found);
+    found->Del();
+    EXPECT_EQ(found->Data(), nullptr);
+    EXPECT_EQ(store.GetWithExdata(3), nullptr);
+}
+
+TEST_F(StoreQueries, MovedUnitsAreFiledAtTheirNewPlaceOrDroppedWhenOutOfRange)
+{
+    Unit* first = line(100, 100, 200, 200, 1);
+    Unit* second = line(200, 200, 300, 100, 1, first);
+    Unit* other = line(1000, 1000, 1100, 1100, 2);
+    ASSERT_TRUE(first && second && other);
+    {
+        std::unique_ptr<SpaceDataForGet> result(store.Get(0, 0, 500, 500, SpaceData::kGetBox, 0.0, 0));
+        ASSERT_TRUE(result);
+        result->Move(1000, 2000);
+    }
+    EXPECT_TRUE(query(0, 0, 500, 500, SpaceData::kGetBox).empty());
+    EXPECT_EQ(sortedIds(query(1000, 2000, 1500, 2500, SpaceData::kGetBox)), std::vector<int64_t>{1});
+    EXPECT_DOUBLE_EQ(second->dX, 1200);
+    EXPECT_DOUBLE_EQ(second->dY, 2100);
+    EXPECT_EQ(second->fWidth, 100.0f);
+    EXPECT_EQ(query(1000, 1000, 1100, 1100, SpaceData::kGetBox), std::vector<Unit*>{other});
+
+    // Half out of the range: clipped and marked so.
+    store.Move(other, -1050, 0);
+    EXPECT_DOUBLE_EQ(other->dX, 0);
+    EXPECT_EQ(other->fWidth, 50.0f);
+    EXPECT_NE(other->uiFlag & SpaceData::c_uiFlagClipped, 0u);
+    EXPECT_EQ(query(0, 0, 60, 1200, SpaceData::kGetBox), std::vector<Unit*>{other});
+    // A whole range width to the left: out of the grid and of the static list.
+    store.Move(other, -double(SpaceData::c_uiX2), 0);
+    EXPECT_DOUBLE_EQ(other->dX, 4294967295.0);
+    EXPECT_DOUBLE_EQ(other->dY, 4294967295.0);
+    EXPECT_EQ(other->fWidth, 0.0f);
+    EXPECT_EQ(store.GetStaticObject(), nullptr);
+    EXPECT_TRUE(query(0, 0, 1.0e9, 1.0e9, SpaceData::kGetBox).size() == 1u);
 }
 } // namespace

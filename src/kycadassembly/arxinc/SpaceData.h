@@ -19,6 +19,7 @@ class KyClipPoints;
 class KyViewBase;
 class KyViewData;
 class SpaceDataForGet;
+class SpaceDataForGetWithExdata;
 class KyWindowsSelectResult;
 
 namespace Ky
@@ -68,6 +69,7 @@ struct _kyV3F_XLINE;
 class KYCAD_API SpaceData
 {
     friend class SpaceDataForGet;
+    friend class SpaceDataForGetPoint;
 
 public:
     // ---- property records (every record starts with `data`, not owned) ----
@@ -924,6 +926,24 @@ public:
         kGetWindowPolyline = 5,
     };
 
+    // The units, one per entity, that satisfy `mode` (kGetCrossPolyline or
+    // kGetWindowPolyline) in the closed polygon, newest hit first; null when
+    // there are none, for fewer than 3 points or another mode. OpenGL-object
+    // units never come back. The caller deletes the result.
+    SpaceDataForGet* Get(const std::vector<KcGePoint2d>& polygon, GetFlag mode);
+    // Candidate test of the polygon walk; the polygon's box ordered and clamped.
+    bool IsNeedGet(double minX, double minY, double maxX, double maxY, const std::vector<KcGePoint2d>& polygon,
+                   stuGraphUnit* unit, GetFlag mode);
+
+    // The first unit of the entity `entityId` (its main entity id): over
+    // every pooled unit, or, with a rectangle, the unit filed for that very
+    // box (no stamp). Null when none is found; the caller deletes the result.
+    SpaceDataForGetWithExdata* GetWithExdata(int64_t entityId);
+    SpaceDataForGetWithExdata* GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId);
+    // The rectangle lookup into `head`; true when found. Work items that
+    // cannot be had give false.
+    bool GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId, stuGraphUnit*& head);
+
     // The units, one per entity, that satisfy `mode` in the rectangle (any
     // corner order), newest hit first; null when there are none. `kindFilter`
     // (a kind in its uiFlag position, 0 for none) lets every unit of that kind
@@ -1009,6 +1029,30 @@ public:
         KyViewData* m_saved;
     };
 
+    // Whole-store tests of OpenGL-object units (no stamp advanced). True
+    // when every pooled OpenGL-object unit lies inside the rectangle or is
+    // ignored, recording the states met in `result` (may be null); false at
+    // the first one outside, or when the rectangle misses the range.
+    bool IsAllInRect(double x1, double y1, double x2, double y2, KyWindowsSelectResult* result);
+    // True as soon as one pooled OpenGL-object unit crosses the fence, in
+    // the frame turned by `rotation` when given.
+    bool IsAllFenceSelect(const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence);
+    // A shown OpenGL-object unit crosses the fence.
+    bool IsFenceSelect(stuGraphUnit* unit, const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence);
+    // Some unit of the entity of `unit` is a shown OpenGL-object unit that
+    // crosses the fence; false when the unit's box misses the rectangle.
+    bool IsNeedGetForFenceSelect(double minX, double minY, double maxX, double maxY,
+                                 const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit);
+
+    // ---- moving filed units ----
+
+    // Moves every unit of the entity chains of the list (linked through
+    // pNext) by (dx, dy) logical units: each box is clipped to the range
+    // (flag 0x20 when it was cut) and filed again when it meets the range;
+    // a box wholly outside gets the corner (c_uiInvalid, c_uiInvalid), size 0,
+    // and stays out of the grid and the static-object list.
+    void Move(stuGraphUnit* first, double dx, double dy);
+
     // ---- query stamps ----
 
     // Advances the stamp of the running query by one in the counter's top
@@ -1031,6 +1075,8 @@ protected:
     // leave `head` as it was and give false. Units in `skip` are never put in.
     bool Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter,
              const std::unordered_set<const stuGraphUnit*>* skip = nullptr);
+    // The polygon walk over the polygon's box (at least 3 points).
+    bool Get(const std::vector<KcGePoint2d>& polygon, stuGraphUnit*& head, GetFlag mode);
     // The same for a rectangle turned with the view by `angle` (radians).
     bool GetForRotation(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head, GetFlag mode,
                         uint32_t kindFilter);
@@ -1180,8 +1226,60 @@ public:
     // Removes the entity chains of the list from the store's grid, frees each
     // chain once, and empties the list.
     void Del();
+    // Moves the entity chains of the list by (dx, dy) logical units.
+    void Move(double dx, double dy);
 
 private:
     SpaceData::stuGraphUnit* m_pData;
+    SpaceData* m_pSpaceData;
+};
+
+// The unit a lookup by entity id found; its pNext is null. Not copied.
+class KYCAD_API SpaceDataForGetWithExdata
+{
+public:
+    SpaceDataForGetWithExdata(SpaceData::stuGraphUnit* first, SpaceData* store) : m_pData(first), m_pSpaceData(store)
+    {
+    }
+    virtual ~SpaceDataForGetWithExdata() = default;
+    SpaceDataForGetWithExdata(const SpaceDataForGetWithExdata&) = delete;
+    SpaceDataForGetWithExdata& operator=(const SpaceDataForGetWithExdata&) = delete;
+
+    SpaceData::stuGraphUnit* Data() const { return m_pData; }
+    SpaceData::stuGraphUnit* operator->() const { return m_pData; }
+    // As SpaceDataForGet::Del.
+    void Del();
+
+private:
+    SpaceData::stuGraphUnit* m_pData;
+    SpaceData* m_pSpaceData;
+};
+
+// The pick of the unit under a point of a view: the candidates are the units
+// whose boxes meet the square of half side `aperture` around (x, y) (turned
+// with the view); what is drawn on top is tested first (OpenGL objects by
+// their elevation, truncated; every other unit at 0), and of the entity of
+// each candidate the first unit, in creation order, whose geometry passes
+// within `aperture` of the point is picked. Logical coordinates. Hidden
+// units are never picked, whatever the hide-object guard says.
+// thread: the store's thread (the candidate query stamps and relinks units).
+// lifetime: the picked unit lives until the store frees it; the candidate
+// list until the next query of the store. Not copied.
+class KYCAD_API SpaceDataForGetPoint
+{
+public:
+    SpaceDataForGetPoint(SpaceData* store, double x, double y, double aperture, const KyViewData& viewData);
+    virtual ~SpaceDataForGetPoint() = default;
+    SpaceDataForGetPoint(const SpaceDataForGetPoint&) = delete;
+    SpaceDataForGetPoint& operator=(const SpaceDataForGetPoint&) = delete;
+
+    // The picked unit, or null.
+    SpaceData::stuGraphUnit* Data() const { return m_pData; }
+    // The first candidate, linked on through pNext.
+    SpaceData::stuGraphUnit* candidates() const { return m_pCandidates; }
+
+private:
+    SpaceData::stuGraphUnit* m_pData = nullptr;
+    SpaceData::stuGraphUnit* m_pCandidates = nullptr;
     SpaceData* m_pSpaceData;
 };

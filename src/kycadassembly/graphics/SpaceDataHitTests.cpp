@@ -9,8 +9,11 @@
 #include "KcGePoint2d.h"
 #include "KyClipFunctions.h"
 #include "KyLineGraphProperty.h"
+#include "KyNumeric.h"
 #include "KyPointInPolyline.h"
+#include "KyViewData.h"
 #include "SpaceData.h"
+#include "SpaceDataHitTests.h"
 
 namespace
 {
@@ -39,8 +42,9 @@ bool layerOff(const Unit* unit)
     return show && *show == 0;
 }
 
-// The shown rule, without the hide-object flag.
-bool isHidden(const Unit* unit)
+} // namespace
+
+bool KySpaceDataHits::isHidden(const Unit* unit)
 {
     switch (unit->kind()) {
     case SpaceData::kLine:
@@ -55,6 +59,10 @@ bool isHidden(const Unit* unit)
         return propertyHidden(recordProperty(unit));
     }
 }
+
+namespace
+{
+using KySpaceDataHits::isHidden;
 
 // Hidden as the tests see it: the hide-object guard shows every kind but
 // OpenGL objects.
@@ -529,7 +537,66 @@ bool SpaceData::isNeedGetForWindowPolyline(const std::vector<KcGePoint2d>& polyg
 
 bool SpaceData::isNeedGetForFenceSelectImp(const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit)
 {
-    if (!fence || unit->kind() != kOpenGLObject || layerOff(unit))
+    return IsFenceSelect(unit, nullptr, fence);
+}
+
+bool SpaceData::IsFenceSelect(stuGraphUnit* unit, const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence)
+{
+    if (!unit || !fence || unit->kind() != kOpenGLObject || layerOff(unit))
         return false;
-    return stuGraphUnit::isFenceSelect(unit, fence, nullptr);
+    return stuGraphUnit::isFenceSelect(unit, fence, rotation);
+}
+
+// ---------------------------------------------------------------- point pick
+
+bool KySpaceDataHits::passesNearPoint(Unit* unit, double x, double y, double aperture, const KyViewData& view)
+{
+    const uint32_t kind = unit->kind();
+    if (kind == 0 || kind == SD::kPermanentGrid)
+        return false;
+    if (kind == SD::kOpenGLObject) {
+        // The renderer's test reads the view data and changes nothing.
+        return !layerOff(unit) &&
+               Unit::isNearPoint(const_cast<KyViewData*>(&view), unit, x, y, aperture, nullptr);
+    }
+    if (isHidden(unit))
+        return false;
+    auto near = [&](double ax, double ay, double bx, double by) {
+        return KyT::PointOnLine(ax, ay, bx, by, x, y, aperture);
+    };
+    // A wide band thinner than a pixel is drawn, and picked, as its centre line.
+    auto thin = [&](int64_t width) { return KyT::IsZero(view.LlongToVlong(double(width)), 1e-10); };
+    const void* data = unit->pData;
+    switch (kind) {
+    case SD::kPlLineFill: {
+        const auto* record = static_cast<const SD::stuPlLineFillPropery*>(data);
+        if (record && thin(record->llWidth))
+            return near(record->dStartX, record->dStartY, record->dEndX, record->dEndY);
+        break;
+    }
+    case SD::kPlDashedLineFill: {
+        const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
+        if (record && thin(record->llWidth)) {
+            for (const SD::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
+                if (near(piece->dEdgeX1, piece->dEdgeY1, piece->dEdgeX2, piece->dEdgeY2))
+                    return true;
+            }
+            for (const SD::stuUnitDoubleArray* run = record->pDoubleArray; run; run = run->pNext) {
+                if (runSegments(run->uiCount, run->pdX, run->pdY, false, near))
+                    return true;
+            }
+            return false;
+        }
+        break;
+    }
+    case SD::kPlArcFill: {
+        const auto* record = static_cast<const SD::stuPlArcFillPropery*>(data);
+        if (record && thin(record->llWidth))
+            return record->pDisperseArc && unitRunsSegments(record->pDisperseArc->pUnit, false, near);
+        break;
+    }
+    default:
+        break;
+    }
+    return anyTestSegment(unit, near);
 }

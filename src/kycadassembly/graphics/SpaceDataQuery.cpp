@@ -38,6 +38,49 @@ void paneRangeOf(const SpaceData::stuSearchSpaceUnit& level, double minX, double
     SpaceData::CalcPosAtSearchSpace(minX, minY, maxX, maxY, levelX1, levelY1, levelX2, levelY2, byteNum, firstRow,
                                     firstColumn, lastRow, lastColumn);
 }
+// Visits the units of the entity of `unit`: those built before it, nearest
+// first, then the unit and those built after it.
+template <class Visit>
+void forChain(SpaceData::stuGraphUnit* unit, Visit&& visit)
+{
+    for (SpaceData::stuGraphUnit* before = unit->pPrevOfEntity; before; before = before->pPrevOfEntity)
+        visit(before);
+    for (SpaceData::stuGraphUnit* after = unit; after; after = after->pNextOfEntity)
+        visit(after);
+}
+
+// Every pooled unit of a live kind, block by block, slot by slot, until
+// `visit` answers true; true then.
+template <class Visit>
+bool anyPooledUnit(SpaceData::stuData* first, Visit&& visit)
+{
+    for (SpaceData::stuData* block = first; block; block = block->pNextAll) {
+        for (SpaceData::stuGraphUnit& unit : block->units) {
+            if (unit.kind() != 0 && visit(&unit))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Removes the entity chains of a result list from the store's grid and frees
+// each chain once, however many of its units the list holds.
+void deleteListChains(SpaceData* store, SpaceData::stuGraphUnit* first)
+{
+    if (!store)
+        return;
+    std::vector<SpaceData::stuGraphUnit*> chains;
+    std::unordered_set<SpaceData::stuGraphUnit*> seen;
+    for (SpaceData::stuGraphUnit* unit = first; unit; unit = unit->pNext) {
+        SpaceData::stuGraphUnit* start = SpaceData::getStart(unit);
+        if (seen.insert(start).second)
+            chains.push_back(start);
+    }
+    for (SpaceData::stuGraphUnit* start : chains)
+        store->DelGraphUnitPriPubConnection(start);
+    for (SpaceData::stuGraphUnit* start : chains)
+        store->DelGrapUnit(start);
+}
 } // namespace
 
 // ---------------------------------------------------------------- view data
@@ -275,6 +318,59 @@ bool SpaceData::GetForRotation(double x1, double y1, double x2, double y2, doubl
                      });
 }
 
+// ---------------------------------------------------------------- polygons
+
+bool SpaceData::IsNeedGet(double minX, double minY, double maxX, double maxY, const std::vector<KcGePoint2d>& polygon,
+                          stuGraphUnit* unit, GetFlag mode)
+{
+    stamp(unit);
+    if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+        return false;
+    switch (mode) {
+    case kGetWindowPolyline: {
+        // The whole chain is stamped whatever the answer: the entity is decided once.
+        bool inside = true;
+        forChain(unit, [&](stuGraphUnit* member) {
+            stamp(member);
+            inside = inside && isNeedGetForWindowPolyline(polygon, member);
+        });
+        return inside;
+    }
+    case kGetCrossPolyline: {
+        const bool crosses = isNeedGetForCrossPolyline(polygon, unit);
+        if (crosses)
+            stampChain(unit);
+        return crosses;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SpaceData::Get(const std::vector<KcGePoint2d>& polygon, stuGraphUnit*& head, GetFlag mode)
+{
+    if (polygon.size() < 3)
+        return head != nullptr;
+    double x1 = polygon[0].x, y1 = polygon[0].y, x2 = x1, y2 = y1;
+    for (const KcGePoint2d& point : polygon) {
+        x1 = std::min(x1, point.x);
+        y1 = std::min(y1, point.y);
+        x2 = std::max(x2, point.x);
+        y2 = std::max(y2, point.y);
+    }
+    return walkQuery(x1, y1, x2, y2, head, [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
+        return IsNeedGet(minX, minY, maxX, maxY, polygon, unit, mode);
+    });
+}
+
+SpaceDataForGet* SpaceData::Get(const std::vector<KcGePoint2d>& polygon, GetFlag mode)
+{
+    if (polygon.size() < 3 || (mode != kGetCrossPolyline && mode != kGetWindowPolyline))
+        return nullptr;
+    stuGraphUnit* head = nullptr;
+    return Get(polygon, head, mode) ? new (std::nothrow) SpaceDataForGet(head, this) : nullptr;
+}
+
 // ---------------------------------------------------------------- single units
 
 template <class Cross, class Window>
@@ -368,18 +464,6 @@ SpaceDataForGet* SpaceData::GetSubEntity(double x1, double y1, double x2, double
 }
 
 // ---------------------------------------------------------------- fast-exit query
-
-namespace
-{
-template <class Visit>
-void forChain(SpaceData::stuGraphUnit* unit, Visit&& visit)
-{
-    for (SpaceData::stuGraphUnit* before = unit->pPrevOfEntity; before; before = before->pPrevOfEntity)
-        visit(before);
-    for (SpaceData::stuGraphUnit* after = unit; after; after = after->pNextOfEntity)
-        visit(after);
-}
-} // namespace
 
 bool SpaceData::IsNeedGetMultiThread(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit,
                                      GetFlag mode, std::set<stuGraphUnit*>* seen)
@@ -560,6 +644,125 @@ int SpaceData::IsNeedGet_New_WindowsSelectResult(double minX, double minY, doubl
     return inside ? 1 : -1;
 }
 
+// ---------------------------------------------------------------- whole-store tests
+
+bool SpaceData::IsAllInRect(double x1, double y1, double x2, double y2, KyWindowsSelectResult* result)
+{
+    if (!orderAndMeetRange(x1, y1, x2, y2))
+        return false;
+    const double minX = clampToRange(x1), minY = clampToRange(y1);
+    const double maxX = clampToRange(x2), maxY = clampToRange(y2);
+    return !anyPooledUnit(m_pDataHead, [&](stuGraphUnit* unit) {
+        return unit->kind() == kOpenGLObject &&
+               IsNeedGet_New_WindowsSelectResult(minX, minY, maxX, maxY, unit, false, 0, result) == 0;
+    });
+}
+
+bool SpaceData::IsAllFenceSelect(const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence)
+{
+    return anyPooledUnit(m_pDataHead, [&](stuGraphUnit* unit) { return IsFenceSelect(unit, rotation, fence); });
+}
+
+bool SpaceData::IsNeedGetForFenceSelect(double minX, double minY, double maxX, double maxY,
+                                        const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit)
+{
+    if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+        return false;
+    bool crosses = false;
+    forChain(unit, [&](stuGraphUnit* member) { crosses = crosses || isNeedGetForFenceSelectImp(fence, member); });
+    return crosses;
+}
+
+// ---------------------------------------------------------------- lookups by entity id
+
+SpaceDataForGetWithExdata* SpaceData::GetWithExdata(int64_t entityId)
+{
+    stuGraphUnit* found = nullptr;
+    anyPooledUnit(m_pDataHead, [&](stuGraphUnit* unit) {
+        if (getMainEntityId(unit) != entityId)
+            return false;
+        found = unit;
+        return true;
+    });
+    if (!found)
+        return nullptr;
+    found->pNext = nullptr;
+    return new (std::nothrow) SpaceDataForGetWithExdata(found, this);
+}
+
+bool SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId, stuGraphUnit*& head)
+{
+    if (!orderAndMeetRange(x1, y1, x2, y2))
+        return false;
+    const double minX = clampToRange(x1), minY = clampToRange(y1);
+    const double maxX = clampToRange(x2), maxY = clampToRange(y2);
+    stuGraphUnit* found = nullptr;
+    auto match = [&](stuGraphUnit* unit) {
+        if (!found && unit && getMainEntityId(unit) == entityId)
+            found = unit;
+    };
+    stuDiGui* work = nullptr;
+    if (!NewDiGui(work))
+        return false;
+    work->pSearchSpace = &m_searchSpace;
+    work->pNext = nullptr;
+    bool ok = true;
+    while (work && !found && ok) {
+        const stuSearchSpaceUnit& level = *work->pSearchSpace;
+        uint32_t firstRow, firstColumn, lastRow, lastColumn;
+        paneRangeOf(level, minX, minY, maxX, maxY, firstRow, firstColumn, lastRow, lastColumn);
+        const stuSearchPane& pane = level.panes[firstRow * 8 + firstColumn];
+        // A box that fits one pane is filed in its private bucket or further
+        // down, except on a leaf level, where every unit is public.
+        const bool onePane = firstRow == lastRow && firstColumn == lastColumn;
+        if (!onePane || level.uiIsLeaf) {
+            for (stuPublicData* block = pane.pPublic; block && !found; block = block->pNext) {
+                const uint32_t mask = block->pFreeUnit ? block->uiMask : 0xffffffffu;
+                for (uint32_t i = 0; i < 32; ++i) {
+                    if (mask & (1u << i))
+                        match(block->units[i].pGraphUnit);
+                }
+            }
+        } else if (pane.uiPrivateKind == kPrivateBucket) {
+            const auto* bucket = static_cast<const stuPrivateData*>(pane.pPrivate);
+            for (uint32_t i = 0; i < 32; ++i) {
+                if (bucket->uiMask & (1u << i))
+                    match(bucket->units[i].pGraphUnit);
+            }
+        } else if (pane.uiPrivateKind == kPrivateLevel) {
+            stuDiGui* child = nullptr;
+            if (NewDiGui(child)) {
+                child->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+                child->pNext = work->pNext;
+                work->pNext = child;
+            } else {
+                ok = false;
+            }
+        }
+        stuDiGui* next = work->pNext;
+        DelDiGui(work);
+        work = next;
+    }
+    while (work) {
+        stuDiGui* next = work->pNext;
+        DelDiGui(work);
+        work = next;
+    }
+    if (!found || !ok)
+        return false;
+    found->pNext = nullptr;
+    head = found;
+    return true;
+}
+
+SpaceDataForGetWithExdata* SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId)
+{
+    stuGraphUnit* head = nullptr;
+    if (!GetWithExdata(x1, y1, x2, y2, entityId, head))
+        return nullptr;
+    return new (std::nothrow) SpaceDataForGetWithExdata(head, this);
+}
+
 // ---------------------------------------------------------------- stamps
 
 void SpaceData::IncreaseRetFlagCount()
@@ -612,21 +815,18 @@ SpaceData::stuGraphUnit* SpaceDataForGet::Get(double x1, double y1, double x2, d
 
 void SpaceDataForGet::Del()
 {
-    if (!m_pSpaceData) {
-        m_pData = nullptr;
-        return;
-    }
-    // Each chain once, however many of its units the list holds.
-    std::vector<SpaceData::stuGraphUnit*> chains;
-    std::unordered_set<SpaceData::stuGraphUnit*> seen;
-    for (SpaceData::stuGraphUnit* unit = m_pData; unit; unit = unit->pNext) {
-        SpaceData::stuGraphUnit* start = SpaceData::getStart(unit);
-        if (seen.insert(start).second)
-            chains.push_back(start);
-    }
-    for (SpaceData::stuGraphUnit* start : chains)
-        m_pSpaceData->DelGraphUnitPriPubConnection(start);
-    for (SpaceData::stuGraphUnit* start : chains)
-        m_pSpaceData->DelGrapUnit(start);
+    deleteListChains(m_pSpaceData, m_pData);
+    m_pData = nullptr;
+}
+
+void SpaceDataForGet::Move(double dx, double dy)
+{
+    if (m_pSpaceData)
+        m_pSpaceData->Move(m_pData, dx, dy);
+}
+
+void SpaceDataForGetWithExdata::Del()
+{
+    deleteListChains(m_pSpaceData, m_pData);
     m_pData = nullptr;
 }
