@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "KcGeMatrix2d.h"
 #include "KcGePoint2d.h"
 #include "KyLineGraphProperty.h"
+#include "KyOpenGLObjectUnits.h"
 #include "SpaceData.h"
 
 namespace
@@ -152,6 +154,36 @@ TEST_F(HitTests, TurnedTestsIgnoreTheTranslationOfTheMatrix)
             store.isNeedGetForWindowForRotation(r[0], r[1], r[2], r[3], shift, &unit, turned);
             EXPECT_EQ(turned, window(unit, r[0], r[1], r[2], r[3]));
         }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(HitTests, OpenGLObjectsAreTestedByTheRendererAndNeverAgainstPolygons)
+{
+    KyVBO::KyVBODisableAssert noContext;
+    KyViewData view(nullptr, 800, 600, 0);
+    placeSmallOriginAtLogicOrigin(view);
+    store.InitViewData(&view);
+    uint32_t off = 0;
+    Unit* shown = fileOpenGLLines(store, view, {KcGePoint2d(0, 0), KcGePoint2d(10, 0)}, 1);
+    Unit* hidden = fileOpenGLLines(store, view, {KcGePoint2d(0, 0), KcGePoint2d(10, 0)}, 2, 0.0f, &off);
+    ASSERT_TRUE(shown && hidden);
+    const std::vector<KcGePoint2d> around = square(-5, -5, 15, 5);
+    for (const bool guarded : {false, true}) {
+        SCOPED_TRACE(guarded);
+        std::unique_ptr<SpaceDataGetHideObject> guard(guarded ? new SpaceDataGetHideObject : nullptr);
+        EXPECT_TRUE(crosses(*shown, 4, -1, 6, 1));
+        EXPECT_FALSE(crosses(*shown, 4, 1, 6, 2));
+        EXPECT_EQ(window(*shown, -1, -1, 11, 1), 1);
+        EXPECT_EQ(window(*shown, 1, -1, 11, 1), 0);
+        EXPECT_FALSE(store.isNeedGetForCrossPolyline(around, shown));
+        EXPECT_FALSE(store.isNeedGetForWindowPolyline(around, shown));
+
+        EXPECT_FALSE(crosses(*hidden, 4, -1, 6, 1));
+        EXPECT_EQ(window(*hidden, -1, -1, 11, 1), -1);
+        EXPECT_FALSE(store.isNeedGetForCrossPolyline(around, hidden));
     }
 }
 } // namespace

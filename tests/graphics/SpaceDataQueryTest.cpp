@@ -447,3 +447,118 @@ TEST_F(StoreQueries, MovedUnitsAreFiledAtTheirNewPlaceOrDroppedWhenOutOfRange)
     EXPECT_TRUE(query(0, 0, 1.0e9, 1.0e9, SpaceData::kGetBox).size() == 1u);
 }
 } // namespace
+
+namespace
+{
+// OpenGL-object units tested through the view data of the store or of the call.
+class OpenGLObjectQueries : public StoreQueries
+{
+protected:
+    void SetUp() override
+    {
+        placeSmallOriginAtLogicOrigin(view);
+        store.InitViewData(&view);
+    }
+    KcArray<KcGePoint3d> smallFence(std::initializer_list<KcGePoint2d> logicPoints) const
+    {
+        KcArray<KcGePoint3d> fence;
+        for (const KcGePoint2d& p : logicPoints) {
+            const KcGePoint2d small = view.logicToSmallCoordinates(p);
+            fence.append(KcGePoint3d(small.x, small.y, 0));
+        }
+        return fence;
+    }
+
+    KyViewData view{nullptr, 800, 600, 0};
+};
+
+TEST_F(OpenGLObjectQueries, TheWholeStoreIsInARectangleOnlyWhenEveryOpenGLObjectIs)
+{
+    uint32_t off = 0;
+    ASSERT_TRUE(fileOpenGLLines(store, view, {KcGePoint2d(100, 100), KcGePoint2d(200, 100)}, 1));
+    ASSERT_TRUE(fileOpenGLLines(store, view, {KcGePoint2d(150, 120), KcGePoint2d(900, 120)}, 2, 0.0f, &off));
+    ASSERT_TRUE(line(5000, 5000, 6000, 6000, 3)); // not an OpenGL object: never asked
+    struct Case
+    {
+        double x1, y1, x2, y2;
+        bool all;
+        uint8_t notInside, inside, ignored;
+    };
+    const Case cases[] = {
+        {50, 50, 300, 300, true, 0, 1, 1},   // the hidden one reaches out: ignored
+        {300, 300, 50, 50, true, 0, 1, 1},   // corners in any order
+        {50, 50, 180, 300, false, 1, 0, 0},  // the shown one reaches out
+        {-10, -10, -1, -1, false, 0, 0, 0},  // outside the range
+    };
+    for (const Case& c : cases) {
+        KyWindowsSelectResult result;
+        EXPECT_EQ(store.IsAllInRect(c.x1, c.y1, c.x2, c.y2, &result), c.all) << c.x2;
+        EXPECT_EQ(result.m_notInside, c.notInside) << c.x2;
+        EXPECT_EQ(result.m_inside, c.inside) << c.x2;
+        EXPECT_EQ(result.m_ignored, c.ignored) << c.x2;
+    }
+    // One outside wherever it lies, its box away from the rectangle too.
+    ASSERT_TRUE(fileOpenGLLines(store, view, {KcGePoint2d(4.0e8, 4.0e8), KcGePoint2d(4.0e8 + 10, 4.0e8)}, 4));
+    EXPECT_FALSE(store.IsAllInRect(50, 50, 300, 300, nullptr));
+}
+
+TEST_F(OpenGLObjectQueries, FencesCrossShownOpenGLObjectsOnly)
+{
+    uint32_t off = 0;
+    Unit* plain = line(100, 300, 200, 300, 1);
+    Unit* object = fileOpenGLLines(store, view, {KcGePoint2d(100, 100), KcGePoint2d(200, 100)}, 1, 0.0f, nullptr, plain);
+    Unit* hidden = fileOpenGLLines(store, view, {KcGePoint2d(100, 500), KcGePoint2d(200, 500)}, 2, 0.0f, &off);
+    ASSERT_TRUE(plain && object && hidden);
+    const KcArray<KcGePoint3d> across = smallFence({KcGePoint2d(150, 50), KcGePoint2d(150, 150)});
+    const KcArray<KcGePoint3d> acrossHidden = smallFence({KcGePoint2d(150, 450), KcGePoint2d(150, 550)});
+    const KcArray<KcGePoint3d> beside = smallFence({KcGePoint2d(250, 50), KcGePoint2d(250, 150)});
+
+    EXPECT_TRUE(store.IsFenceSelect(object, nullptr, &across));
+    EXPECT_FALSE(store.IsFenceSelect(object, nullptr, &beside));
+    EXPECT_FALSE(store.IsFenceSelect(plain, nullptr, &across));
+    EXPECT_FALSE(store.IsFenceSelect(hidden, nullptr, &acrossHidden));
+    // The entity crosses through its OpenGL object, whichever unit is asked.
+    EXPECT_TRUE(store.IsNeedGetForFenceSelect(0, 0, 1000, 1000, &across, plain));
+    EXPECT_FALSE(store.IsNeedGetForFenceSelect(0, 0, 1000, 1000, &beside, plain));
+    EXPECT_FALSE(store.IsNeedGetForFenceSelect(0, 0, 50, 50, &across, plain)) << "the box misses the rectangle";
+    EXPECT_TRUE(store.IsAllFenceSelect(nullptr, &across));
+    EXPECT_FALSE(store.IsAllFenceSelect(nullptr, &acrossHidden));
+    // With a matrix the vertices go into the fence's frame first.
+    KcArray<KcGePoint3d> logicFence;
+    logicFence.append(KcGePoint3d(150, 50, 0));
+    logicFence.append(KcGePoint3d(150, 150, 0));
+    EXPECT_TRUE(store.IsAllFenceSelect(&view.getMatrixSmallCoordinatesToLogic(), &logicFence));
+    EXPECT_FALSE(store.IsAllFenceSelect(nullptr, &logicFence));
+}
+
+TEST_F(OpenGLObjectQueries, AViewDataCopyInstalledForTheCallIsWhatTheOpenGLObjectTestsRead)
+{
+    ASSERT_TRUE(fileOpenGLLines(store, view, {KcGePoint2d(100, 100), KcGePoint2d(200, 100)}, 1));
+    // The store's own view data places small coordinates elsewhere.
+    KyViewData elsewhere(nullptr, 800, 600, 0);
+    store.InitViewData(&elsewhere);
+    KyViewData copy(nullptr, 800, 600, 0);
+    view.copySnapshot(copy);
+
+    std::vector<int64_t> reported;
+    auto fastExit = [&](SpaceData::GetFlag mode) {
+        reported.clear();
+        store.GetForFastExitWhenMessage(50, 50, 250, 150, mode, 0.0, nullptr,
+                                        [&](Unit* unit) { reported.push_back(SpaceData::getMainEntityId(unit)); },
+                                        true, 0);
+        return reported;
+    };
+    const std::vector<int64_t> none, one{1};
+    for (SpaceData::GetFlag mode : {SpaceData::kGetCross, SpaceData::kGetWindow}) {
+        EXPECT_EQ(sortedIds(query(50, 50, 250, 150, mode)), none) << mode;
+        EXPECT_EQ(fastExit(mode), none) << mode;
+        {
+            SpaceData::QueryViewDataScope scope(&copy);
+            EXPECT_EQ(store.queryViewData(), &copy);
+            EXPECT_EQ(sortedIds(query(50, 50, 250, 150, mode)), one) << mode;
+            EXPECT_EQ(fastExit(mode), one) << mode;
+        }
+        EXPECT_EQ(store.queryViewData(), &elsewhere);
+    }
+}
+} // namespace
