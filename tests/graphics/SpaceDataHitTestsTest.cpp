@@ -142,10 +142,22 @@ TEST_F(HitTests, TurnedTestsIgnoreTheTranslationOfTheMatrix)
     double ox[] = {0, 100, 100, 0};
     double oy[] = {0, 0, 20, 20};
     SpaceData::stuPlLineFillPropery band{&shown, 4, ox, oy, 20, 0, 10, 100, 10};
+    int32_t qx[] = {30, 20, 0};
+    int32_t qy[] = {0, 20, 30};
+    SpaceData::stuQuarteredDisperseCirclePropery quartered{&shown, 100, 100, 3, qx, qy};
+    SpaceData::stuSelectLinePropery select{&shown};
+    KyVBO::KyVBODisableAssert noContext;
+    KyViewData view(nullptr, 800, 600, 0);
+    placeSmallOriginAtLogicOrigin(view);
+    store.InitViewData(&view);
+    Unit* object = fileOpenGLLines(store, view, {KcGePoint2d(100, 100), KcGePoint2d(150, 150)}, 1);
+    ASSERT_TRUE(object);
     Unit units[] = {unitOf(SpaceData::kLine, &shown, 100, 100, 50, 50),
-                    unitOf(SpaceData::kPlLineFill, &band, 0, 0, 100, 20)};
+                    unitOf(SpaceData::kPlLineFill, &band, 0, 0, 100, 20),
+                    unitOf(SpaceData::kQuarteredDisperseCircle, &quartered, 70, 70, 60, 60),
+                    unitOf(SpaceData::kSelectLine, &select, 100, 100, 50, 50), *object};
     const double rects[][4] = {{98, 98, 102, 102}, {40, 5, 60, 15}, {40, 15, 60, 25}, {-1, -1, 200, 200},
-                               {99, 99, 151, 149}};
+                               {99, 99, 151, 149}, {69, 95, 131, 105}, {125, 118, 135, 128}};
     for (Unit& unit : units) {
         for (const auto& r : rects) {
             EXPECT_EQ(store.isNeedGetForCrossForRotation(r[0], r[1], r[2], r[3], shift, &unit),

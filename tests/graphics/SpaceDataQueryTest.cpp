@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -560,5 +561,26 @@ TEST_F(OpenGLObjectQueries, AViewDataCopyInstalledForTheCallIsWhatTheOpenGLObjec
         }
         EXPECT_EQ(store.queryViewData(), &elsewhere);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoreQueries, AnAngleWithinTheEpsilonOfZeroRunsThePlainWalk)
+{
+    // The plain window test truncates a permanent grid's corner, the turned
+    // one does not: the corner 10.7 is outside [10.5, 20] only when truncated.
+    Unit* grid = nullptr;
+    ASSERT_TRUE(store.BulidGraphUnitNew(&param, 0, grid, 10.7, 10.7, 10.7, 10.7, 1, true, nullptr, false, false, 1));
+    auto* record = static_cast<SpaceData::stuPermanentGridPropery*>(std::calloc(1, sizeof(SpaceData::stuPermanentGridPropery)));
+    SpaceData::BulidPermanentGrid(grid, &shown, record);
+    ASSERT_TRUE(store.AddGraphUnit(grid));
+    const struct
+    {
+        double angle;
+        size_t hits;
+    } cases[] = {{0.0, 0}, {1e-11, 0}, {-1e-11, 0}, {1e-9, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(query(10.5, 10.5, 20, 20, SpaceData::kGetWindow, 0, c.angle).size(), c.hits) << c.angle;
 }
 } // namespace

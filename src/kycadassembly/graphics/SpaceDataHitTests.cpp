@@ -400,6 +400,23 @@ bool clipKeeps(double minX, double minY, double maxX, double maxY, double ax, do
     return KyT::Clip(minX, minY, maxX, maxY, ax, ay, bx, by, ox1, oy1, ox2, oy2);
 }
 
+// The linear part of a turning matrix, which is all the turned tests apply,
+// to the renderer's tests as to every other kind's points.
+struct LinearPart
+{
+    KcGeMatrix2d matrix;
+    const KcGeMatrix2d* pointer = nullptr;
+    explicit LinearPart(const KcGeMatrix2d* turning)
+    {
+        if (!turning)
+            return;
+        matrix = *turning;
+        matrix(0, 2) = 0.0;
+        matrix(1, 2) = 0.0;
+        pointer = &matrix;
+    }
+};
+
 // The kinds every rectangle crossing test decides alike: free units, OpenGL
 // objects (by the renderer) and hidden units. True when decided, in `crosses`.
 bool crossDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY, double maxX, double maxY,
@@ -410,8 +427,10 @@ bool crossDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY, 
     if (kind == 0)
         return true;
     if (kind == SD::kOpenGLObject) {
-        if (!layerOff(unit))
-            crosses = Unit::isCrossRect(store.queryViewData(), unit, minX, minY, maxX, maxY, matrix);
+        if (!layerOff(unit)) {
+            const LinearPart linear(matrix);
+            crosses = Unit::isCrossRect(store.queryViewData(), unit, minX, minY, maxX, maxY, linear.pointer);
+        }
         return true;
     }
     return testedAsHidden(unit);
@@ -427,10 +446,11 @@ bool windowDecidedByKind(SpaceData& store, Unit* unit, double minX, double minY,
         return true;
     }
     if (kind == SD::kOpenGLObject) {
+        const LinearPart linear(matrix);
         if (layerOff(unit))
             state = -1;
         else
-            state = Unit::isInWindow(store.queryViewData(), unit, minX, minY, maxX, maxY, matrix) ? 1 : 0;
+            state = Unit::isInWindow(store.queryViewData(), unit, minX, minY, maxX, maxY, linear.pointer) ? 1 : 0;
         return true;
     }
     if ((kind == SD::kLine && testedAsHidden(unit)) || (kind == SD::kSelectLine && isHidden(unit))) {
