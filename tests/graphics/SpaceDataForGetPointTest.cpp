@@ -200,3 +200,26 @@ TEST_F(PointPick, ATurnedViewTakesTheBoxAroundTheTurnedSquare)
     EXPECT_EQ(candidates, beside);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PointPick, KindsWithoutTestSegmentsAreNeverPicked)
+{
+    const uint32_t kinds[] = {SpaceData::kCircle,    SpaceData::kArc,        SpaceData::kEllipse,
+                              SpaceData::kThickLine, SpaceData::kThickLines, SpaceData::kThicksLine,
+                              SpaceData::kTempDrawLines};
+    for (uint32_t kind : kinds) {
+        fresh();
+        Unit* unit = box(40, 40, 60, 60, 1);
+        ASSERT_TRUE(unit);
+        // Zeroed and large enough for any of these records; the store frees it.
+        auto* data = static_cast<void**>(std::calloc(1, 128));
+        data[0] = &shown;
+        unit->pData = data;
+        unit->uiFlag |= kind << 8;
+        file(unit);
+        EXPECT_EQ(pick(50, 50, 20), nullptr) << kind;
+        EXPECT_EQ(candidates, unit) << kind;
+    }
+}
+} // namespace
