@@ -199,3 +199,56 @@ TEST_F(HitTests, OpenGLObjectsAreTestedByTheRendererAndNeverAgainstPolygons)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(HitTests, RunsJoinByTheirKindsRule)
+{
+    // Dashes join in pairs: 0-10 and 20-30, with a gap between.
+    uint32_t dashX[] = {0, 10, 20, 30};
+    uint32_t dashY[] = {0, 0, 0, 0};
+    SpaceData::stuProperyUnit dashes{4, dashX, dashY, nullptr};
+    SpaceData::stuDashedLinePropery dashed{&shown, &dashes, nullptr};
+    SpaceData::stuPatternFillPropery pattern{&shown, &dashes};
+    // A glyph loop of two points is no outline; the triangle's last edge closes it.
+    double lineX[] = {100, 200}, lineY[] = {100, 100};
+    double triX[] = {0, 10, 0}, triY[] = {0, 0, 10};
+    SpaceData::stuTrueTypeLoop triangle{3, triX, triY, nullptr, nullptr};
+    SpaceData::stuTrueTypeLoop stroke{2, lineX, lineY, nullptr, &triangle};
+    SpaceData::stuTrueTypePropery glyph{&shown, &stroke, 0, nullptr};
+    double squareX[] = {0, 10, 10, 0}, squareY[] = {0, 0, 10, 10};
+    SpaceData::stuImagePropery image{&shown, 0, 4, squareX, squareY};
+    double runX[] = {20, 30}, runY[] = {0, 0};
+    SpaceData::stuUnitDoubleArray doubleRun{2, runX, runY, nullptr};
+    SpaceData::stuPlDashedFillUnit piece{4, squareX, squareY, 0, 5, 10, 5, nullptr};
+    SpaceData::stuPlDashedLineFillPropery dashedBand{&shown, 10, &piece, &doubleRun};
+
+    struct Rect
+    {
+        double x1, y1, x2, y2;
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t kind;
+        void* record;
+        Rect crossed, missed, window;
+        int32_t state;
+    } cases[] = {
+        {"dashes", SpaceData::kDashedLine, &dashed, {4, -1, 6, 1}, {14, -1, 16, 1}, {-1, -1, 31, 1}, 1},
+        {"pattern", SpaceData::kPatternFill, &pattern, {24, -1, 26, 1}, {14, -1, 16, 1}, {-1, -1, 29, 1}, 0},
+        {"glyph", SpaceData::kTrueTypeFill, &glyph, {-1, 4, 1, 6}, {140, 99, 160, 101}, {-1, -1, 11, 11}, 1},
+        {"image", SpaceData::kImage, &image, {-1, 4, 1, 6}, {3, 3, 7, 7}, {-1, -1, 11, 9}, 0},
+        {"dashed band", SpaceData::kPlDashedLineFill, &dashedBand, {24, -1, 26, 1}, {14, -1, 16, 1},
+         {-1, -1, 31, 11}, 1},
+        {"dashed band outline", SpaceData::kPlDashedLineFill, &dashedBand, {-1, 4, 1, 6}, {3, 3, 7, 7},
+         {-1, -1, 29, 11}, 0},
+    };
+    for (const Case& c : cases) {
+        Unit unit = unitOf(c.kind, c.record, 0, 0, 300, 300);
+        EXPECT_TRUE(crosses(unit, c.crossed.x1, c.crossed.y1, c.crossed.x2, c.crossed.y2)) << c.name;
+        EXPECT_FALSE(crosses(unit, c.missed.x1, c.missed.y1, c.missed.x2, c.missed.y2)) << c.name;
+        EXPECT_EQ(window(unit, c.window.x1, c.window.y1, c.window.x2, c.window.y2), c.state) << c.name;
+    }
+}
+} // namespace

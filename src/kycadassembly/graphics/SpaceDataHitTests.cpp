@@ -85,65 +85,60 @@ void lineSegment(const Unit* unit, double& ax, double& ay, double& bx, double& b
     }
 }
 
-template <class Seg>
-bool runSegments(uint32_t count, const uint32_t* xs, const uint32_t* ys, bool pairs, Seg& seg)
+// How the points of a run form test segments: 0 to 1, 1 to 2, ...; the same
+// and back from the last to the first; or 0 to 1, 2 to 3, ... (pairs).
+enum class Join
 {
-    if (!xs || !ys)
+    kConsecutive,
+    kClosed,
+    kPairs,
+};
+
+// The segments of one run, integer or double; true as soon as `seg` is.
+// Runs of fewer than two points, or without arrays, have none.
+template <class T, class Seg>
+bool runSegments(uint32_t count, const T* xs, const T* ys, Join join, Seg& seg)
+{
+    if (!xs || !ys || count < 2)
         return false;
-    const uint32_t step = pairs ? 2 : 1;
+    const uint32_t step = join == Join::kPairs ? 2 : 1;
     for (uint32_t i = 0; i + 1 < count; i += step) {
         if (seg(double(xs[i]), double(ys[i]), double(xs[i + 1]), double(ys[i + 1])))
             return true;
     }
-    return false;
+    return join == Join::kClosed && seg(double(xs[count - 1]), double(ys[count - 1]), double(xs[0]), double(ys[0]));
 }
 
-template <class Seg>
-bool runSegments(uint32_t count, const double* xs, const double* ys, bool closed, Seg& seg)
+// The points of one run; false as soon as `inside` is.
+template <class T, class Pt>
+bool runPoints(uint32_t count, const T* xs, const T* ys, Pt& inside)
 {
-    if (!xs || !ys || count < 2)
-        return false;
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-        if (seg(xs[i], ys[i], xs[i + 1], ys[i + 1]))
+    if (!xs || !ys)
+        return true;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!inside(double(xs[i]), double(ys[i])))
+            return false;
+    }
+    return true;
+}
+
+// Every node of a list linked through pNext, until `visit` answers true.
+template <class Node, class Visit>
+bool anyNode(const Node* node, Visit&& visit)
+{
+    for (; node; node = node->pNext) {
+        if (visit(*node))
             return true;
     }
-    return closed && seg(xs[count - 1], ys[count - 1], xs[0], ys[0]);
+    return false;
 }
 
 template <class Seg>
 bool unitRunsSegments(const SpaceData::stuProperyUnit* run, bool pairs, Seg& seg)
 {
-    for (; run; run = run->pNext) {
-        if (runSegments(run->uiCount, run->puiX, run->puiY, pairs, seg))
-            return true;
-    }
-    return false;
-}
-
-template <class Pt>
-bool unitRunsPoints(const SpaceData::stuProperyUnit* run, Pt& inside)
-{
-    for (; run; run = run->pNext) {
-        if (!run->puiX || !run->puiY)
-            continue;
-        for (uint32_t i = 0; i < run->uiCount; ++i) {
-            if (!inside(double(run->puiX[i]), double(run->puiY[i])))
-                return false;
-        }
-    }
-    return true;
-}
-
-template <class Pt>
-bool doublePoints(uint32_t count, const double* xs, const double* ys, Pt& inside)
-{
-    if (!xs || !ys)
-        return true;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!inside(xs[i], ys[i]))
-            return false;
-    }
-    return true;
+    return anyNode(run, [&](const SpaceData::stuProperyUnit& r) {
+        return runSegments(r.uiCount, r.puiX, r.puiY, pairs ? Join::kPairs : Join::kConsecutive, seg);
+    });
 }
 
 // The quarter-dispersed kinds share one layout.
@@ -154,24 +149,108 @@ const SpaceData::stuQuarteredDisperseCirclePropery* quartered(const Unit* unit)
 
 using SD = SpaceData;
 
+// The kinds whose test geometry is runs of points held by their record:
+// calls `run` (count, xs, ys, join) for each run in the table's order, until
+// it answers true; true then. False for every other kind.
+template <class Run>
+bool anyRun(const Unit* unit, Run&& run)
+{
+    const void* data = unit->pData;
+    if (!data)
+        return false;
+    auto runsOf = [&](const SD::stuProperyUnit* first, Join join) {
+        return anyNode(first, [&](const SD::stuProperyUnit& r) { return run(r.uiCount, r.puiX, r.puiY, join); });
+    };
+    switch (unit->kind()) {
+    case SD::kShxText:
+    case SD::kDisperseCircle:
+    case SD::kDisperseArc:
+    case SD::kDisperseEllipse:
+    case SD::kLines:
+        return runsOf(static_cast<const SD::stuLinesPropery*>(data)->pUnit, Join::kConsecutive);
+    case SD::kSolidFill:
+        // A loop of a solid fill is not closed.
+        return anyNode(static_cast<const SD::stuSolidFillPropery*>(data)->pLoop, [&](const SD::stuSolidFillLoop& l) {
+            return run(l.uiCount, l.pdX, l.pdY, Join::kConsecutive);
+        });
+    case SD::kDashedLine: {
+        const auto* record = static_cast<const SD::stuDashedLinePropery*>(data);
+        return runsOf(record->pUnit, Join::kPairs) || runsOf(record->pTextUnit, Join::kConsecutive);
+    }
+    case SD::kPatternFill:
+        return runsOf(static_cast<const SD::stuPatternFillPropery*>(data)->pUnit, Join::kPairs);
+    case SD::kPlLineFill: {
+        const auto* record = static_cast<const SD::stuPlLineFillPropery*>(data);
+        return run(record->uiCount, record->pdX, record->pdY, Join::kClosed);
+    }
+    case SD::kPlDashedLineFill: {
+        const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
+        return anyNode(record->pUnit,
+                       [&](const SD::stuPlDashedFillUnit& piece) {
+                           return run(piece.uiCount, piece.pdX, piece.pdY, Join::kClosed);
+                       }) ||
+               anyNode(record->pDoubleArray, [&](const SD::stuUnitDoubleArray& r) {
+                   return run(r.uiCount, r.pdX, r.pdY, Join::kConsecutive);
+               });
+    }
+    case SD::kPlArcFill: {
+        const auto* record = static_cast<const SD::stuPlArcFillPropery*>(data);
+        return run(record->uiCount, record->pdX, record->pdY, Join::kClosed);
+    }
+    case SD::kTrueTypeFill:
+        // Loops of one or two points are no outline.
+        return anyNode(static_cast<const SD::stuTrueTypePropery*>(data)->pLoop, [&](const SD::stuTrueTypeLoop& l) {
+            return l.uiCount > 2 && run(l.uiCount, l.pdX, l.pdY, Join::kClosed);
+        });
+    case SD::kImage: {
+        const auto* record = static_cast<const SD::stuImagePropery*>(data);
+        return run(record->uiCount, record->pdX, record->pdY, Join::kClosed);
+    }
+    default:
+        return false;
+    }
+}
+
+// The kinds tested through the run of their points.
+bool hasRuns(uint32_t kind)
+{
+    switch (kind) {
+    case SD::kShxText:
+    case SD::kDisperseCircle:
+    case SD::kDisperseArc:
+    case SD::kDisperseEllipse:
+    case SD::kLines:
+    case SD::kSolidFill:
+    case SD::kDashedLine:
+    case SD::kPatternFill:
+    case SD::kPlLineFill:
+    case SD::kPlDashedLineFill:
+    case SD::kPlArcFill:
+    case SD::kTrueTypeFill:
+    case SD::kImage:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Walks the unit's test segments in order; true as soon as `seg` (ax, ay, bx, by)
 // answers true. Kinds without test segments give false.
 template <class Seg>
 bool anyTestSegment(const Unit* unit, Seg&& seg)
 {
     const void* data = unit->pData;
+    if (hasRuns(unit->kind())) {
+        return anyRun(unit, [&](uint32_t count, const auto* xs, const auto* ys, Join join) {
+            return runSegments(count, xs, ys, join, seg);
+        });
+    }
     switch (unit->kind()) {
     case SD::kLine: {
         double ax, ay, bx, by;
         lineSegment(unit, ax, ay, bx, by);
         return seg(ax, ay, bx, by);
     }
-    case SD::kShxText:
-    case SD::kDisperseCircle:
-    case SD::kDisperseArc:
-    case SD::kDisperseEllipse:
-    case SD::kLines:
-        return data && unitRunsSegments(static_cast<const SD::stuLinesPropery*>(data)->pUnit, false, seg);
     case SD::kQuarteredDisperseCircle:
     case SD::kQuarteredDisperseEllipse: {
         const SD::stuQuarteredDisperseCirclePropery* q = quartered(unit);
@@ -187,60 +266,6 @@ bool anyTestSegment(const Unit* unit, Seg&& seg)
             }
         }
         return false;
-    }
-    case SD::kSolidFill: {
-        if (!data)
-            return false;
-        for (const SD::stuSolidFillLoop* loop = static_cast<const SD::stuSolidFillPropery*>(data)->pLoop; loop;
-             loop = loop->pNext) {
-            if (runSegments(loop->uiCount, loop->pdX, loop->pdY, false, seg))
-                return true;
-        }
-        return false;
-    }
-    case SD::kDashedLine: {
-        if (!data)
-            return false;
-        const auto* record = static_cast<const SD::stuDashedLinePropery*>(data);
-        return unitRunsSegments(record->pUnit, true, seg) || unitRunsSegments(record->pTextUnit, false, seg);
-    }
-    case SD::kPatternFill:
-        return data && unitRunsSegments(static_cast<const SD::stuPatternFillPropery*>(data)->pUnit, true, seg);
-    case SD::kPlLineFill: {
-        const auto* record = static_cast<const SD::stuPlLineFillPropery*>(data);
-        return record && runSegments(record->uiCount, record->pdX, record->pdY, true, seg);
-    }
-    case SD::kPlDashedLineFill: {
-        if (!data)
-            return false;
-        const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
-        for (const SD::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
-            if (runSegments(piece->uiCount, piece->pdX, piece->pdY, true, seg))
-                return true;
-        }
-        for (const SD::stuUnitDoubleArray* run = record->pDoubleArray; run; run = run->pNext) {
-            if (runSegments(run->uiCount, run->pdX, run->pdY, false, seg))
-                return true;
-        }
-        return false;
-    }
-    case SD::kPlArcFill: {
-        const auto* record = static_cast<const SD::stuPlArcFillPropery*>(data);
-        return record && runSegments(record->uiCount, record->pdX, record->pdY, true, seg);
-    }
-    case SD::kTrueTypeFill: {
-        if (!data)
-            return false;
-        for (const SD::stuTrueTypeLoop* loop = static_cast<const SD::stuTrueTypePropery*>(data)->pLoop; loop;
-             loop = loop->pNext) {
-            if (loop->uiCount > 2 && runSegments(loop->uiCount, loop->pdX, loop->pdY, true, seg))
-                return true;
-        }
-        return false;
-    }
-    case SD::kImage: {
-        const auto* record = static_cast<const SD::stuImagePropery*>(data);
-        return record && runSegments(record->uiCount, record->pdX, record->pdY, true, seg);
     }
     case SD::kOle:
     case SD::kViewPort: {
@@ -276,18 +301,17 @@ template <class Pt>
 bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& inside)
 {
     const void* data = unit->pData;
+    if (hasRuns(unit->kind())) {
+        return !anyRun(unit, [&](uint32_t count, const auto* xs, const auto* ys, Join) {
+            return !runPoints(count, xs, ys, inside);
+        });
+    }
     switch (unit->kind()) {
     case SD::kLine: {
         double ax, ay, bx, by;
         lineSegment(unit, ax, ay, bx, by);
         return inside(ax, ay) && inside(bx, by);
     }
-    case SD::kShxText:
-    case SD::kDisperseCircle:
-    case SD::kDisperseArc:
-    case SD::kDisperseEllipse:
-    case SD::kLines:
-        return !data || unitRunsPoints(static_cast<const SD::stuLinesPropery*>(data)->pUnit, inside);
     case SD::kQuarteredDisperseCircle:
     case SD::kQuarteredDisperseEllipse: {
         const SD::stuQuarteredDisperseCirclePropery* q = quartered(unit);
@@ -297,60 +321,6 @@ bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& insid
         if (!inside(cx - dx, cy - dy) || !inside(cx + dx, cy + dy))
             return false;
         return !forPolygon || (inside(cx + dx, cy - dy) && inside(cx - dx, cy + dy));
-    }
-    case SD::kSolidFill: {
-        if (!data)
-            return true;
-        for (const SD::stuSolidFillLoop* loop = static_cast<const SD::stuSolidFillPropery*>(data)->pLoop; loop;
-             loop = loop->pNext) {
-            if (!doublePoints(loop->uiCount, loop->pdX, loop->pdY, inside))
-                return false;
-        }
-        return true;
-    }
-    case SD::kDashedLine: {
-        if (!data)
-            return true;
-        const auto* record = static_cast<const SD::stuDashedLinePropery*>(data);
-        return unitRunsPoints(record->pUnit, inside) && unitRunsPoints(record->pTextUnit, inside);
-    }
-    case SD::kPatternFill:
-        return !data || unitRunsPoints(static_cast<const SD::stuPatternFillPropery*>(data)->pUnit, inside);
-    case SD::kPlLineFill: {
-        const auto* record = static_cast<const SD::stuPlLineFillPropery*>(data);
-        return !record || doublePoints(record->uiCount, record->pdX, record->pdY, inside);
-    }
-    case SD::kPlDashedLineFill: {
-        if (!data)
-            return true;
-        const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
-        for (const SD::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
-            if (!doublePoints(piece->uiCount, piece->pdX, piece->pdY, inside))
-                return false;
-        }
-        for (const SD::stuUnitDoubleArray* run = record->pDoubleArray; run; run = run->pNext) {
-            if (!doublePoints(run->uiCount, run->pdX, run->pdY, inside))
-                return false;
-        }
-        return true;
-    }
-    case SD::kPlArcFill: {
-        const auto* record = static_cast<const SD::stuPlArcFillPropery*>(data);
-        return !record || doublePoints(record->uiCount, record->pdX, record->pdY, inside);
-    }
-    case SD::kTrueTypeFill: {
-        if (!data)
-            return true;
-        for (const SD::stuTrueTypeLoop* loop = static_cast<const SD::stuTrueTypePropery*>(data)->pLoop; loop;
-             loop = loop->pNext) {
-            if (loop->uiCount > 2 && !doublePoints(loop->uiCount, loop->pdX, loop->pdY, inside))
-                return false;
-        }
-        return true;
-    }
-    case SD::kImage: {
-        const auto* record = static_cast<const SD::stuImagePropery*>(data);
-        return !record || doublePoints(record->uiCount, record->pdX, record->pdY, inside);
     }
     case SD::kOle:
     case SD::kViewPort: {
@@ -597,15 +567,13 @@ bool KySpaceDataHits::passesNearPoint(Unit* unit, double x, double y, double ape
     case SD::kPlDashedLineFill: {
         const auto* record = static_cast<const SD::stuPlDashedLineFillPropery*>(data);
         if (record && thin(record->llWidth)) {
-            for (const SD::stuPlDashedFillUnit* piece = record->pUnit; piece; piece = piece->pNext) {
-                if (near(piece->dEdgeX1, piece->dEdgeY1, piece->dEdgeX2, piece->dEdgeY2))
-                    return true;
-            }
-            for (const SD::stuUnitDoubleArray* run = record->pDoubleArray; run; run = run->pNext) {
-                if (runSegments(run->uiCount, run->pdX, run->pdY, false, near))
-                    return true;
-            }
-            return false;
+            return anyNode(record->pUnit,
+                           [&](const SD::stuPlDashedFillUnit& piece) {
+                               return near(piece.dEdgeX1, piece.dEdgeY1, piece.dEdgeX2, piece.dEdgeY2);
+                           }) ||
+                   anyNode(record->pDoubleArray, [&](const SD::stuUnitDoubleArray& r) {
+                       return runSegments(r.uiCount, r.pdX, r.pdY, Join::kConsecutive, near);
+                   });
         }
         break;
     }
