@@ -211,6 +211,21 @@ bool anyRun(const Unit* unit, Run&& run)
     }
 }
 
+// The frame box of an OLE frame or a viewport frame; false without a record.
+bool frameBox(const Unit* unit, double& x1, double& y1, double& x2, double& y2)
+{
+    if (!unit->pData)
+        return false;
+    if (unit->kind() == SD::kOle) {
+        const auto* record = static_cast<const SD::stuOlePropery*>(unit->pData);
+        x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
+    } else {
+        const auto* record = static_cast<const SD::stuViewPortPropery*>(unit->pData);
+        x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
+    }
+    return true;
+}
+
 // The kinds tested through the run of their points.
 bool hasRuns(uint32_t kind)
 {
@@ -239,7 +254,6 @@ bool hasRuns(uint32_t kind)
 template <class Seg>
 bool anyTestSegment(const Unit* unit, Seg&& seg)
 {
-    const void* data = unit->pData;
     if (hasRuns(unit->kind())) {
         return anyRun(unit, [&](uint32_t count, const auto* xs, const auto* ys, Join join) {
             return runSegments(count, xs, ys, join, seg);
@@ -270,15 +284,8 @@ bool anyTestSegment(const Unit* unit, Seg&& seg)
     case SD::kOle:
     case SD::kViewPort: {
         double x1, y1, x2, y2;
-        if (!data)
+        if (!frameBox(unit, x1, y1, x2, y2))
             return false;
-        if (unit->kind() == SD::kOle) {
-            const auto* record = static_cast<const SD::stuOlePropery*>(data);
-            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
-        } else {
-            const auto* record = static_cast<const SD::stuViewPortPropery*>(data);
-            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
-        }
         return seg(x1, y1, x1, y2) || seg(x1, y2, x2, y2) || seg(x2, y2, x2, y1) || seg(x2, y1, x1, y1);
     }
     case SD::kPermanentGrid:
@@ -300,7 +307,6 @@ bool anyTestSegment(const Unit* unit, Seg&& seg)
 template <class Pt>
 bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& inside)
 {
-    const void* data = unit->pData;
     if (hasRuns(unit->kind())) {
         return !anyRun(unit, [&](uint32_t count, const auto* xs, const auto* ys, Join) {
             return !runPoints(count, xs, ys, inside);
@@ -324,16 +330,9 @@ bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& insid
     }
     case SD::kOle:
     case SD::kViewPort: {
-        if (!data)
-            return true;
         double x1, y1, x2, y2;
-        if (unit->kind() == SD::kOle) {
-            const auto* record = static_cast<const SD::stuOlePropery*>(data);
-            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
-        } else {
-            const auto* record = static_cast<const SD::stuViewPortPropery*>(data);
-            x1 = record->dX1, y1 = record->dY1, x2 = record->dX2, y2 = record->dY2;
-        }
+        if (!frameBox(unit, x1, y1, x2, y2))
+            return true;
         return inside(x1, y1) && inside(x1, y2) && inside(x2, y2) && inside(x2, y1);
     }
     case SD::kPermanentGrid:
