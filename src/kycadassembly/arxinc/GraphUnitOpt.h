@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "KcArray.h"
@@ -254,6 +255,25 @@ public:
     // whether an end point was removed.
     static bool ToolDisperseNurbCurveStatic(const KcGeNurbCurve2d& curve, KcArray<KcGePoint2d>& points,
                                             KcGePoint2d& minPoint, KcGePoint2d& maxPoint, bool& dropped);
+    // ---- simple linetypes ----
+    // Point pairs of drawn pieces in drawing coordinates: start, then end.
+    using PointPairList = std::vector<std::pair<double, double>>;
+    // Dashes the drawing segment with `pattern` (drawing units, unscaled),
+    // walking from the end with the smaller x. A segment shorter than
+    // c_dMinLineTypeSpace logical units along its walking axis is appended
+    // whole with `solidWhenShort`, else nothing. An empty pattern, a zero
+    // pattern length, more repetitions than the maximum dashed line number or
+    // input that is not finite append the whole segment. Only the walk's
+    // first element is drawn whatever its sign; a walk ending inside a gap
+    // ends with a zero-length piece at the end point; one stopped at the
+    // repetition limit keeps what it made. True when `points` holds a point.
+    bool CreateDashedLine_WebNew(double x1, double y1, double x2, double y2, const std::vector<double>* pattern,
+                                 PointPairList& points, bool solidWhenShort) const;
+    // True when the display parameters carry a simple or complex linetype
+    // whose longest gap, times `factor` and the view scale, exceeds
+    // c_dMinLineTypeSpace logical units.
+    bool TestCurrentIsDrawDashedLine(double factor) const;
+
     // Clips a drawing segment to the store's range: true with the visible
     // part in drawing coordinates, false (arguments then logical) when none is.
     bool ToolLineClip(double& x1, double& y1, double& x2, double& y2);
