@@ -111,6 +111,97 @@ TEST_F(DashedBuilder, LinesTheWalkCannotTakeAreDrawnWhole)
     EXPECT_EQ(points.back(), points[600]);
 }
 
+// The point counts of a record's units and all its points.
+struct RecordPoints
+{
+    std::vector<uint32_t> counts;
+    std::vector<std::pair<uint32_t, uint32_t>> points;
+};
+
+RecordPoints ReadRecord(const SpaceData::stuDashedLinePropery* record)
+{
+    RecordPoints read;
+    for (const SpaceData::stuDashedLineProperyUnit* unit = record->pUnit; unit; unit = unit->pNext)
+    {
+        read.counts.push_back(unit->uiCount);
+        for (uint32_t i = 0; i < unit->uiCount; ++i)
+            read.points.emplace_back(unit->puiX[i], unit->puiY[i]);
+    }
+    return read;
+}
+
+TEST_F(DashedBuilder, RecordLinesAreSolidWhenShortOrTooOftenRepeated)
+{
+    const std::vector<double> pattern = {drawing(1000), -drawing(1000)};
+    struct Case
+    {
+        const char* what;
+        double x1, y1, x2, y2;
+        bool solidWhenShort;
+        int32_t maximum;
+        bool made;
+        size_t points; // 2: the solid segment
+    };
+    const std::vector<Case> cases = {
+        {"4095 long, solid when short", 100, 50, 4195, 50, true, 3000, true, 2},
+        {"4095 long, flag clear", 100, 50, 4195, 50, false, 3000, false, 0},
+        {"4096 long is dashed", 100, 50, 4196, 50, false, 3000, true, 6},
+        {"4095 along y, a little along x", 100, 50, 90, 4145, false, 3000, false, 0},
+        {"301 pattern lengths against 300", 100, 50, 100 + 301 * 2000, 50, false, 300, true, 2},
+        {"300 pattern lengths against 300", 100, 50, 100 + 300 * 2000, 50, false, 300, true, 602},
+        {"outside the store", -9000, -10, -10, -10, true, 3000, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        builder.SetMaxDashedLineNum(c.maximum);
+        SpaceData::stuDashedLineProperyUnit* last = nullptr;
+        SpaceData::stuDashedLinePropery* record =
+            builder.CreateDashedLine(c.x1, c.y1, c.x2, c.y2, &pattern, c.solidWhenShort, &last);
+        ASSERT_EQ(record != nullptr, c.made);
+        if (!record)
+            continue;
+        const RecordPoints read = ReadRecord(record);
+        EXPECT_EQ(read.points.size(), c.points);
+        EXPECT_EQ(read.points.front(), std::make_pair(uint32_t(c.x1), uint32_t(c.y1)));
+        EXPECT_EQ(read.points.back(), std::make_pair(uint32_t(c.x2), uint32_t(c.y2)));
+        EXPECT_EQ(last->pNext, nullptr);
+        EXPECT_EQ(record->pTextUnit, nullptr);
+        SpaceData::FreePropDataDashedLine(record);
+    }
+}
+
+TEST_F(DashedBuilder, RecordLinesSplitIntoUnitsAndStartAtTheBorder)
+{
+    // 2561 pieces: 2560 dashes of 10,000 units, then the last piece over the
+    // final gap to the end point.
+    const std::vector<double> pattern = {drawing(10000), -drawing(10000)};
+    SpaceData::stuDashedLineProperyUnit* last = nullptr;
+    SpaceData::stuDashedLinePropery* record =
+        builder.CreateDashedLine(-5000, 7, 2560 * 20000.0, 7, &pattern, false, &last);
+    ASSERT_NE(record, nullptr);
+    RecordPoints read = ReadRecord(record);
+    EXPECT_EQ(read.counts, (std::vector<uint32_t>{5120, 2}));
+    EXPECT_EQ(last, record->pUnit->pNext);
+    // Clipped at x = 0: the pattern starts there.
+    EXPECT_EQ(read.points[0], std::make_pair(0u, 7u));
+    EXPECT_EQ(read.points[1], std::make_pair(10000u, 7u));
+    EXPECT_EQ(read.points[2], std::make_pair(20000u, 7u));
+    EXPECT_EQ(read.points.back(), std::make_pair(uint32_t(2560 * 20000), 7u));
+    SpaceData::FreePropDataDashedLine(record);
+
+    // A leading gap is stored at every repetition.
+    const std::vector<double> gapFirst = {-drawing(5000), drawing(5000)};
+    record = builder.CreateDashedLine(0, 0, 25000, 0, &gapFirst, false, nullptr);
+    ASSERT_NE(record, nullptr);
+    read = ReadRecord(record);
+    const std::vector<std::pair<uint32_t, uint32_t>> want = {
+        {0, 0}, {5000, 0}, {5000, 0}, {10000, 0}, {10000, 0}, {15000, 0},
+        {15000, 0}, {20000, 0}, {20000, 0}, {25000, 0}};
+    EXPECT_EQ(read.points, want);
+    SpaceData::FreePropDataDashedLine(record);
+}
+
 TEST_F(DashedBuilder, DashTestNeedsAPatternAndALongEnoughGap)
 {
     EXPECT_FALSE(builder.TestCurrentIsDrawDashedLine(1.0));

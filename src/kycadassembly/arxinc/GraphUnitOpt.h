@@ -258,6 +258,20 @@ public:
     // ---- simple linetypes ----
     // Point pairs of drawn pieces in drawing coordinates: start, then end.
     using PointPairList = std::vector<std::pair<double, double>>;
+    // Dashes the logical segment, clipped to the store's range, with
+    // `pattern` (drawing units, times the view scale), walking from the end
+    // with the smaller x; pieces go into units of at most
+    // c_uiMaxCoordArraySize points, two per piece. Element 0 of every
+    // repetition is kept whatever its sign; the last piece ends at the
+    // segment's end. Nothing visible: null. Shorter than c_dMinLineTypeSpace
+    // along its walking axis: one unit of the two end points with
+    // `solidWhenShort`, else null. No pattern, a zero pattern length or more
+    // repetitions than the maximum dashed line number: one unit of the two
+    // end points. `last`, when given, receives the last unit. The caller owns
+    // the record (SpaceData::FreePropDataDashedLine).
+    SpaceData::stuDashedLinePropery* CreateDashedLine(double x1, double y1, double x2, double y2,
+                                                      const std::vector<double>* pattern, bool solidWhenShort,
+                                                      SpaceData::stuDashedLineProperyUnit** last) const;
     // Dashes the drawing segment with `pattern` (drawing units, unscaled),
     // walking from the end with the smaller x. A segment shorter than
     // c_dMinLineTypeSpace logical units along its walking axis is appended

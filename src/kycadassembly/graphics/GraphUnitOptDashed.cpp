@@ -2,7 +2,11 @@
 // coordinates and the test whether a pattern shows at the current scale.
 #include "GraphUnitOpt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "KyBase.h"
@@ -26,7 +30,188 @@ bool PatternFinite(const std::vector<double>& pattern)
             return false;
     return true;
 }
+
+// Walks the pattern (elements times `scale`) along the segment from (ax, ay)
+// towards (bx, by), with ax <= bx, for at most `maxRepetitions` repetitions:
+// `piece` sees each element that ends before the end point (start, end,
+// element index, value), `end` the element in which the end is reached
+// (start, value). The walking axis is x when the x extent is the larger.
+template <class Piece, class End>
+void WalkLineDashes(double ax, double ay, double bx, double by, const std::vector<double>& pattern, double scale,
+                    int32_t maxRepetitions, Piece piece, End end)
+{
+    const double dx = bx - ax;
+    const double dy = std::fabs(by - ay);
+    const bool alongX = dx > dy;
+    const double signY = ay <= by ? 1.0 : -1.0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double cx = dx / length;
+    const double cy = dy / length;
+    double curX = ax;
+    double curY = ay;
+    size_t i = 0;
+    int32_t repetitions = 0;
+    for (;;)
+    {
+        const double value = pattern[i];
+        const double step = std::fabs(value) * scale;
+        const double nextX = curX + step * cx;
+        const double nextY = curY + signY * step * cy;
+        if (alongX ? nextX >= bx : (signY > 0 ? nextY >= by : nextY <= by))
+        {
+            end(curX, curY, value);
+            return;
+        }
+        piece(curX, curY, nextX, nextY, i, value);
+        if (++i == pattern.size())
+        {
+            i = 0;
+            if (++repetitions >= maxRepetitions)
+                return;
+        }
+        curX = nextX;
+        curY = nextY;
+    }
+}
+
+uint32_t TruncateLogical(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    return v >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(v);
+}
+
+// Collects the pieces of a dashed record as point pairs in a fixed buffer
+// and hands each full buffer (and the rest at the end) over as one unit of
+// the record's chain, sized exactly.
+class DashPieceUnits
+{
+public:
+    DashPieceUnits() = default;
+    DashPieceUnits(const DashPieceUnits&) = delete;
+    DashPieceUnits& operator=(const DashPieceUnits&) = delete;
+    ~DashPieceUnits() { SpaceData::FreePropDataDashedLine(m_pRecord); }
+
+    void addPiece(double x1, double y1, double x2, double y2)
+    {
+        m_x[m_count] = TruncateLogical(x1);
+        m_y[m_count++] = TruncateLogical(y1);
+        m_x[m_count] = TruncateLogical(x2);
+        m_y[m_count++] = TruncateLogical(y2);
+        if (m_count == GraphUnitOpt::c_uiMaxCoordArraySize)
+            flush();
+    }
+
+    // The record with every unit, or null when no unit was made (or memory
+    // ran out); `last` receives the last unit.
+    SpaceData::stuDashedLinePropery* finish(SpaceData::stuDashedLineProperyUnit** last)
+    {
+        flush();
+        if (m_failed || !m_pRecord)
+            return nullptr;
+        if (last)
+            *last = m_pLast;
+        SpaceData::stuDashedLinePropery* record = m_pRecord;
+        m_pRecord = nullptr;
+        return record;
+    }
+
+private:
+    void flush()
+    {
+        if (m_count == 0)
+            return;
+        const uint32_t count = m_count;
+        m_count = 0;
+        if (m_failed)
+            return;
+        if (!m_pRecord)
+            m_pRecord = static_cast<SpaceData::stuDashedLinePropery*>(
+                std::calloc(1, sizeof(SpaceData::stuDashedLinePropery)));
+        auto* unit = static_cast<SpaceData::stuDashedLineProperyUnit*>(
+            std::calloc(1, sizeof(SpaceData::stuDashedLineProperyUnit)));
+        auto* xs = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+        auto* ys = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+        if (!m_pRecord || !unit || !xs || !ys)
+        {
+            std::free(unit);
+            std::free(xs);
+            std::free(ys);
+            m_failed = true;
+            return;
+        }
+        std::memcpy(xs, m_x, count * sizeof(uint32_t));
+        std::memcpy(ys, m_y, count * sizeof(uint32_t));
+        unit->uiCount = count;
+        unit->puiX = xs;
+        unit->puiY = ys;
+        if (m_pLast)
+            m_pLast->pNext = unit;
+        else
+            m_pRecord->pUnit = unit;
+        m_pLast = unit;
+    }
+
+    uint32_t m_x[GraphUnitOpt::c_uiMaxCoordArraySize];
+    uint32_t m_y[GraphUnitOpt::c_uiMaxCoordArraySize];
+    uint32_t m_count = 0;
+    bool m_failed = false;
+    SpaceData::stuDashedLinePropery* m_pRecord = nullptr;
+    SpaceData::stuDashedLineProperyUnit* m_pLast = nullptr;
+};
 } // namespace
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, double y1, double x2, double y2,
+                                                                const std::vector<double>* pattern,
+                                                                bool solidWhenShort,
+                                                                SpaceData::stuDashedLineProperyUnit** last) const
+{
+    if (!m_pSpaceData)
+        return nullptr;
+    uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+    uint8_t code1 = 0, code2 = 0;
+    if (!m_pSpaceData->LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+        return nullptr;
+    if (gx1 > gx2)
+    {
+        std::swap(gx1, gx2);
+        std::swap(gy1, gy2);
+    }
+    const double ax = gx1, ay = gy1, bx = gx2, by = gy2;
+    const double dx = bx - ax;
+    const double dy = std::fabs(by - ay);
+    // The heap keeps the 40 KiB point buffer off the caller's stack.
+    auto units = std::make_unique<DashPieceUnits>();
+    if ((dx > dy ? dx : dy) < c_dMinLineTypeSpace)
+    {
+        if (!solidWhenShort)
+            return nullptr;
+        units->addPiece(ax, ay, bx, by);
+        return units->finish(last);
+    }
+    const double scale = viewScale();
+    const size_t count = pattern ? pattern->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*pattern)[i]) * scale;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // A pattern that is not finite draws the line continuous.
+    if (count == 0 || !std::isfinite(total) || KyT::IsZero(total, KyBase::kDblEpsilon) ||
+        length / total > m_iMaxDashedLineNum)
+    {
+        units->addPiece(ax, ay, bx, by);
+        return units->finish(last);
+    }
+    WalkLineDashes(
+        ax, ay, bx, by, *pattern, scale, m_iMaxDashedLineNum,
+        [&units](double fromX, double fromY, double toX, double toY, size_t index, double value) {
+            // Element 0 of every repetition is kept, gap or dot alike.
+            if (index == 0 || value > 0.0)
+                units->addPiece(fromX, fromY, toX, toY);
+        },
+        [&units, bx, by](double fromX, double fromY, double) { units->addPiece(fromX, fromY, bx, by); });
+    return units->finish(last);
+}
 
 bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, double y2,
                                            const std::vector<double>* pattern, PointPairList& points,
@@ -48,7 +233,6 @@ bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, doub
     const double dx = x2 - x1;
     const double dy = std::fabs(y2 - y1);
     const bool alongX = dx > dy;
-    const double signY = y1 <= y2 ? 1.0 : -1.0;
     if ((alongX ? dx : dy) * viewScale() < c_dMinLineTypeSpace)
         return solidWhenShort ? appendWhole() : false;
 
@@ -61,46 +245,22 @@ bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, doub
         length / total > m_iMaxDashedLineNum)
         return appendWhole();
 
-    const double cx = dx / length;
-    const double cy = dy / length;
-    auto reachesEnd = [&](double x, double y) {
-        if (alongX)
-            return x >= x2;
-        return signY > 0 ? y >= y2 : y <= y2;
-    };
-    double curX = x1;
-    double curY = y1;
-    size_t i = 0;
-    int32_t repetitions = 0;
     bool first = true;
-    for (;;)
-    {
-        const double value = (*pattern)[i];
-        const double step = std::fabs(value);
-        const double nextX = curX + step * cx;
-        const double nextY = curY + signY * step * cy;
-        if (reachesEnd(nextX, nextY))
-        {
+    WalkLineDashes(
+        x1, y1, x2, y2, *pattern, 1.0, m_iMaxDashedLineNum,
+        [&points, &first](double fromX, double fromY, double toX, double toY, size_t, double value) {
+            if (first || value > 0.0)
+            {
+                points.emplace_back(fromX, fromY);
+                points.emplace_back(toX, toY);
+            }
+            first = false;
+        },
+        [&points, x2, y2](double fromX, double fromY, double value) {
             // The end point is always marked, by a dash or a zero-length piece.
-            points.emplace_back(value > 0.0 ? curX : x2, value > 0.0 ? curY : y2);
+            points.emplace_back(value > 0.0 ? fromX : x2, value > 0.0 ? fromY : y2);
             points.emplace_back(x2, y2);
-            break;
-        }
-        if (first || value > 0.0)
-        {
-            points.emplace_back(curX, curY);
-            points.emplace_back(nextX, nextY);
-        }
-        first = false;
-        if (++i == count)
-        {
-            i = 0;
-            if (++repetitions >= m_iMaxDashedLineNum)
-                break;
-        }
-        curX = nextX;
-        curY = nextY;
-    }
+        });
     return !points.empty();
 }
 
