@@ -25,6 +25,13 @@ protected:
         return logical / record->pViewData->DlongToLlongDouble(1.0);
     }
 
+    // The drawing point of a logical one.
+    KcGePoint2d drawingPoint(double x, double y) const
+    {
+        const auto* record = static_cast<KyDisplay::stuDisplayHandle*>(handle);
+        return KcGePoint2d(record->pViewData->LxToDxDouble(x), record->pViewData->LyToDyDouble(y));
+    }
+
     void* handle = KyDisplay::InitDisplay(nullptr);
     GraphUnitOpt builder{handle};
 };
@@ -200,6 +207,56 @@ TEST_F(DashedBuilder, RecordLinesSplitIntoUnitsAndStartAtTheBorder)
         {15000, 0}, {20000, 0}, {20000, 0}, {25000, 0}};
     EXPECT_EQ(read.points, want);
     SpaceData::FreePropDataDashedLine(record);
+}
+
+TEST_F(DashedBuilder, PolylinePatternRunsOnPastASegmentOutsideTheStore)
+{
+    const std::vector<double> pattern = {drawing(3000), -drawing(3000)};
+    // The first segment shows from x = 1000 to the border, the second lies
+    // left of the store, the third enters it at x = 0.
+    const std::vector<KcGePoint2d> polyline = {drawingPoint(1000, 1000), drawingPoint(-7000, 1000),
+                                               drawingPoint(-7000, 5000), drawingPoint(9000, 5000)};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    SpaceData::stuDashedLinePropery* record =
+        builder.CreateContinueDashedLines(polyline, minX, minY, maxX, maxY, &pattern);
+    ASSERT_NE(record, nullptr);
+    const std::vector<std::pair<uint32_t, uint32_t>> want = {{1000, 1000}, {0, 1000},    {0, 5000},
+                                                             {2000, 5000}, {5000, 5000}, {8000, 5000}};
+    const RecordPoints read = ReadRecord(record);
+    ASSERT_EQ(read.points.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+    {
+        EXPECT_NEAR(double(read.points[i].first), want[i].first, 1.0) << i;
+        EXPECT_NEAR(double(read.points[i].second), want[i].second, 1.0) << i;
+    }
+    EXPECT_NEAR(minX, -7000, 1e-6);
+    EXPECT_NEAR(maxY, 5000, 1e-6);
+    SpaceData::FreePropDataDashedLine(record);
+
+    EXPECT_EQ(builder.CreateContinueDashedLines({polyline[0]}, minX, minY, maxX, maxY, &pattern), nullptr);
+}
+
+TEST_F(DashedBuilder, PolylinesDashedPerSegmentShareOneRecordAndList)
+{
+    const std::vector<double> pattern = {drawing(3000), -drawing(3000)};
+    const std::vector<KcGePoint2d> polyline = {drawingPoint(1000, 1000), drawingPoint(10000, 1000),
+                                               drawingPoint(10000, 1100), drawingPoint(10000, 20000)};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    SpaceData::stuDashedLinePropery* record = builder.CreateDashedLines(polyline, minX, minY, maxX, maxY, &pattern);
+    ASSERT_NE(record, nullptr);
+    // 9000 along x: 2 pieces; 100 along y: solid; 18,900 along y: 4 pieces.
+    const RecordPoints read = ReadRecord(record);
+    EXPECT_EQ(read.counts, (std::vector<uint32_t>{4, 2, 8}));
+    EXPECT_NEAR(minX, 1000, 1e-6);
+    EXPECT_NEAR(maxY, 20000, 1e-6);
+    SpaceData::FreePropDataDashedLine(record);
+
+    Points points;
+    double dMinX = 0, dMinY = 0, dMaxX = 0, dMaxY = 0;
+    EXPECT_TRUE(builder.CreateDashedLines_WebNew(polyline, dMinX, dMinY, dMaxX, dMaxY, &pattern, points));
+    EXPECT_EQ(points.size(), 14u);
+    EXPECT_EQ(dMinX, polyline[0].x);
+    EXPECT_EQ(dMaxY, std::max(polyline[0].y, polyline[3].y));
 }
 
 TEST_F(DashedBuilder, DashTestNeedsAPatternAndALongEnoughGap)

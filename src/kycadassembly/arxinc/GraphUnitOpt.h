@@ -283,6 +283,26 @@ public:
     // repetition limit keeps what it made. True when `points` holds a point.
     bool CreateDashedLine_WebNew(double x1, double y1, double x2, double y2, const std::vector<double>* pattern,
                                  PointPairList& points, bool solidWhenShort) const;
+    // Dashes every segment of the drawing polyline afresh, as
+    // CreateDashedLine with solid-when-short set, all units chained into one
+    // record; the extents receive the box of every mapped vertex (untouched
+    // for an empty polyline). Null when no segment made a unit.
+    SpaceData::stuDashedLinePropery* CreateDashedLines(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                       double& minY, double& maxX, double& maxY,
+                                                       const std::vector<double>* pattern);
+    // The same in drawing coordinates with CreateDashedLine_WebNew, onto one
+    // list; the extents are those of the given vertices. True when `points`
+    // holds a point afterwards.
+    bool CreateDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                  double& maxX, double& maxY, const std::vector<double>* pattern,
+                                  PointPairList& points);
+    // Dashes the drawing polyline with the pattern (times the view scale)
+    // running on across its vertices; segments outside the store's range are
+    // skipped and leave the pattern where it was. Extents as
+    // CreateDashedLines. Null for fewer than two vertices or nothing visible.
+    SpaceData::stuDashedLinePropery* CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                               double& minX, double& minY, double& maxX,
+                                                               double& maxY, const std::vector<double>* pattern);
     // True when the display parameters carry a simple or complex linetype
     // whose longest gap, times `factor` and the view scale, exceeds
     // c_dMinLineTypeSpace logical units.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "KyBase.h"
+#include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyNumeric.h"
 
@@ -159,6 +160,20 @@ private:
     SpaceData::stuDashedLinePropery* m_pRecord = nullptr;
     SpaceData::stuDashedLineProperyUnit* m_pLast = nullptr;
 };
+
+void Widen(const KcGePoint2d& p, bool first, double& minX, double& minY, double& maxX, double& maxY)
+{
+    if (first)
+    {
+        minX = maxX = p.x;
+        minY = maxY = p.y;
+        return;
+    }
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+}
 } // namespace
 
 SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, double y1, double x2, double y2,
@@ -262,6 +277,92 @@ bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, doub
             points.emplace_back(x2, y2);
         });
     return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                                 double& minX, double& minY, double& maxX,
+                                                                 double& maxY, const std::vector<double>* pattern)
+{
+    SpaceData::stuDashedLinePropery* record = nullptr;
+    SpaceData::stuDashedLineProperyUnit* last = nullptr;
+    KcGePoint2d previous;
+    for (size_t i = 0; i < polyline.size(); ++i)
+    {
+        const KcGePoint2d point = mapPoint(polyline[i].x, polyline[i].y);
+        Widen(point, i == 0, minX, minY, maxX, maxY);
+        if (i > 0)
+        {
+            SpaceData::stuDashedLineProperyUnit* segmentLast = nullptr;
+            SpaceData::stuDashedLinePropery* segment =
+                CreateDashedLine(previous.x, previous.y, point.x, point.y, pattern, true, &segmentLast);
+            if (segment && !record)
+            {
+                record = segment;
+                last = segmentLast;
+            }
+            else if (segment)
+            {
+                // Only the shell goes; its units join the first record's chain.
+                last->pNext = segment->pUnit;
+                last = segmentLast;
+                segment->pUnit = nullptr;
+                SpaceData::FreePropDataDashedLine(segment);
+            }
+        }
+        previous = point;
+    }
+    return record;
+}
+
+bool GraphUnitOpt::CreateDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                            double& maxX, double& maxY, const std::vector<double>* pattern,
+                                            PointPairList& points)
+{
+    for (size_t i = 0; i < polyline.size(); ++i)
+    {
+        Widen(polyline[i], i == 0, minX, minY, maxX, maxY);
+        if (i > 0)
+            CreateDashedLine_WebNew(polyline[i - 1].x, polyline[i - 1].y, polyline[i].x, polyline[i].y, pattern,
+                                    points, true);
+    }
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                                         double& minX, double& minY, double& maxX,
+                                                                         double& maxY,
+                                                                         const std::vector<double>* pattern)
+{
+    if (polyline.size() < 2 || !m_pSpaceData)
+        return nullptr;
+    const double scale = viewScale();
+    KcArray<double> scaled;
+    if (pattern)
+        for (double v : *pattern)
+            scaled.append(v * scale);
+    int index = 0;
+    double used = 0.0;
+    KcArray<Ky::stuLineSeg> pieces;
+    auto units = std::make_unique<DashPieceUnits>();
+    KcGePoint2d previous = mapPoint(polyline[0].x, polyline[0].y);
+    Widen(previous, true, minX, minY, maxX, maxY);
+    for (size_t i = 1; i < polyline.size(); ++i)
+    {
+        const KcGePoint2d point = mapPoint(polyline[i].x, polyline[i].y);
+        Widen(point, false, minX, minY, maxX, maxY);
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (m_pSpaceData->LineClipNoModifyParam(previous.x, previous.y, point.x, point.y, gx1, gy1, gx2, gy2, code1,
+                                                code2))
+        {
+            pieces.removeAll();
+            KyT::CalcDashedLine2(gx1, gy1, gx2, gy2, scaled, pieces, index, used, false, nullptr);
+            for (int k = 0; k < pieces.length(); ++k)
+                units->addPiece(pieces[k].x1, pieces[k].y1, pieces[k].x2, pieces[k].y2);
+        }
+        previous = point;
+    }
+    return units->finish(nullptr);
 }
 
 bool GraphUnitOpt::TestCurrentIsDrawDashedLine(double factor) const
