@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -257,6 +258,40 @@ TEST_F(DashedBuilder, PolylinesDashedPerSegmentShareOneRecordAndList)
     EXPECT_EQ(points.size(), 14u);
     EXPECT_EQ(dMinX, polyline[0].x);
     EXPECT_EQ(dMaxY, std::max(polyline[0].y, polyline[3].y));
+}
+
+TEST_F(DashedBuilder, PlainPolylinesLeavingAndReenteringTheStoreGiveTwoRuns)
+{
+    const std::vector<KcGePoint2d> polyline = {drawingPoint(1000, 1000), drawingPoint(3000, 1000),
+                                               drawingPoint(-2000, 2000), drawingPoint(3000, 3000),
+                                               drawingPoint(4000, 3000)};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    SpaceData::stuLinesPropery* record = builder.CreateLines(polyline, minX, minY, maxX, maxY);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->pUnit, nullptr);
+    ASSERT_NE(record->pUnit->pNext, nullptr);
+    EXPECT_EQ(record->pUnit->pNext->pNext, nullptr);
+    EXPECT_EQ(record->pUnit->uiCount, 3u); // 1000, 3000, the border crossing
+    EXPECT_EQ(record->pUnit->puiX[2], 0u);
+    EXPECT_EQ(record->pUnit->pNext->uiCount, 3u); // the border crossing, 3000, 4000
+    EXPECT_EQ(record->pUnit->pNext->puiX[2], 4000u);
+    EXPECT_NEAR(minX, -2000, 1e-6);
+    EXPECT_NEAR(maxX, 4000, 1e-6);
+    for (SpaceData::stuProperyUnit* run = record->pUnit; run;)
+    {
+        SpaceData::stuProperyUnit* next = run->pNext;
+        std::free(run->puiX);
+        std::free(run->puiY);
+        std::free(run);
+        run = next;
+    }
+    std::free(record);
+
+    KcArray<KcGePoint2d> outside;
+    outside.append(drawingPoint(-5000, 10));
+    outside.append(drawingPoint(-10, 10));
+    EXPECT_EQ(builder.CreateTempDrawLines(outside, minX, minY, maxX, maxY), nullptr);
+    EXPECT_NEAR(minX, -5000, 1e-6);
 }
 
 TEST_F(DashedBuilder, DashTestNeedsAPatternAndALongEnoughGap)

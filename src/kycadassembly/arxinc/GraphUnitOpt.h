@@ -303,6 +303,14 @@ public:
     SpaceData::stuDashedLinePropery* CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
                                                                double& minX, double& minY, double& maxX,
                                                                double& maxY, const std::vector<double>* pattern);
+    // The drawing polyline as runs of connected logical points clipped to
+    // the store's range: a run ends where the polyline leaves the range.
+    // The extents receive the box of every mapped vertex (untouched for an
+    // empty polyline). Null when nothing is visible.
+    SpaceData::stuLinesPropery* CreateLines(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                            double& maxX, double& maxY);
+    SpaceData::stuTempDrawLinesPropery* CreateTempDrawLines(const KcArray<KcGePoint2d>& polyline, double& minX,
+                                                            double& minY, double& maxX, double& maxY);
     // True when the display parameters carry a simple or complex linetype
     // whose longest gap, times `factor` and the view scale, exceeds
     // c_dMinLineTypeSpace logical units.
@@ -324,6 +332,9 @@ private:
     // A property unit for the logical box, as every property primitive asks.
     bool buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2,
                            bool clipAsSegment, bool marker, double drawOrderOffset);
+    // The visible runs of a drawing polyline, with the mapped extents.
+    SpaceData::stuProperyUnit* polylineRuns(const KcGePoint2d* points, size_t count, double& minX, double& minY,
+                                            double& maxX, double& maxY) const;
     // A point mapped coordinate by coordinate through the whole DToL.
     KcGePoint2d mapPoint(double x, double y) const;
     double viewScale() const;

@@ -13,6 +13,7 @@
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyNumeric.h"
+#include "graphics/KyPointRuns.h"
 
 namespace
 {
@@ -363,6 +364,59 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateContinueDashedLines(const s
         previous = point;
     }
     return units->finish(nullptr);
+}
+
+SpaceData::stuProperyUnit* GraphUnitOpt::polylineRuns(const KcGePoint2d* points, size_t count, double& minX,
+                                                      double& minY, double& maxX, double& maxY) const
+{
+    if (count == 0 || !m_pSpaceData)
+        return nullptr;
+    KyPointRuns runs(*m_pSpaceData, count);
+    KcGePoint2d previous = mapPoint(points[0].x, points[0].y);
+    Widen(previous, true, minX, minY, maxX, maxY);
+    for (size_t i = 1; i < count; ++i)
+    {
+        const KcGePoint2d point = mapPoint(points[i].x, points[i].y);
+        Widen(point, false, minX, minY, maxX, maxY);
+        runs.addChord(previous.x, previous.y, point.x, point.y);
+        previous = point;
+    }
+    return runs.finish();
+}
+
+SpaceData::stuLinesPropery* GraphUnitOpt::CreateLines(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                      double& minY, double& maxX, double& maxY)
+{
+    SpaceData::stuProperyUnit* first = polylineRuns(polyline.data(), polyline.size(), minX, minY, maxX, maxY);
+    if (!first)
+        return nullptr;
+    auto* record = static_cast<SpaceData::stuLinesPropery*>(std::calloc(1, sizeof(SpaceData::stuLinesPropery)));
+    if (!record)
+    {
+        KyPointRuns::freeRuns(first);
+        return nullptr;
+    }
+    record->pUnit = first;
+    return record;
+}
+
+SpaceData::stuTempDrawLinesPropery* GraphUnitOpt::CreateTempDrawLines(const KcArray<KcGePoint2d>& polyline,
+                                                                      double& minX, double& minY, double& maxX,
+                                                                      double& maxY)
+{
+    SpaceData::stuProperyUnit* first =
+        polylineRuns(polyline.asArrayPtr(), size_t(polyline.length()), minX, minY, maxX, maxY);
+    if (!first)
+        return nullptr;
+    auto* record = static_cast<SpaceData::stuTempDrawLinesPropery*>(
+        std::calloc(1, sizeof(SpaceData::stuTempDrawLinesPropery)));
+    if (!record)
+    {
+        KyPointRuns::freeRuns(first);
+        return nullptr;
+    }
+    record->pUnit = first;
+    return record;
 }
 
 bool GraphUnitOpt::TestCurrentIsDrawDashedLine(double factor) const
