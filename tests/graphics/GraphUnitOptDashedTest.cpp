@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -292,6 +293,53 @@ TEST_F(DashedBuilder, PlainPolylinesLeavingAndReenteringTheStoreGiveTwoRuns)
     outside.append(drawingPoint(-10, 10));
     EXPECT_EQ(builder.CreateTempDrawLines(outside, minX, minY, maxX, maxY), nullptr);
     EXPECT_NEAR(minX, -5000, 1e-6);
+}
+
+TEST_F(DashedBuilder, DashedCirclesRunThePatternOverTheirChords)
+{
+    const double radius = 50.0;
+    const KcGePoint3d centre(10, 20, 3);
+    const double step = GraphUnitOpt::DisperseStepOfViewRadius(builder.CalcDisperseViewRadius(radius)) * M_PI / 180;
+    const KcGePoint2d first(centre.x + radius, centre.y);
+    const KcGePoint2d second(centre.x + radius * std::cos(step), centre.y + radius * std::sin(step));
+    const double chord = std::hypot(second.x - first.x, second.y - first.y);
+    // Two dashes on the first chord: 0 - 0.3 and 0.6 - 0.9 of it.
+    const std::vector<double> pattern = {0.3 * chord, -0.3 * chord};
+    Points points;
+    ASSERT_TRUE(builder.CreateDashedCircle_WebNew(centre, radius, &pattern, points));
+    ASSERT_GE(points.size(), 6u);
+    const double along[4] = {0.0, 0.3, 0.6, 0.9};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(points[size_t(i)].first, first.x + along[i] * (second.x - first.x), 1e-4);
+        EXPECT_NEAR(points[size_t(i)].second, first.y + along[i] * (second.y - first.y), 1e-4);
+    }
+    // The next dash starts 0.2 of a dash into the second chord, not on the first.
+    EXPECT_GT(std::hypot(points[4].first - second.x, points[4].second - second.y), 0.1 * chord);
+    // Pieces come in pairs, every point within the circle's ring of chords.
+    EXPECT_EQ(points.size() % 2, 0u);
+    for (const auto& p : points)
+        EXPECT_LE(std::hypot(p.first - centre.x, p.second - centre.y), radius + 1e-9);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<double> pattern;
+        double radius;
+    };
+    const std::vector<Case> refused = {
+        {"too many repetitions", {0.01, -0.01}, 10.0}, // 2 pi 10 / 0.02 > 3000
+        {"zero pattern length", {0.0, 0.0}, 10.0},
+        {"radius not finite", {1, -1}, std::numeric_limits<double>::infinity()},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        Points none;
+        EXPECT_FALSE(builder.CreateDashedCircle_WebNew(centre, c.radius, &c.pattern, none));
+        EXPECT_TRUE(none.empty());
+    }
 }
 
 TEST_F(DashedBuilder, DashTestNeedsAPatternAndALongEnoughGap)

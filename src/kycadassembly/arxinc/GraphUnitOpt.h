@@ -311,6 +311,15 @@ public:
                                             double& maxX, double& maxY);
     SpaceData::stuTempDrawLinesPropery* CreateTempDrawLines(const KcArray<KcGePoint2d>& polyline, double& minX,
                                                             double& minY, double& maxX, double& maxY);
+    // Dashes the drawing circle (its z is ignored) with the unscaled pattern
+    // running on over its chords (vertices from 0 degrees by the dispersion
+    // step of its view radius, closing at 360), appending each piece's start
+    // and end. False, appending nothing, for a zero pattern length, more
+    // repetitions than the maximum dashed line number or input that is not
+    // finite, so that the caller draws the circle solid; otherwise true when
+    // `points` holds a point.
+    bool CreateDashedCircle_WebNew(const KcGePoint3d& centre, double radius, const std::vector<double>* pattern,
+                                   PointPairList& points) const;
     // True when the display parameters carry a simple or complex linetype
     // whose longest gap, times `factor` and the view scale, exceeds
     // c_dMinLineTypeSpace logical units.

@@ -17,6 +17,8 @@
 
 namespace
 {
+constexpr double kPi = 3.14159265358979323846;
+
 bool AllFinite(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -417,6 +419,47 @@ SpaceData::stuTempDrawLinesPropery* GraphUnitOpt::CreateTempDrawLines(const KcAr
     }
     record->pUnit = first;
     return record;
+}
+
+bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double radius,
+                                             const std::vector<double>* pattern, PointPairList& points) const
+{
+    if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
+        return false;
+    KcArray<double> elements;
+    double total = 0.0;
+    for (double v : *pattern)
+    {
+        elements.append(v);
+        total += std::fabs(v);
+    }
+    if (KyT::IsZero(total, KyBase::kDblEpsilon) || 2.0 * kPi * radius / total > m_iMaxDashedLineNum)
+        return false;
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
+    int index = 0;
+    double used = 0.0;
+    KcArray<Ky::stuLineSeg> pieces;
+    KcArray<Ky::stuLineSeg> pending;
+    double fromX = centre.x + radius;
+    double fromY = centre.y;
+    for (int t = step;; t += step)
+    {
+        const int degree = std::min(t, 360);
+        const double toX = centre.x + radius * c_aryCosValue[degree];
+        const double toY = centre.y + radius * c_arySinValue[degree];
+        pieces.removeAll();
+        KyT::CalcDashedLine2(fromX, fromY, toX, toY, elements, pieces, index, used, false, &pending);
+        for (int k = 0; k < pieces.length(); ++k)
+        {
+            points.emplace_back(pieces[k].x1, pieces[k].y1);
+            points.emplace_back(pieces[k].x2, pieces[k].y2);
+        }
+        if (degree == 360)
+            break;
+        fromX = toX;
+        fromY = toY;
+    }
+    return !points.empty();
 }
 
 bool GraphUnitOpt::TestCurrentIsDrawDashedLine(double factor) const
