@@ -170,6 +170,10 @@ TEST_F(VboPrimitives, DegenerateCurvesFileNothing)
         {"polyline of one point", [](GraphUnitOpt& b) { b.Lines_VBO({KcGePoint2d(0, 0)}, false, false); }, 0},
         {"3-D polyline of one point", [](GraphUnitOpt& b) { b.Lines3d_VBO({KcGePoint3d(0, 0, 0)}, false, false); },
          0},
+        {"arc with an angle that is not a number",
+         [](GraphUnitOpt& b) { b.Arc(KcGePoint3d(0, 0, 0), 1.0, std::nan(""), 1.0); }, 0},
+        {"ellipse with a radius that is not a number",
+         [](GraphUnitOpt& b) { b.Ellipse(KcGePoint2d(0, 0), std::nan(""), 1.0, 0.0); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,6 +354,7 @@ TEST_F(VboPrimitives, AreaFlagGoesWithFillsAndCachedRecordsWithoutPointsFileNoth
     const std::vector<Case> cases = {
         {"solid fill", [&] { builder.SolidFill({loop}, 0, 0, 4, 4, false, 255, false, false); }, true},
         {"wipeout", [&] { builder.WiepoutFill(loop, 0, 0, 4, 4, 0xFF00FF, true); }, true},
+        {"image", [&] { builder.Image(KcGePoint2d(1, 1), 3.0, 2.0, 0.5, 7); }, true},
         {"wide line piece",
          [&] {
              builder.PlLineFill(outline, 1.0, KcGePoint2d(0, 2), KcGePoint2d(4, 2), KcGePoint2d(0, 0),
