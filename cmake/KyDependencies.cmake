@@ -15,7 +15,7 @@ find_path(KY_RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 
 # glad: the OpenGL 3.3 core loader, generated at configure time by Debian's
 # glad program into the build folder. --reproducible keeps it off the network
-# (it uses the specification files shipped with the package). The program is
+# (it reads the OpenGL registry files installed with the package). The program is
 # looked up by name, since the first python3 on the PATH may lack the module.
 find_program(KY_GLAD_PROGRAM glad REQUIRED)
 set(KY_GLAD_DIR ${CMAKE_BINARY_DIR}/glad)

@@ -199,6 +199,12 @@ KYCAD_API void blendFunc(uint32_t sfactor, uint32_t dfactor);
 KYCAD_API void blendResetToCache();
 // glBindVertexArray unless `vao` is the cached one.
 KYCAD_API void kyBindVAO(uint32_t vao);
+// Deletes the vertex array `name` (nothing for 0) and sets it to 0; the cached
+// vertex array goes back to 0 first, so the cache never holds a name GL may
+// hand out again. The context that owns the name must be current.
+KYCAD_API void deleteVertexArray(uint32_t& name);
+// Deletes the buffer `name` (nothing for 0) and sets it to 0.
+KYCAD_API void deleteBuffer(uint32_t& name);
 KYCAD_API void setProjectionMatrixDirty();
 // Whether setProjectionMatrixDirty has been called.
 KYCAD_API bool isProjectionMatrixDirty();

@@ -1,29 +1,18 @@
 // The renderer's part of a clip boundary: deleting the GL objects of its
-// stencil outline. The entry points come from the current context through
-// GLFW, so nothing is called without one.
+// stencil outline, only while a context with loaded entry points is current.
+#include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
 #include "KyClipPoints.h"
+#include "KyGLProgram.h"
 #include "KyOpenGLWindows.h"
-
-namespace
-{
-using DeleteNames = void (*)(int count, const unsigned int* names);
-
-void deleteName(const char* function, uint32_t name)
-{
-    if (name == 0)
-        return;
-    if (auto remove = reinterpret_cast<DeleteNames>(glfwGetProcAddress(function)))
-        remove(1, &name);
-}
-} // namespace
 
 void KyClipPoints::deleteGLObjects(const stuOpenGLDraw& draw)
 {
-    if (!KyOpenGLWindows::isInitialized() || !glfwGetCurrentContext())
+    if (!KyOpenGLWindows::isInitialized() || !glfwGetCurrentContext() || !glad_glDeleteBuffers)
         return;
-    deleteName("glDeleteVertexArrays", draw.uiVao);
-    deleteName("glDeleteBuffers", draw.uiVbo);
-    deleteName("glDeleteBuffers", draw.uiEbo);
+    uint32_t vertexArray = draw.uiVao, vertexBuffer = draw.uiVbo, indexBuffer = draw.uiEbo;
+    GL::deleteVertexArray(vertexArray);
+    GL::deleteBuffer(vertexBuffer);
+    GL::deleteBuffer(indexBuffer);
 }

@@ -523,6 +523,23 @@ void kyBindVAO(uint32_t vao)
     glBindVertexArray(vao);
 }
 
+void deleteVertexArray(uint32_t& name)
+{
+    if (!name)
+        return;
+    kyBindVAO(0);
+    glDeleteVertexArrays(1, &name);
+    name = 0;
+}
+
+void deleteBuffer(uint32_t& name)
+{
+    if (!name)
+        return;
+    glDeleteBuffers(1, &name);
+    name = 0;
+}
+
 void setProjectionMatrixDirty()
 {
     g_state.projectionChanged = true;

@@ -16,22 +16,16 @@ namespace
 {
 void deleteBuffer(uint32_t& name)
 {
-    if (name) {
+    if (name)
         assertGlContext();
-        glDeleteBuffers(1, &name);
-        name = 0;
-    }
+    GL::deleteBuffer(name);
 }
 
 void deleteVertexArray(uint32_t& name)
 {
-    if (name) {
+    if (name)
         assertGlContext();
-        // The state cache must not keep a name GL may hand out again.
-        GL::kyBindVAO(0);
-        glDeleteVertexArrays(1, &name);
-        name = 0;
-    }
+    GL::deleteVertexArray(name);
 }
 
 KyGLVAO** newListSet(uint32_t* vbo)

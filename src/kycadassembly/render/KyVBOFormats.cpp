@@ -416,19 +416,9 @@ void KyGLWideLineMesh::clearGL()
 {
     if (m_vao || m_ebo || m_vbo)
         assertGlContext();
-    if (m_vao) {
-        GL::kyBindVAO(0);
-        glDeleteVertexArrays(1, &m_vao);
-        m_vao = 0;
-    }
-    if (m_ebo) {
-        glDeleteBuffers(1, &m_ebo);
-        m_ebo = 0;
-    }
-    if (m_vbo) {
-        glDeleteBuffers(1, &m_vbo);
-        m_vbo = 0;
-    }
+    GL::deleteVertexArray(m_vao);
+    GL::deleteBuffer(m_ebo);
+    GL::deleteBuffer(m_vbo);
     m_dirty = true;
 }
 
