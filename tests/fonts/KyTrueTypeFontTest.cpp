@@ -38,6 +38,7 @@ public:
     }
 
     bool smoothOutline(char16_t code, KyTTF::KyTtfInfo& info) { return createPpgForSmoothGlyph(m_data, info, code); }
+    void processAgain(char16_t code) { processContour(*m_data->cache.at(code)); }
     size_t cachedGlyphs() const { return m_data->cache.size(); }
 };
 
@@ -191,6 +192,11 @@ TEST(KyTrueTypeFont, SpacesHaveNoTrianglesAndTheSquaredScaleAdvanceAsBox)
         EXPECT_EQ(outline.advance[0], space->advance[0]) << int(code);
         EXPECT_EQ(boxOf(*outline.box).high.x, box.high.x) << int(code);
     }
+    // Another unmapped code draws the face's missing-glyph shape.
+    ASSERT_FALSE(font.hasCharacter(0xE000));
+    const KyTTF::KyTtfInfo* missing = font.glyph(0xE000);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->triangles.empty());
 }
 
 TEST(KyTrueTypeFont, EveryMappedCodeAnswersWithTrianglesOnItsOwnPoints)
@@ -354,6 +360,25 @@ TEST(KyTrueTypeFont, SyntheticItalicSlantsUprightFacesOnly)
     EXPECT_NEAR(slanted.high.y, upright.high.y, 1e-9);
     const double shear = std::tan(0.3490658503988659);
     EXPECT_NEAR(slanted.high.x - slanted.low.x, upright.high.x - upright.low.x + shear * upright.high.y, 1e-6);
+}
+
+TEST(KyTrueTypeFont, ProcessingAGlyphTwiceChangesNothing)
+{
+    ProbedFont italic;
+    ASSERT_EQ(italic.open(kDejaVu, "", KyTrueTypeContent::kItalic), 0);
+    for (char16_t code : {u'O', u'8'})
+    {
+        const KyTTF::KyTtfInfo* info = italic.glyph(code);
+        ASSERT_NE(info, nullptr);
+        const KcArray<KcGePoint3d> points = info->polygon.points;
+        const std::vector<int> contours = info->contours, triangles = info->triangles;
+        const Box box = boxOf(info->box);
+        italic.processAgain(code);
+        EXPECT_TRUE(info->polygon.points == points) << char(code);
+        EXPECT_EQ(info->contours, contours);
+        EXPECT_EQ(info->triangles, triangles);
+        EXPECT_EQ(boxOf(info->box).high.x, box.high.x);
+    }
 }
 
 TEST(KyTrueTypeFont, CurveOutlineKeepsTheQuadraticControlPoints)
