@@ -6,7 +6,7 @@
 
 using namespace KyTTF;
 
-TEST(GlyphOutline, BernsteinCoefficientsOfKnownDegrees)
+TEST(OutlineFlattening, BernsteinCoefficientsOfKnownDegrees)
 {
     struct Case
     {
@@ -35,7 +35,7 @@ TEST(GlyphOutline, BernsteinCoefficientsOfKnownDegrees)
     EXPECT_NEAR(sum, 1.0, 1e-12);
 }
 
-TEST(GlyphOutline, QuadraticContourIsSampledFiveTimesPerCurveAndClosed)
+TEST(OutlineFlattening, QuadraticContourIsSampledFiveTimesPerCurveAndClosed)
 {
     // Starts on a control point: the walk begins at the first on-curve point.
     const KYPOINT contour[] = {{50, 100, 0}, {100, 0, 1}, {0, 0, 1}};
@@ -52,7 +52,7 @@ TEST(GlyphOutline, QuadraticContourIsSampledFiveTimesPerCurveAndClosed)
     EXPECT_EQ(flattenOutlineContour(contour, 2, out), 0);
 }
 
-TEST(GlyphOutline, ControlRunBeyondTheCoefficientArrayIsTakenPointByPoint)
+TEST(OutlineFlattening, ControlRunBeyondTheCoefficientArrayIsTakenPointByPoint)
 {
     std::vector<KYPOINT> contour{{0, 0, 1}};
     for (int i = 0; i < 60; ++i)
@@ -62,7 +62,7 @@ TEST(GlyphOutline, ControlRunBeyondTheCoefficientArrayIsTakenPointByPoint)
     EXPECT_EQ(flattenOutlineContour(contour.data(), static_cast<int>(contour.size()), out), 63);
 }
 
-TEST(GlyphOutline, CurveOutlineKeepsControlPointsAndTheirMidpoints)
+TEST(OutlineFlattening, CurveOutlineKeepsControlPointsAndTheirMidpoints)
 {
     // A cubic-tagged point first: the walk starts at the first point tagged 1.
     const KYPOINT contour[] = {{0, 50, 2}, {0, 0, 1}, {100, 0, 1}, {100, 0, 1}, {150, 50, 0}, {100, 100, 0}};

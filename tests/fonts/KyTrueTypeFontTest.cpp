@@ -269,7 +269,7 @@ TEST(KyTrueTypeFont, CutFontsNeverReadPastTheirData)
     }
 }
 
-TEST(KyTrueTypeFont, FreedGlyphsAreBuiltAgain)
+TEST(KyTrueTypeFont, FreedCharactersAreBuiltAgain)
 {
     ProbedFont font;
     ASSERT_EQ(font.open(kDejaVu), 0);
@@ -362,7 +362,7 @@ TEST(KyTrueTypeFont, SyntheticItalicSlantsUprightFacesOnly)
     EXPECT_NEAR(slanted.high.x - slanted.low.x, upright.high.x - upright.low.x + shear * upright.high.y, 1e-6);
 }
 
-TEST(KyTrueTypeFont, ProcessingAGlyphTwiceChangesNothing)
+TEST(KyTrueTypeFont, ProcessingACharacterTwiceChangesNothing)
 {
     ProbedFont italic;
     ASSERT_EQ(italic.open(kDejaVu, "", KyTrueTypeContent::kItalic), 0);
