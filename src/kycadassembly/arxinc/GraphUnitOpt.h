@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "KcArray.h"
@@ -254,6 +255,76 @@ public:
     // whether an end point was removed.
     static bool ToolDisperseNurbCurveStatic(const KcGeNurbCurve2d& curve, KcArray<KcGePoint2d>& points,
                                             KcGePoint2d& minPoint, KcGePoint2d& maxPoint, bool& dropped);
+    // ---- simple linetypes ----
+    // Point pairs of drawn pieces in drawing coordinates: start, then end.
+    using PointPairList = std::vector<std::pair<double, double>>;
+    // Dashes the logical segment, clipped to the store's range, with
+    // `pattern` (drawing units, times the view scale), walking from the end
+    // with the smaller x; pieces go into units of at most
+    // c_uiMaxCoordArraySize points, two per piece. Element 0 of every
+    // repetition is kept whatever its sign; the last piece ends at the
+    // segment's end. Nothing visible: null. Shorter than c_dMinLineTypeSpace
+    // along its walking axis: one unit of the two end points with
+    // `solidWhenShort`, else null. No pattern, a zero pattern length or more
+    // repetitions than the maximum dashed line number: one unit of the two
+    // end points. `last`, when given, receives the last unit. The caller owns
+    // the record (SpaceData::FreePropDataDashedLine).
+    SpaceData::stuDashedLinePropery* CreateDashedLine(double x1, double y1, double x2, double y2,
+                                                      const std::vector<double>* pattern, bool solidWhenShort,
+                                                      SpaceData::stuDashedLineProperyUnit** last) const;
+    // Dashes the drawing segment with `pattern` (drawing units, unscaled),
+    // walking from the end with the smaller x. A segment shorter than
+    // c_dMinLineTypeSpace logical units along its walking axis is appended
+    // whole with `solidWhenShort`, else nothing. An empty pattern, a zero
+    // pattern length, more repetitions than the maximum dashed line number or
+    // input that is not finite append the whole segment. Only the walk's
+    // first element is drawn whatever its sign; a walk ending inside a gap
+    // ends with a zero-length piece at the end point; one stopped at the
+    // repetition limit keeps what it made. True when `points` holds a point.
+    bool CreateDashedLine_WebNew(double x1, double y1, double x2, double y2, const std::vector<double>* pattern,
+                                 PointPairList& points, bool solidWhenShort) const;
+    // Dashes every segment of the drawing polyline afresh, as
+    // CreateDashedLine with solid-when-short set, all units chained into one
+    // record; the extents receive the box of every mapped vertex (untouched
+    // for an empty polyline). Null when no segment made a unit.
+    SpaceData::stuDashedLinePropery* CreateDashedLines(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                       double& minY, double& maxX, double& maxY,
+                                                       const std::vector<double>* pattern);
+    // The same in drawing coordinates with CreateDashedLine_WebNew, onto one
+    // list; the extents are those of the given vertices. True when `points`
+    // holds a point afterwards.
+    bool CreateDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                  double& maxX, double& maxY, const std::vector<double>* pattern,
+                                  PointPairList& points);
+    // Dashes the drawing polyline with the pattern (times the view scale)
+    // running on across its vertices; segments outside the store's range are
+    // skipped and leave the pattern where it was. Extents as
+    // CreateDashedLines. Null for fewer than two vertices or nothing visible.
+    SpaceData::stuDashedLinePropery* CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                               double& minX, double& minY, double& maxX,
+                                                               double& maxY, const std::vector<double>* pattern);
+    // The drawing polyline as runs of connected logical points clipped to
+    // the store's range: a run ends where the polyline leaves the range.
+    // The extents receive the box of every mapped vertex (untouched for an
+    // empty polyline). Null when nothing is visible.
+    SpaceData::stuLinesPropery* CreateLines(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                            double& maxX, double& maxY);
+    SpaceData::stuTempDrawLinesPropery* CreateTempDrawLines(const KcArray<KcGePoint2d>& polyline, double& minX,
+                                                            double& minY, double& maxX, double& maxY);
+    // Dashes the drawing circle (its z is ignored) with the unscaled pattern
+    // running on over its chords (vertices from 0 degrees by the dispersion
+    // step of its view radius, closing at 360), appending each piece's start
+    // and end. False, appending nothing, for a zero pattern length, more
+    // repetitions than the maximum dashed line number or input that is not
+    // finite, so that the caller draws the circle solid; otherwise true when
+    // `points` holds a point.
+    bool CreateDashedCircle_WebNew(const KcGePoint3d& centre, double radius, const std::vector<double>* pattern,
+                                   PointPairList& points) const;
+    // True when the display parameters carry a simple or complex linetype
+    // whose longest gap, times `factor` and the view scale, exceeds
+    // c_dMinLineTypeSpace logical units.
+    bool TestCurrentIsDrawDashedLine(double factor) const;
+
     // Clips a drawing segment to the store's range: true with the visible
     // part in drawing coordinates, false (arguments then logical) when none is.
     bool ToolLineClip(double& x1, double& y1, double& x2, double& y2);
@@ -270,6 +341,9 @@ private:
     // A property unit for the logical box, as every property primitive asks.
     bool buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2,
                            bool clipAsSegment, bool marker, double drawOrderOffset);
+    // The visible runs of a drawing polyline, with the mapped extents.
+    SpaceData::stuProperyUnit* polylineRuns(const KcGePoint2d* points, size_t count, double& minX, double& minY,
+                                            double& maxX, double& maxY) const;
     // A point mapped coordinate by coordinate through the whole DToL.
     KcGePoint2d mapPoint(double x, double y) const;
     double viewScale() const;
