@@ -1,0 +1,60 @@
+#include "fonts/KyTrueTypeTriangulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A wavy outline of 1,000 vertices around the origin with 50 small square holes inside it.
+struct OutlineWithHoles
+{
+    std::vector<KcGePoint3d> points;
+    std::vector<int> group;
+
+    OutlineWithHoles()
+    {
+        const int outer = 1000;
+        group.push_back(outer);
+        for (int i = 0; i < outer; ++i)
+        {
+            const double a = 2 * M_PI * i / outer;
+            const double r = 100 + (i % 2 ? 4 : -4);
+            points.emplace_back(r * std::cos(a), r * std::sin(a), 0);
+            group.push_back(i);
+        }
+        for (int h = 0; h < 50; ++h)
+        {
+            const double x = -55 + 11 * (h % 10), y = -30 + 13 * (h / 10);
+            group.push_back(-4);
+            const double xs[] = {x, x, x + 5, x + 5};
+            const double ys[] = {y, y + 5, y + 5, y};
+            for (int k = 0; k < 4; ++k)
+            {
+                group.push_back(static_cast<int>(points.size()));
+                points.emplace_back(xs[k], ys[k], 0);
+            }
+        }
+    }
+};
+
+void BM_TriangulateGroupWithHoles(benchmark::State& state)
+{
+    const OutlineWithHoles shape;
+    const KcGeVector3d up(0, 0, 1);
+    std::vector<int> triangles;
+    for (auto _ : state)
+    {
+        triangles.clear();
+        KyTTF::TriangulationContext context;
+        context.triangles = &triangles;
+        context.pointCount = static_cast<int>(shape.points.size());
+        context.points = shape.points.data();
+        KyTTF::triangulateGroup(context, static_cast<int>(shape.group.size()), shape.group.data(), &up);
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles.size() / 4);
+}
+BENCHMARK(BM_TriangulateGroupWithHoles)->Unit(benchmark::kMillisecond);
+} // namespace
