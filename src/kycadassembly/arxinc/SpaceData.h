@@ -908,6 +908,11 @@ public:
     // current, true.
     bool clearAllVBO();
 
+    // Appends every pooled unit of kind 0x29, block by block and slot by
+    // slot, to `units` (which is not emptied first); true when `units` is not
+    // empty afterwards.
+    bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
+
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
     // Number of unit pool blocks the store has allocated.
