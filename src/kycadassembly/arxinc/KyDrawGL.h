@@ -16,8 +16,10 @@
 class KYCAD_API KyDrawGL
 {
 public:
+    // The colour of every later call: opaque white until set.
+    static KyPixel s_color;
+
     static void setDrawColor(const KyPixel& color);
-    static KyPixel drawColor();
 
     // GL_LINES over `count` vertices of `components` floats: 0-1, 2-3, ...
     static void drawLines(float* points, int components, int count);

@@ -18,8 +18,6 @@ constexpr int kColourSlot = 0;
 constexpr int kMaxVertices = 65535;
 constexpr float kFullTurn = 6.2831855f;
 
-KyPixel g_colour(0xFFFFFFFFu);
-
 std::vector<uint16_t> countingIndices(int count)
 {
     std::vector<uint16_t> indices(static_cast<size_t>(count));
@@ -39,8 +37,8 @@ void drawThrowAway(const void* vertices, size_t vertexBytes, int components, con
         return;
     program->use();
     program->ky_setUniformsForBuiltins(KyOpenGLRenderingManage::getCurrent());
-    program->ky_setUniformLocationWith4f(kColourSlot, g_colour.r / 255.0f, g_colour.g / 255.0f,
-                                         g_colour.b / 255.0f, 1.0f);
+    program->ky_setUniformLocationWith4f(kColourSlot, KyDrawGL::s_color.r / 255.0f,
+                                         KyDrawGL::s_color.g / 255.0f, KyDrawGL::s_color.b / 255.0f, 1.0f);
 
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
@@ -77,14 +75,11 @@ void drawInOrder(const float* points, int components, int count, GLenum mode)
 }
 } // namespace
 
+KyPixel KyDrawGL::s_color(0xFFFFFFFFu);
+
 void KyDrawGL::setDrawColor(const KyPixel& color)
 {
-    g_colour = color;
-}
-
-KyPixel KyDrawGL::drawColor()
-{
-    return g_colour;
+    s_color = color;
 }
 
 void KyDrawGL::drawLines(float* points, int components, int count)
