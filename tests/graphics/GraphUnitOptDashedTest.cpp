@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KyViewData.h"
+#include "SpaceData.h"
 
 namespace
 {
@@ -340,6 +342,106 @@ TEST_F(DashedBuilder, DashedCirclesRunThePatternOverTheirChords)
         EXPECT_FALSE(builder.CreateDashedCircle_WebNew(centre, c.radius, &c.pattern, none));
         EXPECT_TRUE(none.empty());
     }
+}
+
+TEST_F(DashedBuilder, DashedArcsRunThePatternToTheirEnd)
+{
+    const KcGePoint2d centre(100, 200);
+    const double radius = 10.0;
+    const double quarter = std::acos(-1.0) / 2;
+    // A quarter turn, 15.7 long, with a gap of 3 after dashes of 1: the arc
+    // ends in a gap, which still shows its end point.
+    const std::vector<double> pattern = {1.0, -3.0};
+    Points points;
+    ASSERT_TRUE(builder.CreateDashedArc_WebNew(centre, radius, 0.0, quarter, &pattern, points));
+    ASSERT_EQ(points.size() % 2, 0u);
+    EXPECT_NEAR(points.front().first, centre.x + radius, 1e-9);
+    EXPECT_NEAR(points.front().second, centre.y, 1e-9);
+    // The end point is drawn although the walk ends in a gap.
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const std::pair<double, double>& p) {
+        return std::hypot(p.first - centre.x, p.second - centre.y - radius) < 1e-6;
+    }));
+    for (const auto& p : points)
+        EXPECT_LE(std::hypot(p.first - centre.x, p.second - centre.y), radius + 1e-9);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<double> pattern;
+        double start;
+        double end;
+    };
+    const std::vector<Case> refused = {
+        {"too many repetitions", {0.002, -0.003}, 0.0, quarter}, // 15.7 / 0.005 > 3000
+        {"zero pattern length", {0.0, -0.0}, 0.0, quarter},
+        {"start angle not a number", {1, -1}, std::nan(""), quarter},
+        {"pattern not finite", {1, -std::numeric_limits<double>::infinity()}, 0.0, quarter},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        Points none;
+        EXPECT_FALSE(builder.CreateDashedArc_WebNew(centre, radius, c.start, c.end, &c.pattern, none));
+        EXPECT_TRUE(none.empty());
+    }
+
+    // Beyond one turn: 1000 degrees is walked as 280, from the start angle on.
+    const double degree = std::acos(-1.0) / 180;
+    Points far;
+    EXPECT_TRUE(builder.CreateDashedArc_WebNew(centre, radius, 0.0, 1000 * degree, &pattern, far));
+    for (const auto& p : far)
+    {
+        double angle = std::atan2(p.second - centre.y, p.first - centre.x) / degree;
+        if (angle < -1e-6)
+            angle += 360.0;
+        EXPECT_LE(angle, 280.0 + 1e-6);
+        // On chords of at most 28 degrees.
+        const double distance = std::hypot(p.first - centre.x, p.second - centre.y);
+        EXPECT_LE(distance, radius + 1e-9);
+        EXPECT_GE(distance, radius * std::cos(14 * degree) - 1e-9);
+    }
+}
+
+TEST_F(DashedBuilder, RecordCurvesAreDashedInsideTheStore)
+{
+    auto pieceCount = [](const SpaceData::stuDashedLinePropery* record) {
+        uint32_t count = 0;
+        for (const SpaceData::stuProperyUnit* unit = record ? record->pUnit : nullptr; unit; unit = unit->pNext)
+            count += unit->uiCount;
+        return count / 2;
+    };
+    // A circle of 20000 logical units around the store's centre, a pattern of
+    // 2000 on, 2000 off: about 31 dashes.
+    const double mid = 536870912.0;
+    const std::vector<double> pattern = {drawing(2000), -drawing(2000)};
+    SpaceData::stuDashedLinePropery* circle = builder.CreateDashedCircle(KcGePoint3d(mid, mid, 0), 20000, &pattern);
+    EXPECT_NEAR(double(pieceCount(circle)), 2 * std::acos(-1.0) * 20000 / 4000, 3.0);
+    SpaceData::FreePropDataDashedLine(circle);
+
+    SpaceData::stuDashedLinePropery* ellipse =
+        builder.CreateDashedEllipse(KcGePoint2d(mid, mid), 20000, 10000, 0.5, &pattern);
+    EXPECT_GT(pieceCount(ellipse), 15u);
+    EXPECT_LT(pieceCount(ellipse), 35u);
+    SpaceData::FreePropDataDashedLine(ellipse);
+    EXPECT_EQ(builder.CreateDashedEllipse(KcGePoint2d(mid, mid), 0, 0, 0, &pattern), nullptr);
+
+    // The arc in drawing coordinates: a half turn, its end in a gap still marked.
+    const KcGePoint2d centre = drawingPoint(mid, mid);
+    SpaceData::stuDashedLinePropery* arc =
+        builder.CreateDashedArc(centre, drawing(20000), 0.0, std::acos(-1.0), &pattern);
+    ASSERT_NE(arc, nullptr);
+    const SpaceData::stuProperyUnit* first = arc->pUnit;
+    EXPECT_NEAR(double(first->puiX[0]), mid + 20000, 2.0);
+    EXPECT_NEAR(double(first->puiY[0]), mid, 2.0);
+    bool endShown = false;
+    for (const SpaceData::stuProperyUnit* unit = first; unit; unit = unit->pNext)
+        for (uint32_t i = 0; i < unit->uiCount; ++i)
+            endShown |= std::fabs(double(unit->puiX[i]) - (mid - 20000)) < 2.0 && std::fabs(unit->puiY[i] - mid) < 2.0;
+    EXPECT_TRUE(endShown) << "the half turn ends in a gap, its end still marked";
+    SpaceData::FreePropDataDashedLine(arc);
+
+    // Wholly outside the store: nothing.
+    EXPECT_EQ(builder.CreateDashedCircle(KcGePoint3d(-1e6, -1e6, 0), 20000, &pattern), nullptr);
 }
 
 TEST_F(DashedBuilder, DashTestNeedsAPatternAndALongEnoughGap)

@@ -120,6 +120,24 @@ TEST(SpaceDataMemPools, DestroyingOrResettingAStoreFreesEveryCollection)
     fillEveryFormat(store);
 }
 
+TEST(SpaceDataMemPools, ResettingAStoreWithAViewKeepsTheSevenMapsEmpty)
+{
+    KyViewBase view(nullptr); // a view without a window
+    SpaceData store(&view);
+    fillEveryFormat(store);
+    ASSERT_EQ(store.getVboMemPools().size(), 7u);
+    const std::vector<SpaceData::MemPoolLayerMap*> maps = store.getAlllMemPoolsForDraw();
+    EXPECT_TRUE(store.ReSet());
+    EXPECT_TRUE(store.getVboMemPools().empty());
+    EXPECT_EQ(store.getAlllMemPoolsForDraw(), maps);
+    for (const SpaceData::MemPoolLayerMap* layers : store.getAlllMemPoolsForDraw())
+        EXPECT_TRUE(layers->empty());
+    // The store files into new collections afterwards.
+    fillEveryFormat(store);
+    EXPECT_EQ(store.getVboMemPools().size(), 7u);
+    EXPECT_EQ(store.getAlllMemPoolsForDraw()[1]->at(4)->size(), 1u);
+}
+
 TEST(SpaceDataMemPools, LayerMapsAreSharedByEveryFormOfTheLookup)
 {
     SpaceData store(nullptr);

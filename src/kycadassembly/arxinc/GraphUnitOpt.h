@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ class KcGeCircArc2d;
 class KcGeEllipArc2d;
 class KcGeMatrix3d;
 class KcGeNurbCurve2d;
+class KcGeVector3d;
 class KyClipPoints;
 class KyViewData;
 
@@ -168,6 +170,58 @@ public:
         const KcGeMatrix3d* matrix, int mode, double value);
     void TempDrawLines(const KcArray<KcGePoint2d>& points);
 
+    // ---- GPU geometry builders ----
+    // Each builds at most one OpenGL-object unit whose vertices sit in the
+    // store's vertex pools of the current layer key and colour, deciding at
+    // the view scale between continuous, dashed and dispersed geometry: a
+    // primitive is dashed when the display parameters carry a pattern (or
+    // complex units) whose longest gap spans c_dMinLineTypeSpace logical units.
+    // Nothing is built for a hidden primitive or a unit the store refuses; a
+    // unit left without an object goes back to the store.
+    //
+    // A single line, counted against the regeneration's limit; continuous
+    // lines go straight into the layer's line pool (GPU subkind 1).
+    void Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end);
+    // A polyline of at least two points; `continuous` runs a simple pattern
+    // on across its vertices, else it restarts at each one.
+    void Lines_VBO(const std::vector<KcGePoint2d>& points, bool complexPerSegment, bool continuous);
+    // A 3-D polyline, never patterned.
+    void Lines3d_VBO(const std::vector<KcGePoint3d>& points, bool complexPerSegment, bool continuous);
+    // A counter-clockwise arc; nothing for a negative radius. Dispersed when
+    // the pattern cannot walk it.
+    void Arc_VBO(const KcGePoint3d& center, double radius, double startAngle, double endAngle);
+    void circle_VBO(KcGePoint3d center, double radius);
+    // Nothing when a radius is zero within 1e-10.
+    void Ellipse_VBO(KcGePoint2d center, double majorRadius, double minorRadius, double rotation);
+    // A point at z = 0.
+    void Point_VBO(const KcGePoint3d& point);
+    // A ray (kind 1) or construction line (kind 0); its unit covers the
+    // store's whole range.
+    void xLine_VBO(const KcGePoint3d& base, KcGeVector3d direction, int kind);
+    // Hatch pattern segments in drawing coordinates, in blocks of 2560.
+    void PatternFill_VBO(double minX, double minY, double maxX, double maxY, const KcArray<Ky::stuLineSeg>& segments);
+    void SolidFill_VBO(const std::vector<stuLoop>& loops, double minX, double minY, double maxX, double maxY,
+                       bool flag, uint8_t value, bool flag2, bool flag3);
+    void WiepoutFill_VBO(const stuLoop& loop, double minX, double minY, double maxX, double maxY, uint32_t color,
+                         bool frame);
+    // Pieces of a wide polyline; widths are stored as width x view scale,
+    // saturated to the signed 64-bit range.
+    void PlLineFill_VBO_WebNew(const KcArray<KcGePoint2d>& outline, double width, KcGePoint2d segmentStart,
+                               KcGePoint2d segmentEnd, KcGePoint2d boxMin, KcGePoint2d boxMax, bool flag);
+    void PlArcFill_VBO(const KcGePoint2d& center, double radius, double startAngle, double endAngle,
+                       const KcArray<KcGePoint2d>& outline, double width, KcGePoint2d boxMin, KcGePoint2d boxMax,
+                       bool disperse);
+    // Takes `shapes` over on every path.
+    void PlDashedLineFill_VBO_WebNew(const std::vector<stuPlDashedFillUnit>& pieces, KcGePoint2d boxMin,
+                                     KcGePoint2d boxMax, double width, SpaceData::stuUnitDoubleArray* shapes);
+    void Image(const KcGePoint2d& insertion, double width, double height, double rotation, uint32_t textureId);
+    // Cached render records; nothing when none of them has a point.
+    void drawODDrawingEntity_VBO(const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records,
+                                 const KcGeMatrix3d* matrix, int mode, double value);
+    void drawODDrawingEntity_VBO_SimplifyData2d(
+        const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records,
+        const KcGeMatrix3d* matrix, int mode, double value);
+
     // ---- primitives building property units ----
     // A pick-only line unit; nothing while the line graphic property is hidden.
     void SelectLine(const KcGePoint3d& start, const KcGePoint3d& end);
@@ -320,6 +374,27 @@ public:
     // `points` holds a point.
     bool CreateDashedCircle_WebNew(const KcGePoint3d& centre, double radius, const std::vector<double>* pattern,
                                    PointPairList& points) const;
+    // Dashes the drawing arc (radians, counter-clockwise; a span beyond one
+    // turn is reduced by whole turns) with the unscaled pattern running on
+    // over its chords, an arc ending in a gap showing its end. False,
+    // appending nothing, for a start angle that is not a number, a zero
+    // pattern length or more repetitions than the maximum dashed line number;
+    // otherwise true when `points` holds a point.
+    bool CreateDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle, double endAngle,
+                                const std::vector<double>* pattern, PointPairList& points) const;
+    // The record forms of the dashed curves: chords clipped to the store's
+    // range and dashed with the pattern times the view scale, pieces stored
+    // as CreateDashedLine stores them. Null when no piece was made.
+    // The arc is given in drawing coordinates.
+    SpaceData::stuDashedLinePropery* CreateDashedArc(const KcGePoint2d& centre, double radius, double startAngle,
+                                                     double endAngle, const std::vector<double>* pattern) const;
+    // The circle and the ellipse are given in logical coordinates; the
+    // ellipse's walk stops where its step leaves the step table.
+    SpaceData::stuDashedLinePropery* CreateDashedCircle(const KcGePoint3d& centre, double radius,
+                                                        const std::vector<double>* pattern) const;
+    SpaceData::stuDashedLinePropery* CreateDashedEllipse(const KcGePoint2d& centre, double majorRadius,
+                                                         double minorRadius, double rotation,
+                                                         const std::vector<double>* pattern) const;
     // True when the display parameters carry a simple or complex linetype
     // whose longest gap, times `factor` and the view scale, exceeds
     // c_dMinLineTypeSpace logical units.
@@ -346,6 +421,24 @@ private:
                                             double& maxX, double& maxY) const;
     // A point mapped coordinate by coordinate through the whole DToL.
     KcGePoint2d mapPoint(double x, double y) const;
+    // A point mapped by the scale and translation terms of DToL, and one
+    // mapped by the whole matrix applied to (x, y, 0).
+    KcGePoint2d mapByTerms(double x, double y) const;
+    KcGePoint2d mapByMatrix(double x, double y) const;
+    // A unit of a GPU primitive for the logical box, as the store gives it.
+    bool requestUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2);
+    // Files `object` on `unit`, or returns the unit when there is no object.
+    void fileObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags, bool noPoint);
+    // Whether the current primitive is patterned at the view scale.
+    bool dashRuleMet() const;
+    // The unit of a shown wide-polyline piece for its drawing box, and its
+    // record holding the mapped outline and the width at the view scale;
+    // false, with nothing left, when either cannot be had.
+    template <typename Record>
+    bool widePieceUnit(KcGePoint2d boxMin, KcGePoint2d boxMax, const KcArray<KcGePoint2d>& outline, double width,
+                       SpaceData::stuGraphUnit*& unit, Record*& record);
+    // An area unit for the logical box holding the object `build` makes.
+    void fileCachedRecords(const KcGePoint3d& low, const KcGePoint3d& high, const std::function<void*()>& build);
     double viewScale() const;
 
     int64_t m_llExData = 0;

@@ -13,6 +13,7 @@
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyNumeric.h"
+#include "graphics/KyDisperseWalks.h"
 #include "graphics/KyPointRuns.h"
 
 namespace
@@ -177,6 +178,112 @@ void Widen(const KcGePoint2d& p, bool first, double& minX, double& minY, double&
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
 }
+
+// The pattern times `scale`, as the continuing walk reads it.
+KcArray<double> ScaledPattern(const std::vector<double>& pattern, double scale)
+{
+    KcArray<double> scaled;
+    for (double v : pattern)
+        scaled.append(v * scale);
+    return scaled;
+}
+
+// Sum of the absolute pattern elements.
+double PatternLength(const std::vector<double>& pattern)
+{
+    double total = 0.0;
+    for (double v : pattern)
+        total += std::fabs(v);
+    return total;
+}
+
+// Calls `chord` (x1, y1, x2, y2) for the chords of a circle from 0 degrees
+// by `step` whole degrees, closing at 360, at the table positions.
+template <typename Chord>
+void ForCircleChords(double cx, double cy, double radius, int step, Chord chord)
+{
+    double fromX = cx + radius;
+    double fromY = cy;
+    for (int t = step;; t += step)
+    {
+        const int degree = std::min(t, 360);
+        const double toX = cx + radius * GraphUnitOpt::c_aryCosValue[degree];
+        const double toY = cy + radius * GraphUnitOpt::c_arySinValue[degree];
+        chord(fromX, fromY, toX, toY);
+        if (degree == 360)
+            return;
+        fromX = toX;
+        fromY = toY;
+    }
+}
+
+// Dashes the chords of a curve in drawing coordinates one after another with
+// one phase and one pending list, appending each piece's start and end.
+class ChordPointDasher
+{
+public:
+    ChordPointDasher(const std::vector<double>& pattern, GraphUnitOpt::PointPairList& points)
+        : m_pattern(ScaledPattern(pattern, 1.0)), m_points(points)
+    {
+    }
+
+    void chord(double x1, double y1, double x2, double y2, bool last)
+    {
+        m_pieces.removeAll();
+        KyT::CalcDashedLine2(x1, y1, x2, y2, m_pattern, m_pieces, m_index, m_used, last, &m_pending);
+        for (int k = 0; k < m_pieces.length(); ++k)
+        {
+            m_points.emplace_back(m_pieces[k].x1, m_pieces[k].y1);
+            m_points.emplace_back(m_pieces[k].x2, m_pieces[k].y2);
+        }
+    }
+
+private:
+    KcArray<double> m_pattern;
+    GraphUnitOpt::PointPairList& m_points;
+    int m_index = 0;
+    double m_used = 0.0;
+    KcArray<Ky::stuLineSeg> m_pieces;
+    KcArray<Ky::stuLineSeg> m_pending;
+};
+
+// Dashes the chords of a curve in the store's logical coordinates one after
+// another with one phase, clipping each to the store's range, into the
+// pieces of a record.
+class ChordRecordDasher
+{
+public:
+    ChordRecordDasher(SpaceData& store, KcArray<double> pattern, bool keepPending)
+        : m_store(store), m_pattern(std::move(pattern)), m_keepPending(keepPending),
+          m_units(std::make_unique<DashPieceUnits>())
+    {
+    }
+
+    void chord(double x1, double y1, double x2, double y2, bool last)
+    {
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (!m_store.LineClipNoModifyParam(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+            return;
+        m_pieces.removeAll();
+        KyT::CalcDashedLine2(gx1, gy1, gx2, gy2, m_pattern, m_pieces, m_index, m_used, last,
+                             m_keepPending ? &m_pending : nullptr);
+        for (int k = 0; k < m_pieces.length(); ++k)
+            m_units->addPiece(m_pieces[k].x1, m_pieces[k].y1, m_pieces[k].x2, m_pieces[k].y2);
+    }
+
+    SpaceData::stuDashedLinePropery* finish() { return m_units->finish(nullptr); }
+
+private:
+    SpaceData& m_store;
+    KcArray<double> m_pattern;
+    bool m_keepPending;
+    int m_index = 0;
+    double m_used = 0.0;
+    KcArray<Ky::stuLineSeg> m_pieces;
+    KcArray<Ky::stuLineSeg> m_pending;
+    std::unique_ptr<DashPieceUnits> m_units;
+};
 } // namespace
 
 SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, double y1, double x2, double y2,
@@ -338,11 +445,7 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateContinueDashedLines(const s
 {
     if (polyline.size() < 2 || !m_pSpaceData)
         return nullptr;
-    const double scale = viewScale();
-    KcArray<double> scaled;
-    if (pattern)
-        for (double v : *pattern)
-            scaled.append(v * scale);
+    const KcArray<double> scaled = pattern ? ScaledPattern(*pattern, viewScale()) : KcArray<double>();
     int index = 0;
     double used = 0.0;
     KcArray<Ky::stuLineSeg> pieces;
@@ -426,39 +529,14 @@ bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double r
 {
     if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
         return false;
-    KcArray<double> elements;
-    double total = 0.0;
-    for (double v : *pattern)
-    {
-        elements.append(v);
-        total += std::fabs(v);
-    }
+    const double total = PatternLength(*pattern);
     if (KyT::IsZero(total, KyBase::kDblEpsilon) || 2.0 * kPi * radius / total > m_iMaxDashedLineNum)
         return false;
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
-    int index = 0;
-    double used = 0.0;
-    KcArray<Ky::stuLineSeg> pieces;
-    KcArray<Ky::stuLineSeg> pending;
-    double fromX = centre.x + radius;
-    double fromY = centre.y;
-    for (int t = step;; t += step)
-    {
-        const int degree = std::min(t, 360);
-        const double toX = centre.x + radius * c_aryCosValue[degree];
-        const double toY = centre.y + radius * c_arySinValue[degree];
-        pieces.removeAll();
-        KyT::CalcDashedLine2(fromX, fromY, toX, toY, elements, pieces, index, used, false, &pending);
-        for (int k = 0; k < pieces.length(); ++k)
-        {
-            points.emplace_back(pieces[k].x1, pieces[k].y1);
-            points.emplace_back(pieces[k].x2, pieces[k].y2);
-        }
-        if (degree == 360)
-            break;
-        fromX = toX;
-        fromY = toY;
-    }
+    // The pending list is kept but never flushed: a circle has no end to show.
+    ChordPointDasher dasher(*pattern, points);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
     return !points.empty();
 }
 
@@ -467,4 +545,81 @@ bool GraphUnitOpt::TestCurrentIsDrawDashedLine(double factor) const
     if (!m_pDisplayParam || (m_pDisplayParam->aryDash.empty() && m_pDisplayParam->aryComplexUnit.empty()))
         return false;
     return factor * m_pDisplayParam->dMaxSpace * viewScale() > c_dMinLineTypeSpace;
+}
+
+bool GraphUnitOpt::CreateDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle,
+                                          double endAngle, const std::vector<double>* pattern,
+                                          PointPairList& points) const
+{
+    double d0 = 0.0, d1 = 0.0;
+    // Input that is not finite is never walked: the caller draws the arc solid.
+    if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern) ||
+        !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1))
+        return false;
+    const double total = PatternLength(*pattern);
+    if (KyT::IsZero(total, KyBase::kDblEpsilon) ||
+        (d1 - d0) * KyDisperseWalks::kDegree * radius / total > m_iMaxDashedLineNum)
+        return false;
+    std::vector<KyDisperseWalks::ArcPoint> walk;
+    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
+    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+                             KyDisperseWalks::ArcTables::kRoundedTables, walk);
+    ChordPointDasher dasher(*pattern, points);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(centre.x + radius * walk[i - 1].cosine, centre.y + radius * walk[i - 1].sine,
+                     centre.x + radius * walk[i].cosine, centre.y + radius * walk[i].sine, i + 1 == walk.size());
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedArc(const KcGePoint2d& centre, double radius,
+                                                               double startAngle, double endAngle,
+                                                               const std::vector<double>* pattern) const
+{
+    if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
+        return nullptr;
+    std::vector<KyDisperseWalks::ArcPoint> walk;
+    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
+    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+                             KyDisperseWalks::ArcTables::kBeyondTurn, walk);
+    const double scale = viewScale();
+    const KcGePoint2d c = mapPoint(centre.x, centre.y);
+    const double r = radius * scale;
+    ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), true);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(c.x + r * walk[i - 1].cosine, c.y + r * walk[i - 1].sine, c.x + r * walk[i].cosine,
+                     c.y + r * walk[i].sine, i + 1 == walk.size());
+    return dasher.finish();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedCircle(const KcGePoint3d& centre, double radius,
+                                                                  const std::vector<double>* pattern) const
+{
+    if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
+        return nullptr;
+    const double scale = viewScale();
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale)));
+    ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+    return dasher.finish();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedEllipse(const KcGePoint2d& centre, double majorRadius,
+                                                                   double minorRadius, double rotation,
+                                                                   const std::vector<double>* pattern) const
+{
+    if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, majorRadius, minorRadius, rotation}) ||
+        !PatternFinite(*pattern))
+        return nullptr;
+    const double scale = viewScale();
+    const double viewRadius = CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale);
+    std::vector<KcGePoint2d> vertices;
+    vertices.reserve(KyDisperseWalks::kMaxWalkPoints);
+    if (!KyDisperseWalks::walkEllipse(centre.x, centre.y, majorRadius, minorRadius, rotation, viewRadius,
+                                      [&vertices](double x, double y) { vertices.emplace_back(x, y); }))
+        return nullptr;
+    ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
+    for (size_t i = 1; i < vertices.size(); ++i)
+        dasher.chord(vertices[i - 1].x, vertices[i - 1].y, vertices[i].x, vertices[i].y, false);
+    return dasher.finish();
 }
