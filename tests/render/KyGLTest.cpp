@@ -54,7 +54,8 @@ TEST(KyGL, IndexForwarderAddsWhatTheUnitsOwnBuildAdds)
             SpaceData::stuGraphUnit* unit =
                 U::unit(store, {U::lines(store, U::explicitColour(1), {0, 0, 0, 5, 5, 0}),
                                 U::triangles(store, U::explicitColour(1), triangle, {0, 1, 2}, 5)});
-            U::lines(store, U::explicitColour(1), {0, 0, 0, 1, 1, 0}); // a range before nothing: offsets differ
+            // A second unit in the same pools: its indices must not come along.
+            U::unit(store, {U::lines(store, U::explicitColour(1), {0, 0, 0, 1, 1, 0})});
             if (forwarded)
                 KyGL::drawEBOIndex(unit, false, KyVBO::KYGLVAODTYPE(type), 4);
             else
