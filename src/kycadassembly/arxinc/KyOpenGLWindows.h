@@ -92,8 +92,9 @@ public:
     bool openGLWindowShouldClose();
     void setCallOnPaint(bool call) { m_callOnPaint = call; }
 
-    // ---- frames (each makes the view's rendering manager and this context
-    // current for its duration, and restores the ones it found) ----
+    // ---- frames: each makes this context current for its duration (the
+    // full and the empty frame the view's rendering manager too) and
+    // restores what it found ----
 
     // The full frame of the view, whose rendering manager has the frame's
     // draw data: with `clear`, clears colour and depth to the view colour
