@@ -230,7 +230,7 @@ void runFrames(benchmark::State& state, int lines, int fills, int clips)
     KyOpenGLRenderingManage* manager = bench.view()->GetOpenGLRenderingManage();
     KyOpenGLWindows* window = bench.view()->getGLWindows();
     const ky_cocos2d::Mat4 modelView = ky_cocos2d::Mat4::IDENTITY;
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         manager->clearDrawData();
         manager->addDraw(record->pSpaceData);
         record->pSpaceData->clearClipPointsTempDrawData();
@@ -238,7 +238,11 @@ void runFrames(benchmark::State& state, int lines, int fills, int clips)
         window->drawToWindow(&modelView, &bench.projection(), true, record->pSpaceData);
         KyGLTmpSetCurrentContext current(window);
         glFinish();
-    }
+    };
+    // The driver compiles its pipelines for the first frame.
+    drawFrame();
+    for (auto _ : state)
+        drawFrame();
     state.SetItemsProcessed(state.iterations() * int64_t(lines + fills));
 }
 
@@ -267,7 +271,8 @@ void BM_Frame100kLinesUnder200Clips(benchmark::State& state)
 BENCHMARK(BM_Frame100kLinesUnder200Clips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the million segments of BM_FrameMillionLines in one buffer, one
-// draw call with the plain program, cleared and swapped like a frame.
+// draw call with the plain program and the passes' GL state, cleared and
+// swapped like a frame.
 void BM_FloorMillionLinesOneDraw(benchmark::State& state)
 {
     Bench& bench = Bench::get();
@@ -297,16 +302,21 @@ void BM_FloorMillionLinesOneDraw(benchmark::State& state)
     glEnableVertexAttribArray(0);
     KyGLProgram* program = manager->getProgramCache()->getGLProgram(6);
     glViewport(0, 0, kWidth, kHeight);
-    for (auto _ : state) {
+    // The first round is not timed: the driver compiles its pipelines then.
+    for (bool warmUp = true; warmUp || state.KeepRunning(); warmUp = false) {
         glClearColor(0, 0, 0, 0.1f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The state of the frame's passes: depth test and alpha blending.
         glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         program->use();
         program->ky_setUniformsForBuiltins(manager);
         program->ky_setUniformLocationWith4f(0, 1, 0, 0, 1);
         GL::kyBindVAO(vertexArray);
         glDrawArrays(GL_LINES, 0, 2 * kSegments);
         GL::kyBindVAO(0);
+        glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glfwSwapBuffers(window->getGLFWwindow());
         glFinish();
