@@ -11,6 +11,7 @@
 #include "KyFrameTestUnits.h"
 #include "KyGL.h"
 #include "KyGLVBOMemPool.h"
+#include "KyGLVBOMemPools.h"
 #include "KyGlTestSupport.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
@@ -251,4 +252,55 @@ TEST_F(ClipGl, WithoutProgramsNothingIsDrawnAndTheContentIsNotCalled)
     EXPECT_FALSE(KyGL::drawClip(&bare, &viewData, clip, [&] { ++calls; }, 0));
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(clip->isInit());
+}
+
+TEST_F(ClipGl, InstancedCollectionsAreDrawnThroughTheClip)
+{
+    // One identity instance (matrix columns at floats 8 .. 23, draw order 0).
+    float record[25] = {};
+    for (int i = 0; i < 4; ++i)
+        record[8 + i * 5] = 1.0f;
+    GLuint instances = 0;
+    glGenBuffers(1, &instances);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    glBufferData(GL_ARRAY_BUFFER, sizeof record, record, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE> collection(1, U::explicitColour(0xFF0000), nullptr);
+    KyVBO::stuPoolRange* range = nullptr;
+    void* vertices = collection.allocVertices(2, &range, 0);
+    ASSERT_NE(vertices, nullptr);
+    const float line[6] = {4.5f, 24.5f, 0.0f, 59.5f, 24.5f, 0.0f};
+    std::memcpy(vertices, line, sizeof line);
+    range->pool->addEBOIndex(range, 0, 0);
+    range->pool->addEBOIndex(range, 2, 0);
+    collection.reLoadGlBuffer(false, true);
+    const std::vector<KyVBO::KyGLVBOMemPoolsBase*> collections = {&collection};
+    KyVBO::stuDrawParam param;
+
+    KyClipPoints* middle = newClip();
+    addRect(middle, {16, 0, 48, kHeight}, false);
+    KyClipPoints* left = newClip();
+    addRect(left, {0, 0, 8, kHeight}, false);
+    const int row = kHeight - 1 - 24;
+    auto lit = [](const KyGlImage& image, int x, int y) { return image.at(x, y).r > 0; };
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EXPECT_TRUE(KyGL::drawInstanceClip(manager, middle, instances, 1, collections, &viewData, &param, false));
+    KyGlImage image = readBackBuffer(kWidth, kHeight);
+    EXPECT_TRUE(lit(image, 30, row));
+    EXPECT_FALSE(lit(image, 10, row));
+    EXPECT_FALSE(lit(image, 52, row));
+
+    // Points: the line's first vertex, inside the left clip only.
+    for (KyClipPoints* clip : {left, middle}) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        EXPECT_TRUE(KyGL::drawInstanceClip_point(manager, clip, instances, 1, collections, &viewData, &param));
+        image = readBackBuffer(kWidth, kHeight);
+        EXPECT_EQ(lit(image, 4, row), clip == left);
+        EXPECT_FALSE(lit(image, 30, row));
+    }
+    range->pool->freeVertices(range);
+    glDeleteBuffers(1, &instances);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -30,7 +30,9 @@ public:
     // step: a later loop keeps only its own area of it, an inverted loop
     // removes its area (a first inverted loop keeps everything outside it).
     // `trailing` points at the end of every loop are left out (2 drop a block
-    // clip's box corners). A loop with fewer than three distinct points, or
+    // clip's box corners); the loops are in document coordinates, taken to
+    // the view's small ones through `viewData` (null: taken as they are).
+    // A loop with fewer than three distinct points, or
     // one that cannot be triangulated, is skipped; a boundary without a
     // drawable loop leaves the content unclipped. The loops' GL objects are
     // built on the first draw and cached in the boundary until its clearDraw.
