@@ -1,8 +1,13 @@
 #include "fonts/KyTrueTypeTriangulator.h"
 
+#include "KyTrueTypeFont.h"
+#include "../tests/support/KyTestFonts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -57,4 +62,57 @@ void BM_TriangulateGroupWithHoles(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles.size() / 4);
 }
 BENCHMARK(BM_TriangulateGroupWithHoles)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// Builds the glyphs of `codes` in a fresh font each round; opening the font is not timed.
+void fillEveryCode(benchmark::State& state, const std::string& path, const std::vector<char16_t>& codes)
+{
+    size_t triangles = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto font = std::make_unique<KyTTF::KyTrueTypeFont>();
+        const bool opened = font->initialize(KyStringA(path), KyTTF::KyTrueTypeContent()) == 0;
+        state.ResumeTiming();
+        if (!opened)
+        {
+            state.SkipWithError(("cannot open " + path).c_str());
+            return;
+        }
+        triangles = 0;
+        for (char16_t code : codes)
+        {
+            Ky::stuTrueTypeOutline outline;
+            if (font->getFillTriangle(code, outline) == KyResult::eOk)
+                triangles += outline.triangles->size() / 4;
+        }
+        state.PauseTiming();
+        font.reset();
+        state.ResumeTiming();
+    }
+    state.counters["codes"] = static_cast<double>(codes.size());
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+void BM_FillTrianglesDejaVuSansEveryCode(benchmark::State& state)
+{
+    const std::string path = systemFontPath(TestFont::DejaVuSans);
+    KyTTF::KyTrueTypeFont font;
+    std::vector<char16_t> codes;
+    if (font.initialize(KyStringA(path), KyTTF::KyTrueTypeContent()) == 0)
+        font.getAvailableChars(codes);
+    fillEveryCode(state, path, codes);
+}
+BENCHMARK(BM_FillTrianglesDejaVuSansEveryCode)->Unit(benchmark::kMillisecond);
+
+void BM_FillTrianglesWqyMicroHeiFirstCjkCodes(benchmark::State& state)
+{
+    std::vector<char16_t> codes;
+    for (char16_t code = 0x4E00; code < 0x4E00 + 2000; ++code)
+        codes.push_back(code);
+    fillEveryCode(state, systemFontPath(TestFont::WqyMicroHei), codes);
+}
+BENCHMARK(BM_FillTrianglesWqyMicroHeiFirstCjkCodes)->Unit(benchmark::kMillisecond);
 } // namespace

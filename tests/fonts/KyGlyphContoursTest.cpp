@@ -51,7 +51,7 @@ double triangleArea(const KcArray<KcGePoint3d>& p, const std::vector<int>& t)
 }
 } // namespace
 
-TEST(GlyphContours, SyntheticItalicSlantsTwentyDegrees)
+TEST(ContourGrouping, SyntheticItalicSlantsTwentyDegrees)
 {
     KcArray<KcGePoint3d> pts;
     pts.append(KcGePoint3d(0, 1000, 0));
@@ -62,7 +62,7 @@ TEST(GlyphContours, SyntheticItalicSlantsTwentyDegrees)
     EXPECT_DOUBLE_EQ(pts[1].x, 10.0);
 }
 
-TEST(GlyphContours, EvenOddContainmentCountsEdgesAsInside)
+TEST(ContourGrouping, EvenOddContainmentCountsEdgesAsInside)
 {
     const KcGePoint3d tri[] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}};
     struct Case
@@ -76,7 +76,7 @@ TEST(GlyphContours, EvenOddContainmentCountsEdgesAsInside)
         EXPECT_EQ(isPointInClosedContour(4, tri, c.p), c.inside) << c.p.x << "," << c.p.y;
 }
 
-TEST(GlyphContours, FigureEightGainsTwoCopiesOfItsCrossingAndStaysOneContour)
+TEST(ContourGrouping, FigureEightGainsTwoCopiesOfItsCrossingAndStaysOneContour)
 {
     KcArray<KcGePoint3d> pts;
     for (const auto& xy : {std::pair<double, double>{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}})
@@ -97,7 +97,7 @@ TEST(GlyphContours, FigureEightGainsTwoCopiesOfItsCrossingAndStaysOneContour)
     EXPECT_EQ(insertSelfIntersections(pts, 0, 2), 2) << "too short to cross";
 }
 
-TEST(GlyphContours, ContourWithoutAreaIsLeftOutAndLaterIndicesStayOnTheirPoints)
+TEST(ContourGrouping, ContourWithoutAreaIsLeftOutAndLaterIndicesStayOnTheirPoints)
 {
     KcArray<KcGePoint3d> pts;
     KcArray<int> sizes;
@@ -113,7 +113,7 @@ TEST(GlyphContours, ContourWithoutAreaIsLeftOutAndLaterIndicesStayOnTheirPoints)
     EXPECT_DOUBLE_EQ(extents.maxX, 50.0);
 }
 
-TEST(GlyphContours, HolesAndIslandsGroupByGeometryWhateverTheWinding)
+TEST(ContourGrouping, HolesAndIslandsGroupByGeometryWhateverTheWinding)
 {
     for (bool reversed : {false, true})
     {
@@ -133,7 +133,7 @@ TEST(GlyphContours, HolesAndIslandsGroupByGeometryWhateverTheWinding)
     }
 }
 
-TEST(GlyphContours, ManyHolesAreFoundBySampling)
+TEST(ContourGrouping, ManyHolesAreFoundBySampling)
 {
     KcArray<KcGePoint3d> pts;
     KcArray<int> sizes;

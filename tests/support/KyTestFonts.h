@@ -1,10 +1,13 @@
 #pragma once
 
 // Fonts of the Debian font packages that the tests rely on, put into a test
-// font folder under their own name or a chosen one.
+// font folder under their own name or a chosen one, or found through an alias;
+// and the tiny special fonts the build writes for the font tests.
 
 #include <filesystem>
 #include <string>
+
+#include "KyTrueTypeFontManager.h"
 
 enum class TestFont
 {
@@ -48,3 +51,24 @@ inline std::string installTestFont(const std::string& folder, TestFont font, con
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     return ec ? std::string() : target.string();
 }
+
+// Copies the font into `folder` under its own name and registers `alias` for
+// that file in the manager; returns the copy's path, or "" when the package's
+// file is missing.
+inline std::string installAliasedTestFont(KyTTF::KyTrueTypeFontManager& manager, const std::string& folder,
+                                          TestFont font, const char* alias)
+{
+    const std::string path = installTestFont(folder, font);
+    if (!path.empty())
+        manager.AddFontAliasName(alias, systemFontName(font).c_str());
+    return path;
+}
+
+#ifdef KY_TEST_BINARY_DIR
+// A font written by tests/fonts/make_test_fonts.py at build time: symbol.ttf,
+// three.ttf, noos2.ttf or vertical.ttf.
+inline std::string generatedTestFontPath(const std::string& name)
+{
+    return std::string(KY_TEST_BINARY_DIR) + "/test_fonts/" + name;
+}
+#endif

@@ -29,6 +29,15 @@ struct ContourRecord
     int parent;
 };
 
+// Segments whose boxes lie apart by more than the point tolerance cannot meet;
+// this spares the full intersection for most pairs of a contour.
+bool boxesApart(const KcGePoint2d& a, const KcGePoint2d& b, const KcGePoint2d& c, const KcGePoint2d& d)
+{
+    const double margin = 2 * KcGeContext::gTol.equalPoint();
+    return std::max(a.x, b.x) + margin < std::min(c.x, d.x) || std::max(c.x, d.x) + margin < std::min(a.x, b.x) ||
+           std::max(a.y, b.y) + margin < std::min(c.y, d.y) || std::max(c.y, d.y) + margin < std::min(a.y, b.y);
+}
+
 bool inside(const ContourRecord& m, const KcGePoint3d& p) { return isPointInClosedContour(m.count, m.firstPoint, p); }
 
 bool liesInFewContours(const ContourRecord& k, const ContourRecord& m)
@@ -83,7 +92,7 @@ int insertSelfIntersections(KcArray<KcGePoint3d>& points, int start, int count)
         for (int j = k + 2; j < end - 1; ++j)
         {
             const KcGePoint2d c = flat(points[j]), d = flat(points[j + 1]);
-            if (c.isEqualTo(d))
+            if (boxesApart(a, b, c, d) || c.isEqualTo(d))
                 continue;
             KcGePoint2d x;
             if (!first.intersectWith(KcGeLineSeg2d(c, d), x))

@@ -1,4 +1,4 @@
-#include "KyTrueTypeOutline.h"
+#include "KyGlyphOutline.h"
 
 #include <vector>
 
@@ -13,6 +13,20 @@ bool isOnCurve(const KYPOINT& p) { return (p.tag & 3) != 0; }
 
 void appendPoint(KcArray<KcGePoint3d>& out, double x, double y) { out.append(KcGePoint3d(x + kShiftX, y, 0.0)); }
 } // namespace
+
+std::vector<KYPOINT> closedContourFrom(const KYPOINT* points, int count, bool (*isStart)(const KYPOINT&))
+{
+    int start = 0;
+    while (start < count && !isStart(points[start]))
+        ++start;
+    if (start == count)
+        start = 0;
+    std::vector<KYPOINT> ring(points + start, points + count);
+    ring.insert(ring.end(), points, points + start);
+    if (!ring.empty() && (ring.front().x != ring.back().x || ring.front().y != ring.back().y))
+        ring.push_back(ring.front());
+    return ring;
+}
 
 void AllBernstein(int n, double t, double* b)
 {
@@ -47,16 +61,7 @@ int flattenOutlineContour(const KYPOINT* points, int count, KcArray<KcGePoint3d>
 {
     if (!points || count < 3)
         return 0;
-    int start = 0;
-    while (start < count && !isOnCurve(points[start]))
-        ++start;
-    if (start == count)
-        start = 0;
-    std::vector<KYPOINT> ring(points + start, points + count);
-    ring.insert(ring.end(), points, points + start);
-    if (ring.front().x != ring.back().x || ring.front().y != ring.back().y)
-        ring.push_back(ring.front());
-
+    const std::vector<KYPOINT> ring = closedContourFrom(points, count, isOnCurve);
     const int m = static_cast<int>(ring.size());
     const int before = out.length();
     for (int i = 0; i < m;)
@@ -80,6 +85,33 @@ int flattenOutlineContour(const KYPOINT* points, int count, KcArray<KcGePoint3d>
             appendPoint(out, sample.x, sample.y);
         }
         i += degree;
+    }
+    return out.length() - before;
+}
+
+int appendSmoothOutlineContour(const KYPOINT* points, int count, KcArray<KcGePoint3d>& out, KcArray<int>& curveStarts)
+{
+    if (!points || count < 3)
+        return 0;
+    const std::vector<KYPOINT> ring =
+        closedContourFrom(points, count, [](const KYPOINT& p) { return (p.tag & 3) == 1; });
+    const int before = out.length();
+    out.append(KcGePoint3d(ring[0].x + kShiftX, ring[0].y, 0.0));
+    const int m = static_cast<int>(ring.size());
+    for (int i = 1; i < m; ++i)
+    {
+        const KYPOINT& p = ring[i];
+        const KcGePoint3d q(p.x + kShiftX, p.y, 0.0);
+        if (isOnCurve(p) || i == m - 1)
+        {
+            if (q != out.last())
+                out.append(q);
+            continue;
+        }
+        curveStarts.append(out.length() - 1);
+        out.append(q);
+        if (i + 1 < m && !isOnCurve(ring[i + 1]))
+            appendPoint(out, (p.x + ring[i + 1].x) / 2, (p.y + ring[i + 1].y) / 2);
     }
     return out.length() - before;
 }

@@ -1,4 +1,4 @@
-#include "fonts/KyTrueTypeOutline.h"
+#include "fonts/KyGlyphOutline.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 using namespace KyTTF;
 
-TEST(TrueTypeOutline, BernsteinCoefficientsOfKnownDegrees)
+TEST(OutlineFlattening, BernsteinCoefficientsOfKnownDegrees)
 {
     struct Case
     {
@@ -35,7 +35,7 @@ TEST(TrueTypeOutline, BernsteinCoefficientsOfKnownDegrees)
     EXPECT_NEAR(sum, 1.0, 1e-12);
 }
 
-TEST(TrueTypeOutline, QuadraticContourIsSampledFiveTimesPerCurveAndClosed)
+TEST(OutlineFlattening, QuadraticContourIsSampledFiveTimesPerCurveAndClosed)
 {
     // Starts on a control point: the walk begins at the first on-curve point.
     const KYPOINT contour[] = {{50, 100, 0}, {100, 0, 1}, {0, 0, 1}};
@@ -52,7 +52,7 @@ TEST(TrueTypeOutline, QuadraticContourIsSampledFiveTimesPerCurveAndClosed)
     EXPECT_EQ(flattenOutlineContour(contour, 2, out), 0);
 }
 
-TEST(TrueTypeOutline, ControlRunBeyondTheCoefficientArrayIsTakenPointByPoint)
+TEST(OutlineFlattening, ControlRunBeyondTheCoefficientArrayIsTakenPointByPoint)
 {
     std::vector<KYPOINT> contour{{0, 0, 1}};
     for (int i = 0; i < 60; ++i)
@@ -60,4 +60,23 @@ TEST(TrueTypeOutline, ControlRunBeyondTheCoefficientArrayIsTakenPointByPoint)
     contour.push_back({100, 0, 1});
     KcArray<KcGePoint3d> out;
     EXPECT_EQ(flattenOutlineContour(contour.data(), static_cast<int>(contour.size()), out), 63);
+}
+
+TEST(OutlineFlattening, CurveOutlineKeepsControlPointsAndTheirMidpoints)
+{
+    // A cubic-tagged point first: the walk starts at the first point tagged 1.
+    const KYPOINT contour[] = {{0, 50, 2}, {0, 0, 1}, {100, 0, 1}, {100, 0, 1}, {150, 50, 0}, {100, 100, 0}};
+    KcArray<KcGePoint3d> out;
+    KcArray<int> starts;
+    ASSERT_EQ(appendSmoothOutlineContour(contour, 6, out, starts), 7);
+    // The repeated on-curve point is dropped; two control points in a row get
+    // their midpoint; the closing point ends the contour.
+    const double expected[][2] = {{10, 0}, {110, 0}, {160, 50}, {135, 75}, {110, 100}, {10, 50}, {10, 0}};
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_DOUBLE_EQ(out[i].x, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(out[i].y, expected[i][1]) << i;
+    }
+    EXPECT_EQ(std::vector<int>(starts.begin(), starts.end()), (std::vector<int>{1, 3}));
+    EXPECT_EQ(appendSmoothOutlineContour(contour, 2, out, starts), 0);
 }
