@@ -918,6 +918,11 @@ public:
     // current, true.
     bool clearAllVBO();
 
+    // Appends every pooled unit of kind 0x29, block by block and slot by
+    // slot, to `units` (which is not emptied first); true when `units` is not
+    // empty afterwards.
+    bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
+
     // ---- per-unit hit tests (logical coordinates; rectangles ordered) ----
 
     // The unit's geometry crosses or lies inside the rectangle; the turned
