@@ -142,6 +142,20 @@ bool KyRecordingWorldGeometry::TextImp(const KcGePoint3d& position, const KcGeVe
     return true;
 }
 
+bool KyRecordingWorldGeometry::drawExDrawingEntity(
+    const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records, int mode, double size)
+{
+    record("drawExDrawingEntity").add(double(records.size())).add(mode).add(size);
+    return true;
+}
+
+bool KyRecordingWorldGeometry::drawExDrawingEntity_SimplifyData2d(
+    const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records, int mode, double size)
+{
+    record("drawExDrawingEntity_SimplifyData2d").add(double(records.size())).add(mode).add(size);
+    return true;
+}
+
 bool KyRecordingWorldGeometry::Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
                                      const KcGePoint2d& fourth)
 {

@@ -90,6 +90,12 @@ public:
                  bool vertical, int horizontalMode, int verticalMode, int64_t fontId, int64_t bigFontId,
                  const KcGeMatrix2d* matrix, const char* typeface, bool bold, bool italic, int charset,
                  int pitchAndFamily, double scaledHeight) override;
+    // Arguments: the number of records, the mode and the size.
+    bool drawExDrawingEntity(const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records, int mode,
+                             double size) override;
+    bool drawExDrawingEntity_SimplifyData2d(
+        const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records, int mode,
+        double size) override;
     bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
                const KcGePoint2d& fourth) override;
     bool circle(const KcGePoint3d& center, double radius, const KcGeVector3d& normal) override;

@@ -283,7 +283,7 @@ uint16_t filedRecordCount(size_t held)
     return uint16_t(kMaxFiledRecords);
 }
 
-void writeFullRecords(KcDbDwgFiler* filer, const KyODDrawingRecords* records)
+void writeFullRecords(KcDbDwgFiler* filer, int fileVersion, const KyODDrawingRecords* records)
 {
     static const stuODDrawingEntityGLExchangeData kEmpty;
     const uint16_t count = records ? filedRecordCount(records->size()) : 0;
@@ -309,7 +309,8 @@ void writeFullRecords(KcDbDwgFiler* filer, const KyODDrawingRecords* records)
             filer->writeDouble(record.linePoints[i].z);
         }
     }
-    for (uint16_t r = 0; r < count; ++r) {
+    // Colours are part of the record from their version on, as the reader has it.
+    for (uint16_t r = 0; fileVersion >= kColoursFileVersion && r < count; ++r) {
         const stuODDrawingEntityGLExchangeData& record = (*records)[r] ? *(*records)[r] : kEmpty;
         filer->writeUInt32(record.color);
         filer->writeUInt32(record.value);
@@ -533,8 +534,10 @@ Kcad::ErrorStatus KcDbEntity::dwgOutFieldsForExDrawingEntity(KcDbDwgFiler* filer
     if (!filer || !filesRenderData(filer, minimumVersion))
         return Kcad::eOk;
     const KcDbEntityImp* imp = getKcDbEntityImp();
-    writeFullRecords(filer, imp->getInternalOpenGLData());
-    writeSimplifiedRecords(filer, imp->getInternalOpenGLSimplifyData2d());
+    const int fileVersion = int(filer->getEntityFileVersion());
+    writeFullRecords(filer, fileVersion, imp->getInternalOpenGLData());
+    if (fileVersion >= kSimplifiedFileVersion)
+        writeSimplifiedRecords(filer, imp->getInternalOpenGLSimplifyData2d());
     return Kcad::eOk;
 }
 
