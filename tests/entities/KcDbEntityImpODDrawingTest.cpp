@@ -7,6 +7,7 @@
 #include "KcDbEntityImpExtentsCache.h"
 #include "KcDbEntityImpODDrawing.h"
 #include "KcDbLine.h"
+#include "KcDbText.h"
 #include "KcGeMatrix3d.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
@@ -341,6 +342,26 @@ TEST_F(RenderData, OtherFilersAndOlderEntitiesFileNothing)
     EXPECT_TRUE(old.stream.bytes.empty());
     EXPECT_EQ(source.dwgInFieldsForExDrawingEntity(old.filer(), 3), Kcad::eOk);
     EXPECT_TRUE(source.isEmptyODDrawingEntity()) << "reading clears whatever follows";
+}
+
+TEST_F(RenderData, TextsDrawAndFileTheirRenderData)
+{
+    KcDbText text(KcGePoint3d(1, 2, 0), "ab", KcDbObjectId::kNull, 1.5, 0.0);
+    text.internalSetOpenGLData(records({fullRecord({{1, 2, 3}}, {}, {}, 0x77)}));
+    KyRecordingWorldDraw draw;
+    EXPECT_TRUE(text.worldDraw(&draw)) << "drawn although it has no style";
+    ASSERT_EQ(draw.names(), std::vector<std::string>{"drawExDrawingEntity"});
+    EXPECT_TRUE(isPrimitive(draw.primitives()[0], "drawExDrawingEntity", {1, 1, 1.5})) << "size: scale x height";
+
+    KyMemoryFileFiler file;
+    ASSERT_EQ(text.dwgOutFields(file.filer()), Kcad::eOk);
+    file.rewind();
+    KcDbText copy;
+    ASSERT_EQ(copy.dwgInFields(file.filer()), Kcad::eOk);
+    EXPECT_STREQ(copy.textStringConst(), "ab");
+    const KyODDrawingRecords* read = copy.getKcDbEntityImp()->getInternalOpenGLData();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->front()->color, 0x77u);
 }
 
 // ---- extents cache and plane guard ----
