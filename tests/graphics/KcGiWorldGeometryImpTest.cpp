@@ -50,6 +50,8 @@ protected:
         for (Unit* unit : builder.received)
             GraphUnitOpt::FreeGraphUnitStatic(unit);
         builder.received.clear();
+        // The next unit must not chain behind a freed one.
+        builder.ReInitOptEnt(builder.GetExData());
     }
     KcGiWorldGeometryImp& geometry() { return *drawing.GetWorldGeometry(); }
     const KyViewData& view() const { return *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData; }
