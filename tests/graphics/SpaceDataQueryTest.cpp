@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "KyDisplayParam.h"
@@ -302,6 +303,23 @@ TEST_F(StoreQueries, TheFastExitQueryReportsEachHitOnceAndStopsWhenAsked)
                                                  [&] { return ++asked >= 3; }, report, true, 0));
     EXPECT_EQ(asked, 3);
     EXPECT_LE(reported.size(), 1u);
+}
+
+TEST_F(StoreQueries, AHitCallbackThatThrowsLeavesNoWorkItemsBehind)
+{
+    // Thirty-three units in one small place split their buckets down to
+    // child levels: the callback throws while the walk holds the work item
+    // of one of them.
+    for (int i = 0; i < 33; ++i)
+        ASSERT_TRUE(line(1000 + i, 1000, 1001 + i, 1001, 100 + i));
+    int calls = 0;
+    auto throwing = [&](Unit*) {
+        ++calls;
+        throw std::runtime_error("callback failed");
+    };
+    EXPECT_THROW(store.GetForFastExitWhenMessage(0, 0, 2000, 2000, SpaceData::kGetBox, 0.0, nullptr, throwing, true, 0),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
 }
 } // namespace
 
