@@ -233,10 +233,16 @@ TEST_F(StoreQueries, DeletingAListFreesEachChainOnceAndTakesItOffTheGrid)
     result->Del();
     EXPECT_EQ(result->Data(), nullptr);
     EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetBox).empty());
-    // The freed units are reused for new ones.
-    Unit* again = line(10, 10, 20, 20, 9);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{again});
+    // The freed units are reused for new ones, each once: a unit freed
+    // twice would be handed out twice.
+    std::set<Unit*> made;
+    for (int i = 0; i < 40; ++i) {
+        Unit* unit = line(10 + i, 10, 11 + i, 11, 100 + i);
+        ASSERT_TRUE(unit);
+        made.insert(unit);
+    }
+    EXPECT_EQ(made.size(), 40u);
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox).size(), 40u);
 }
 } // namespace
 
