@@ -100,6 +100,25 @@ TEST_F(HitTests, HiddenUnitsAreIgnoredOrOutsideAndShownWhileAGuardLives)
     EXPECT_FALSE(crosses(dispersed, 25, 5, 35, 15));
 }
 
+TEST_F(HitTests, AViewportFrameIsHiddenByItsVisibilityWordNotByItsLayer)
+{
+    const uint32_t off = 0;
+    Ky::stuLineGraphProperty onOffLayer;
+    onOffLayer.pdwLayerIsShow = &off;
+    Ky::stuLineGraphProperty invisible;
+    invisible.uiIsVisible = 0;
+    SpaceData::stuViewPortPropery layerOffFrame{&onOffLayer, 0, nullptr, nullptr, 0, 0, 100, 100, 1.0, nullptr};
+    SpaceData::stuViewPortPropery invisibleFrame{&invisible, 0, nullptr, nullptr, 0, 0, 100, 100, 1.0, nullptr};
+    Unit tested = unitOf(SpaceData::kViewPort, &layerOffFrame, 0, 0, 100, 100);
+    Unit hidden = unitOf(SpaceData::kViewPort, &invisibleFrame, 0, 0, 100, 100);
+    EXPECT_TRUE(crosses(tested, -5, 40, 5, 60));
+    EXPECT_FALSE(crosses(tested, 40, 40, 60, 60)) << "inside the frame, touching no side";
+    EXPECT_EQ(window(tested, -1, -1, 101, 101), 1);
+    EXPECT_EQ(window(tested, -1, -1, 99, 101), 0);
+    EXPECT_FALSE(crosses(hidden, -5, 40, 5, 60));
+    EXPECT_EQ(window(hidden, -1, -1, 101, 101), 0);
+}
+
 TEST_F(HitTests, SegmentGeometryDecidesCrossing)
 {
     // A line with flag 0x10 runs from (x, y + height) down to (x + width, y).
