@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "KyDisplayParam.h"
@@ -232,10 +233,16 @@ TEST_F(StoreQueries, DeletingAListFreesEachChainOnceAndTakesItOffTheGrid)
     result->Del();
     EXPECT_EQ(result->Data(), nullptr);
     EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetBox).empty());
-    // The freed units are reused for new ones.
-    Unit* again = line(10, 10, 20, 20, 9);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{again});
+    // The freed units are reused for new ones, each once: a unit freed
+    // twice would be handed out twice.
+    std::set<Unit*> made;
+    for (int i = 0; i < 40; ++i) {
+        Unit* unit = line(10 + i, 10, 11 + i, 11, 100 + i);
+        ASSERT_TRUE(unit);
+        made.insert(unit);
+    }
+    EXPECT_EQ(made.size(), 40u);
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox).size(), 40u);
 }
 } // namespace
 
@@ -302,6 +309,23 @@ TEST_F(StoreQueries, TheFastExitQueryReportsEachHitOnceAndStopsWhenAsked)
                                                  [&] { return ++asked >= 3; }, report, true, 0));
     EXPECT_EQ(asked, 3);
     EXPECT_LE(reported.size(), 1u);
+}
+
+TEST_F(StoreQueries, AHitCallbackThatThrowsLeavesNoWorkItemsBehind)
+{
+    // Thirty-three units in one small place split their buckets down to
+    // child levels: the callback throws while the walk holds the work item
+    // of one of them.
+    for (int i = 0; i < 33; ++i)
+        ASSERT_TRUE(line(1000 + i, 1000, 1001 + i, 1001, 100 + i));
+    int calls = 0;
+    auto throwing = [&](Unit*) {
+        ++calls;
+        throw std::runtime_error("callback failed");
+    };
+    EXPECT_THROW(store.GetForFastExitWhenMessage(0, 0, 2000, 2000, SpaceData::kGetBox, 0.0, nullptr, throwing, true, 0),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
 }
 } // namespace
 

@@ -583,15 +583,21 @@ bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, doubl
                                           const std::function<void(stuGraphUnit*)>& hit,
                                           std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter)
 {
-    stuDiGui* work = nullptr;
-    const bool ran = GetForFastExitWhenMessageHelp(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter,
-                                                   work);
-    while (work) {
-        stuDiGui* next = work->pNext;
-        std::free(work);
-        work = next;
-    }
-    return ran;
+    // What is left of the work list is freed however the walk ends, also
+    // when the caller's callback throws.
+    struct OwnWorkList
+    {
+        stuDiGui* head = nullptr;
+        ~OwnWorkList()
+        {
+            while (head) {
+                stuDiGui* next = head->pNext;
+                std::free(head);
+                head = next;
+            }
+        }
+    } work;
+    return GetForFastExitWhenMessageHelp(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter, work.head);
 }
 
 bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode, double,
