@@ -244,6 +244,29 @@ TEST_F(StoreQueries, DeletingAListFreesEachChainOnceAndTakesItOffTheGrid)
     EXPECT_EQ(made.size(), 40u);
     EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox).size(), 40u);
 }
+
+TEST_F(StoreQueries, TheStoresDeleteFreesAChainListedTwiceOnce)
+{
+    Unit* first = line(10, 10, 50, 50, 7);
+    Unit* second = line(10, 50, 50, 10, 7, first);
+    Unit* other = line(60, 10, 70, 20, 8);
+    ASSERT_TRUE(first && second && other);
+    // Both units of one chain and a unit of another, as a sub-entity query lists them.
+    second->pNext = other;
+    other->pNext = first;
+    first->pNext = nullptr;
+    Unit* list = second;
+    store.Del(list);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetBox).empty());
+    std::set<Unit*> made;
+    for (int i = 0; i < 40; ++i) {
+        Unit* unit = line(10 + i, 10, 11 + i, 11, 100 + i);
+        ASSERT_TRUE(unit);
+        made.insert(unit);
+    }
+    EXPECT_EQ(made.size(), 40u);
+}
 } // namespace
 
 namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "KyClipPoints.h"
 #include "KyDisplay.h"
@@ -1142,13 +1144,20 @@ void SpaceData::DelGrapUnitAndPriPubConnection(stuGraphUnit*& unit)
 
 void SpaceData::Del(stuGraphUnit*& first)
 {
-    DelPriPubConnection(first);
-    stuGraphUnit* chain = first;
-    while (chain) {
-        stuGraphUnit* next = chain->pNext;
-        DelGrapUnit(chain);
-        chain = next;
+    // A list can hold several units of one entity chain: each chain is taken
+    // off the grid and freed once, and the list is read whole before anything
+    // is freed, since a freed unit's links belong to the pool.
+    std::vector<stuGraphUnit*> chains;
+    std::unordered_set<stuGraphUnit*> seen;
+    for (stuGraphUnit* unit = first; unit; unit = unit->pNext) {
+        stuGraphUnit* start = getStart(unit);
+        if (seen.insert(start).second)
+            chains.push_back(start);
     }
+    for (stuGraphUnit* start : chains)
+        DelGraphUnitPriPubConnection(start);
+    for (stuGraphUnit* start : chains)
+        DelGrapUnit(start);
     first = nullptr;
 }
 

@@ -63,24 +63,6 @@ bool anyPooledUnit(SpaceData::stuData* first, Visit&& visit)
     return false;
 }
 
-// Removes the entity chains of a result list from the store's grid and frees
-// each chain once, however many of its units the list holds.
-void deleteListChains(SpaceData* store, SpaceData::stuGraphUnit* first)
-{
-    if (!store)
-        return;
-    std::vector<SpaceData::stuGraphUnit*> chains;
-    std::unordered_set<SpaceData::stuGraphUnit*> seen;
-    for (SpaceData::stuGraphUnit* unit = first; unit; unit = unit->pNext) {
-        SpaceData::stuGraphUnit* start = SpaceData::getStart(unit);
-        if (seen.insert(start).second)
-            chains.push_back(start);
-    }
-    for (SpaceData::stuGraphUnit* start : chains)
-        store->DelGraphUnitPriPubConnection(start);
-    for (SpaceData::stuGraphUnit* start : chains)
-        store->DelGrapUnit(start);
-}
 } // namespace
 
 // ---------------------------------------------------------------- view data
@@ -821,7 +803,8 @@ SpaceData::stuGraphUnit* SpaceDataForGet::Get(double x1, double y1, double x2, d
 
 void SpaceDataForGet::Del()
 {
-    deleteListChains(m_pSpaceData, m_pData);
+    if (m_pSpaceData)
+        m_pSpaceData->Del(m_pData);
     m_pData = nullptr;
 }
 
@@ -833,6 +816,7 @@ void SpaceDataForGet::Move(double dx, double dy)
 
 void SpaceDataForGetWithExdata::Del()
 {
-    deleteListChains(m_pSpaceData, m_pData);
+    if (m_pSpaceData)
+        m_pSpaceData->Del(m_pData);
     m_pData = nullptr;
 }
