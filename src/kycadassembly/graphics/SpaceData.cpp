@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 #include "KyClipPoints.h"
@@ -14,6 +13,7 @@
 #include "KyDisplayParam.h"
 #include "KySubEntityIdArray.h"
 #include "KyViewData.h"
+#include "SpaceDataChains.h"
 
 namespace
 {
@@ -1147,13 +1147,7 @@ void SpaceData::Del(stuGraphUnit*& first)
     // A list can hold several units of one entity chain: each chain is taken
     // off the grid and freed once, and the list is read whole before anything
     // is freed, since a freed unit's links belong to the pool.
-    std::vector<stuGraphUnit*> chains;
-    std::unordered_set<stuGraphUnit*> seen;
-    for (stuGraphUnit* unit = first; unit; unit = unit->pNext) {
-        stuGraphUnit* start = getStart(unit);
-        if (seen.insert(start).second)
-            chains.push_back(start);
-    }
+    const std::vector<stuGraphUnit*> chains = entityChainsOf(first);
     for (stuGraphUnit* start : chains)
         DelGraphUnitPriPubConnection(start);
     for (stuGraphUnit* start : chains)

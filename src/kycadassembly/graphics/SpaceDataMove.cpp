@@ -1,21 +1,14 @@
 // The least the result objects of the store's queries need of moving filed
 // units: each moved box is clipped to the range from the box the unit has
 // now, so a unit whose box was cut before keeps the cut part only.
-#include <unordered_set>
 #include <vector>
 
 #include "SpaceData.h"
+#include "SpaceDataChains.h"
 
 void SpaceData::Move(stuGraphUnit* first, double dx, double dy)
 {
-    // Each chain once, however many of its units the list holds.
-    std::vector<stuGraphUnit*> chains;
-    std::unordered_set<stuGraphUnit*> seen;
-    for (stuGraphUnit* unit = first; unit; unit = unit->pNext) {
-        stuGraphUnit* start = getStart(unit);
-        if (seen.insert(start).second)
-            chains.push_back(start);
-    }
+    const std::vector<stuGraphUnit*> chains = entityChainsOf(first);
     for (stuGraphUnit* start : chains)
         DelGraphUnitPriPubConnection(start);
     const double rootX1 = m_searchSpace.uiX1, rootY1 = m_searchSpace.uiY1;
