@@ -235,6 +235,43 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
     }
 }
 
+TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<double> dash;
+        bool complex;
+        double gap;
+        bool segments;
+    };
+    const std::vector<Case> cases = {
+        {"no pattern", {}, false, 0.0, false},
+        {"gap below the threshold", {1.0, -0.5}, false, 0.5, false},
+        {"dashed", {1.0, -1.0}, false, 1.0, true},
+        {"a complex pattern that this builder cannot walk", {}, true, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        param.aryDash = c.dash;
+        param.dMaxSpace = c.gap;
+        param.aryComplexUnit.clear();
+        if (c.complex)
+            param.aryComplexUnit.resize(1);
+        builder.Ellipse(KcGePoint2d(0, 0), 20.0, 10.0, 0.3);
+        ASSERT_EQ(received().size(), 1u);
+        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
+        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices.
+        if (c.segments) {
+            EXPECT_GE(vertexCount(objects[0]), 2u * 48u);
+        }
+        dropReceived();
+    }
+}
+
 TEST_F(VboPrimitives, PolylinesAreDashedPerSegmentOrRunningOnAndThreeDimensionalOnesNever)
 {
     const std::vector<KcGePoint2d> points = {KcGePoint2d(0, 0), KcGePoint2d(10, 0), KcGePoint2d(10, 10)};
