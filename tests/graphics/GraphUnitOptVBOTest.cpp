@@ -29,6 +29,17 @@ using Unit = SpaceData::stuGraphUnit;
 constexpr uint32_t kSimplifiedLine = 0x10000;
 
 
+// A linetype of a case: its dash pattern, complex units or not, its longest
+// gap, and what the case expects.
+struct PatternCase
+{
+    const char* what;
+    std::vector<double> dash;
+    bool complex;
+    double gap;
+    bool expected;
+};
+
 // The GPU builders over a new display; the view scale makes one drawing unit
 // about 4295 logical units, so a gap of 1 shows and one of 0.9 does not.
 class VboPrimitives : public ::testing::Test
@@ -69,6 +80,15 @@ protected:
     {
         return object->range->size / object->range->pool->stride;
     }
+    // The display parameters take the case's linetype.
+    void usePattern(const PatternCase& c)
+    {
+        param.aryDash = c.dash;
+        param.dMaxSpace = c.gap;
+        param.aryComplexUnit.clear();
+        if (c.complex)
+            param.aryComplexUnit.resize(1);
+    }
     void dashed(std::vector<double> pattern, double longestGap)
     {
         param.aryDash = std::move(pattern);
@@ -82,35 +102,23 @@ protected:
 
 TEST_F(VboPrimitives, LinesAreDashedOnlyWhenTheLongestGapShows)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<double> dash;
-        bool complex;
-        double gap;
-        bool simplified;
-    };
+    // Expected: a continuous line, simplified into the layer's line pool.
     const double threshold = GraphUnitOpt::c_dMinLineTypeSpace / viewScale();
-    const std::vector<Case> cases = {
+    const std::vector<PatternCase> cases = {
         {"no pattern", {}, false, 0.0, true},
         {"gap just below the threshold", {2.0, -threshold * 0.999}, false, threshold * 0.999, true},
         {"gap at the threshold", {2.0, -threshold}, false, threshold, false},
         {"a complex pattern that this builder cannot walk", {}, true, 5.0, true},
     };
-    for (const Case& c : cases) {
+    for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Ky::stuDisplayParam local;
-        local.aryDash = c.dash;
-        local.dMaxSpace = c.gap;
-        if (c.complex)
-            local.aryComplexUnit.resize(1);
-        builder.SetDisplayParam(&local);
+        usePattern(c);
         builder.Line(KcGePoint2d(0, 0), KcGePoint2d(20, 0));
         ASSERT_EQ(received().size(), 1u);
         const Unit* unit = received().back();
         EXPECT_EQ(unit->kind(), uint32_t(SpaceData::kOpenGLObject));
-        EXPECT_EQ((unit->uiFlag & kSimplifiedLine) != 0, c.simplified);
-        if (!c.simplified) {
+        EXPECT_EQ((unit->uiFlag & kSimplifiedLine) != 0, c.expected);
+        if (!c.expected) {
             const std::vector<KyVBOObject*> objects = objectsOf(unit);
             ASSERT_EQ(objects.size(), 1u);
             // Pieces of (2, -gap) over 20 units: dashes at 0, 2 + gap, ...
@@ -231,6 +239,32 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
         // Dash pieces are plain segments; the dispersed curve is one indexed polyline.
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
+        dropReceived();
+    }
+}
+
+TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
+{
+    // Expected: dash pieces as plain segments, else one indexed polyline.
+    const std::vector<PatternCase> cases = {
+        {"no pattern", {}, false, 0.0, false},
+        {"gap below the threshold", {1.0, -0.5}, false, 0.5, false},
+        {"dashed", {1.0, -1.0}, false, 1.0, true},
+        {"a complex pattern that this builder cannot walk", {}, true, 1.0, false},
+    };
+    for (const PatternCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        usePattern(c);
+        builder.Ellipse(KcGePoint2d(0, 0), 20.0, 10.0, 0.3);
+        ASSERT_EQ(received().size(), 1u);
+        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.expected);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.expected);
+        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices.
+        if (c.expected) {
+            EXPECT_GE(vertexCount(objects[0]), 2u * 48u);
+        }
         dropReceived();
     }
 }
