@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "GraphUnitOpt.h"
 #include "KyKeepingBuilder.h"
+#include "KcGeMatrix3d.h"
 #include "KcGeVector3d.h"
 #include "KernelData.h"
 #include "Ky3d.h"
@@ -432,6 +434,38 @@ TEST_F(VboPrimitives, AreaFlagGoesWithFillsAndCachedRecordsWithoutPointsFileNoth
     ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d emptySimplified;
     builder.drawExDrawingEntity_SimplifyData2d({&emptySimplified}, nullptr, 1, 1.0);
     EXPECT_TRUE(received().empty());
+}
+
+TEST_F(VboPrimitives, CachedRecordsUnderATurningMatrixFileTheBoxOfTheTurnedRecords)
+{
+    // A square drawn through a 45-degree turn files the same box as the
+    // turned square drawn without a matrix.
+    KcGePoint3d square[] = {KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(10, 10, 0),
+                            KcGePoint3d(0, 10, 0)};
+    const KcGeMatrix3d turn = KcGeMatrix3d::rotation(M_PI / 4, KcGeVector3d::kZAxis, KcGePoint3d::kOrigin);
+    KcGePoint3d turned[4];
+    for (int i = 0; i < 4; ++i)
+        turned[i] = KcGePoint3d(square[i]).transformBy(turn);
+    auto boxOf = [&](KcGePoint3d* points, const KcGeMatrix3d* matrix) {
+        ODDRAWING::stuODDrawingEntityGLExchangeData record;
+        record.points = points;
+        record.pointCount = 4;
+        record.linePoints = points;
+        record.linePointCount = 4;
+        builder.drawExDrawingEntity({&record}, matrix, 0, 1.0);
+        EXPECT_EQ(received().size(), 1u);
+        if (received().empty())
+            return std::array<double, 4>{};
+        const Unit* unit = received().back();
+        const std::array<double, 4> box{unit->dX, unit->dY, double(unit->fWidth), double(unit->fHeight)};
+        dropReceived();
+        return box;
+    };
+    const std::array<double, 4> throughMatrix = boxOf(square, &turn);
+    const std::array<double, 4> alreadyTurned = boxOf(turned, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(throughMatrix[i], alreadyTurned[i], 1e-3 * std::max(1.0, std::fabs(alreadyTurned[i]))) << i;
+    EXPECT_GT(alreadyTurned[2], 0.0);
 }
 
 TEST_F(VboPrimitives, WideFillWidthsSaturate)
