@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GraphUnitOpt.h"
+#include "KyKeepingBuilder.h"
 #include "KernelData.h"
 #include "KyClipPoints.h"
 #include "KyDisplay.h"
@@ -51,21 +52,6 @@ protected:
     Ky::stuDisplayParam param;
 };
 
-// A plain builder that keeps what it is handed and frees it at the end.
-class KeepingBuilder : public GraphUnitOpt
-{
-public:
-    explicit KeepingBuilder(void* handle) : GraphUnitOpt(handle) {}
-    ~KeepingBuilder() override
-    {
-        for (Unit* unit : received)
-            FreeGraphUnitStatic(unit);
-    }
-    std::vector<Unit*> received;
-
-protected:
-    void OnAddGraphUnitData(Unit* unit) override { received.push_back(unit); }
-};
 
 TEST_F(Builder, MaximumDashedLineNumberFollowsTheBlockInstanceScopeAtConstruction)
 {

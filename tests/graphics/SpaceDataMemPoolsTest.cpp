@@ -5,6 +5,7 @@
 #include "KyDisplayParam.h"
 #include "KyGLVBOMemPools.h"
 #include "KyVBOObject.h"
+#include "KyViewBase.h"
 #include "SpaceData.h"
 
 using namespace KyVBO;
@@ -117,6 +118,72 @@ TEST(SpaceDataMemPools, DestroyingOrResettingAStoreFreesEveryCollection)
     store.ReSet();
     EXPECT_TRUE(store.getVboMemPools().empty());
     fillEveryFormat(store);
+}
+
+TEST(SpaceDataMemPools, ResettingAStoreWithAViewKeepsTheSevenMapsEmpty)
+{
+    KyViewBase view(nullptr); // a view without a window
+    SpaceData store(&view);
+    fillEveryFormat(store);
+    ASSERT_EQ(store.getVboMemPools().size(), 7u);
+    const std::vector<SpaceData::MemPoolLayerMap*> maps = store.getAlllMemPoolsForDraw();
+    EXPECT_TRUE(store.ReSet());
+    EXPECT_TRUE(store.getVboMemPools().empty());
+    EXPECT_EQ(store.getAlllMemPoolsForDraw(), maps);
+    for (const SpaceData::MemPoolLayerMap* layers : store.getAlllMemPoolsForDraw())
+        EXPECT_TRUE(layers->empty());
+    // The store files into new collections afterwards.
+    fillEveryFormat(store);
+    EXPECT_EQ(store.getVboMemPools().size(), 7u);
+    EXPECT_EQ(store.getAlllMemPoolsForDraw()[1]->at(4)->size(), 1u);
+}
+
+TEST(SpaceDataMemPools, LayerMapsAreSharedByEveryFormOfTheLookup)
+{
+    SpaceData store(nullptr);
+    SpaceData::MemPoolColorMap* colours = store.GetMemPoolForLayerNew_kyV3F_TRIANGLE(5);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_TRUE(colours->empty());
+    EXPECT_EQ(store.GetMemPoolForLayerNew_kyV3F_TRIANGLE(5), colours);
+    EXPECT_EQ(store.GetMemPoolsForLayerNew_kyV3F_TRIANGLE(), store.getAlllMemPoolsForDraw()[3]);
+    // An empty colour map creates no collection; the full lookup fills it.
+    EXPECT_TRUE(store.getVboMemPools().empty());
+    auto* fills = store.GetMemPoolForLayerNew_kyV3F_TRIANGLE(5, 0x3000000u, nullptr);
+    EXPECT_EQ(colours->at(0x3000000u), fills);
+    EXPECT_TRUE(store.GetMemPoolsForLayerNew_kyV2F_LINE()->empty());
+}
+
+TEST(SpaceDataMemPools, ClearAllVboAnswersByViewAndWindow)
+{
+    {
+        SpaceData store(nullptr);
+        store.GetMemPoolForLayerNew_kyV3F_LINE(1, 0, nullptr);
+        EXPECT_TRUE(store.clearAllVBO());
+        EXPECT_EQ(store.getVboMemPools().size(), 1u); // no view: nothing done
+    }
+    KyViewBase view(nullptr); // a view without a window
+    SpaceData store(&view);
+    EXPECT_TRUE(store.clearAllVBO());
+    fillEveryFormat(store);
+    ASSERT_EQ(store.getVboMemPools().size(), 7u);
+    EXPECT_FALSE(store.clearAllVBO());
+    EXPECT_TRUE(store.getVboMemPools().empty());
+    for (const SpaceData::MemPoolLayerMap* layers : store.getAlllMemPoolsForDraw())
+        EXPECT_TRUE(layers->empty());
+}
+
+TEST(SpaceDataMemPools, InvalidatingGlObjectsMarksEveryPoolChanged)
+{
+    SpaceData store(nullptr);
+    KyVBODisableAssert noContext;
+    stuPoolRange* range = nullptr;
+    ASSERT_NE(store.GetMemPoolForLayerNew_kyV3F_POINT(1, 0, nullptr)->allocVertices(2, &range, 0), nullptr);
+    range->pool->dirty = 0;
+    EXPECT_FALSE(store.isHaveDirtyDataInMemPools());
+    store.invalidVboVaoEbo();
+    EXPECT_TRUE(store.isHaveDirtyDataInMemPools());
+    EXPECT_EQ(range->pool->dirty, 1);
+    range->pool->freeVertices(range);
 }
 
 TEST(SpaceDataMemPools, FreeingOneFormatLeavesTheOthersListed)

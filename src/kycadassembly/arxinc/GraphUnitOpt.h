@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "KcArray.h"
@@ -12,9 +14,12 @@
 
 class KcGeCircArc2d;
 class KcGeEllipArc2d;
+class KcGeMatrix2d;
 class KcGeMatrix3d;
 class KcGeNurbCurve2d;
+class KcGeVector3d;
 class KyClipPoints;
+class KyStringA;
 class KyViewData;
 
 namespace Ky
@@ -167,6 +172,58 @@ public:
         const KcGeMatrix3d* matrix, int mode, double value);
     void TempDrawLines(const KcArray<KcGePoint2d>& points);
 
+    // ---- GPU geometry builders ----
+    // Each builds at most one OpenGL-object unit whose vertices sit in the
+    // store's vertex pools of the current layer key and colour, deciding at
+    // the view scale between continuous, dashed and dispersed geometry: a
+    // primitive is dashed when the display parameters carry a pattern (or
+    // complex units) whose longest gap spans c_dMinLineTypeSpace logical units.
+    // Nothing is built for a hidden primitive or a unit the store refuses; a
+    // unit left without an object goes back to the store.
+    //
+    // A single line, counted against the regeneration's limit; continuous
+    // lines go straight into the layer's line pool (GPU subkind 1).
+    void Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end);
+    // A polyline of at least two points; `continuous` runs a simple pattern
+    // on across its vertices, else it restarts at each one.
+    void Lines_VBO(const std::vector<KcGePoint2d>& points, bool complexPerSegment, bool continuous);
+    // A 3-D polyline, never patterned.
+    void Lines3d_VBO(const std::vector<KcGePoint3d>& points, bool complexPerSegment, bool continuous);
+    // A counter-clockwise arc; nothing for a negative radius. Dispersed when
+    // the pattern cannot walk it.
+    void Arc_VBO(const KcGePoint3d& center, double radius, double startAngle, double endAngle);
+    void circle_VBO(KcGePoint3d center, double radius);
+    // Nothing when a radius is zero within 1e-10.
+    void Ellipse_VBO(KcGePoint2d center, double majorRadius, double minorRadius, double rotation);
+    // A point at z = 0.
+    void Point_VBO(const KcGePoint3d& point);
+    // A ray (kind 1) or construction line (kind 0); its unit covers the
+    // store's whole range.
+    void xLine_VBO(const KcGePoint3d& base, KcGeVector3d direction, int kind);
+    // Hatch pattern segments in drawing coordinates, in blocks of 2560.
+    void PatternFill_VBO(double minX, double minY, double maxX, double maxY, const KcArray<Ky::stuLineSeg>& segments);
+    void SolidFill_VBO(const std::vector<stuLoop>& loops, double minX, double minY, double maxX, double maxY,
+                       bool flag, uint8_t value, bool flag2, bool flag3);
+    void WiepoutFill_VBO(const stuLoop& loop, double minX, double minY, double maxX, double maxY, uint32_t color,
+                         bool frame);
+    // Pieces of a wide polyline; widths are stored as width x view scale,
+    // saturated to the signed 64-bit range.
+    void PlLineFill_VBO_WebNew(const KcArray<KcGePoint2d>& outline, double width, KcGePoint2d segmentStart,
+                               KcGePoint2d segmentEnd, KcGePoint2d boxMin, KcGePoint2d boxMax, bool flag);
+    void PlArcFill_VBO(const KcGePoint2d& center, double radius, double startAngle, double endAngle,
+                       const KcArray<KcGePoint2d>& outline, double width, KcGePoint2d boxMin, KcGePoint2d boxMax,
+                       bool disperse);
+    // Takes `shapes` over on every path.
+    void PlDashedLineFill_VBO_WebNew(const std::vector<stuPlDashedFillUnit>& pieces, KcGePoint2d boxMin,
+                                     KcGePoint2d boxMax, double width, SpaceData::stuUnitDoubleArray* shapes);
+    void Image(const KcGePoint2d& insertion, double width, double height, double rotation, uint32_t textureId);
+    // Cached render records; nothing when none of them has a point.
+    void drawODDrawingEntity_VBO(const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records,
+                                 const KcGeMatrix3d* matrix, int mode, double value);
+    void drawODDrawingEntity_VBO_SimplifyData2d(
+        const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records,
+        const KcGeMatrix3d* matrix, int mode, double value);
+
     // ---- primitives building property units ----
     // A pick-only line unit; nothing while the line graphic property is hidden.
     void SelectLine(const KcGePoint3d& start, const KcGePoint3d& end);
@@ -254,6 +311,112 @@ public:
     // whether an end point was removed.
     static bool ToolDisperseNurbCurveStatic(const KcGeNurbCurve2d& curve, KcArray<KcGePoint2d>& points,
                                             KcGePoint2d& minPoint, KcGePoint2d& maxPoint, bool& dropped);
+    // ---- simple linetypes ----
+    // Point pairs of drawn pieces in drawing coordinates: start, then end.
+    using PointPairList = std::vector<std::pair<double, double>>;
+    // Dashes the logical segment, clipped to the store's range, with
+    // `pattern` (drawing units, times the view scale), walking from the end
+    // with the smaller x; pieces go into units of at most
+    // c_uiMaxCoordArraySize points, two per piece. Element 0 of every
+    // repetition is kept whatever its sign; the last piece ends at the
+    // segment's end. Nothing visible: null. Shorter than c_dMinLineTypeSpace
+    // along its walking axis: one unit of the two end points with
+    // `solidWhenShort`, else null. No pattern, a zero pattern length or more
+    // repetitions than the maximum dashed line number: one unit of the two
+    // end points. `last`, when given, receives the last unit. The caller owns
+    // the record (SpaceData::FreePropDataDashedLine).
+    SpaceData::stuDashedLinePropery* CreateDashedLine(double x1, double y1, double x2, double y2,
+                                                      const std::vector<double>* pattern, bool solidWhenShort,
+                                                      SpaceData::stuDashedLineProperyUnit** last) const;
+    // Dashes the drawing segment with `pattern` (drawing units, unscaled),
+    // walking from the end with the smaller x. A segment shorter than
+    // c_dMinLineTypeSpace logical units along its walking axis is appended
+    // whole with `solidWhenShort`, else nothing. An empty pattern, a zero
+    // pattern length, more repetitions than the maximum dashed line number or
+    // input that is not finite append the whole segment. Only the walk's
+    // first element is drawn whatever its sign; a walk ending inside a gap
+    // ends with a zero-length piece at the end point; one stopped at the
+    // repetition limit keeps what it made. True when `points` holds a point.
+    bool CreateDashedLine_WebNew(double x1, double y1, double x2, double y2, const std::vector<double>* pattern,
+                                 PointPairList& points, bool solidWhenShort) const;
+    // Dashes every segment of the drawing polyline afresh, as
+    // CreateDashedLine with solid-when-short set, all units chained into one
+    // record; the extents receive the box of every mapped vertex (untouched
+    // for an empty polyline). Null when no segment made a unit.
+    SpaceData::stuDashedLinePropery* CreateDashedLines(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                       double& minY, double& maxX, double& maxY,
+                                                       const std::vector<double>* pattern);
+    // The same in drawing coordinates with CreateDashedLine_WebNew, onto one
+    // list; the extents are those of the given vertices. True when `points`
+    // holds a point afterwards.
+    bool CreateDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                  double& maxX, double& maxY, const std::vector<double>* pattern,
+                                  PointPairList& points);
+    // Dashes the drawing polyline with the pattern (times the view scale)
+    // running on across its vertices; segments outside the store's range are
+    // skipped and leave the pattern where it was. Extents as
+    // CreateDashedLines. Null for fewer than two vertices or nothing visible.
+    SpaceData::stuDashedLinePropery* CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                               double& minX, double& minY, double& maxX,
+                                                               double& maxY, const std::vector<double>* pattern);
+    // The drawing polyline as runs of connected logical points clipped to
+    // the store's range: a run ends where the polyline leaves the range.
+    // The extents receive the box of every mapped vertex (untouched for an
+    // empty polyline). Null when nothing is visible.
+    SpaceData::stuLinesPropery* CreateLines(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                            double& maxX, double& maxY);
+    SpaceData::stuTempDrawLinesPropery* CreateTempDrawLines(const KcArray<KcGePoint2d>& polyline, double& minX,
+                                                            double& minY, double& maxX, double& maxY);
+    // Dashes the drawing circle (its z is ignored) with the unscaled pattern
+    // running on over its chords (vertices from 0 degrees by the dispersion
+    // step of its view radius, closing at 360), appending each piece's start
+    // and end. False, appending nothing, for a zero pattern length, more
+    // repetitions than the maximum dashed line number or input that is not
+    // finite, so that the caller draws the circle solid; otherwise true when
+    // `points` holds a point.
+    bool CreateDashedCircle_WebNew(const KcGePoint3d& centre, double radius, const std::vector<double>* pattern,
+                                   PointPairList& points) const;
+    // Dashes the drawing arc (radians, counter-clockwise; a span beyond one
+    // turn is reduced by whole turns) with the unscaled pattern running on
+    // over its chords, an arc ending in a gap showing its end. False,
+    // appending nothing, for a start angle that is not a number, a zero
+    // pattern length or more repetitions than the maximum dashed line number;
+    // otherwise true when `points` holds a point.
+    bool CreateDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle, double endAngle,
+                                const std::vector<double>* pattern, PointPairList& points) const;
+    // The record forms of the dashed curves: chords clipped to the store's
+    // range and dashed with the pattern times the view scale, pieces stored
+    // as CreateDashedLine stores them. Null when no piece was made.
+    // The arc is given in drawing coordinates.
+    SpaceData::stuDashedLinePropery* CreateDashedArc(const KcGePoint2d& centre, double radius, double startAngle,
+                                                     double endAngle, const std::vector<double>* pattern) const;
+    // The circle and the ellipse are given in logical coordinates; the
+    // ellipse's walk stops where its step leaves the step table.
+    SpaceData::stuDashedLinePropery* CreateDashedCircle(const KcGePoint3d& centre, double radius,
+                                                        const std::vector<double>* pattern) const;
+    SpaceData::stuDashedLinePropery* CreateDashedEllipse(const KcGePoint2d& centre, double majorRadius,
+                                                         double minorRadius, double rotation,
+                                                         const std::vector<double>* pattern) const;
+    // True when the display parameters carry a simple or complex linetype
+    // whose longest gap, times `factor` and the view scale, exceeds
+    // c_dMinLineTypeSpace logical units.
+    bool TestCurrentIsDrawDashedLine(double factor) const;
+
+    // ---- text ----
+    // One line of text in the SHX fonts `fontId` and `bigFontId` at
+    // `position`, placed by the graphic text modes and by `matrix` (may be
+    // null), with the current display parameters.
+    void ShxText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                 int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
+                 double obliquingAngle, bool upsideDown, bool backward, bool vertical, const KcGeMatrix2d* matrix,
+                 double value, int codePage);
+    // One line of text as filled glyph outlines of the TrueType face
+    // `typeface`, placed as ShxText; `scaledHeight` is its height in view units.
+    void TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                      const KyStringA& typeface, bool bold, int charset, int pitchAndFamily, double obliquingAngle,
+                      double height, double rotation, double widthFactor, bool upsideDown, bool backward,
+                      bool vertical, const KcGeMatrix2d* matrix, bool flag, double scaledHeight, int codePage);
+
     // Clips a drawing segment to the store's range: true with the visible
     // part in drawing coordinates, false (arguments then logical) when none is.
     bool ToolLineClip(double& x1, double& y1, double& x2, double& y2);
@@ -270,8 +433,29 @@ private:
     // A property unit for the logical box, as every property primitive asks.
     bool buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2,
                            bool clipAsSegment, bool marker, double drawOrderOffset);
+    // The visible runs of a drawing polyline, with the mapped extents.
+    SpaceData::stuProperyUnit* polylineRuns(const KcGePoint2d* points, size_t count, double& minX, double& minY,
+                                            double& maxX, double& maxY) const;
     // A point mapped coordinate by coordinate through the whole DToL.
     KcGePoint2d mapPoint(double x, double y) const;
+    // A point mapped by the scale and translation terms of DToL, and one
+    // mapped by the whole matrix applied to (x, y, 0).
+    KcGePoint2d mapByTerms(double x, double y) const;
+    KcGePoint2d mapByMatrix(double x, double y) const;
+    // A unit of a GPU primitive for the logical box, as the store gives it.
+    bool requestUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2);
+    // Files `object` on `unit`, or returns the unit when there is no object.
+    void fileObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags, bool noPoint);
+    // Whether the current primitive is patterned at the view scale.
+    bool dashRuleMet() const;
+    // The unit of a shown wide-polyline piece for its drawing box, and its
+    // record holding the mapped outline and the width at the view scale;
+    // false, with nothing left, when either cannot be had.
+    template <typename Record>
+    bool widePieceUnit(KcGePoint2d boxMin, KcGePoint2d boxMax, const KcArray<KcGePoint2d>& outline, double width,
+                       SpaceData::stuGraphUnit*& unit, Record*& record);
+    // An area unit for the logical box holding the object `build` makes.
+    void fileCachedRecords(const KcGePoint3d& low, const KcGePoint3d& high, const std::function<void*()>& build);
     double viewScale() const;
 
     int64_t m_llExData = 0;

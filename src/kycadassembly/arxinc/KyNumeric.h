@@ -51,6 +51,18 @@ inline int32_t TruncatedInt32(double value)
         return INT32_MIN;
     return int32_t(value);
 }
+
+// Truncated toward zero, saturating at the int64 range; NaN gives 0.
+inline int64_t TruncatedInt64(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return INT64_MAX;
+    if (value <= -9223372036854775808.0)
+        return INT64_MIN;
+    return int64_t(value);
+}
 } // namespace KyT
 
 // Angles in radians. These functions write 2pi as 6.28318530716 and pi as

@@ -5,8 +5,8 @@
 #include "KyDisplayParam.h"
 #include "KyExport.h"
 
-// The least of the scoped display-colour override that the wipeout fill
-// needs: while it lives, the display parameters draw in one explicit colour
+// Scoped display-colour override, held by the wipeout fill while it builds:
+// while it lives, the display parameters draw in one explicit colour
 // (colour kind 3, the line graphic property reading the guard's own colour
 // word, its alpha byte 0); the destructor puts back the colour kind and the
 // property's colour source. Not copyable.

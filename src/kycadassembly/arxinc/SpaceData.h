@@ -857,6 +857,22 @@ public:
     KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_XLINE>* GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey,
                                                                                   uint32_t colour,
                                                                                   const Ky::stuPixel* layerColor);
+    // The layer's colour map of the format, created empty on first use; and
+    // the format's map of layers. lifetime: as the collections.
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV2F_LINE(uint64_t layerKey);
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV3F_LINE(uint64_t layerKey);
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV3F_POINT(uint64_t layerKey);
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey);
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey);
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV3F_T2F(uint64_t layerKey);
+    MemPoolColorMap* GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey);
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV2F_LINE() { return &m_memPools[0]; }
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV3F_LINE() { return &m_memPools[1]; }
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV3F_POINT() { return &m_memPools[2]; }
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV3F_TRIANGLE() { return &m_memPools[3]; }
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV3F_LINE_FILL() { return &m_memPools[4]; }
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV3F_T2F() { return &m_memPools[5]; }
+    MemPoolLayerMap* GetMemPoolsForLayerNew_kyV3F_XLINE() { return &m_memPools[6]; }
     // Deletes every collection of the format (each deletes its pools),
     // empties its map and takes them off the list of all collections. The
     // units must have given their ranges back.
@@ -882,6 +898,15 @@ public:
     void getMemPoolsTestParam(uint32_t& capacity, uint32_t& used, uint32_t& uploaded);
     // Draw stamps of every pool to 0; false.
     bool reSetDrawStatus();
+    // Forgets the GL objects of every pool (their names are deleted, their
+    // data marked changed) and the GL draw objects of every clip boundary;
+    // for a recreated GL context.
+    void invalidVboVaoEbo();
+    // Deletes every collection. Without a view or without collections: true,
+    // nothing done. Without a window: freed with the GL assertion off (no GL
+    // object can exist then), false. Otherwise freed with the view's context
+    // current, true.
+    bool clearAllVBO();
 
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
@@ -892,6 +917,11 @@ public:
     size_t freePrivateBucketCount() const { return m_freePrivateCount; }
 
 protected:
+    // Lists the seven layer maps for the draw passes, in member order.
+    void InitMemPoolsNewDraw();
+    // Frees every format's collections, V2F lines first, construction lines last.
+    void FreeAllMemPoolForLayerNew();
+
     // Files the unit on one level; queues what must go further down.
     void AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui* work);
 
@@ -924,9 +954,9 @@ private:
     void linkChain(stuGraphUnit* unit, stuGraphUnit* previous);
     void takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId);
     void resetRoot();
-    // Deletes every collection: with the view's context current when it has
-    // a window, else with the GL assertion off (no GL object can exist then).
-    void freeAllMemPools();
+    // Deletes every collection, also for a store without a view (with the GL
+    // assertion off, as no GL object can exist then).
+    void releaseMemPools();
 
     stuSearchSpaceUnit m_searchSpace;
     stuData* m_pDataHead = nullptr;

@@ -39,6 +39,8 @@
 #include "KcDbXline.h"
 #include "KcDbXrecord.h"
 #include "KcGiCommonDraw.h"
+#include "KcGiWorldDrawImp.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcGiGeometry.h"
 #include "KcGiSubEntityTraits.h"
 #include "KcGiTextStyle.h"
@@ -153,11 +155,11 @@ const ClassRow kEngineClasses[] = {
     {76, "KcApDocumentImp", "KcApDocument", nullptr, nullptr, nullptr, true, kNothing},
     {77, "KcGiGeometry", "KcRxObject", nullptr, nullptr, &KcGiGeometry::rxInit, true, kNothing},
     {78, "KcGiWorldGeometry", "KcGiGeometry", nullptr, nullptr, &KcGiWorldGeometry::rxInit, true, kNothing},
-    {79, "KcGiWorldGeometryImp", "KcGiWorldGeometry", nullptr, nullptr, nullptr, true, kNothing},
-    {80, "KcGiWorldGeometryImpWithEcs", "KcGiWorldGeometryImp", nullptr, nullptr, nullptr, true, kNothing},
+    {79, "KcGiWorldGeometryImp", "KcGiWorldGeometry", nullptr, nullptr, &KcGiWorldGeometryImp::rxInit, true, kNothing},
+    {80, "KcGiWorldGeometryImpWithEcs", "KcGiWorldGeometryImp", nullptr, nullptr, &KcGiWorldGeometryImpWithEcs::rxInit, true, kNothing},
     {81, "KcGiCommonDraw", "KcRxObject", nullptr, nullptr, &KcGiCommonDraw::rxInit, true, kNothing},
     {82, "KcGiWorldDraw", "KcGiCommonDraw", nullptr, nullptr, &KcGiWorldDraw::rxInit, true, kNothing},
-    {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, nullptr, true, kNothing},
+    {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, &KcGiWorldDrawImp::rxInit, true, kNothing},
     {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, &KcGiSubEntityTraits::rxInit, true, kNothing},
     {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, &KcGiTextStyle::rxInit, true, kNothing},
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},

@@ -10,52 +10,18 @@
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KyGeometryFunctions.h"
+#include "KyNumeric.h"
 #include "KyTempSetRegneBlockInstance.h"
 #include "KyViewData.h"
+#include "graphics/GraphUnitOptSupport.h"
 #include "graphics/KyPointRuns.h"
 
 namespace
 {
+using namespace GraphUnitOptSupport;
+
 constexpr int32_t kMaxDashedLineNum = 3000;
 constexpr int32_t kMaxDashedLineNumInBlockInstance = 300;
-
-// The property in effect of the display parameters, or null without them.
-const Ky::stuLineGraphProperty* lineGraphPropertyOf(const Ky::stuDisplayParam* param)
-{
-    if (!param)
-        return nullptr;
-    return param->pLineGraphProperty ? param->pLineGraphProperty : &param->lineGraphProperty;
-}
-
-// The layer show word the kind setters hand to the record.
-void* layerIsShowOf(const Ky::stuDisplayParam* param)
-{
-    const Ky::stuLineGraphProperty* property = lineGraphPropertyOf(param);
-    return property ? const_cast<uint32_t*>(property->pdwLayerIsShow) : nullptr;
-}
-
-bool isShown(const Ky::stuDisplayParam* param)
-{
-    const Ky::stuLineGraphProperty* property = lineGraphPropertyOf(param);
-    return !property || property->uiIsVisible != 0;
-}
-
-int64_t saturatedInt64(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::max();
-    if (value <= -9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(value);
-}
-
-template <typename Record>
-Record* newRecord()
-{
-    return static_cast<Record*>(std::calloc(1, sizeof(Record)));
-}
 } // namespace
 
 // ---------------------------------------------------------------- life cycle
@@ -205,7 +171,7 @@ bool GraphUnitOpt::buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, 
     const double drawOrder = (param ? param->dDrawOrder : 0.0) + drawOrderOffset;
     return m_pSpaceData->BulidGraphUnit(param, param && param->bNotDisplay, param ? &param->subEntityIds : nullptr,
                                         m_llSubEntityId, param ? param->pClipPoints : nullptr, m_pViewData,
-                                        saturatedInt64(drawOrder), unit, x1, y1, x2, y2, m_llExData,
+                                        KyT::TruncatedInt64(drawOrder), unit, x1, y1, x2, y2, m_llExData,
                                         m_bUseSearchSpaceMemPool, m_pLastGraphUnit, clipAsSegment, 0,
                                         marker && param && param->bMarker, false);
 }
@@ -285,6 +251,21 @@ void GraphUnitOpt::ThickLines(const KcArray<KcGePoint2d>& points, double width)
         return;
     }
     SpaceData::BulidThickLines(unit, layerIsShowOf(m_pDisplayParam), record);
+    AddGraphUnitData(unit);
+}
+
+void GraphUnitOpt::TempDrawLines(const KcArray<KcGePoint2d>& points)
+{
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    SpaceData::stuTempDrawLinesPropery* record = CreateTempDrawLines(points, minX, minY, maxX, maxY);
+    if (!record)
+        return;
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!buildPropertyUnit(unit, minX, minY, maxX, maxY, false, true, 0.0)) {
+        SpaceData::FreePropDataEx(record, SpaceData::kTempDrawLines);
+        return;
+    }
+    SpaceData::BulidTempDrawLines(unit, layerIsShowOf(m_pDisplayParam), record);
     AddGraphUnitData(unit);
 }
 

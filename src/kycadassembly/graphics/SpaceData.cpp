@@ -400,8 +400,7 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
     m_uiRetFlag = c_uiRetFlagMinCount;
     std::memset(&m_staticObjectHead, 0, sizeof(m_staticObjectHead));
-    for (MemPoolLayerMap& layers : m_memPools)
-        m_allMemPoolsForDraw.push_back(&layers);
+    InitMemPoolsNewDraw();
 }
 
 SpaceData::~SpaceData()
@@ -414,7 +413,7 @@ SpaceData::~SpaceData()
     ClearStaticObject();
     ClearClipPoints();
     // The units gave their ranges back above.
-    freeAllMemPools();
+    releaseMemPools();
 }
 
 void SpaceData::resetRoot()
@@ -1247,7 +1246,7 @@ bool SpaceData::ReSet()
     ClearClipPoints();
     ClearStaticObject();
     // The units gave their ranges back above.
-    freeAllMemPools();
+    releaseMemPools();
     m_pReservedFor = nullptr;
     return true;
 }

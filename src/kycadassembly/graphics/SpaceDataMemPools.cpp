@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "KyClipPoints.h"
 #include "KyGLVBOMemPools.h"
 #include "KyOpenGLWindows.h"
 #include "KyViewBase.h"
@@ -23,15 +24,30 @@ enum : int
     kV3FXLine = 6,
 };
 
+// New maps of layers and colours start with 8 buckets at load factor 1.
+template <class Map>
+void shapeNewMap(Map& map)
+{
+    map.max_load_factor(1.0f);
+    map.rehash(8);
+}
+
+SpaceData::MemPoolColorMap* colourMapOf(SpaceData::MemPoolLayerMap& layers, uint64_t layerKey)
+{
+    SpaceData::MemPoolColorMap*& colours = layers[layerKey];
+    if (!colours) {
+        colours = new SpaceData::MemPoolColorMap();
+        shapeNewMap(*colours);
+    }
+    return colours;
+}
+
 template <class T>
 KyVBO::KyGLVBOMemPools<T>* findOrCreate(SpaceData::MemPoolLayerMap& layers,
                                         std::vector<KyVBO::KyGLVBOMemPoolsBase*>& all, uint64_t layerKey,
                                         uint32_t colour, const Ky::stuPixel* layerColor)
 {
-    SpaceData::MemPoolColorMap*& colours = layers[layerKey];
-    if (!colours)
-        colours = new SpaceData::MemPoolColorMap();
-    KyVBO::KyGLVBOMemPoolsBase*& pools = (*colours)[colour];
+    KyVBO::KyGLVBOMemPoolsBase*& pools = (*colourMapOf(layers, layerKey))[colour];
     if (!pools) {
         all.reserve(all.size() + 1);
         pools = new KyVBO::KyGLVBOMemPools<T>(layerKey, colour, layerColor);
@@ -105,6 +121,41 @@ SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey, uint32_t colour,
     return findOrCreate<KyVBO::_kyV3F_XLINE>(m_memPools[kV3FXLine], m_vboMemPools, layerKey, colour, layerColor);
 }
 
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV2F_LINE(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV2FLine], layerKey);
+}
+
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_LINE(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV3FLine], layerKey);
+}
+
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_POINT(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV3FPoint], layerKey);
+}
+
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV3FTriangle], layerKey);
+}
+
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV3FLineFill], layerKey);
+}
+
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_T2F(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV3FT2F], layerKey);
+}
+
+SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey)
+{
+    return colourMapOf(m_memPools[kV3FXLine], layerKey);
+}
+
 void SpaceData::FreeMemPoolForLayerNew_kyV2F_LINE()
 {
     freeLayerMap(m_memPools[kV2FLine], m_vboMemPools);
@@ -140,28 +191,59 @@ void SpaceData::FreeMemPoolForLayerNew_kyV3F_XLINE()
     freeLayerMap(m_memPools[kV3FXLine], m_vboMemPools);
 }
 
-void SpaceData::freeAllMemPools()
+void SpaceData::InitMemPoolsNewDraw()
 {
-    if (m_vboMemPools.empty())
-        return;
-    auto freeAll = [this] {
-        FreeMemPoolForLayerNew_kyV2F_LINE();
-        FreeMemPoolForLayerNew_kyV3F_LINE();
-        FreeMemPoolForLayerNew_kyV3F_POINT();
-        FreeMemPoolForLayerNew_kyV3F_TRIANGLE();
-        FreeMemPoolForLayerNew_kyV3F_LINE_FILL();
-        FreeMemPoolForLayerNew_kyV3F_T2F();
-        FreeMemPoolForLayerNew_kyV3F_XLINE();
-        m_vboMemPools.clear();
-    };
-    KyOpenGLWindows* window = m_pView ? m_pView->getGLWindows() : nullptr;
-    if (window) {
-        KyGLTmpSetCurrentContext current(window);
-        freeAll();
-    } else {
-        KyVBO::KyVBODisableAssert noContext;
-        freeAll();
+    for (MemPoolLayerMap& layers : m_memPools) {
+        shapeNewMap(layers);
+        m_allMemPoolsForDraw.push_back(&layers);
     }
+}
+
+void SpaceData::FreeAllMemPoolForLayerNew()
+{
+    FreeMemPoolForLayerNew_kyV2F_LINE();
+    FreeMemPoolForLayerNew_kyV3F_LINE();
+    FreeMemPoolForLayerNew_kyV3F_POINT();
+    FreeMemPoolForLayerNew_kyV3F_TRIANGLE();
+    FreeMemPoolForLayerNew_kyV3F_LINE_FILL();
+    FreeMemPoolForLayerNew_kyV3F_T2F();
+    FreeMemPoolForLayerNew_kyV3F_XLINE();
+}
+
+bool SpaceData::clearAllVBO()
+{
+    if (!m_pView || m_vboMemPools.empty())
+        return true;
+    KyOpenGLWindows* window = m_pView->getGLWindows();
+    if (!window) {
+        KyVBO::KyVBODisableAssert noContext;
+        FreeAllMemPoolForLayerNew();
+        m_vboMemPools.clear();
+        return false;
+    }
+    KyGLTmpSetCurrentContext current(window);
+    FreeAllMemPoolForLayerNew();
+    m_vboMemPools.clear();
+    return true;
+}
+
+void SpaceData::releaseMemPools()
+{
+    clearAllVBO();
+    // A store without a view still owns what its builders filed.
+    if (!m_vboMemPools.empty()) {
+        KyVBO::KyVBODisableAssert noContext;
+        FreeAllMemPoolForLayerNew();
+        m_vboMemPools.clear();
+    }
+}
+
+void SpaceData::invalidVboVaoEbo()
+{
+    for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
+        pools->invalidVboVaoEbo();
+    for (KyClipPoints* clip : m_clipPoints)
+        clip->clearDraw(true);
 }
 
 bool SpaceData::isHaveDirtyDataInMemPools()

@@ -1,0 +1,625 @@
+// Simple linetypes applied by the builder: dashed lines in drawing
+// coordinates and the test whether a pattern shows at the current scale.
+#include "GraphUnitOpt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "KyBase.h"
+#include "KyDashedLine.h"
+#include "KyDisplayParam.h"
+#include "KyNumeric.h"
+#include "graphics/KyDisperseWalks.h"
+#include "graphics/KyPointRuns.h"
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+bool PatternFinite(const std::vector<double>& pattern)
+{
+    for (double v : pattern)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// Walks the pattern (elements times `scale`) along the segment from (ax, ay)
+// towards (bx, by), with ax <= bx, for at most `maxRepetitions` repetitions:
+// `piece` sees each element that ends before the end point (start, end,
+// element index, value), `end` the element in which the end is reached
+// (start, value). The walking axis is x when the x extent is the larger.
+template <class Piece, class End>
+void WalkLineDashes(double ax, double ay, double bx, double by, const std::vector<double>& pattern, double scale,
+                    int32_t maxRepetitions, Piece piece, End end)
+{
+    const double dx = bx - ax;
+    const double dy = std::fabs(by - ay);
+    const bool alongX = dx > dy;
+    const double signY = ay <= by ? 1.0 : -1.0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double cx = dx / length;
+    const double cy = dy / length;
+    double curX = ax;
+    double curY = ay;
+    size_t i = 0;
+    int32_t repetitions = 0;
+    for (;;)
+    {
+        const double value = pattern[i];
+        const double step = std::fabs(value) * scale;
+        const double nextX = curX + step * cx;
+        const double nextY = curY + signY * step * cy;
+        if (alongX ? nextX >= bx : (signY > 0 ? nextY >= by : nextY <= by))
+        {
+            end(curX, curY, value);
+            return;
+        }
+        piece(curX, curY, nextX, nextY, i, value);
+        if (++i == pattern.size())
+        {
+            i = 0;
+            if (++repetitions >= maxRepetitions)
+                return;
+        }
+        curX = nextX;
+        curY = nextY;
+    }
+}
+
+uint32_t TruncateLogical(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    return v >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(v);
+}
+
+// Collects the pieces of a dashed record as point pairs in a fixed buffer
+// and hands each full buffer (and the rest at the end) over as one unit of
+// the record's chain, sized exactly.
+class DashPieceUnits
+{
+public:
+    DashPieceUnits() = default;
+    DashPieceUnits(const DashPieceUnits&) = delete;
+    DashPieceUnits& operator=(const DashPieceUnits&) = delete;
+    ~DashPieceUnits() { SpaceData::FreePropDataDashedLine(m_pRecord); }
+
+    void addPiece(double x1, double y1, double x2, double y2)
+    {
+        m_x[m_count] = TruncateLogical(x1);
+        m_y[m_count++] = TruncateLogical(y1);
+        m_x[m_count] = TruncateLogical(x2);
+        m_y[m_count++] = TruncateLogical(y2);
+        if (m_count == GraphUnitOpt::c_uiMaxCoordArraySize)
+            flush();
+    }
+
+    // The record with every unit, or null when no unit was made (or memory
+    // ran out); `last` receives the last unit.
+    SpaceData::stuDashedLinePropery* finish(SpaceData::stuDashedLineProperyUnit** last)
+    {
+        flush();
+        if (m_failed || !m_pRecord)
+            return nullptr;
+        if (last)
+            *last = m_pLast;
+        SpaceData::stuDashedLinePropery* record = m_pRecord;
+        m_pRecord = nullptr;
+        return record;
+    }
+
+private:
+    void flush()
+    {
+        if (m_count == 0)
+            return;
+        const uint32_t count = m_count;
+        m_count = 0;
+        if (m_failed)
+            return;
+        if (!m_pRecord)
+            m_pRecord = static_cast<SpaceData::stuDashedLinePropery*>(
+                std::calloc(1, sizeof(SpaceData::stuDashedLinePropery)));
+        auto* unit = static_cast<SpaceData::stuDashedLineProperyUnit*>(
+            std::calloc(1, sizeof(SpaceData::stuDashedLineProperyUnit)));
+        auto* xs = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+        auto* ys = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+        if (!m_pRecord || !unit || !xs || !ys)
+        {
+            std::free(unit);
+            std::free(xs);
+            std::free(ys);
+            m_failed = true;
+            return;
+        }
+        std::memcpy(xs, m_x, count * sizeof(uint32_t));
+        std::memcpy(ys, m_y, count * sizeof(uint32_t));
+        unit->uiCount = count;
+        unit->puiX = xs;
+        unit->puiY = ys;
+        if (m_pLast)
+            m_pLast->pNext = unit;
+        else
+            m_pRecord->pUnit = unit;
+        m_pLast = unit;
+    }
+
+    uint32_t m_x[GraphUnitOpt::c_uiMaxCoordArraySize];
+    uint32_t m_y[GraphUnitOpt::c_uiMaxCoordArraySize];
+    uint32_t m_count = 0;
+    bool m_failed = false;
+    SpaceData::stuDashedLinePropery* m_pRecord = nullptr;
+    SpaceData::stuDashedLineProperyUnit* m_pLast = nullptr;
+};
+
+void Widen(const KcGePoint2d& p, bool first, double& minX, double& minY, double& maxX, double& maxY)
+{
+    if (first)
+    {
+        minX = maxX = p.x;
+        minY = maxY = p.y;
+        return;
+    }
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+}
+
+// The pattern times `scale`, as the continuing walk reads it.
+KcArray<double> ScaledPattern(const std::vector<double>& pattern, double scale)
+{
+    KcArray<double> scaled;
+    for (double v : pattern)
+        scaled.append(v * scale);
+    return scaled;
+}
+
+// Sum of the absolute pattern elements.
+double PatternLength(const std::vector<double>& pattern)
+{
+    double total = 0.0;
+    for (double v : pattern)
+        total += std::fabs(v);
+    return total;
+}
+
+// Calls `chord` (x1, y1, x2, y2) for the chords of a circle from 0 degrees
+// by `step` whole degrees, closing at 360, at the table positions.
+template <typename Chord>
+void ForCircleChords(double cx, double cy, double radius, int step, Chord chord)
+{
+    double fromX = cx + radius;
+    double fromY = cy;
+    for (int t = step;; t += step)
+    {
+        const int degree = std::min(t, 360);
+        const double toX = cx + radius * GraphUnitOpt::c_aryCosValue[degree];
+        const double toY = cy + radius * GraphUnitOpt::c_arySinValue[degree];
+        chord(fromX, fromY, toX, toY);
+        if (degree == 360)
+            return;
+        fromX = toX;
+        fromY = toY;
+    }
+}
+
+// Dashes the chords of a curve in drawing coordinates one after another with
+// one phase and one pending list, appending each piece's start and end.
+class ChordPointDasher
+{
+public:
+    ChordPointDasher(const std::vector<double>& pattern, GraphUnitOpt::PointPairList& points)
+        : m_pattern(ScaledPattern(pattern, 1.0)), m_points(points)
+    {
+    }
+
+    void chord(double x1, double y1, double x2, double y2, bool last)
+    {
+        m_pieces.removeAll();
+        KyT::CalcDashedLine2(x1, y1, x2, y2, m_pattern, m_pieces, m_index, m_used, last, &m_pending);
+        for (int k = 0; k < m_pieces.length(); ++k)
+        {
+            m_points.emplace_back(m_pieces[k].x1, m_pieces[k].y1);
+            m_points.emplace_back(m_pieces[k].x2, m_pieces[k].y2);
+        }
+    }
+
+private:
+    KcArray<double> m_pattern;
+    GraphUnitOpt::PointPairList& m_points;
+    int m_index = 0;
+    double m_used = 0.0;
+    KcArray<Ky::stuLineSeg> m_pieces;
+    KcArray<Ky::stuLineSeg> m_pending;
+};
+
+// Dashes the chords of a curve in the store's logical coordinates one after
+// another with one phase, clipping each to the store's range, into the
+// pieces of a record.
+class ChordRecordDasher
+{
+public:
+    ChordRecordDasher(SpaceData& store, KcArray<double> pattern, bool keepPending)
+        : m_store(store), m_pattern(std::move(pattern)), m_keepPending(keepPending),
+          m_units(std::make_unique<DashPieceUnits>())
+    {
+    }
+
+    void chord(double x1, double y1, double x2, double y2, bool last)
+    {
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (!m_store.LineClipNoModifyParam(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+            return;
+        m_pieces.removeAll();
+        KyT::CalcDashedLine2(gx1, gy1, gx2, gy2, m_pattern, m_pieces, m_index, m_used, last,
+                             m_keepPending ? &m_pending : nullptr);
+        for (int k = 0; k < m_pieces.length(); ++k)
+            m_units->addPiece(m_pieces[k].x1, m_pieces[k].y1, m_pieces[k].x2, m_pieces[k].y2);
+    }
+
+    SpaceData::stuDashedLinePropery* finish() { return m_units->finish(nullptr); }
+
+private:
+    SpaceData& m_store;
+    KcArray<double> m_pattern;
+    bool m_keepPending;
+    int m_index = 0;
+    double m_used = 0.0;
+    KcArray<Ky::stuLineSeg> m_pieces;
+    KcArray<Ky::stuLineSeg> m_pending;
+    std::unique_ptr<DashPieceUnits> m_units;
+};
+} // namespace
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, double y1, double x2, double y2,
+                                                                const std::vector<double>* pattern,
+                                                                bool solidWhenShort,
+                                                                SpaceData::stuDashedLineProperyUnit** last) const
+{
+    if (!m_pSpaceData)
+        return nullptr;
+    uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+    uint8_t code1 = 0, code2 = 0;
+    if (!m_pSpaceData->LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+        return nullptr;
+    if (gx1 > gx2)
+    {
+        std::swap(gx1, gx2);
+        std::swap(gy1, gy2);
+    }
+    const double ax = gx1, ay = gy1, bx = gx2, by = gy2;
+    const double dx = bx - ax;
+    const double dy = std::fabs(by - ay);
+    // The heap keeps the 40 KiB point buffer off the caller's stack.
+    auto units = std::make_unique<DashPieceUnits>();
+    if ((dx > dy ? dx : dy) < c_dMinLineTypeSpace)
+    {
+        if (!solidWhenShort)
+            return nullptr;
+        units->addPiece(ax, ay, bx, by);
+        return units->finish(last);
+    }
+    const double scale = viewScale();
+    const size_t count = pattern ? pattern->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*pattern)[i]) * scale;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // A pattern that is not finite draws the line continuous.
+    if (count == 0 || !std::isfinite(total) || KyT::IsZero(total, KyBase::kDblEpsilon) ||
+        length / total > m_iMaxDashedLineNum)
+    {
+        units->addPiece(ax, ay, bx, by);
+        return units->finish(last);
+    }
+    WalkLineDashes(
+        ax, ay, bx, by, *pattern, scale, m_iMaxDashedLineNum,
+        [&units](double fromX, double fromY, double toX, double toY, size_t index, double value) {
+            // Element 0 of every repetition is kept, gap or dot alike.
+            if (index == 0 || value > 0.0)
+                units->addPiece(fromX, fromY, toX, toY);
+        },
+        [&units, bx, by](double fromX, double fromY, double) { units->addPiece(fromX, fromY, bx, by); });
+    return units->finish(last);
+}
+
+bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, double y2,
+                                           const std::vector<double>* pattern, PointPairList& points,
+                                           bool solidWhenShort) const
+{
+    auto appendWhole = [&] {
+        points.emplace_back(x1, y1);
+        points.emplace_back(x2, y2);
+        return true;
+    };
+    // Input that is not finite is drawn continuous and never walked.
+    if (!AllFinite({x1, y1, x2, y2}) || (pattern && !PatternFinite(*pattern)))
+        return appendWhole();
+    if (x1 > x2)
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const double dx = x2 - x1;
+    const double dy = std::fabs(y2 - y1);
+    const bool alongX = dx > dy;
+    if ((alongX ? dx : dy) * viewScale() < c_dMinLineTypeSpace)
+        return solidWhenShort ? appendWhole() : false;
+
+    const size_t count = pattern ? pattern->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*pattern)[i]);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (count == 0 || KyT::IsZero(total, KyBase::kDblEpsilon) || !std::isfinite(length) ||
+        length / total > m_iMaxDashedLineNum)
+        return appendWhole();
+
+    bool first = true;
+    WalkLineDashes(
+        x1, y1, x2, y2, *pattern, 1.0, m_iMaxDashedLineNum,
+        [&points, &first](double fromX, double fromY, double toX, double toY, size_t, double value) {
+            if (first || value > 0.0)
+            {
+                points.emplace_back(fromX, fromY);
+                points.emplace_back(toX, toY);
+            }
+            first = false;
+        },
+        [&points, x2, y2](double fromX, double fromY, double value) {
+            // The end point is always marked, by a dash or a zero-length piece.
+            points.emplace_back(value > 0.0 ? fromX : x2, value > 0.0 ? fromY : y2);
+            points.emplace_back(x2, y2);
+        });
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                                 double& minX, double& minY, double& maxX,
+                                                                 double& maxY, const std::vector<double>* pattern)
+{
+    SpaceData::stuDashedLinePropery* record = nullptr;
+    SpaceData::stuDashedLineProperyUnit* last = nullptr;
+    KcGePoint2d previous;
+    for (size_t i = 0; i < polyline.size(); ++i)
+    {
+        const KcGePoint2d point = mapPoint(polyline[i].x, polyline[i].y);
+        Widen(point, i == 0, minX, minY, maxX, maxY);
+        if (i > 0)
+        {
+            SpaceData::stuDashedLineProperyUnit* segmentLast = nullptr;
+            SpaceData::stuDashedLinePropery* segment =
+                CreateDashedLine(previous.x, previous.y, point.x, point.y, pattern, true, &segmentLast);
+            if (segment && !record)
+            {
+                record = segment;
+                last = segmentLast;
+            }
+            else if (segment)
+            {
+                // Only the shell goes; its units join the first record's chain.
+                last->pNext = segment->pUnit;
+                last = segmentLast;
+                segment->pUnit = nullptr;
+                SpaceData::FreePropDataDashedLine(segment);
+            }
+        }
+        previous = point;
+    }
+    return record;
+}
+
+bool GraphUnitOpt::CreateDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                            double& maxX, double& maxY, const std::vector<double>* pattern,
+                                            PointPairList& points)
+{
+    for (size_t i = 0; i < polyline.size(); ++i)
+    {
+        Widen(polyline[i], i == 0, minX, minY, maxX, maxY);
+        if (i > 0)
+            CreateDashedLine_WebNew(polyline[i - 1].x, polyline[i - 1].y, polyline[i].x, polyline[i].y, pattern,
+                                    points, true);
+    }
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                                         double& minX, double& minY, double& maxX,
+                                                                         double& maxY,
+                                                                         const std::vector<double>* pattern)
+{
+    if (polyline.size() < 2 || !m_pSpaceData)
+        return nullptr;
+    const KcArray<double> scaled = pattern ? ScaledPattern(*pattern, viewScale()) : KcArray<double>();
+    int index = 0;
+    double used = 0.0;
+    KcArray<Ky::stuLineSeg> pieces;
+    auto units = std::make_unique<DashPieceUnits>();
+    KcGePoint2d previous = mapPoint(polyline[0].x, polyline[0].y);
+    Widen(previous, true, minX, minY, maxX, maxY);
+    for (size_t i = 1; i < polyline.size(); ++i)
+    {
+        const KcGePoint2d point = mapPoint(polyline[i].x, polyline[i].y);
+        Widen(point, false, minX, minY, maxX, maxY);
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (m_pSpaceData->LineClipNoModifyParam(previous.x, previous.y, point.x, point.y, gx1, gy1, gx2, gy2, code1,
+                                                code2))
+        {
+            pieces.removeAll();
+            KyT::CalcDashedLine2(gx1, gy1, gx2, gy2, scaled, pieces, index, used, false, nullptr);
+            for (int k = 0; k < pieces.length(); ++k)
+                units->addPiece(pieces[k].x1, pieces[k].y1, pieces[k].x2, pieces[k].y2);
+        }
+        previous = point;
+    }
+    return units->finish(nullptr);
+}
+
+SpaceData::stuProperyUnit* GraphUnitOpt::polylineRuns(const KcGePoint2d* points, size_t count, double& minX,
+                                                      double& minY, double& maxX, double& maxY) const
+{
+    if (count == 0 || !m_pSpaceData)
+        return nullptr;
+    KyPointRuns runs(*m_pSpaceData, count);
+    KcGePoint2d previous = mapPoint(points[0].x, points[0].y);
+    Widen(previous, true, minX, minY, maxX, maxY);
+    for (size_t i = 1; i < count; ++i)
+    {
+        const KcGePoint2d point = mapPoint(points[i].x, points[i].y);
+        Widen(point, false, minX, minY, maxX, maxY);
+        runs.addChord(previous.x, previous.y, point.x, point.y);
+        previous = point;
+    }
+    return runs.finish();
+}
+
+SpaceData::stuLinesPropery* GraphUnitOpt::CreateLines(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                      double& minY, double& maxX, double& maxY)
+{
+    SpaceData::stuProperyUnit* first = polylineRuns(polyline.data(), polyline.size(), minX, minY, maxX, maxY);
+    if (!first)
+        return nullptr;
+    auto* record = static_cast<SpaceData::stuLinesPropery*>(std::calloc(1, sizeof(SpaceData::stuLinesPropery)));
+    if (!record)
+    {
+        KyPointRuns::freeRuns(first);
+        return nullptr;
+    }
+    record->pUnit = first;
+    return record;
+}
+
+SpaceData::stuTempDrawLinesPropery* GraphUnitOpt::CreateTempDrawLines(const KcArray<KcGePoint2d>& polyline,
+                                                                      double& minX, double& minY, double& maxX,
+                                                                      double& maxY)
+{
+    SpaceData::stuProperyUnit* first =
+        polylineRuns(polyline.asArrayPtr(), size_t(polyline.length()), minX, minY, maxX, maxY);
+    if (!first)
+        return nullptr;
+    auto* record = static_cast<SpaceData::stuTempDrawLinesPropery*>(
+        std::calloc(1, sizeof(SpaceData::stuTempDrawLinesPropery)));
+    if (!record)
+    {
+        KyPointRuns::freeRuns(first);
+        return nullptr;
+    }
+    record->pUnit = first;
+    return record;
+}
+
+bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double radius,
+                                             const std::vector<double>* pattern, PointPairList& points) const
+{
+    if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
+        return false;
+    const double total = PatternLength(*pattern);
+    if (KyT::IsZero(total, KyBase::kDblEpsilon) || 2.0 * kPi * radius / total > m_iMaxDashedLineNum)
+        return false;
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
+    // The pending list is kept but never flushed: a circle has no end to show.
+    ChordPointDasher dasher(*pattern, points);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+    return !points.empty();
+}
+
+bool GraphUnitOpt::TestCurrentIsDrawDashedLine(double factor) const
+{
+    if (!m_pDisplayParam || (m_pDisplayParam->aryDash.empty() && m_pDisplayParam->aryComplexUnit.empty()))
+        return false;
+    return factor * m_pDisplayParam->dMaxSpace * viewScale() > c_dMinLineTypeSpace;
+}
+
+bool GraphUnitOpt::CreateDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle,
+                                          double endAngle, const std::vector<double>* pattern,
+                                          PointPairList& points) const
+{
+    double d0 = 0.0, d1 = 0.0;
+    // Input that is not finite is never walked: the caller draws the arc solid.
+    if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern) ||
+        !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1))
+        return false;
+    const double total = PatternLength(*pattern);
+    if (KyT::IsZero(total, KyBase::kDblEpsilon) ||
+        (d1 - d0) * KyDisperseWalks::kDegree * radius / total > m_iMaxDashedLineNum)
+        return false;
+    std::vector<KyDisperseWalks::ArcPoint> walk;
+    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
+    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+                             KyDisperseWalks::ArcTables::kRoundedTables, walk);
+    ChordPointDasher dasher(*pattern, points);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(centre.x + radius * walk[i - 1].cosine, centre.y + radius * walk[i - 1].sine,
+                     centre.x + radius * walk[i].cosine, centre.y + radius * walk[i].sine, i + 1 == walk.size());
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedArc(const KcGePoint2d& centre, double radius,
+                                                               double startAngle, double endAngle,
+                                                               const std::vector<double>* pattern) const
+{
+    if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
+        return nullptr;
+    std::vector<KyDisperseWalks::ArcPoint> walk;
+    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
+    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+                             KyDisperseWalks::ArcTables::kBeyondTurn, walk);
+    const double scale = viewScale();
+    const KcGePoint2d c = mapPoint(centre.x, centre.y);
+    const double r = radius * scale;
+    ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), true);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(c.x + r * walk[i - 1].cosine, c.y + r * walk[i - 1].sine, c.x + r * walk[i].cosine,
+                     c.y + r * walk[i].sine, i + 1 == walk.size());
+    return dasher.finish();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedCircle(const KcGePoint3d& centre, double radius,
+                                                                  const std::vector<double>* pattern) const
+{
+    if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
+        return nullptr;
+    const double scale = viewScale();
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale)));
+    ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+    return dasher.finish();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedEllipse(const KcGePoint2d& centre, double majorRadius,
+                                                                   double minorRadius, double rotation,
+                                                                   const std::vector<double>* pattern) const
+{
+    if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, majorRadius, minorRadius, rotation}) ||
+        !PatternFinite(*pattern))
+        return nullptr;
+    const double scale = viewScale();
+    const double viewRadius = CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale);
+    std::vector<KcGePoint2d> vertices;
+    vertices.reserve(KyDisperseWalks::kMaxWalkPoints);
+    if (!KyDisperseWalks::walkEllipse(centre.x, centre.y, majorRadius, minorRadius, rotation, viewRadius,
+                                      [&vertices](double x, double y) { vertices.emplace_back(x, y); }))
+        return nullptr;
+    ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
+    for (size_t i = 1; i < vertices.size(); ++i)
+        dasher.chord(vertices[i - 1].x, vertices[i - 1].y, vertices[i].x, vertices[i].y, false);
+    return dasher.finish();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "KyDisplayParam.h"
+
+// What the builder's primitives read of the display parameters, and the
+// records they allocate.
+namespace GraphUnitOptSupport
+{
+// The property in effect of the display parameters, or null without them.
+inline const Ky::stuLineGraphProperty* lineGraphPropertyOf(const Ky::stuDisplayParam* param)
+{
+    if (!param)
+        return nullptr;
+    return param->pLineGraphProperty ? param->pLineGraphProperty : &param->lineGraphProperty;
+}
+
+// The layer show word the kind setters hand to the record.
+inline void* layerIsShowOf(const Ky::stuDisplayParam* param)
+{
+    const Ky::stuLineGraphProperty* property = lineGraphPropertyOf(param);
+    return property ? const_cast<uint32_t*>(property->pdwLayerIsShow) : nullptr;
+}
+
+inline bool isShown(const Ky::stuDisplayParam* param)
+{
+    const Ky::stuLineGraphProperty* property = lineGraphPropertyOf(param);
+    return !property || property->uiIsVisible != 0;
+}
+
+template <typename Record>
+inline Record* newRecord()
+{
+    return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+}
+} // namespace GraphUnitOptSupport
