@@ -10,6 +10,7 @@
 #include "KcDbPolylineImp.h"
 #include "KcGeMatrix3d.h"
 #include "KcGePolyline2d.h"
+#include "KyArxScopeGuards.h"
 #include "KyPolylineTestSupport.h"
 
 namespace
@@ -310,6 +311,21 @@ TEST_F(PolylineCurve, AChangeDropsTheCachedCurve)
     polyline->setClosed(true);
     ASSERT_EQ(polyline->getEndParam(value), Kcad::eOk);
     EXPECT_NEAR(value, 3.0, 1e-9);
+
+    KcDbExtents extents;
+    ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+    polyline->addVertexAt(KcGePoint2d(-5, 0));
+    ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+    EXPECT_EQ(extents.minPoint().x, -5.0) << "the cached extents went with the change";
+    {
+        // Also while the write check is switched off.
+        CDisableAssertWrite unchecked;
+        polyline->removeVertexAt(3);
+        ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+        EXPECT_EQ(extents.minPoint().x, 0.0);
+        ASSERT_EQ(polyline->getEndParam(value), Kcad::eOk);
+        EXPECT_NEAR(value, 3.0, 1e-9);
+    }
 
     KcDbPolylineCompute compute(polyline.get());
     compute.setPointAt(1, KcGePoint3d(20, 0, 0));

@@ -5,15 +5,18 @@
 
 #include "KcArray.h"
 #include "KcDbEntityImp.h"
+#include "KcDbEntityImpExtentsCache.h"
 #include "KcDbPolyline.h"
 #include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 
+class GraphUnitOpt;
 class KcDbExtents;
 class KcGeMatrix3d;
 class KcGePolyline2d;
+class KcGiWorldDrawImp;
 
 // The vertex store of a lightweight polyline and every operation on it. The
 // vertices form a singly linked list of records that hold only what their
@@ -24,7 +27,7 @@ class KcGePolyline2d;
 // cache map is shared by all polylines and guarded by one mutex held only
 // for each find, insert or erase; a cached curve is used only by the thread
 // that has its polyline open.
-class KYCAD_API KcDbPolylineImp : public KcDbEntityImp
+class KYCAD_API KcDbPolylineImp : public KcDbEntityImp, public KcDbEntityImpExtentsCache
 {
 public:
     // Bit of the object flag word: the polyline is closed.
@@ -105,6 +108,13 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     // Frees every vertex and drops the cached curve.
     void clearVertices();
+    // Draws the segments into `builder`, in the plane of the normal and
+    // through `matrix` when there is one (`uniform`: it keeps circles
+    // circles): runs of straight segments as one line unit each, arcs as
+    // arcs, an arc between coincident points as a dot. Widths are not drawn
+    // yet. Always false.
+    bool worldDrawWide(KcGiWorldDrawImp* worldDraw, GraphUnitOpt* builder, bool flag, const KcGeMatrix3d* matrix,
+                       bool uniform, double scale) const;
     // Drops the cached 2D curve and the cached extents.
     void modified();
 
@@ -123,7 +133,8 @@ public:
     Kcad::ErrorStatus getFirstDeriv(double param, KcGeVector3d& deriv) const;
     Kcad::ErrorStatus getClosestPointTo(const KcGePoint3d& given, KcGePoint3d& closest, bool extend) const;
     Kcad::ErrorStatus getArea(double& area) const;
-    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const;
+    // Through the extents cache; computeGeomExtents fills it.
+    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache);
     Kcad::ErrorStatus computeGeomExtents(KcDbExtents& extents) const;
     Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints) const;
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset);
@@ -138,7 +149,8 @@ public:
     // fewer than two points are listed.
     bool getPointsAndBulges(KcArray<KcGePoint2d>& points, KcArray<double>& bulges, double minArcSweep = 0.0,
                             double mergeTolerance = 0.0) const;
-    // The 2D curve of the vertices, or null for fewer than two listed points.
+    // The 2D curve of the vertices, or null for fewer than two listed points
+    // (and, for the default options, while the engine has no side tables).
     // `extend` runs an open polyline on 1e10 beyond straight ends and round
     // the circle of arc ends; `reverse` runs it backwards. With every option
     // off the curve is the cached one. lifetime: the cached curve until the

@@ -406,9 +406,10 @@ Kcad::ErrorStatus KcDbPolylineImp::getArea(double& area) const
     return Kcad::eOk;
 }
 
-Kcad::ErrorStatus KcDbPolylineImp::getGeomExtents(KcDbExtents& extents, bool) const
+Kcad::ErrorStatus KcDbPolylineImp::getGeomExtents(KcDbExtents& extents, bool useCache)
 {
-    return computeGeomExtents(extents);
+    return ExtentsCache_getGeomExtents(extents, useCache,
+                                       [this](KcDbExtents& computed) { return computeGeomExtents(computed); });
 }
 
 Kcad::ErrorStatus KcDbPolylineImp::computeGeomExtents(KcDbExtents& extents) const

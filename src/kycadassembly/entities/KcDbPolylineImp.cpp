@@ -169,6 +169,7 @@ void KcDbPolylineImp::clearVertices()
 void KcDbPolylineImp::modified()
 {
     dropCachedCurve();
+    ExtentsCache_clear();
 }
 
 Kcad::ErrorStatus KcDbPolylineImp::addVertexAt(const KcGePoint3d& point, double bulge, double startWidth,

@@ -1,0 +1,95 @@
+#include <optional>
+
+#include "GraphUnitOpt.h"
+#include "KcDbPolylineImp.h"
+#include "KcGeCircArc2d.h"
+#include "KcGeMatrix3d.h"
+#include "KcGiWorldGeometryImp.h"
+#include "KyNumeric.h"
+#include "entities/KyCurveGeometry.h"
+
+using namespace KyCurveGeometry;
+
+namespace
+{
+// Points this close in x and in y carry no arc.
+constexpr double kSamePointTolerance = 1e-10;
+
+using Vertex = KcDbPolylineImp::stuVertex;
+
+// The points of consecutive straight segments, drawn as one unit.
+class ThinRun
+{
+public:
+    ThinRun(GraphUnitOpt* builder, const KcGeMatrix3d* matrix) : m_builder(builder), m_matrix(matrix) {}
+
+    void add(const Vertex& vertex)
+    {
+        if (!m_matrix) {
+            m_points.append(vertex.point2d());
+            return;
+        }
+        const KcGePoint3d placed = *m_matrix * vertex.point3d();
+        m_points.append(KcGePoint2d(placed.x, placed.y));
+    }
+    // Draws the run and starts a new one; fewer than two points draw nothing.
+    void emit()
+    {
+        if (m_points.length() == 2)
+            m_builder->Line(m_points[0], m_points[1]);
+        else if (m_points.length() > 2)
+            m_builder->Lines(m_points, true, false);
+        m_points.setLogicalLength(0);
+    }
+
+private:
+    GraphUnitOpt* m_builder;
+    const KcGeMatrix3d* m_matrix;
+    KcArray<KcGePoint2d> m_points;
+};
+} // namespace
+
+bool KcDbPolylineImp::worldDrawWide(KcGiWorldDrawImp*, GraphUnitOpt* builder, bool, const KcGeMatrix3d* matrix,
+                                    bool uniform, double) const
+{
+    if (!builder || !m_firstVertex || !m_firstVertex->next)
+        return false;
+    // Vertices lie in the plane of the normal; the drawing's own matrix,
+    // when there is one, places that plane.
+    std::optional<KcGeMatrix3d> placed;
+    const KcGeVector3d planeNormal = normal();
+    if (!planeNormal.isEqualTo(KcGeVector3d::kZAxis, KcGeContext::gTol)) {
+        placed = KcGeMatrix3d::planeToWorld(planeNormal);
+        if (matrix)
+            placed = *matrix * *placed;
+    } else if (matrix) {
+        placed = *matrix;
+    }
+    const KcGeMatrix3d* m = placed ? &*placed : nullptr;
+
+    ThinRun run(builder, m);
+    const bool closed = isClosed();
+    for (const Vertex* d = m_firstVertex; d; d = d->next) {
+        const Vertex* p3 = d->next ? d->next : (closed ? m_firstVertex : nullptr);
+        if (!p3)
+            break;
+        run.add(*d);
+        if (!d->hasBulge())
+            continue;
+        run.emit();
+        if (KyT::IsEqual(d->x, p3->x, kSamePointTolerance) && KyT::IsEqual(d->y, p3->y, kSamePointTolerance)) {
+            const KcGePoint3d dot = m ? *m * d->point3d() : d->point3d();
+            builder->Line(dot, dot);
+            continue;
+        }
+        const KcGeCircArc2d arc(d->point2d(), p3->point2d(), d->bulge(), false);
+        double startAngle = 0.0;
+        double endAngle = 0.0;
+        counterClockwiseAngles(arc, startAngle, endAngle);
+        KcGiWorldGeometryImp::ImpArc(arc.center(), arc.radius(), arcAngleInOneTurn(startAngle),
+                                     arcAngleInOneTurn(endAngle), builder, m, uniform, 1.0);
+    }
+    run.add(closed ? *m_firstVertex : *m_lastVertex);
+    run.emit();
+    return false;
+}
