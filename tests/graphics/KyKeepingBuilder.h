@@ -16,12 +16,14 @@ class KeepingBuilder : public GraphUnitOpt
 public:
     explicit KeepingBuilder(void* handle) : GraphUnitOpt(handle) {}
     ~KeepingBuilder() override { clear(); }
-    // Frees the units received so far.
+    // Frees the units received so far; the next unit starts a new chain
+    // rather than linking to a freed one.
     void clear()
     {
         for (SpaceData::stuGraphUnit* unit : received)
             FreeGraphUnitStatic(unit);
         received.clear();
+        ReInitOptEnt(GetExData());
     }
     std::vector<SpaceData::stuGraphUnit*> received;
 
