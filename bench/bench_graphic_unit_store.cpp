@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "KyBenchGenerator.h"
 #include "KyDisplayParam.h"
 #include "SpaceData.h"
 
@@ -15,28 +16,12 @@ struct Box
     double x1, y1, x2, y2;
 };
 
-// The engine's own generator: 0..32767.
-class Generator
-{
-public:
-    uint32_t next()
-    {
-        m_state = m_state * 214013u + 2531011u;
-        return (m_state >> 16) & 0x7FFFu;
-    }
-    // 0 .. 2^30 - 1.
-    double coordinate() { return double((next() << 15) | next()); }
-
-private:
-    uint32_t m_state = 12345;
-};
-
 // Units spread over the whole range, most of them small as drawn lines are,
 // a few long enough to span panes.
 const std::vector<Box>& boxes()
 {
     static const std::vector<Box> all = [] {
-        Generator generator;
+        KyBenchGenerator generator;
         std::vector<Box> made;
         made.reserve(kUnits);
         for (int i = 0; i < kUnits; ++i) {

@@ -11,7 +11,9 @@
 #include "KcDbLinetypeTableRecord.h"
 #include "KcDbLinetypeTableRecordImp.h"
 #include "KyBenchEngine.h"
+#include "KcDbEntityImp.h"
 #include "KyDisplay.h"
+#include "SpaceData.h"
 
 namespace
 {
@@ -65,6 +67,28 @@ std::unique_ptr<KcDbDatabase> drawing(std::vector<KcDbObjectId>& ids)
     }
     return database;
 }
+// Lines whose unit is not the simplified continuous line, in one pass: the
+// dashed half of them, when the pattern shows.
+int dashedLineCount(KcDbDatabase& database, const std::vector<KcDbObjectId>& ids)
+{
+    constexpr uint32_t kSimplifiedLine = 0x10000;
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    int dashed = 0;
+    {
+        GraphUnitOptForSearchSpace builder(handle);
+        EntityWorldDrawOption pass(&builder, &database, true, KcDbObjectId::kNull, KcDbObjectId::kNull, 1.0, false,
+                                   nullptr, kKcGiRegenForDisplay, 0);
+        for (size_t i = 0; i < ids.size(); i += 3) {
+            KcDbObjectPointer<KcDbEntity> entity(ids[i], KcDb::kForRead);
+            pass.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+            const SpaceData::stuGraphUnit* unit = entity.m_pObject->getKcDbEntityImp()->GetGraphUnit();
+            dashed += unit && !(unit->uiFlag & kSimplifiedLine) ? 1 : 0;
+            entity.m_pObject->getKcDbEntityImp()->SetGraphUnit(nullptr);
+        }
+    }
+    KyDisplay::Release(handle);
+    return dashed;
+}
 } // namespace
 
 // One regeneration of the drawing into the store of a display without a
@@ -74,6 +98,7 @@ static void BM_WorldDrawIntoOneStore(benchmark::State& state)
     StartedEngine engine;
     std::vector<KcDbObjectId> ids;
     const std::unique_ptr<KcDbDatabase> database = drawing(ids);
+    state.counters["dashed_lines"] = double(dashedLineCount(*database, ids));
     for (auto _ : state) {
         state.PauseTiming();
         void* handle = KyDisplay::InitDisplay(nullptr);

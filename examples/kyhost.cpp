@@ -18,9 +18,9 @@ int main()
     std::printf("work folder: %s\n", Ky::getWorkDir().c_str());
     std::printf("SHX font folder: %s\n", Ky::GetShxFileDir());
     const KyTTF::KyTrueTypeFont* ttf =
-        data.trueTypeFontManager ? data.trueTypeFontManager->defaultFont() : nullptr;
+        data.trueTypeFontManager ? data.trueTypeFontManager->getDefTrueTypeFont() : nullptr;
     std::printf("default TrueType font: %s (%s)\n", Ky::getDefaultTrueTypeFontFile().c_str(),
-                ttf && ttf->isLoaded() ? "loaded" : "not found");
+                ttf && !ttf->isInvalid() ? ttf->familyName().c_str() : "not found");
     std::printf("drawing code page: %d\n", CCharCodePage::getCurrentCodePage());
     uint16_t code = 0;
     if (KyIconv::Instance()->unicodeToCodepage(0x4E2D, 39, code) == 0)

@@ -10,7 +10,7 @@ packages=(
   rapidjson-dev uuid-dev python3-glad libx11-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   xvfb xauth
   fonts-dejavu-core fonts-freefont-otf fonts-wqy-microhei
-  python3-ezdxf locales
+  python3-ezdxf python3-fonttools locales
 )
 
 missing=()

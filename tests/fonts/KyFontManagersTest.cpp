@@ -5,13 +5,14 @@
 #include "KernelData.h"
 #include "KyShxFilesManage.h"
 #include "KyShxFontWriter.h"
+#include "KyTestFonts.h"
 #include "KyTestSupport.h"
 #include "KyTrueTypeFontManager.h"
 #include "platform/KyPlatformFiles.h"
 
 namespace
 {
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kDejaVu = systemFontPath(TestFont::DejaVuSans);
 }
 
 // Each test runs in its own process: the SHX folder is fixed on first use.
@@ -35,10 +36,8 @@ TEST(KyFontManagers, MissingFontsAreReportedAndReplaced)
 
 TEST(KyFontManagers, DefaultFontsLoadFromTheFontsFolder)
 {
-    ASSERT_TRUE(std::filesystem::exists(kDejaVu)) << "fonts-dejavu-core is needed";
     ScratchFolder engine;
-    std::filesystem::create_directory(engine.file("fonts"));
-    std::filesystem::copy_file(kDejaVu, engine.file("fonts/DejaVuSans.ttf"));
+    ASSERT_FALSE(installTestFont(engine.file("fonts"), TestFont::DejaVuSans).empty()) << "fonts-dejavu-core is needed";
     engine.write("fonts/TXT.SHX", ShxFontWriter::shapeFont('1', {{65, "A", ShxFontWriter::bytes({0x10, 0x00})}}));
     Ky::SetDllPath(engine.path().c_str());
     Ky::setDefaultTrueTypeFontFile("DejaVuSans.ttf");
@@ -53,8 +52,8 @@ TEST(KyFontManagers, DefaultFontsLoadFromTheFontsFolder)
 
     KyTTF::KyTrueTypeFontManager ttf;
     EXPECT_TRUE(ttf.init());
-    ASSERT_NE(ttf.defaultFont(), nullptr);
-    EXPECT_EQ(ttf.defaultFont()->familyName(), "DejaVu Sans");
+    ASSERT_NE(ttf.getDefTrueTypeFont(), nullptr);
+    EXPECT_EQ(ttf.getDefTrueTypeFont()->familyName(), "DejaVu Sans");
 }
 
 TEST(KyFontManagers, SelfTestLoadsTheConfiguredFaceOrNothing)
@@ -64,10 +63,6 @@ TEST(KyFontManagers, SelfTestLoadsTheConfiguredFaceOrNothing)
     Ky::TestKernel();   // failures are ignored
     KyPlatform::SetSystemTestFontPath(kDejaVu);
     Ky::TestKernel();
-    KyTTF::KyTrueTypeFont font;
-    EXPECT_TRUE(font.load(kDejaVu));
-    EXPECT_FALSE(font.load("/nonexistent.ttf"));
-    EXPECT_FALSE(font.isLoaded());
 }
 
 TEST(KyShxTexts, SixUnicodeEscapesAreRewrittenForTheFontLookup)

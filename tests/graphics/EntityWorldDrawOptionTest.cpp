@@ -184,7 +184,7 @@ TEST_F(WorldDrawPass, RuntimeClassesOfTheEngineDrawingObjects)
     EXPECT_EQ(parents, (std::vector<std::string>{"KcGiWorldGeometry", "KcGiGeometry", "KcRxObject"}));
 }
 
-// Each entity of the curve and point issues, drawn through the real classes
+// Each curve entity and the point, drawn through the engine's classes
 // into the store of a display handle, leaves an OpenGL-object unit whose box
 // covers what it draws.
 TEST_F(WorldDrawPass, EntitiesFileUnitsIntoTheStoreThatCoverTheirGeometry)

@@ -35,13 +35,23 @@ class VboPrimitives : public ::testing::Test
 {
 protected:
     void SetUp() override { builder.SetDisplayParam(&param); }
+    // The units give their ranges back before the store goes.
     void TearDown() override
     {
-        received().clear();
+        dropReceived();
         KyDisplay::Release(handle);
     }
 
     std::vector<Unit*>& received() { return builder.received; }
+    // Frees the units received so far and starts a new entity, whose units
+    // are no longer chained behind them.
+    void dropReceived()
+    {
+        for (Unit* unit : received())
+            GraphUnitOpt::FreeGraphUnitStatic(unit);
+        received().clear();
+        builder.ReInitOptEnt(0);
+    }
     double viewScale() const
     {
         return static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData->DlongToLlongDouble(1.0);
@@ -107,8 +117,7 @@ TEST_F(VboPrimitives, LinesAreDashedOnlyWhenTheLongestGapShows)
             EXPECT_EQ(vertexCount(objects[0]) % 2, 0u);
             EXPECT_GT(vertexCount(objects[0]), 2u);
         }
-        GraphUnitOpt::FreeGraphUnitStatic(received().back());
-        received().clear();
+        dropReceived();
     }
 }
 
@@ -179,9 +188,7 @@ TEST_F(VboPrimitives, DegenerateCurvesFileNothing)
         SCOPED_TRACE(c.what);
         c.draw(builder);
         EXPECT_EQ(received().size(), c.units);
-        for (Unit* unit : received())
-            GraphUnitOpt::FreeGraphUnitStatic(unit);
-        received().clear();
+        dropReceived();
     }
 }
 
@@ -224,8 +231,7 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
         // Dash pieces are plain segments; the dispersed curve is one indexed polyline.
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
-        GraphUnitOpt::FreeGraphUnitStatic(received().back());
-        received().clear();
+        dropReceived();
     }
 }
 
@@ -265,8 +271,7 @@ TEST_F(VboPrimitives, PolylinesAreDashedPerSegmentOrRunningOnAndThreeDimensional
             EXPECT_GT(vertices, 10u);
         else
             EXPECT_EQ(vertices, 3u);
-        GraphUnitOpt::FreeGraphUnitStatic(received().back());
-        received().clear();
+        dropReceived();
     }
 }
 
@@ -385,8 +390,7 @@ TEST_F(VboPrimitives, AreaFlagGoesWithFillsAndCachedRecordsWithoutPointsFileNoth
         c.draw();
         ASSERT_EQ(received().size(), 1u);
         EXPECT_EQ((received().back()->uiFlag & SpaceData::c_uiFlagArea) != 0, c.area);
-        GraphUnitOpt::FreeGraphUnitStatic(received().back());
-        received().clear();
+        dropReceived();
     }
 
     ODDRAWING::stuODDrawingEntityGLExchangeData empty;

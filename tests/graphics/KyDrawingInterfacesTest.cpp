@@ -143,6 +143,7 @@ TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
     EXPECT_EQ(inner.GetWordDraw(), &draw);
     EXPECT_EQ(&inner.parent(), &outer);
     EXPECT_NE(KcGiWorldGeometryImp::cast(&inner), nullptr);
+    EXPECT_EQ(KcGiWorldGeometry::cast(&inner), &inner);
     EXPECT_EQ(KcGiWorldDraw::cast(&inner), nullptr);
 
     // Put in the world draw's place, a wrapper hands texts on to its parent,

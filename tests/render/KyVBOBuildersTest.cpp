@@ -585,12 +585,13 @@ TEST_F(VboBuilders, SimplifiedRecordsRiseInDrawOrder)
 
 TEST_F(VboBuilders, GlyphsAndLineBands)
 {
-    const KcGePoint3d square[4] = {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(1, 1, 0),
-                                   KcGePoint3d(0, 1, 0)};
+    KcArray<KcGePoint3d> square;
+    for (const KcGePoint3d& p : {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(1, 1, 0), KcGePoint3d(0, 1, 0)})
+        square.append(p);
     struct Case
     {
         const char* name;
-        std::vector<int32_t> triangles;
+        std::vector<int> triangles;
         bool built;
     } glyphs[] = {
         {"two triangles", {9, 0, 1, 2, 9, 0, 2, 3}, true},
@@ -600,7 +601,9 @@ TEST_F(VboBuilders, GlyphsAndLineBands)
     };
     const KcGeMatrix2d shift = KcGeMatrix2d::translation(KcGeVector2d(10, 0));
     for (const Case& c : glyphs) {
-        Ky::stuTrueTypeOutline outline{c.triangles, square, 4};
+        Ky::stuTrueTypeOutline outline;
+        outline.triangles = &c.triangles;
+        outline.points = &square;
         std::unique_ptr<KyVBOObject> glyph(CreateTrueTypeCharVBO(outline, &shift, 0.0, &builder));
         EXPECT_EQ(glyph != nullptr, c.built) << c.name;
         if (!glyph)

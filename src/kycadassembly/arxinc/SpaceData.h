@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "KcArray.h"
@@ -14,6 +18,9 @@
 class KyClipPoints;
 class KyViewBase;
 class KyViewData;
+class SpaceDataForGet;
+class SpaceDataForGetWithExdata;
+class KyWindowsSelectResult;
 
 namespace Ky
 {
@@ -61,6 +68,9 @@ struct _kyV3F_XLINE;
 // takes no lock; its display handle carries the lock of its users.
 class KYCAD_API SpaceData
 {
+    friend class SpaceDataForGet;
+    friend class SpaceDataForGetPoint;
+
 public:
     // ---- property records (every record starts with `data`, not owned) ----
 
@@ -908,6 +918,179 @@ public:
     // current, true.
     bool clearAllVBO();
 
+    // Appends every pooled unit of kind 0x29, block by block and slot by
+    // slot, to `units` (which is not emptied first); true when `units` is not
+    // empty afterwards.
+    bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
+
+    // ---- per-unit hit tests (logical coordinates; rectangles ordered) ----
+
+    // The unit's geometry crosses or lies inside the rectangle; the turned
+    // form maps the unit through the matrix's linear part first.
+    bool isNeedGetForCross(const double& minX, const double& minY, const double& maxX, const double& maxY,
+                           stuGraphUnit* unit);
+    bool isNeedGetForCrossForRotation(const double& minX, const double& minY, const double& maxX,
+                                      const double& maxY, const KcGeMatrix2d& matrix, stuGraphUnit* unit);
+    // Never true for an OpenGL-object unit.
+    bool isNeedGetForCrossPolyline(const std::vector<KcGePoint2d>& polygon, stuGraphUnit* unit);
+    // Window state: 1 inside, 0 not inside, -1 ignored (a hidden unit that
+    // must not count against its entity).
+    void isNeedGetForWindow(const double& minX, const double& minY, const double& maxX, const double& maxY,
+                            stuGraphUnit* unit, int32_t& state);
+    void isNeedGetForWindowForRotation(const double& minX, const double& minY, const double& maxX,
+                                       const double& maxY, const KcGeMatrix2d& matrix, stuGraphUnit* unit,
+                                       int32_t& state);
+    // Every test point lies inside the polygon; never true for an OpenGL-object unit.
+    bool isNeedGetForWindowPolyline(const std::vector<KcGePoint2d>& polygon, stuGraphUnit* unit);
+    // A shown OpenGL-object unit crosses the fence.
+    bool isNeedGetForFenceSelectImp(const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit);
+
+    // ---- region queries (logical coordinates) ----
+
+    enum GetFlag : uint32_t
+    {
+        kGetCross = 1,
+        kGetWindow = 2,
+        kGetBox = 3,
+        kGetCrossPolyline = 4,
+        kGetWindowPolyline = 5,
+    };
+
+    // The units, one per entity, that satisfy `mode` (kGetCrossPolyline or
+    // kGetWindowPolyline) in the closed polygon, newest hit first; null when
+    // there are none, for fewer than 3 points or another mode. OpenGL-object
+    // units never come back. The caller deletes the result.
+    SpaceDataForGet* Get(const std::vector<KcGePoint2d>& polygon, GetFlag mode);
+    // Candidate test of the polygon walk; the polygon's box ordered and clamped.
+    bool IsNeedGet(double minX, double minY, double maxX, double maxY, const std::vector<KcGePoint2d>& polygon,
+                   stuGraphUnit* unit, GetFlag mode);
+
+    // The first unit of the entity `entityId` (its main entity id): over
+    // every pooled unit, or, with a rectangle, the unit filed for that very
+    // box (no stamp). Null when none is found; the caller deletes the result.
+    SpaceDataForGetWithExdata* GetWithExdata(int64_t entityId);
+    SpaceDataForGetWithExdata* GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId);
+    // The rectangle lookup into `head`; true when found. Work items that
+    // cannot be had give false.
+    bool GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId, stuGraphUnit*& head);
+
+    // The units, one per entity, that satisfy `mode` in the rectangle (any
+    // corner order), newest hit first; null when there are none. `kindFilter`
+    // (a kind in its uiFlag position, 0 for none) lets every unit of that kind
+    // come back on its own. The caller deletes the result.
+    SpaceDataForGet* Get(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
+                         uint32_t kindFilter);
+
+    // The same for single units: several units of one entity can come back,
+    // and with a kind filter only units of that kind are looked at.
+    SpaceDataForGet* GetSubEntity(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
+                                  uint32_t kindFilter);
+    bool GetSubEntity(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
+                      uint32_t kindFilter);
+    bool GetForRotationSubEntity(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head,
+                                 GetFlag mode, uint32_t kindFilter);
+    // Per-unit candidate tests of the sub-entity queries.
+    bool IsNeedGetSubEntity(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode);
+    bool IsNeedGetForRotationSubEntity(double minX, double minY, double maxX, double maxY, double turnedMinX,
+                                       double turnedMinY, double turnedMaxX, double turnedMaxY,
+                                       const KcGeMatrix2d& rotation, stuGraphUnit* unit, GetFlag mode);
+
+    // A rectangle query that writes neither the store nor its units, for a
+    // thread other than the store's (under the display handle's shared
+    // lock): `hit` is called with each unit that passes, once per unit
+    // (`seen` collects the units met; with `groupEntity`, whole entities), and
+    // may only copy unit data. `exit` is asked often; true abandons the walk.
+    // An empty `exit` never exits, an empty `hit` reports nothing. True when
+    // the walk ran to its end.
+    bool GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode,
+                                   const std::function<bool()>& exit,
+                                   const std::function<void(stuGraphUnit*)>& hit,
+                                   std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter);
+    bool GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode, double unused,
+                                   const std::function<bool()>& exit,
+                                   const std::function<void(stuGraphUnit*)>& hit, bool groupEntity,
+                                   uint32_t kindFilter);
+    // The walk of the fast-exit query over its own work list, which the
+    // caller frees after it.
+    bool GetForFastExitWhenMessageHelp(double x1, double y1, double x2, double y2, GetFlag mode,
+                                       const std::function<bool()>& exit,
+                                       const std::function<void(stuGraphUnit*)>& hit,
+                                       std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter,
+                                       stuDiGui*& work);
+    // The candidate test of the fast-exit query; with `seen`, the entity's
+    // units it decides go into it.
+    bool IsNeedGetMultiThread(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
+                              std::set<stuGraphUnit*>* seen);
+
+    // Window tests of the whole entity of `unit` (no stamp advanced; false,
+    // or 0, when the unit's box misses the rectangle). The first passes over
+    // select-only lines: true when no unit is outside and one is inside.
+    bool IsNeedGetForWindowSelect(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit);
+    // Stamps the chain and records every state met in `result` (may be
+    // null): 0 when a unit is outside, else 1 when one is inside, else -1.
+    int IsNeedGet_New_WindowsSelectResult(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit,
+                                          bool unused, uint32_t unusedKind, KyWindowsSelectResult* result);
+
+    // Candidate test of the rectangle walk; the rectangle ordered and clamped.
+    // Stamps the unit, and the whole entity when it decides for the entity.
+    bool IsNeedGet(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit, GetFlag mode,
+                   bool groupEntity, uint32_t kindFilter);
+
+    // The same with the walk rectangle (ordered, clamped) and the rectangle
+    // in the frame turned by `rotation`, in which the unit is tested.
+    bool IsNeedGetForRotation(double minX, double minY, double maxX, double maxY, double turnedMinX,
+                              double turnedMinY, double turnedMaxX, double turnedMaxY, const KcGeMatrix2d& rotation,
+                              stuGraphUnit* unit, GetFlag mode, bool groupEntity, uint32_t kindFilter);
+
+    // The view data the hit tests hand to the renderer: the copy installed on
+    // this thread for a query off the OpenGL thread, else the store's own.
+    KyViewData* queryViewData() const;
+    // Installs `copy` as this thread's view data for queries while it lives,
+    // and puts back what it found.
+    class KYCAD_API QueryViewDataScope
+    {
+    public:
+        explicit QueryViewDataScope(KyViewData* copy);
+        ~QueryViewDataScope();
+        QueryViewDataScope(const QueryViewDataScope&) = delete;
+        QueryViewDataScope& operator=(const QueryViewDataScope&) = delete;
+
+    private:
+        KyViewData* m_saved;
+    };
+
+    // Whole-store tests of OpenGL-object units (no stamp advanced). True
+    // when every pooled OpenGL-object unit lies inside the rectangle or is
+    // ignored, recording the states met in `result` (may be null); false at
+    // the first one outside, or when the rectangle misses the range.
+    bool IsAllInRect(double x1, double y1, double x2, double y2, KyWindowsSelectResult* result);
+    // True as soon as one pooled OpenGL-object unit crosses the fence, in
+    // the frame turned by `rotation` when given.
+    bool IsAllFenceSelect(const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence);
+    // A shown OpenGL-object unit crosses the fence.
+    bool IsFenceSelect(stuGraphUnit* unit, const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence);
+    // Some unit of the entity of `unit` is a shown OpenGL-object unit that
+    // crosses the fence; false when the unit's box misses the rectangle.
+    bool IsNeedGetForFenceSelect(double minX, double minY, double maxX, double maxY,
+                                 const KcArray<KcGePoint3d>* fence, stuGraphUnit* unit);
+
+    // ---- moving filed units ----
+
+    // Moves every unit of the entity chains of the list (linked through
+    // pNext) by (dx, dy) logical units: each box is clipped to the range
+    // (flag 0x20 when it was cut) and filed again when it meets the range;
+    // a box wholly outside gets the corner (c_uiInvalid, c_uiInvalid), size 0,
+    // and stays out of the grid and the static-object list.
+    void Move(stuGraphUnit* first, double dx, double dy);
+
+    // ---- query stamps ----
+
+    // Advances the stamp of the running query by one in the counter's top
+    // byte. From 0xff000000 the counter goes back to 0x1000000 and the stamp
+    // byte of every pooled unit is cleared, so no unit looks visited.
+    void IncreaseRetFlagCount();
+    uint32_t retFlagCount() const { return m_uiRetFlag; }
+
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
     // Number of unit pool blocks the store has allocated.
@@ -917,6 +1100,17 @@ public:
     size_t freePrivateBucketCount() const { return m_freePrivateCount; }
 
 protected:
+    // The rectangle walk: puts the units that pass `mode` in front of `head`;
+    // true when `head` is not null at the end. Work items that cannot be had
+    // leave `head` as it was and give false. Units in `skip` are never put in.
+    bool Get(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter,
+             const std::unordered_set<const stuGraphUnit*>* skip = nullptr);
+    // The polygon walk over the polygon's box (at least 3 points).
+    bool Get(const std::vector<KcGePoint2d>& polygon, stuGraphUnit*& head, GetFlag mode);
+    // The same for a rectangle turned with the view by `angle` (radians).
+    bool GetForRotation(double x1, double y1, double x2, double y2, double angle, stuGraphUnit*& head, GetFlag mode,
+                        uint32_t kindFilter);
+
     // Lists the seven layer maps for the draw passes, in member order.
     void InitMemPoolsNewDraw();
     // Frees every format's collections, V2F lines first, construction lines last.
@@ -944,6 +1138,40 @@ protected:
     void setClipIdCount(uint32_t count) { m_uiClipIdCount = count; }
 
 private:
+    // Walks the panes of the ordered, clamped rectangle depth first; `test`
+    // decides each unit not yet stamped by the running query.
+    template <class Test>
+    bool walkRect(double minX, double minY, double maxX, double maxY, stuGraphUnit*& head, Test&& test);
+    // Orders the corners, tests the range, advances the stamp and walks the
+    // clamped rectangle; `test` gets (minX, minY, maxX, maxY, unit).
+    template <class Test>
+    bool walkQuery(double x1, double y1, double x2, double y2, stuGraphUnit*& head, Test&& test);
+    // The per-unit decision of the sub-entity candidate tests.
+    template <class Cross, class Window>
+    bool decideUnit(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, Cross&& cross, Window&& window);
+    bool isStamped(const stuGraphUnit* unit) const
+    {
+        return (unit->uiFlag & c_uiFlagStampMask) == m_uiRetFlag;
+    }
+    void stamp(stuGraphUnit* unit) const { unit->uiFlag = (unit->uiFlag & ~c_uiFlagStampMask) | m_uiRetFlag; }
+    void stampChain(stuGraphUnit* unit) const;
+    // A query rectangle turned with the view: `turned` in the view's frame,
+    // `walk` the box of its corners turned back, `unturn` into the view's frame.
+    struct TurnedQuery
+    {
+        double turned[4];
+        double walk[4];
+        KcGeMatrix2d unturn;
+    };
+    static TurnedQuery turnQuery(double x1, double y1, double x2, double y2, double angle);
+    // Orders the corners and tells whether the rectangle meets the range.
+    bool orderAndMeetRange(double& x1, double& y1, double& x2, double& y2) const;
+    // The entity-level decision of the rectangle candidate tests; `cross`
+    // and `window` test one unit.
+    template <class Cross, class Window>
+    bool decideCandidate(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, bool groupEntity, uint32_t kindFilter,
+                         Cross&& cross, Window&& window);
+
     stuGraphUnit* allocUnit(bool usePool);
     void freeUnitToPool(stuGraphUnit* unit);
     void removeFromGrid(stuGraphUnit* unit);
@@ -993,4 +1221,100 @@ private:
     MemPoolLayerMap m_memPools[7];
     std::vector<KyVBO::KyGLVBOMemPoolsBase*> m_vboMemPools;
     std::vector<MemPoolLayerMap*> m_allMemPoolsForDraw;
+};
+
+// While a guard lives, the hit tests treat units on hidden layers and
+// invisible units of the non-GPU kinds as shown. Guards nest: the flag holds
+// until the last live guard ends. Not copied. thread: any; the count is atomic.
+class KYCAD_API SpaceDataGetHideObject
+{
+public:
+    SpaceDataGetHideObject();
+    virtual ~SpaceDataGetHideObject();
+    SpaceDataGetHideObject(const SpaceDataGetHideObject&) = delete;
+    SpaceDataGetHideObject& operator=(const SpaceDataGetHideObject&) = delete;
+
+    static bool IsGetHideObject();
+
+private:
+    static std::atomic<int> s_liveGuards;
+};
+
+// The first unit of a result list of a store's query; the caller walks on
+// through pNext. The units stay the store's. Not copied.
+class KYCAD_API SpaceDataForGet
+{
+public:
+    SpaceDataForGet(SpaceData::stuGraphUnit* first, SpaceData* store) : m_pData(first), m_pSpaceData(store) {}
+    virtual ~SpaceDataForGet() = default;
+    SpaceDataForGet(const SpaceDataForGet&) = delete;
+    SpaceDataForGet& operator=(const SpaceDataForGet&) = delete;
+
+    SpaceData::stuGraphUnit* Data() const { return m_pData; }
+    SpaceData::stuGraphUnit* operator->() const { return m_pData; }
+    SpaceData* store() const { return m_pSpaceData; }
+
+    // Puts the entities the rectangle query finds in front of the list (first
+    // emptying it when `clear`); a unit already in the list is not added
+    // again. Returns the first unit.
+    SpaceData::stuGraphUnit* Get(double x1, double y1, double x2, double y2, SpaceData::GetFlag mode, bool clear);
+    // Removes the entity chains of the list from the store's grid, frees each
+    // chain once, and empties the list.
+    void Del();
+    // Moves the entity chains of the list by (dx, dy) logical units.
+    void Move(double dx, double dy);
+
+private:
+    SpaceData::stuGraphUnit* m_pData;
+    SpaceData* m_pSpaceData;
+};
+
+// The unit a lookup by entity id found; its pNext is null. Not copied.
+class KYCAD_API SpaceDataForGetWithExdata
+{
+public:
+    SpaceDataForGetWithExdata(SpaceData::stuGraphUnit* first, SpaceData* store) : m_pData(first), m_pSpaceData(store)
+    {
+    }
+    virtual ~SpaceDataForGetWithExdata() = default;
+    SpaceDataForGetWithExdata(const SpaceDataForGetWithExdata&) = delete;
+    SpaceDataForGetWithExdata& operator=(const SpaceDataForGetWithExdata&) = delete;
+
+    SpaceData::stuGraphUnit* Data() const { return m_pData; }
+    SpaceData::stuGraphUnit* operator->() const { return m_pData; }
+    // As SpaceDataForGet::Del.
+    void Del();
+
+private:
+    SpaceData::stuGraphUnit* m_pData;
+    SpaceData* m_pSpaceData;
+};
+
+// The pick of the unit under a point of a view: the candidates are the units
+// whose boxes meet the square of half side `aperture` around (x, y) (turned
+// with the view); what is drawn on top is tested first (OpenGL objects by
+// their elevation, truncated; every other unit at 0), and of the entity of
+// each candidate the first unit, in creation order, whose geometry passes
+// within `aperture` of the point is picked. Logical coordinates. Hidden
+// units are never picked, whatever the hide-object guard says.
+// thread: the store's thread (the candidate query stamps and relinks units).
+// lifetime: the picked unit lives until the store frees it; the candidate
+// list until the next query of the store. Not copied.
+class KYCAD_API SpaceDataForGetPoint
+{
+public:
+    SpaceDataForGetPoint(SpaceData* store, double x, double y, double aperture, const KyViewData& viewData);
+    virtual ~SpaceDataForGetPoint() = default;
+    SpaceDataForGetPoint(const SpaceDataForGetPoint&) = delete;
+    SpaceDataForGetPoint& operator=(const SpaceDataForGetPoint&) = delete;
+
+    // The picked unit, or null.
+    SpaceData::stuGraphUnit* Data() const { return m_pData; }
+    // The first candidate, linked on through pNext.
+    SpaceData::stuGraphUnit* candidates() const { return m_pCandidates; }
+
+private:
+    SpaceData::stuGraphUnit* m_pData = nullptr;
+    SpaceData::stuGraphUnit* m_pCandidates = nullptr;
+    SpaceData* m_pSpaceData;
 };

@@ -5,10 +5,21 @@
 
 namespace
 {
+// Calls kept at most; older ones are dropped, so a long run keeps no more.
+constexpr size_t kKeptCalls = 1000;
+
 std::vector<KyTextCall>& calls()
 {
     static std::vector<KyTextCall> all;
     return all;
+}
+
+void keep(const KyTextCall& call)
+{
+    std::vector<KyTextCall>& all = calls();
+    if (all.size() >= kKeptCalls)
+        all.erase(all.begin());
+    all.push_back(call);
 }
 
 KyTextCall placed(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
@@ -56,7 +67,7 @@ void GraphUnitOpt::ShxText(const KcGePoint2d& position, const KyStringA& text, i
     call.vertical = vertical;
     call.value = value;
     call.codePage = codePage;
-    calls().push_back(call);
+    keep(call);
 }
 
 void GraphUnitOpt::TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
@@ -81,5 +92,5 @@ void GraphUnitOpt::TrueTypeText(const KcGePoint2d& position, const KyStringA& te
     call.flag = flag;
     call.scaledHeight = scaledHeight;
     call.codePage = codePage;
-    calls().push_back(call);
+    keep(call);
 }

@@ -42,7 +42,8 @@ struct KyTextCall
     int codePage = 0;
 };
 
-// The calls since the last Clear, in order. thread: the drawing thread.
+// The calls since the last Clear, in order; the last 1,000 at most.
+// thread: the drawing thread.
 namespace KyTextCalls
 {
 KYCAD_API const std::vector<KyTextCall>& All();

@@ -117,7 +117,7 @@ bool isCommandThread() { return KyThreadLocal::isCommandThread(); }
 
 void TestKernel()
 {
-    KyTTF::selfTest(KyPlatform::SystemTestFontPath().c_str());
+    KyTTF::testLoadSystemTrueTypeFont();
 }
 
 void TestGlGetError() {}

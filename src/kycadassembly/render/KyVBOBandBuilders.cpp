@@ -22,8 +22,12 @@ KyVBOObject* CreateTrueTypeCharVBO(const Ky::stuTrueTypeOutline& outline, const 
                                    GraphUnitOpt* builder)
 {
     BuildContext context;
-    const std::vector<int32_t>& list = outline.triangles;
-    if (list.empty() || list.size() % 4 != 0 || !outline.points || !context.init(builder))
+    if (!outline.triangles || !outline.points)
+        return nullptr;
+    const std::vector<int>& list = *outline.triangles;
+    const KcGePoint3d* points = outline.points->asArrayPtr();
+    const uint32_t pointCount = uint32_t(outline.points->length());
+    if (list.empty() || list.size() % 4 != 0 || !context.init(builder))
         return nullptr;
     // Glyph lists come from font files: every vertex number must name a point.
     const size_t triangles = list.size() / 4;
@@ -32,17 +36,17 @@ KyVBOObject* CreateTrueTypeCharVBO(const Ky::stuTrueTypeOutline& outline, const 
         return nullptr;
     for (size_t t = 0; t < triangles; ++t)
         for (int c = 1; c < 4; ++c) {
-            const int32_t v = list[4 * t + c];
-            if (v < 0 || uint32_t(v) >= outline.pointCount) {
+            const int v = list[4 * t + c];
+            if (v < 0 || uint32_t(v) >= pointCount) {
                 std::free(indices);
                 return nullptr;
             }
             indices[3 * t + c - 1] = static_cast<unsigned short>(v);
         }
     const int stroke = width > 0.0 && context.view ? int(context.view->DlongToLlong(width)) : 0;
-    KyVBOObject* object = context.build(CreateTriangleObject(stroke), outline.pointCount, [&](KyVBOObject& o, void* v) {
-        for (uint32_t i = 0; i < outline.pointCount; ++i) {
-            KcGePoint2d p(outline.points[i].x, outline.points[i].y);
+    KyVBOObject* object = context.build(CreateTriangleObject(stroke), pointCount, [&](KyVBOObject& o, void* v) {
+        for (uint32_t i = 0; i < pointCount; ++i) {
+            KcGePoint2d p(points[i].x, points[i].y);
             if (matrix)
                 p.transformBy(*matrix);
             o.setVertexFromDoc(v, int(i), p.x, p.y, 0.0);
