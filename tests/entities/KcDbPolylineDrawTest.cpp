@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,10 +12,13 @@
 #include "KcGeMatrix3d.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
+#include "Ky3d.h"
 #include "KyDisplay.h"
 #include "KyDrawTextureManager.h"
 #include "KyPolylineTestSupport.h"
+#include "KyVBOObject.h"
 #include "KyViewData.h"
+#include "SpaceData.h"
 
 namespace
 {
@@ -114,5 +118,40 @@ TEST_F(PolylineDraw, ThePlaneOfTheNormalAndTheCoordinateSystemPlaceTheDrawing)
     draw(*polyline);
     ASSERT_EQ(builder.received.size(), 2u);
     expectBox(0, KcGePoint2d(-3, 0), KcGePoint2d(-1, 2));
+}
+
+TEST_F(PolylineDraw, InThreeDimensionalModeRunsKeepTheirHeight)
+{
+    // The vertex bytes of the first unit drawn of the polyline.
+    auto firstRun = [this](KcDbPolyline& polyline, bool in3d) {
+        Ky3d::_ky_is3D = in3d;
+        draw(polyline);
+        Ky3d::_ky_is3D = false;
+        std::vector<uint8_t> bytes;
+        if (!builder.received.empty()) {
+            auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
+            const KyVBOObject* object = static_cast<KyVBOObject*>(record->pObject);
+            const uint8_t* start = object->range->pool->vertices + object->range->offset;
+            bytes.assign(start, start + object->range->size);
+        }
+        return bytes;
+    };
+    auto raised = makePolyline({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {20, 10, 4, 1}, {20, 20, 5}});
+    auto flat = makePolyline({{0, 0}, {10, 0}, {10, 10}, {20, 10, 0, 1}, {20, 20}});
+
+    const std::vector<uint8_t> raised3d = firstRun(*raised, true);
+    ASSERT_EQ(builder.received.size(), 2u);
+    EXPECT_EQ(vertexCount(0), 4u) << "the three straight segments as one run";
+    expectBox(0, KcGePoint2d(0, 0), KcGePoint2d(20, 10));
+    expectBox(1, KcGePoint2d(20, 10), KcGePoint2d(25, 20), 0.01);
+    clear();
+    const std::vector<uint8_t> flat3d = firstRun(*flat, true);
+    clear();
+    const std::vector<uint8_t> raised2d = firstRun(*raised, false);
+    clear();
+    const std::vector<uint8_t> flat2d = firstRun(*flat, false);
+    ASSERT_FALSE(raised3d.empty());
+    EXPECT_NE(raised3d, flat3d) << "3-D runs carry the vertices' z";
+    EXPECT_EQ(raised2d, flat2d) << "plane runs do not";
 }
 } // namespace

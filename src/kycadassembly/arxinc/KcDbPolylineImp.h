@@ -111,10 +111,13 @@ public:
     // Draws the segments into `builder`, in the plane of the normal and
     // through `matrix` when there is one (`uniform`: it keeps circles
     // circles): runs of straight segments as one line unit each, arcs as
-    // arcs, an arc between coincident points as a dot. Widths are not drawn
-    // yet. Always false.
+    // arcs, an arc between coincident points as a dot. In 3D mode the runs
+    // keep their z (worldDrawWide3d, given the placing matrix). Widths are not
+    // drawn yet; `flag` and `scale` change nothing. Always false.
     bool worldDrawWide(KcGiWorldDrawImp* worldDraw, GraphUnitOpt* builder, bool flag, const KcGeMatrix3d* matrix,
                        bool uniform, double scale) const;
+    bool worldDrawWide3d(KcGiWorldDrawImp* worldDraw, GraphUnitOpt* builder, bool flag, const KcGeMatrix3d* matrix,
+                         bool uniform, double scale) const;
     // Drops the cached 2D curve and the cached extents.
     void modified();
 
@@ -197,6 +200,8 @@ private:
     Kcad::ErrorStatus offsetAttempt(double dist, KcArray<void*>& curves, const KcGePoint3d& sidePoint,
                                     bool oppositeSide, double minArcSweep, double mergeTolerance,
                                     bool reverse) const;
+    // The walk of the drawing: runs, arcs and dots.
+    void drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* matrix, bool uniform, bool in3d) const;
     // Gives the vertices of the polylines appended from `from` on the z of
     // the source at their points.
     void giveSourceZ(KcArray<void*>& curves, int32_t from, bool nearestOnSource) const;
