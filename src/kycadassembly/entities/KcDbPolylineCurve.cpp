@@ -13,6 +13,7 @@
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
 #include "KyResbufList.h"
+#include "KyWorldGeometryFunctions.h"
 #include "database/KyObjectSideTables.h"
 #include "entities/KyCurveGeometry.h"
 #include "entities/KyHeldPolylineCurve.h"
@@ -143,14 +144,6 @@ void extendEnds(KcArray<KcGePoint2d>& points, KcArray<double>& bulges)
     }
 }
 
-// The counter-clockwise start and end angles of the arc, each in one turn.
-void worldAngles(const KcGeCircArc2d& arc, double& start, double& end)
-{
-    counterClockwiseAngles(arc, start, end);
-    start = arcAngleInOneTurn(start);
-    end = arcAngleInOneTurn(end);
-}
-
 // Answers a query from the default 2D curve: 3 when there is no curve or
 // `ask` sets its flag false.
 template <class Ask>
@@ -202,7 +195,7 @@ bool KcDbPolylineImp::getPointsAndBulges(KcArray<KcGePoint2d>& points, KcArray<d
                 continue;
             double start = 0.0;
             double end = 0.0;
-            worldAngles(KcGeCircArc2d(points[i], points[i + 1], bulges[i], false), start, end);
+            Ky::TransformedArcAngles(KcGeCircArc2d(points[i], points[i + 1], bulges[i], false), start, end);
             if (minArcSweep > std::fabs(end - start))
                 bulges[i] = 0.0;
         }

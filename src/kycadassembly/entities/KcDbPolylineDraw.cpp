@@ -8,10 +8,7 @@
 #include "KcGiWorldGeometryImp.h"
 #include "Ky3d.h"
 #include "KyNumeric.h"
-#include "entities/KyCurveGeometry.h"
-
-using namespace KyCurveGeometry;
-
+#include "KyWorldGeometryFunctions.h"
 namespace
 {
 // Points this close in x and in y carry no arc.
@@ -115,9 +112,8 @@ void KcDbPolylineImp::drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* ma
         const KcGeCircArc2d arc(d->point2d(), p3->point2d(), d->bulge(), false);
         double startAngle = 0.0;
         double endAngle = 0.0;
-        counterClockwiseAngles(arc, startAngle, endAngle);
-        KcGiWorldGeometryImp::ImpArc(arc.center(), arc.radius(), arcAngleInOneTurn(startAngle),
-                                     arcAngleInOneTurn(endAngle), builder, matrix, uniform, 1.0);
+        Ky::TransformedArcAngles(arc, startAngle, endAngle);
+        KcGiWorldGeometryImp::ImpArc(arc.center(), arc.radius(), startAngle, endAngle, builder, matrix, uniform, 1.0);
     }
     run.add(closed ? *m_firstVertex : *m_lastVertex);
     run.emit();

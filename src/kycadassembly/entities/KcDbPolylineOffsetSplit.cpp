@@ -11,6 +11,7 @@
 #include "KcGeCircArc2d.h"
 #include "KcGePolyline2d.h"
 #include "KyNumeric.h"
+#include "KyWorldGeometryFunctions.h"
 #include "entities/KyCurveGeometry.h"
 #include "entities/KyHeldPolylineCurve.h"
 
@@ -379,9 +380,8 @@ Kcad::ErrorStatus KcDbPolylineImp::explode(KcArray<void*>& pieces) const
             const KcGeCircArc2d arc(q->point2d(), r->point2d(), q->bulge(), false);
             double startAngle = 0.0;
             double endAngle = 0.0;
-            counterClockwiseAngles(arc, startAngle, endAngle);
-            pieces.append(new KcDbArc(onXYPlane(arc.center()), arc.radius(), arcAngleInOneTurn(startAngle),
-                                      arcAngleInOneTurn(endAngle)));
+            Ky::TransformedArcAngles(arc, startAngle, endAngle);
+            pieces.append(new KcDbArc(onXYPlane(arc.center()), arc.radius(), startAngle, endAngle));
         }
     }
     return pieces.isEmpty() ? Kcad::eInvalidInput : Kcad::eOk;
