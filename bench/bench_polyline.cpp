@@ -39,51 +39,56 @@ struct Sequence
     }
 };
 
-void BM_PolylineDistAtParam(benchmark::State& state)
+// The long polyline with its end parameter and length, measured once.
+struct QueryTarget
+{
+    std::unique_ptr<KcDbPolyline> polyline = wave(kQueryVertices);
+    double end = 0.0;
+    double length = 0.0;
+    Sequence sequence;
+};
+
+// Runs `query` once per iteration on the long polyline.
+template <class Query>
+void runQueries(benchmark::State& state, Query query)
 {
     StartedEngine engine;
-    const auto polyline = wave(kQueryVertices);
-    double end = 0.0;
-    polyline->getEndParam(end);
-    Sequence sequence;
-    for (auto _ : state) {
-        double dist = 0.0;
-        polyline->getDistAtParam(sequence.next(end), dist);
-        benchmark::DoNotOptimize(dist);
-    }
+    QueryTarget target;
+    target.polyline->getEndParam(target.end);
+    target.polyline->getDistAtParam(target.end, target.length);
+    for (auto _ : state)
+        query(target);
     state.counters["vertices"] = kQueryVertices;
+}
+
+void BM_PolylineDistAtParam(benchmark::State& state)
+{
+    runQueries(state, [](QueryTarget& target) {
+        double dist = 0.0;
+        target.polyline->getDistAtParam(target.sequence.next(target.end), dist);
+        benchmark::DoNotOptimize(dist);
+    });
 }
 BENCHMARK(BM_PolylineDistAtParam);
 
 void BM_PolylineClosestPoint(benchmark::State& state)
 {
-    StartedEngine engine;
-    const auto polyline = wave(kQueryVertices);
-    Sequence sequence;
-    for (auto _ : state) {
+    runQueries(state, [](QueryTarget& target) {
         KcGePoint3d closest;
-        polyline->getClosestPointTo(KcGePoint3d(sequence.next(kQueryVertices), sequence.next(4.0) - 2.0, 0.0),
-                                    closest, false);
+        const KcGePoint3d given(target.sequence.next(kQueryVertices), target.sequence.next(4.0) - 2.0, 0.0);
+        target.polyline->getClosestPointTo(given, closest, false);
         benchmark::DoNotOptimize(closest);
-    }
-    state.counters["vertices"] = kQueryVertices;
+    });
 }
 BENCHMARK(BM_PolylineClosestPoint);
 
 void BM_PolylinePointAtDist(benchmark::State& state)
 {
-    StartedEngine engine;
-    const auto polyline = wave(kQueryVertices);
-    double end = 0.0, length = 0.0;
-    polyline->getEndParam(end);
-    polyline->getDistAtParam(end, length);
-    Sequence sequence;
-    for (auto _ : state) {
+    runQueries(state, [](QueryTarget& target) {
         KcGePoint3d point;
-        polyline->getPointAtDist(sequence.next(length), point);
+        target.polyline->getPointAtDist(target.sequence.next(target.length), point);
         benchmark::DoNotOptimize(point);
-    }
-    state.counters["vertices"] = kQueryVertices;
+    });
 }
 BENCHMARK(BM_PolylinePointAtDist);
 
