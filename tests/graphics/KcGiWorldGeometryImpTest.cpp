@@ -7,6 +7,7 @@
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"
 #include "KcGeCircArc2d.h"
+#include "KcDbPoint.h"
 #include "KcGeMatrix3d.h"
 #include "KcGiSubEntityTraitsImp.h"
 #include "KcGiTextStyle.h"
@@ -89,6 +90,26 @@ TEST_F(WorldGeometry, ZeroRadiiDrawTheirCentreAsAPoint)
     clear();
     geometry().Arc(centre, 1e-11, 0.0, 1.0);
     expectBox(KcGePoint2d(3, 4), KcGePoint2d(3, 4));
+    clear();
+    // In a coordinate system too, at the centre's image.
+    KcGiWorldGeometryImpWithEcs moved(geometry(), KcGeMatrix3d::translation(KcGeVector3d(0, 10, 0)), false, 1.0);
+    moved.Ellipse(centre, 0.0, 0.0, 0.0, 0.0, 1.0);
+    expectBox(KcGePoint2d(3, 14), KcGePoint2d(3, 14));
+}
+
+TEST_F(WorldGeometry, PointEntitiesDrawThroughTheGeometryTheyAreHandedTo)
+{
+    const KcDbPoint point(KcGePoint3d(2, 3, 0));
+    KcGiWorldGeometryImpWithEcs moved(geometry(), KcGeMatrix3d::translation(KcGeVector3d(0, 10, 0)), true, 1.0);
+    KcGiWorldDrawImp& draw = *drawing.GetWorldDraw();
+    draw.SetGeometry(&moved);
+    EXPECT_TRUE(moved.point(point));
+    expectBox(KcGePoint2d(2, 13), KcGePoint2d(2, 13));
+    clear();
+    EXPECT_TRUE(geometry().point(point)) << "drawn without the coordinate system standing in the world draw";
+    expectBox(KcGePoint2d(2, 3), KcGePoint2d(2, 3));
+    EXPECT_EQ(draw.GetGeometry(), &moved) << "and left standing";
+    draw.SetGeometry(&geometry());
 }
 
 TEST_F(WorldGeometry, CirclesInACoordinateSystemKeepTheirShapeOnlyWhenItScalesUniformly)
