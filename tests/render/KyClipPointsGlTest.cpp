@@ -29,7 +29,7 @@ TEST(KyClipPointsGl, ClearingTheDrawDeletesItsObjectsAndForgetsTheBoundArray)
 
     {
         KyClipPoints boundary(1);
-        boundary.initDraw({{vertexArray, vertexBuffer, indexBuffer, 6}});
+        boundary.initDraw({{vertexArray, vertexBuffer, indexBuffer, GL_TRIANGLES, 6, false}});
         boundary.clearDraw(true);
         EXPECT_TRUE(boundary.getDraw().empty());
     }

@@ -2,9 +2,16 @@
 
 #include <glad/gl.h>
 
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "KyClipPoints.h"
 #include "KyDrawTextureManager.h"
+#include "KyFrameTestUnits.h"
 #include "KyGLProgram.h"
 #include "KyGLProgramCache.h"
+#include "KyGLVBOMemPools.h"
 #include "KyGlTestSupport.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyRequireDisplay.h"
@@ -133,4 +140,207 @@ TEST(KyOpenGLRenderingManageGl, StampWrapMakesEveryProgramUploadItsMatricesAgain
     manager.placeDirtyStamp(Manager::kMaxDirtyStamp - 1);
     manager.addDirty();
     EXPECT_EQ(manager.getDirty(), Manager::kMaxDirtyStamp);
+}
+
+namespace
+{
+using KyVBO::KyGLVBOMemPoolBase;
+using Unit = SpaceData::stuGraphUnit;
+namespace U = KyFrameTestUnits;
+
+const std::vector<float> kTwoPoints = {0, 0, 0, 10, 0, 0};
+const std::vector<float> kTriangle = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+
+// A store without a view (its pools need no GL context) and a manager at
+// frame stamp 7.
+struct FrameMarking : ::testing::Test
+{
+    FrameMarking() { manager.placeDrawStamp(7); }
+
+    // Which stamps of `pool` carry the frame: draw, point, stroke line.
+    std::vector<bool> stamped(const KyGLVBOMemPoolBase* pool) const
+    {
+        const uint16_t frame = manager.getDraw();
+        return {pool->drawStamp == frame, pool->pointStamp == frame, pool->stokeLineStamp == frame};
+    }
+    void mark(const std::vector<Unit*>& units, uint32_t smallSize = 10, uint32_t crowdSize = 0)
+    {
+        manager.setDrawData(units, nullptr, nullptr, smallSize, crowdSize, kStrokeMin, kStrokeMax);
+    }
+
+    static constexpr int kStrokeMin = 10;
+    static constexpr int kStrokeMax = 100;
+    KyVBO::KyVBODisableAssert noContext;
+    SpaceData store{nullptr};
+    Manager manager{nullptr};
+};
+} // namespace
+
+TEST_F(FrameMarking, StrokedTrianglesMarkOutlineAndFillByTheirWidth)
+{
+    struct Case
+    {
+        int width;
+        bool draw;
+        bool strokeLine;
+    };
+    // Bounds 10 and 100: equal to the minimum fills only; strictly between,
+    // or -2, both; below the minimum the outline only; at or above the
+    // maximum, or 0, the fill only.
+    const Case cases[] = {{10, true, false}, {11, true, true},  {50, true, true},  {99, true, true},
+                          {-2, true, true},  {9, false, true},  {1, false, true},  {100, true, false},
+                          {500, true, false}, {0, true, false}, {-1, true, false}};
+    uint32_t colour = 0x10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Unit* unit = U::unit(store, {U::triangles(store, U::explicitColour(++colour), kTriangle, {0, 1, 2}, c.width)});
+        mark({unit});
+        EXPECT_EQ(stamped(U::poolOf(unit)), (std::vector<bool>{c.draw, false, c.strokeLine}));
+    }
+}
+
+TEST_F(FrameMarking, SmallUnitsAreDrawnAsPointsUnlessFlaggedWhileTheBudgetLasts)
+{
+    Unit* small = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 5);
+    Unit* neverPoint =
+        U::unit(store, {U::lines(store, U::explicitColour(2), kTwoPoints)}, 5, SpaceData::c_uiFlagNoPoint);
+    Unit* large = U::unit(store, {U::lines(store, U::explicitColour(3), kTwoPoints)}, 50);
+    mark({small, neverPoint, large});
+    EXPECT_EQ(stamped(U::poolOf(small)), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(stamped(U::poolOf(neverPoint)), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(stamped(U::poolOf(large)), (std::vector<bool>{true, false, false}));
+
+    // A unit listed 30000 times uses the whole point budget; a small unit
+    // after it is not drawn at all, a large one still is.
+    manager.addDraw(&store);
+    Unit* late = U::unit(store, {U::lines(store, U::explicitColour(4), kTwoPoints)}, 5);
+    std::vector<Unit*> units(Manager::kMaxPointUnits, small);
+    units.push_back(late);
+    units.push_back(large);
+    mark(units);
+    EXPECT_EQ(stamped(U::poolOf(small)), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(stamped(U::poolOf(late)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(stamped(U::poolOf(large)), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(FrameMarking, CrowdedFramesLeaveOutSmallAreaUnits)
+{
+    Unit* filler = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 500);
+    Unit* areaSmall =
+        U::unit(store, {U::lines(store, U::explicitColour(2), kTwoPoints)}, 100, SpaceData::c_uiFlagArea);
+    Unit* areaLarge =
+        U::unit(store, {U::lines(store, U::explicitColour(3), kTwoPoints)}, 101, SpaceData::c_uiFlagArea);
+    Unit* plainSmall = U::unit(store, {U::lines(store, U::explicitColour(4), kTwoPoints)}, 100);
+    for (const size_t fillers : {size_t(Manager::kCrowdedUnitCount - 3), size_t(Manager::kCrowdedUnitCount)}) {
+        SCOPED_TRACE(fillers);
+        manager.addDraw(&store);
+        std::vector<Unit*> units(fillers, filler);
+        units.insert(units.end(), {areaSmall, areaLarge, plainSmall});
+        mark(units, 10, 100);
+        // 10000 units in all are not yet a crowd.
+        const bool crowded = fillers + 3 > Manager::kCrowdedUnitCount;
+        EXPECT_EQ(U::poolOf(areaSmall)->drawStamp == manager.getDraw(), !crowded);
+        EXPECT_EQ(U::poolOf(areaLarge)->drawStamp, manager.getDraw());
+        EXPECT_EQ(U::poolOf(plainSmall)->drawStamp, manager.getDraw());
+    }
+}
+
+TEST_F(FrameMarking, UnitsUnderAClipBoundaryFillItsSetsInsteadOfStamping)
+{
+    KyClipPoints* clip = store.AllocClipPoints();
+    Unit* clipped = U::unit(store, {U::triangles(store, U::explicitColour(1), kTriangle, {0, 1, 2}, 50)}, 1000, 0,
+                            nullptr, clip);
+    Unit* smallClipped = U::unit(store, {U::lines(store, U::explicitColour(2), kTwoPoints)}, 5, 0, nullptr, clip);
+    Unit* plain = U::unit(store, {U::lines(store, U::explicitColour(3), kTwoPoints)});
+    // Chained through pNext.
+    clipped->pNext = smallClipped;
+    mark({clipped}, 10);
+    manager.setDrawData({}, plain, nullptr, 10, 0, kStrokeMin, kStrokeMax);
+
+    EXPECT_EQ(stamped(U::poolOf(clipped)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(stamped(U::poolOf(smallClipped)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(stamped(U::poolOf(plain)), (std::vector<bool>{true, false, false}));
+    ASSERT_EQ(manager.getClipDrawData().count(clip), 1u);
+    EXPECT_EQ(*manager.getClipDrawData()[clip], Manager::PoolSet{U::poolOf(clipped)});
+    EXPECT_EQ(*manager.getClipDrawMinPointData()[clip], Manager::PoolSet{U::poolOf(smallClipped)});
+    EXPECT_EQ(*manager.getClipDrawStokeLineData()[clip], Manager::PoolSet{U::poolOf(clipped)});
+    EXPECT_EQ(clip->getTempDrawData(0), manager.getClipDrawData()[clip]);
+    clipped->pNext = nullptr;
+
+    // The sets go with clearDrawData (LeakSanitizer sees any left).
+    manager.clearDrawData();
+    store.clearClipPointsTempDrawData();
+    EXPECT_TRUE(manager.getClipDrawData().empty());
+    EXPECT_TRUE(manager.getClipDrawMinPointData().empty());
+    EXPECT_TRUE(manager.getClipDrawStokeLineData().empty());
+    // A later frame builds them again, and the destructor frees them.
+    mark({clipped});
+    EXPECT_EQ(manager.getClipDrawData().size(), 1u);
+}
+
+TEST_F(FrameMarking, FrameStampWrapResetsThePoolStamps)
+{
+    Unit* unit = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)});
+    KyGLVBOMemPoolBase* pool = U::poolOf(unit);
+    pool->pointStamp = 9;
+    manager.placeDrawStamp(Manager::kMaxDrawStamp - 1);
+    manager.addDraw(&store);
+    EXPECT_EQ(manager.getDraw(), Manager::kMaxDrawStamp);
+    mark({unit});
+    EXPECT_EQ(pool->drawStamp, Manager::kMaxDrawStamp);
+    manager.addDraw(&store);
+    EXPECT_EQ(manager.getDraw(), 1);
+    EXPECT_EQ(pool->drawStamp, 0);
+    EXPECT_EQ(pool->pointStamp, 0);
+}
+
+TEST_F(FrameMarking, SortingASetOrdersItsPoolsByFormat)
+{
+    Unit* unit = U::unit(store, {U::triangles(store, U::explicitColour(1), kTriangle, {0, 1, 2}),
+                                 U::lines(store, U::explicitColour(1), kTwoPoints),
+                                 U::fill(KyVBO::CreatePointObject(), store, U::explicitColour(1), kTwoPoints)});
+    Manager::PoolSet pools;
+    for (KyVBOObject* object = static_cast<KyVBOObject*>(static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData)->pObject);
+         object; object = object->next)
+        pools.insert(object->range->pool);
+    ASSERT_EQ(pools.size(), 3u);
+    std::vector<KyGLVBOMemPoolBase*> sorted{nullptr};
+    Manager::sortTypeDrawData(pools, sorted);
+    ASSERT_EQ(sorted.size(), 4u);
+    EXPECT_EQ(sorted[0], nullptr) << "appended behind what the vector held";
+    EXPECT_LT(sorted[1]->formatCode, sorted[2]->formatCode);
+    EXPECT_LT(sorted[2]->formatCode, sorted[3]->formatCode);
+}
+
+TEST_F(FrameMarking, StoreListsItsPooledOpenGLUnitsInBlockOrder)
+{
+    std::vector<Unit*> listed{nullptr};
+    EXPECT_TRUE(store.GetAllOpenGLObject(listed)) << "the vector is not emptied first";
+    EXPECT_EQ(listed.size(), 1u);
+    listed.clear();
+    EXPECT_FALSE(store.GetAllOpenGLObject(listed));
+
+    // Forty units fill more than one block of 32; one is freed again and a
+    // line unit of another kind sits among them.
+    std::vector<Unit*> made;
+    for (int i = 0; i < 40; ++i)
+        made.push_back(U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}));
+    Ky::stuDisplayParam param;
+    Unit* other = nullptr;
+    ASSERT_TRUE(store.BulidGraphUnitNew(&param, 0, other, 10, 10, 20, 20, 99, true, nullptr, false, false, 0));
+    SpaceData::BulidLine(other, nullptr);
+    store.AddGraphUnit(other);
+    store.Free(made[5], true, nullptr);
+    made.erase(made.begin() + 5);
+
+    ASSERT_TRUE(store.GetAllOpenGLObject(listed));
+    EXPECT_EQ(std::set<Unit*>(listed.begin(), listed.end()), std::set<Unit*>(made.begin(), made.end()));
+    EXPECT_EQ(listed.size(), made.size());
+    EXPECT_EQ(store.dataBlockCount(), 2u);
+    // Slot by slot within a block: the slots fall back only where the next
+    // block starts.
+    int blockStarts = 0;
+    for (size_t i = 1; i < listed.size(); ++i)
+        blockStarts += listed[i]->uiIndex < listed[i - 1]->uiIndex ? 1 : 0;
+    EXPECT_EQ(blockStarts, 1);
 }

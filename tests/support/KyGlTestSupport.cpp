@@ -13,8 +13,10 @@
 #include <thread>
 
 #include "KyAppFunctionAbstract.h"
+#include "KyCocosMat4.h"
 #include "KyDrawEventManager.h"
 #include "KyNoAppFunction.h"
+#include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
 #include "editor/KyThreadLocal.h"
 #include "platform/KyPlatformWindow.h"
@@ -193,6 +195,31 @@ KyNativeWindow KyGlViewHarness::parentWindow() const
 bool KyGlViewHarness::createView(KyViewBase* view, int width, int height)
 {
     return m_parent && view->Create(width, height, "", parentWindow(), false, 0, 0, nullptr) == 1;
+}
+
+ky_cocos2d::Mat4 pixelProjection(int width, int height)
+{
+    ky_cocos2d::Mat4 projection;
+    ky_cocos2d::Mat4::createOrthographicOffCenter(0, float(width), 0, float(height), -10240, 10240, &projection);
+    return projection;
+}
+
+KyGlPixelView::KyGlPixelView(KyGlViewHarness& harness, KyViewBase* view, int width, int height)
+{
+    if (!harness.createView(view, width, height))
+        return;
+    m_context = std::make_unique<KyGLTmpSetCurrentContext>(view->getGLWindows());
+    m_manager = view->GetOpenGLRenderingManage();
+    m_currentManager = std::make_unique<KyGLTmpSetCurrentRenderingManage>(m_manager);
+    m_manager->pushMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION, pixelProjection(width, height));
+    m_manager->addDirty();
+    glViewport(0, 0, width, height);
+}
+
+KyGlPixelView::~KyGlPixelView()
+{
+    if (m_manager)
+        m_manager->popMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION);
 }
 
 KyGlFrameCapture::KyGlFrameCapture(KyDocBase* doc)

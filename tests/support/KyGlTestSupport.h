@@ -14,7 +14,14 @@
 
 class KyAppFunctionAbstract;
 class KyDrawEvent;
+class KyGLTmpSetCurrentContext;
+class KyGLTmpSetCurrentRenderingManage;
+class KyOpenGLRenderingManage;
 struct GLFWwindow;
+namespace ky_cocos2d
+{
+class Mat4;
+}
 
 // The headless GL harness of the display tests (names with "Gl", run under
 // xvfb-run with Mesa's software OpenGL). Every piece asserts nothing itself:
@@ -127,6 +134,32 @@ private:
     bool m_installedHooks = false;
     KyGlStartedGlfw m_glfw;
     GLFWwindow* m_parent = nullptr;
+};
+
+// The orthographic projection of a window's pixels: x and y from the bottom
+// left, z within +-10240 (larger z nearer).
+ky_cocos2d::Mat4 pixelProjection(int width, int height);
+
+// For tests that draw below the frame: a view made by the harness, its
+// context and its rendering manager current, the pixel projection pushed on
+// the manager and the viewport set. At the end the projection is popped and
+// the previous context and manager come back.
+class KyGlPixelView
+{
+public:
+    KyGlPixelView(KyGlViewHarness& harness, KyViewBase* view, int width, int height);
+    ~KyGlPixelView();
+    KyGlPixelView(const KyGlPixelView&) = delete;
+    KyGlPixelView& operator=(const KyGlPixelView&) = delete;
+
+    bool ready() const { return m_manager != nullptr; }
+    // Null unless ready. lifetime: the view's.
+    KyOpenGLRenderingManage* manager() const { return m_manager; }
+
+private:
+    std::unique_ptr<KyGLTmpSetCurrentContext> m_context;
+    std::unique_ptr<KyGLTmpSetCurrentRenderingManage> m_currentManager;
+    KyOpenGLRenderingManage* m_manager = nullptr;
 };
 
 // Reads the back buffer of every frame of a document at its draw event 3

@@ -25,14 +25,20 @@ class KcDbEntity;
 class KYCAD_API KyClipPoints
 {
 public:
-    // The GL objects of one piece of the stencil outline; 0: none.
+    // The GL objects of one loop of the stencil outline (0: none) and how
+    // the renderer draws them.
     struct stuOpenGLDraw
     {
         uint32_t uiVao;
         uint32_t uiVbo;
+        // 0 when the loop is drawn without indices.
         uint32_t uiEbo;
-        // Number of indices the renderer draws from the element buffer.
-        uint32_t uiIndexCount;
+        // GL_TRIANGLE_FAN or GL_TRIANGLES.
+        uint32_t uiMode;
+        // Vertices of an array draw, indices of an indexed draw.
+        int iCount;
+        // The loop removes its area instead of keeping it.
+        bool bInverted;
     };
 
     // Empty, with `id`: no box, not inverted, not unbounded, both clipping

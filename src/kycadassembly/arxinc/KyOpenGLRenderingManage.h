@@ -2,21 +2,38 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "KyCocosMat4.h"
 #include "KyExport.h"
+#include "SpaceData.h"
 
+class KyClipPoints;
 class KyDrawTextureManager;
 class KyGLProgramCache;
 class KyViewBase;
+class KyViewData;
+namespace KyVBO
+{
+class KyGLVBOMemPoolBase;
+struct stuDrawParam;
+} // namespace KyVBO
 
 // The rendering manager of one view: its model-view and projection matrix
 // stacks with their cached product, its twelve default shader programs
 // (KyGLProgramCache), the view's texture manager, the view's size in pixels
 // as the wide lines' resolution, and the uniform stamp by which programs
 // upload matrices at most once per change. A process-wide pointer names the
-// current manager; KyGLProgramCache::getInstance reads it. The frame's draw
-// passes come with frame rendering.
+// current manager; KyGLProgramCache::getInstance reads it.
+//
+// A frame builds no draw lists: setDrawData writes the frame stamp into the
+// draw, point and stroke-line stamps of the pools that hold visible units,
+// and draw walks every pool of the store drawing those whose stamps match,
+// pass by pass. Units under a clip boundary go instead into per-boundary sets
+// of pools (the three clip maps, owned here until clearDrawData) and are
+// drawn through the boundary's stencil.
 // thread: OpenGL thread only; the current-manager pointer is unguarded.
 class KYCAD_API KyOpenGLRenderingManage
 {
@@ -30,6 +47,19 @@ public:
     };
     // Above this the uniform stamp starts again at 1.
     static constexpr uint32_t kMaxDirtyStamp = 0x7fffffd0;
+    // Above this the frame stamp starts again at 1 and the pools' stamps at 0.
+    static constexpr uint16_t kMaxDrawStamp = 65530;
+    // Units beyond this many in one frame may be left out (flag bit 21).
+    static constexpr uint32_t kCrowdedUnitCount = 10000;
+    // At most this many small units of a frame are drawn as points.
+    static constexpr uint32_t kMaxPointUnits = 30000;
+    // Above this many bytes of pool memory the point and stroke-line index
+    // lists are not rebuilt.
+    static constexpr uint32_t kMaxMemoryForExtraLists = 0xa000000;
+
+    // The pools drawn under one clip boundary, and a map of such sets.
+    using PoolSet = std::unordered_set<KyVBO::KyGLVBOMemPoolBase*>;
+    using ClipPoolMap = std::unordered_map<KyClipPoints*, PoolSet*>;
 
     // The identity on both stacks, no programs, the view's texture manager,
     // resolution (1000, 1000), stamps 1; becomes the current manager.
@@ -79,10 +109,69 @@ public:
     // Null before init. lifetime: until unInit.
     KyGLProgramCache* getProgramCache() const { return m_programCache; }
 
+    // ---- frames ----
+
+    // The frame stamp written into the pools.
+    uint16_t getDraw() const { return m_drawStamp; }
+    // Advances the frame stamp; above kMaxDrawStamp the stamps of every pool
+    // of `store` (may be null) go back to 0 and the frame stamp becomes 1.
+    void addDraw(SpaceData* store);
+    // Places the frame stamp, for tests of its wrap.
+    void placeDrawStamp(uint16_t stamp) { m_drawStamp = stamp; }
+    // Deletes every set of the three clip maps and empties the maps.
+    void clearDrawData();
+    // Marks what this frame draws: the chain (through pNext) of every element
+    // of `units`, then `chainA` and `chainB` (either may be null). Units of
+    // kind 0x29 stamp their pools, or enter their clip boundary's sets; units
+    // smaller than `smallSize` are drawn as points (at most kMaxPointUnits);
+    // beyond kCrowdedUnitCount units, those flagged 0x200000 and no larger
+    // than `crowdSize` are left out. Stroked triangle objects draw their
+    // outline (stroke-line stamp) and their fill by their stroke width against
+    // `strokeMin` and `strokeMax`. The clip boundaries' set pointers must
+    // have been cleared since the last clearDrawData.
+    void setDrawData(const std::vector<SpaceData::stuGraphUnit*>& units, SpaceData::stuGraphUnit* chainA,
+                     SpaceData::stuGraphUnit* chainB, uint32_t smallSize, uint32_t crowdSize, int strokeMin,
+                     int strokeMax);
+    // Pools drawn normally, as points, and as stroke lines under each clip
+    // boundary. lifetime: until clearDrawData.
+    ClipPoolMap& getClipDrawData() { return m_clipDraw; }
+    ClipPoolMap& getClipDrawMinPointData() { return m_clipPoints; }
+    ClipPoolMap& getClipDrawStokeLineData() { return m_clipStrokeLines; }
+    // Appends the pools of `pools` to `out` by format code, ascending; equal
+    // codes keep the set's order.
+    static void sortTypeDrawData(const PoolSet& pools, std::vector<KyVBO::KyGLVBOMemPoolBase*>& out);
+    // Draws the frame marked in the pools of `store` (may be null) and the
+    // clip maps, pass by pass: opaque, points, translucent, clipped, stroke
+    // lines, clipped stroke lines, then the view's instances. `colourType` is
+    // the view's background mode. The program cache must exist. True.
+    bool draw(KyViewData* viewData, int colourType, SpaceData* store);
+    // Draws the clip draw map, then the clip point map, each set under its
+    // boundary.
+    void drawClipData(KyViewData* viewData, KyVBO::stuDrawParam* param);
+    // Rebuilds and uploads the index lists of the store of `displayHandle`
+    // with the view's context current: all of them, or with `onlyDirty` only
+    // those of dirty pools (nothing at all when no pool is dirty).
+    void updateOpenGLDisplayData(void* displayHandle, bool onlyDirty);
+
 protected:
     void initMatrixStack();
+    // Marks the units of one chain for setDrawData.
+    void setDrawDataHelp(SpaceData::stuGraphUnit* chain, uint32_t smallSize, uint32_t crowdSize, int strokeMin,
+                         int strokeMax);
+    // The boundary's set in `map`, created empty when absent; never null.
+    PoolSet* getClipToDrawVBOMemPoolData(ClipPoolMap& map, KyClipPoints* clip);
 
 private:
+    // Draws one set under one boundary: as points, as stroke lines or plainly.
+    void drawClipDataImp(KyClipPoints* clip, PoolSet* pools, KyViewData* viewData, KyVBO::stuDrawParam* param,
+                         bool points, bool strokeLines);
+    // Writes the frame stamp into stamp `which` (0 draw, 1 point, 2 stroke
+    // line) of `pool`, or for a unit under `clip` adds the pool to the
+    // boundary's set of the same number.
+    void mark(KyVBO::KyGLVBOMemPoolBase* pool, int which, KyClipPoints* clip);
+    // Stamps the small unit's pool for points while the point budget lasts.
+    void markPoint(KyVBO::KyGLVBOMemPoolBase* pool, KyClipPoints* clip);
+
     std::deque<ky_cocos2d::Mat4> m_modelViewStack;
     std::deque<ky_cocos2d::Mat4> m_projectionStack;
     ky_cocos2d::Mat4 m_combined;
@@ -92,6 +181,15 @@ private:
     KyDrawTextureManager* m_textureManager;
     float m_resolution[2] = {1000.0f, 1000.0f};
     uint32_t m_dirty = 1;
+    uint16_t m_drawStamp = 1;
+    ClipPoolMap m_clipDraw;
+    ClipPoolMap m_clipPoints;
+    ClipPoolMap m_clipStrokeLines;
+    // The counters of one setDrawData: units counted, the crowd limit (0
+    // while the frame is not crowded) and units drawn as points.
+    uint32_t m_unitCount = 0;
+    uint32_t m_crowdLimit = 0;
+    uint32_t m_pointCount = 0;
 };
 
 // Makes `manager` the current rendering manager while it lives and then puts

@@ -6,7 +6,12 @@
 #include "KyNativeWindow.h"
 
 class KyViewBase;
+class SpaceData;
 struct GLFWwindow;
+namespace ky_cocos2d
+{
+class Mat4;
+}
 namespace Ky
 {
 struct stuCreateKyDrawParam;
@@ -86,6 +91,32 @@ public:
     // True without a window, else the window's close flag.
     bool openGLWindowShouldClose();
     void setCallOnPaint(bool call) { m_callOnPaint = call; }
+
+    // ---- frames: each makes this context current for its duration (the
+    // full and the empty frame the view's rendering manager too) and
+    // restores what it found ----
+
+    // The full frame of the view, whose rendering manager has the frame's
+    // draw data: with `clear`, clears colour and depth to the view colour
+    // (in paper space the layout background colour) with alpha 0.1; draws
+    // the background drawers, dispatches draw event 2, draws the passes of
+    // `store` (may be null) with the two matrices pushed, calls the
+    // document's onPaintEvent, dispatches draw event 3 (both events with the
+    // document and its display handle) and swaps the buffers. Nothing is
+    // drawn or swapped when the view has no rendering manager, no document
+    // or no display handle. GL_BLEND and GL_CULL_FACE are left as found.
+    void drawToWindow(const ky_cocos2d::Mat4* modelView, const ky_cocos2d::Mat4* projection, bool clear,
+                      SpaceData* store);
+    // Draws `store` over the current back buffer, without clearing or
+    // swapping, with the depth test on or off as asked; GL_DEPTH_TEST,
+    // GL_BLEND and GL_CULL_FACE are left as found. Nothing without a display
+    // handle or a rendering manager.
+    void drawDynmicDisplayToWindow(SpaceData* store, bool depthTest);
+    // The frame of a view with nothing to show: with `clear`, clears to the
+    // view colour (never the paper colour), lets the background drawers draw
+    // their empty frame, and swaps. Nothing without a display handle or a
+    // rendering manager.
+    void displayEmptyTempDraw(bool clear);
     bool callOnPaint() const { return m_callOnPaint; }
 
     KyViewBase* view() const { return m_view; }

@@ -1085,6 +1085,10 @@ public:
     // byte of every pooled unit is cleared, so no unit looks visited.
     void IncreaseRetFlagCount();
     uint32_t retFlagCount() const { return m_uiRetFlag; }
+    // Appends every pooled unit of kind 0x29, block by block and slot by
+    // slot, to `units` (which is not emptied first); true when `units` is not
+    // empty afterwards.
+    bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
 
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }

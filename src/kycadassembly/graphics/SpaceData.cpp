@@ -426,6 +426,15 @@ void SpaceData::resetRoot()
     m_searchSpace.uiIsLeaf = 0;
 }
 
+bool SpaceData::GetAllOpenGLObject(std::vector<stuGraphUnit*>& units)
+{
+    for (stuData* block = m_pDataHead; block; block = block->pNextAll)
+        for (stuGraphUnit& unit : block->units)
+            if (unit.kind() == kOpenGLObject)
+                units.push_back(&unit);
+    return !units.empty();
+}
+
 size_t SpaceData::dataBlockCount() const
 {
     size_t count = 0;

@@ -1,8 +1,20 @@
 #include "KyOpenGLRenderingManage.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "KyClipPoints.h"
+#include "KyDisplay.h"
 #include "KyDrawTextureManager.h"
+#include "KyGL.h"
+#include "KyGLProgram.h"
 #include "KyGLProgramCache.h"
+#include "KyGLVBOMemPool.h"
+#include "KyGLVBOMemPools.h"
+#include "KyOpenGLWindows.h"
+#include "KyVBOObject.h"
 #include "KyViewBase.h"
+#include "KyViewData.h"
 
 namespace
 {
@@ -46,6 +58,7 @@ void KyOpenGLRenderingManage::unInit()
 {
     delete m_programCache;
     m_programCache = nullptr;
+    clearDrawData();
 }
 
 void KyOpenGLRenderingManage::initMatrixStack()
@@ -129,4 +142,291 @@ KyGLTmpSetCurrentRenderingManage::KyGLTmpSetCurrentRenderingManage(KyOpenGLRende
 KyGLTmpSetCurrentRenderingManage::~KyGLTmpSetCurrentRenderingManage()
 {
     KyOpenGLRenderingManage::setCurrent(m_previous);
+}
+
+// ---------------------------------------------------------------- frames
+
+namespace
+{
+constexpr int kDrawStampSlot = 0;
+constexpr int kPointStampSlot = 1;
+constexpr int kStrokeLineStampSlot = 2;
+constexpr uint32_t kFormChain = 0;
+constexpr uint32_t kFormPoolRange = 1;
+
+uint16_t& stampOf(KyVBO::KyGLVBOMemPoolBase* pool, int which)
+{
+    if (which == kPointStampSlot)
+        return pool->pointStamp;
+    if (which == kStrokeLineStampSlot)
+        return pool->stokeLineStamp;
+    return pool->drawStamp;
+}
+
+void* gpuObjectOf(const SpaceData::stuGraphUnit* unit)
+{
+    const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
+    return record ? record->pObject : nullptr;
+}
+
+// Every pool of the store in draw order: the layer maps of the formats in
+// turn, each collection's 24 rows in order, each row's pools in order.
+template <class Fn> void forEachPool(SpaceData* store, Fn&& fn)
+{
+    if (!store)
+        return;
+    for (SpaceData::MemPoolLayerMap* layers : store->getAlllMemPoolsForDraw())
+        for (auto& layer : *layers)
+            for (auto& colour : *layer.second)
+                for (int row = 0; row < KyVBO::kLineWeightRows; ++row)
+                    for (KyVBO::KyGLVBOMemPoolBase* pool : colour.second->row(row))
+                        fn(pool);
+}
+} // namespace
+
+void KyOpenGLRenderingManage::addDraw(SpaceData* store)
+{
+    ++m_drawStamp;
+    if (m_drawStamp > kMaxDrawStamp) {
+        if (store)
+            store->reSetDrawStatus();
+        m_drawStamp = 1;
+    }
+}
+
+void KyOpenGLRenderingManage::clearDrawData()
+{
+    for (ClipPoolMap* map : {&m_clipDraw, &m_clipPoints, &m_clipStrokeLines}) {
+        for (auto& entry : *map)
+            delete entry.second;
+        map->clear();
+    }
+}
+
+KyOpenGLRenderingManage::PoolSet* KyOpenGLRenderingManage::getClipToDrawVBOMemPoolData(ClipPoolMap& map,
+                                                                                        KyClipPoints* clip)
+{
+    PoolSet*& pools = map[clip];
+    if (!pools)
+        pools = new PoolSet();
+    return pools;
+}
+
+void KyOpenGLRenderingManage::sortTypeDrawData(const PoolSet& pools, std::vector<KyVBO::KyGLVBOMemPoolBase*>& out)
+{
+    const size_t first = out.size();
+    out.insert(out.end(), pools.begin(), pools.end());
+    std::stable_sort(out.begin() + std::ptrdiff_t(first), out.end(),
+                     [](const KyVBO::KyGLVBOMemPoolBase* a, const KyVBO::KyGLVBOMemPoolBase* b) {
+                         return a->formatCode < b->formatCode;
+                     });
+}
+
+void KyOpenGLRenderingManage::mark(KyVBO::KyGLVBOMemPoolBase* pool, int which, KyClipPoints* clip)
+{
+    if (!pool)
+        return;
+    if (clip)
+        static_cast<PoolSet*>(clip->getTempDrawData(which))->insert(pool);
+    else
+        stampOf(pool, which) = m_drawStamp;
+}
+
+void KyOpenGLRenderingManage::setDrawData(const std::vector<SpaceData::stuGraphUnit*>& units,
+                                          SpaceData::stuGraphUnit* chainA, SpaceData::stuGraphUnit* chainB,
+                                          uint32_t smallSize, uint32_t crowdSize, int strokeMin, int strokeMax)
+{
+    m_unitCount = 0;
+    m_crowdLimit = 0;
+    m_pointCount = 0;
+    for (SpaceData::stuGraphUnit* chain : units)
+        setDrawDataHelp(chain, smallSize, crowdSize, strokeMin, strokeMax);
+    setDrawDataHelp(chainA, smallSize, crowdSize, strokeMin, strokeMax);
+    setDrawDataHelp(chainB, smallSize, crowdSize, strokeMin, strokeMax);
+}
+
+void KyOpenGLRenderingManage::setDrawDataHelp(SpaceData::stuGraphUnit* chain, uint32_t smallSize, uint32_t crowdSize,
+                                              int strokeMin, int strokeMax)
+{
+    // The frame counts as crowded from the chain during which its units pass
+    // the limit, for every unit of that chain and all later ones.
+    if (m_unitCount <= kCrowdedUnitCount) {
+        for (SpaceData::stuGraphUnit* unit = chain; unit; unit = unit->pNext) {
+            if (++m_unitCount > kCrowdedUnitCount) {
+                m_crowdLimit = crowdSize;
+                break;
+            }
+        }
+    }
+    ClipPoolMap* const maps[3] = {&m_clipDraw, &m_clipPoints, &m_clipStrokeLines};
+    for (SpaceData::stuGraphUnit* unit = chain; unit; unit = unit->pNext) {
+        if (unit->kind() != SpaceData::kOpenGLObject)
+            continue;
+        const double size = std::max(unit->fWidth, unit->fHeight);
+        KyClipPoints* const clip = unit->pClipPoints;
+        if (clip) {
+            for (int slot = 0; slot < 3; ++slot)
+                if (!clip->getTempDrawData(slot))
+                    clip->setTempDrawData(slot, getClipToDrawVBOMemPoolData(*maps[slot], clip));
+        }
+        const bool small = double(smallSize) > size;
+        void* const object = gpuObjectOf(unit);
+        switch (unit->subkind()) {
+        case kFormChain: {
+            if (!(unit->uiFlag & SpaceData::c_uiFlagNoPoint) && small) {
+                if (m_pointCount < kMaxPointUnits && object) {
+                    ++m_pointCount;
+                    const auto* head = static_cast<KyVBOObject*>(object);
+                    mark(head->range ? head->range->pool : nullptr, kPointStampSlot, clip);
+                }
+                break;
+            }
+            const bool crowdedOut =
+                (unit->uiFlag & SpaceData::c_uiFlagArea) && m_crowdLimit != 0 && size <= double(m_crowdLimit);
+            if (!object || crowdedOut)
+                break;
+            for (auto* each = static_cast<KyVBOObject*>(object); each; each = each->next) {
+                KyVBO::KyGLVBOMemPoolBase* pool = each->range ? each->range->pool : nullptr;
+                if (!pool)
+                    continue;
+                if (pool->formatCode != KyVBO::_kyV3F_TRIANGLE::kFormatCode) {
+                    mark(pool, kDrawStampSlot, clip);
+                    continue;
+                }
+                const int width = each->getStrokeWidth();
+                if (width > 0 && width < strokeMin) {
+                    mark(pool, kStrokeLineStampSlot, clip);
+                } else if ((width > strokeMin && width < strokeMax) || width == -2) {
+                    mark(pool, kStrokeLineStampSlot, clip);
+                    mark(pool, kDrawStampSlot, clip);
+                } else {
+                    mark(pool, kDrawStampSlot, clip);
+                }
+            }
+            break;
+        }
+        case kFormPoolRange: {
+            auto* range = static_cast<KyVBO::stuPoolRange*>(object);
+            if (!range || !range->pool)
+                break;
+            if (!small) {
+                mark(range->pool, kDrawStampSlot, clip);
+            } else if (m_pointCount < kMaxPointUnits) {
+                ++m_pointCount;
+                mark(range->pool, kPointStampSlot, clip);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool KyOpenGLRenderingManage::draw(KyViewData* viewData, int colourType, SpaceData* store)
+{
+    addDirty();
+    KyVBO::stuDrawParam param;
+    param.mode = colourType;
+    param.key = 0;
+    param.xlineLength =
+        viewData ? viewData->VlongToSLong(1.5 * std::max(viewData->GetVxlong(), viewData->GetVylong())) : 0.0;
+    const uint16_t frame = m_drawStamp;
+
+    bool translucentSeen = false;
+    forEachPool(store, [&](KyVBO::KyGLVBOMemPoolBase* pool) {
+        if (pool->drawStamp != frame)
+            return;
+        if (pool->isTranslucent())
+            translucentSeen = true;
+        else
+            pool->draw(this, &param);
+    });
+    GL::kyBindVAO(0);
+    forEachPool(store, [&](KyVBO::KyGLVBOMemPoolBase* pool) {
+        if (pool->pointStamp == frame && pool->drawStamp != frame)
+            pool->drawPoints(this, &param);
+    });
+    GL::kyBindVAO(0);
+    if (translucentSeen) {
+        forEachPool(store, [&](KyVBO::KyGLVBOMemPoolBase* pool) {
+            if (pool->drawStamp == frame && pool->isTranslucent())
+                pool->draw(this, &param);
+        });
+        GL::kyBindVAO(0);
+    }
+    drawClipData(viewData, &param);
+    GL::kyBindVAO(0);
+    forEachPool(store, [&](KyVBO::KyGLVBOMemPoolBase* pool) {
+        if (pool->stokeLineStamp == frame)
+            pool->drawStokeLine(this, &param);
+    });
+    GL::kyBindVAO(0);
+    for (auto& entry : m_clipStrokeLines)
+        drawClipDataImp(entry.first, entry.second, viewData, &param, false, true);
+
+    addDirty();
+    GL::kyBindVAO(0);
+    if (m_view)
+        m_view->onDrawInstance(this, viewData, &param);
+    GL::kyBindVAO(0);
+    return true;
+}
+
+void KyOpenGLRenderingManage::drawClipData(KyViewData* viewData, KyVBO::stuDrawParam* param)
+{
+    for (auto& entry : m_clipDraw)
+        drawClipDataImp(entry.first, entry.second, viewData, param, false, false);
+    for (auto& entry : m_clipPoints)
+        drawClipDataImp(entry.first, entry.second, viewData, param, true, false);
+}
+
+void KyOpenGLRenderingManage::drawClipDataImp(KyClipPoints* clip, PoolSet* pools, KyViewData* viewData,
+                                              KyVBO::stuDrawParam* param, bool points, bool strokeLines)
+{
+    const std::function<void()> content = [&] {
+        param->key = int(clip->getId());
+        for (KyVBO::KyGLVBOMemPoolBase* pool : *pools) {
+            if (points)
+                pool->drawPoints(this, param);
+            else if (strokeLines)
+                pool->drawStokeLine(this, param);
+            else
+                pool->draw(this, param);
+        }
+        param->key = 0;
+    };
+    // The two trailing points of a clip loop are its bounding box's corners.
+    KyGL::drawClip(this, viewData, clip, content, 2);
+}
+
+void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool onlyDirty)
+{
+    auto* handle = static_cast<KyDisplay::stuDisplayHandle*>(displayHandle);
+    SpaceData* store = handle ? handle->pSpaceData : nullptr;
+    if (!store || (onlyDirty && !store->isHaveDirtyDataInMemPools()))
+        return;
+    KyGLTmpSetCurrentContext current(m_view ? m_view->getGLWindows() : nullptr);
+    store->clearGlBuffer(onlyDirty);
+    std::vector<SpaceData::stuGraphUnit*> units;
+    store->GetAllOpenGLObject(units);
+    uint32_t memory = 0;
+    store->getMemPoolsUseMemory(memory);
+    const bool extraLists = memory <= kMaxMemoryForExtraLists;
+    for (SpaceData::stuGraphUnit* unit : units) {
+        // The record's first word is the show word of the unit's layer; a
+        // unit without one is not hidden by a layer.
+        const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
+        if (record && record->data && *static_cast<const uint32_t*>(record->data) == 0)
+            continue;
+        const unsigned key = unit->pClipPoints ? unit->pClipPoints->getId() : 0;
+        const KyVBO::KYGLVAODTYPE type =
+            (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
+        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
+        if (extraLists) {
+            SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+            SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
+        }
+    }
+    store->reLoadAllGlBuffer(onlyDirty, extraLists);
 }

@@ -9,10 +9,18 @@
 #include <mutex>
 #include <vector>
 
+#include "KernelData.h"
+#include "KyBackGroundManage.h"
+#include "KyCocosMat4.h"
 #include "KyCreateKyDrawParam.h"
+#include "KyDisplay.h"
+#include "KyDocBase.h"
+#include "KyDrawEventManager.h"
 #include "KyGLProgram.h"
 #include "KyNewLog.h"
+#include "KyOpenGLRenderingManage.h"
 #include "KyViewBase.h"
+#include "KyViewData.h"
 #include "platform/KyPlatformWindow.h"
 
 namespace
@@ -409,4 +417,159 @@ KyGLTmpSetCurrentContext::~KyGLTmpSetCurrentContext()
         glfwMakeContextCurrent(m_previous);
         GL::resetStateCache();
     }
+}
+
+// ---------------------------------------------------------------- frames
+
+namespace
+{
+// What a frame needs from the view: its rendering manager, document, display
+// handle and view data; null members when any is missing.
+struct FrameSources
+{
+    KyOpenGLRenderingManage* manager = nullptr;
+    KyDocBase* doc = nullptr;
+    void* handle = nullptr;
+    KyViewData* viewData = nullptr;
+
+    explicit FrameSources(KyViewBase* view)
+    {
+        if (!view || !view->GetOpenGLRenderingManage() || !view->GetDoc())
+            return;
+        auto* record = static_cast<KyDisplay::stuDisplayHandle*>(view->GetDoc()->DisplayHandle());
+        if (!record || !record->pViewData)
+            return;
+        manager = view->GetOpenGLRenderingManage();
+        doc = view->GetDoc();
+        handle = record;
+        viewData = record->pViewData;
+    }
+    bool ready() const { return manager != nullptr; }
+};
+
+void clearTo(const KyPixel& colour)
+{
+    glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 0.1f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Turns GL_CULL_FACE off while it lives and back on when it was on.
+class CullFaceOff
+{
+public:
+    CullFaceOff() : m_wasOn(glIsEnabled(GL_CULL_FACE)) { glDisable(GL_CULL_FACE); }
+    ~CullFaceOff()
+    {
+        if (m_wasOn)
+            glEnable(GL_CULL_FACE);
+    }
+    CullFaceOff(const CullFaceOff&) = delete;
+    CullFaceOff& operator=(const CullFaceOff&) = delete;
+
+private:
+    bool m_wasOn;
+};
+
+// Blending with (source alpha, one minus source alpha) while it lives; off
+// again afterwards when it was off.
+class AlphaBlendOn
+{
+public:
+    AlphaBlendOn() : m_wasOn(glIsEnabled(GL_BLEND))
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    ~AlphaBlendOn()
+    {
+        if (!m_wasOn)
+            glDisable(GL_BLEND);
+    }
+    AlphaBlendOn(const AlphaBlendOn&) = delete;
+    AlphaBlendOn& operator=(const AlphaBlendOn&) = delete;
+
+private:
+    bool m_wasOn;
+};
+} // namespace
+
+void KyOpenGLWindows::drawToWindow(const ky_cocos2d::Mat4* modelView, const ky_cocos2d::Mat4* projection, bool clear,
+                                   SpaceData* store)
+{
+    const FrameSources frame(m_view);
+    if (!frame.ready() || !m_window)
+        return;
+    KyGLTmpSetCurrentRenderingManage currentManager(frame.manager);
+    GL::resetStateCache();
+    KyGLTmpSetCurrentContext current(this);
+    {
+        CullFaceOff cullFace;
+        const int colourType = frame.viewData->GetViewColorType();
+        if (clear)
+            clearTo(frame.viewData->isPaperSpace() ? Ky::GetLayoutBackgroundColor() : frame.viewData->GetViewColor());
+        const ky_cocos2d::Mat4& mv = modelView ? *modelView : ky_cocos2d::Mat4::IDENTITY;
+        const ky_cocos2d::Mat4& p = projection ? *projection : ky_cocos2d::Mat4::IDENTITY;
+        frame.manager->pushMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION, p);
+        frame.manager->pushMatrix(KyOpenGLRenderingManage::MATRIX_STACK_MODELVIEW, mv);
+
+        glDisable(GL_DEPTH_TEST);
+        m_view->getBackGroundManage()->fireDraw(frame.handle, frame.manager, &mv, &p);
+        KyDrawEventManager::getInstance()->dispatchOnBackGroundPaint(frame.doc, frame.handle);
+
+        glEnable(GL_DEPTH_TEST);
+        {
+            AlphaBlendOn blend;
+            frame.manager->setRsolutionXY(frame.viewData->GetVxlong(), frame.viewData->GetVylong());
+            frame.manager->draw(frame.viewData, colourType, store);
+            glDisable(GL_DEPTH_TEST);
+            frame.doc->onPaintEvent();
+            frame.manager->addDirty();
+            KyDrawEventManager::getInstance()->dispatchOnPaint(frame.doc, frame.handle);
+            frame.manager->popMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION);
+            frame.manager->popMatrix(KyOpenGLRenderingManage::MATRIX_STACK_MODELVIEW);
+        }
+    }
+    glfwSwapBuffers(m_window);
+}
+
+void KyOpenGLWindows::drawDynmicDisplayToWindow(SpaceData* store, bool depthTest)
+{
+    const FrameSources frame(m_view);
+    if (!frame.ready() || !m_window)
+        return;
+    KyGLTmpSetCurrentContext current(this);
+    const int colourType = frame.viewData->GetViewColorType();
+    GL::resetStateCache();
+    frame.manager->addDirty();
+    CullFaceOff cullFace;
+    const bool depthWasOn = glIsEnabled(GL_DEPTH_TEST);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    {
+        AlphaBlendOn blend;
+        frame.manager->draw(frame.viewData, colourType, store);
+    }
+    if (depthWasOn)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void KyOpenGLWindows::displayEmptyTempDraw(bool clear)
+{
+    const FrameSources frame(m_view);
+    if (!frame.ready() || !m_window)
+        return;
+    KyGLTmpSetCurrentRenderingManage currentManager(frame.manager);
+    KyGLTmpSetCurrentContext current(this);
+    {
+        CullFaceOff cullFace;
+        if (clear)
+            clearTo(frame.viewData->GetViewColor());
+        glDisable(GL_DEPTH_TEST);
+        m_view->getBackGroundManage()->fireEmptyTempDraw(frame.viewData, frame.manager);
+    }
+    glfwSwapBuffers(m_window);
 }

@@ -1,0 +1,330 @@
+// One full frame of a view (marking the units, then the window's frame) for
+// large stores of line and fill units, beside the floor: the same segments
+// from one vertex buffer in one draw call with the same program. Runs under
+// xvfb-run; without a display every benchmark reports an error.
+#include <benchmark/benchmark.h>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KyAppFunctionAbstract.h"
+#include "KyClipPoints.h"
+#include "KyCocosMat4.h"
+#include "KyDispalyTable.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KyDocBase.h"
+#include "KyGLProgram.h"
+#include "KyGLProgramCache.h"
+#include "KyNoAppFunction.h"
+#include "KyOpenGLRenderingManage.h"
+#include "KyOpenGLWindows.h"
+#include "KyVBOObject.h"
+#include "KyViewBase.h"
+#include "KyViewData.h"
+#include "SpaceData.h"
+#include "editor/KyThreadLocal.h"
+#include "platform/KyPlatformWindow.h"
+
+namespace
+{
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr uint32_t kRedWord = 0xFF000000u | 0x03000000u | 0xFF0000u;
+
+// The engine's generator: values in 0..32767.
+class Generator
+{
+public:
+    int next()
+    {
+        m_x = m_x * 214013u + 2531011u;
+        return int((m_x >> 16) & 0x7FFFu);
+    }
+    float within(float low, float high) { return low + (high - low) * float(next()) / 32767.0f; }
+
+private:
+    uint32_t m_x = 1;
+};
+
+// A short segment somewhere in the window, in pixels.
+void segment(Generator& g, float out[6])
+{
+    const float x = g.within(0, kWidth - 40);
+    const float y = g.within(0, kHeight - 40);
+    out[0] = x;
+    out[1] = y;
+    out[2] = 0;
+    out[3] = x + g.within(2, 40);
+    out[4] = y + g.within(2, 40);
+    out[5] = 0;
+}
+
+class BenchDocument : public KyDocBase
+{
+public:
+    explicit BenchDocument(KyViewBase* view)
+    {
+        SetView(view);
+        view->SetDoc(this);
+    }
+};
+
+// What one benchmark draws: a display handle whose store holds the units.
+struct Scene
+{
+    void* handle = nullptr;
+    std::vector<SpaceData::stuGraphUnit*> units;
+};
+
+// The process's window, view and scenes, built on first use.
+class Bench
+{
+public:
+    static Bench& get()
+    {
+        static Bench bench;
+        return bench;
+    }
+    bool ready() const { return m_view != nullptr; }
+    const std::string& error() const { return m_error; }
+    KyViewBase* view() const { return m_view; }
+    KyDocBase* document() const { return m_document.get(); }
+    const ky_cocos2d::Mat4& projection() const { return m_projection; }
+
+    // The scene of `lines` line units (each under one of `clips` boundaries
+    // when not 0) or of `fills` two-triangle fills. lifetime: the process.
+    Scene& scene(int lines, int fills, int clips)
+    {
+        const std::string key = std::to_string(lines) + "/" + std::to_string(fills) + "/" + std::to_string(clips);
+        auto found = m_scenes.find(key);
+        if (found != m_scenes.end())
+            return found->second;
+        Scene& scene = m_scenes[key];
+        KyGLTmpSetCurrentContext current(m_view->getGLWindows());
+        scene.handle = KyDisplay::InitDisplay(m_view);
+        SpaceData& store = *static_cast<KyDisplay::stuDisplayHandle*>(scene.handle)->pSpaceData;
+        KyViewData& viewData = *static_cast<KyDisplay::stuDisplayHandle*>(scene.handle)->pViewData;
+        std::vector<KyClipPoints*> boundaries;
+        Generator g;
+        for (int i = 0; i < clips; ++i) {
+            KyClipPoints* clip = store.AllocClipPoints();
+            const float x = g.within(0, kWidth - 300), y = g.within(0, kHeight - 300);
+            const float w = g.within(100, 300), h = g.within(100, 300);
+            KcArray<KcGePoint2d>* loop = clip->allocData(false);
+            for (const KcGePoint2d& p : {KcGePoint2d(x, y), KcGePoint2d(x + w, y), KcGePoint2d(x + w, y + h),
+                                         KcGePoint2d(x, y + h), KcGePoint2d(x, y), KcGePoint2d(x + w, y + h)}) {
+                const KcGePoint3d doc = viewData.SToD(KcGePoint3d(p.x, p.y, 0));
+                loop->append(KcGePoint2d(doc.x, doc.y));
+            }
+            boundaries.push_back(clip);
+        }
+        Generator shapes;
+        for (int i = 0; i < lines + fills; ++i) {
+            float ends[6];
+            segment(shapes, ends);
+            KyVBOObject* object = nullptr;
+            if (i < lines) {
+                object = fill(KyVBO::CreateLinesObject(), store, {ends, ends + 6});
+            } else {
+                auto* triangles = new KyVBOV3F_TRIANGLE();
+                unsigned short indices[6] = {0, 1, 2, 0, 2, 3};
+                unsigned short* list = indices;
+                triangles->copyIndices(&list, 6);
+                object = fill(triangles, store,
+                              {ends[0], ends[1], 0, ends[3], ends[1], 0, ends[3], ends[4], 0, ends[0], ends[4], 0});
+            }
+            SpaceData::stuGraphUnit* unit = nullptr;
+            Ky::stuDisplayParam param;
+            const double at = double(1 << 20) + i;
+            if (!object || !store.BulidGraphUnitNew(&param, 0, unit, at, at, at + 1000, at + 1000, i + 1, true,
+                                                    nullptr, false, false, 0)) {
+                delete object;
+                continue;
+            }
+            auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(
+                std::calloc(1, sizeof(SpaceData::stuOpenGLObjectPropery)));
+            record->pObject = object;
+            SpaceData::BulidOpenGLObject(unit, nullptr, record, false, false);
+            if (clips)
+                unit->pClipPoints = boundaries[size_t(i % clips)];
+            store.AddGraphUnit(unit);
+            scene.units.push_back(unit);
+        }
+        m_document->DispalyTable()->SetCurDisplayData(scene.handle);
+        m_view->GetOpenGLRenderingManage()->updateOpenGLDisplayData(scene.handle, false);
+        return scene;
+    }
+
+private:
+    Bench()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            m_error = "no display: run under xvfb-run";
+            return;
+        }
+        KyThreadLocal::setOpenGlThread(true);
+        if (!KyAppFunctionAbstract::getInstance())
+            KyAppFunctionAbstract::Init(new KyNoAppFunction());
+        if (!KyOpenGLWindows::InitOpenGL()) {
+            m_error = "GLFW did not start";
+            return;
+        }
+        glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+        m_parent = glfwCreateWindow(kWidth, kHeight, "bench_frame", nullptr, nullptr);
+        if (!m_parent) {
+            m_error = "no parent window";
+            return;
+        }
+        for (int i = 0; i < 200 && !KyPlatform::IsWindowViewable(KyPlatform::NativeWindowOf(m_parent)); ++i)
+            glfwWaitEventsTimeout(0.01);
+        auto* view = new KyViewBase(nullptr);
+        m_document = std::make_unique<BenchDocument>(view);
+        if (view->Create(kWidth, kHeight, "", KyPlatform::NativeWindowOf(m_parent), false, 0, 0, nullptr) != 1) {
+            m_error = "the view could not be created";
+            return;
+        }
+        ky_cocos2d::Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -10240, 10240, &m_projection);
+        m_view = view;
+    }
+
+    static KyVBOObject* fill(KyVBOObject* object, SpaceData& store, const std::vector<float>& xyz)
+    {
+        KyVBOObjectAssistSetValue scope(store.getViewData(), object, 0.0f, nullptr, 0);
+        auto* vertices = static_cast<float*>(scope.allocate(unsigned(xyz.size() / 3), &store, kRedWord, 1));
+        if (!vertices) {
+            delete object;
+            return nullptr;
+        }
+        std::memcpy(vertices, xyz.data(), xyz.size() * sizeof(float));
+        return object;
+    }
+
+    std::string m_error;
+    GLFWwindow* m_parent = nullptr;
+    std::unique_ptr<BenchDocument> m_document;
+    KyViewBase* m_view = nullptr;
+    ky_cocos2d::Mat4 m_projection;
+    std::map<std::string, Scene> m_scenes;
+};
+
+void runFrames(benchmark::State& state, int lines, int fills, int clips)
+{
+    Bench& bench = Bench::get();
+    if (!bench.ready()) {
+        state.SkipWithError(bench.error().c_str());
+        return;
+    }
+    Scene& scene = bench.scene(lines, fills, clips);
+    KyDocBase* document = bench.document();
+    document->DispalyTable()->SetCurDisplayData(scene.handle);
+    auto* record = static_cast<KyDisplay::stuDisplayHandle*>(scene.handle);
+    KyOpenGLRenderingManage* manager = bench.view()->GetOpenGLRenderingManage();
+    KyOpenGLWindows* window = bench.view()->getGLWindows();
+    const ky_cocos2d::Mat4 modelView = ky_cocos2d::Mat4::IDENTITY;
+    auto drawFrame = [&] {
+        manager->clearDrawData();
+        manager->addDraw(record->pSpaceData);
+        record->pSpaceData->clearClipPointsTempDrawData();
+        manager->setDrawData(scene.units, nullptr, nullptr, 0, 0, 1, 2);
+        window->drawToWindow(&modelView, &bench.projection(), true, record->pSpaceData);
+        KyGLTmpSetCurrentContext current(window);
+        glFinish();
+    };
+    // The driver compiles its pipelines for the first frame.
+    drawFrame();
+    for (auto _ : state)
+        drawFrame();
+    state.SetItemsProcessed(state.iterations() * int64_t(lines + fills));
+}
+
+void BM_Frame100kLines(benchmark::State& state)
+{
+    runFrames(state, 100000, 0, 0);
+}
+BENCHMARK(BM_Frame100kLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameMillionLines(benchmark::State& state)
+{
+    runFrames(state, 1000000, 0, 0);
+}
+BENCHMARK(BM_FrameMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Frame10kSolidFills(benchmark::State& state)
+{
+    runFrames(state, 0, 10000, 0);
+}
+BENCHMARK(BM_Frame10kSolidFills)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Frame100kLinesUnder200Clips(benchmark::State& state)
+{
+    runFrames(state, 100000, 0, 200);
+}
+BENCHMARK(BM_Frame100kLinesUnder200Clips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the million segments of BM_FrameMillionLines in one buffer, one
+// draw call with the plain program and the passes' GL state, cleared and
+// swapped like a frame.
+void BM_FloorMillionLinesOneDraw(benchmark::State& state)
+{
+    Bench& bench = Bench::get();
+    if (!bench.ready()) {
+        state.SkipWithError(bench.error().c_str());
+        return;
+    }
+    constexpr int kSegments = 1000000;
+    std::vector<float> vertices(size_t(kSegments) * 6);
+    Generator g;
+    for (int i = 0; i < kSegments; ++i)
+        segment(g, &vertices[size_t(i) * 6]);
+    KyOpenGLWindows* window = bench.view()->getGLWindows();
+    KyOpenGLRenderingManage* manager = bench.view()->GetOpenGLRenderingManage();
+    KyGLTmpSetCurrentRenderingManage currentManager(manager);
+    KyGLTmpSetCurrentContext current(window);
+    GL::resetStateCache();
+    manager->pushMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION, bench.projection());
+    manager->addDirty();
+    GLuint vertexArray = 0, buffer = 0;
+    glGenVertexArrays(1, &vertexArray);
+    GL::kyBindVAO(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glEnableVertexAttribArray(0);
+    KyGLProgram* program = manager->getProgramCache()->getGLProgram(6);
+    glViewport(0, 0, kWidth, kHeight);
+    // The first round is not timed: the driver compiles its pipelines then.
+    for (bool warmUp = true; warmUp || state.KeepRunning(); warmUp = false) {
+        glClearColor(0, 0, 0, 0.1f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The state of the frame's passes: depth test and alpha blending.
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        program->use();
+        program->ky_setUniformsForBuiltins(manager);
+        program->ky_setUniformLocationWith4f(0, 1, 0, 0, 1);
+        GL::kyBindVAO(vertexArray);
+        glDrawArrays(GL_LINES, 0, 2 * kSegments);
+        GL::kyBindVAO(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glfwSwapBuffers(window->getGLFWwindow());
+        glFinish();
+    }
+    GL::deleteVertexArray(vertexArray);
+    GL::deleteBuffer(buffer);
+    manager->popMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION);
+    state.SetItemsProcessed(state.iterations() * int64_t(kSegments));
+}
+BENCHMARK(BM_FloorMillionLinesOneDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
