@@ -3,6 +3,7 @@
 #include "KernelData.h"
 #include "KyDisplay.h"
 #include "KyLayoutViewport.h"
+#include "KyTestViews.h"
 #include "KyViewBase.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
@@ -53,7 +54,7 @@ TEST_F(DisplayHandles, AHandleWithoutViewOwnsAStoreAndADefaultViewData)
 
 TEST_F(DisplayHandles, AHandleForAViewTakesItsSizeAndColour)
 {
-    KyViewBase view(nullptr);
+    KyTestView view(nullptr);
     EXPECT_EQ(view.getWidth(), 1000);
     EXPECT_EQ(view.getHeight(), 1000);
     EXPECT_EQ(view.GetViewColor(), 0x00123456u);
