@@ -13,6 +13,8 @@
 #include "KyDispalyTable.h"
 #include "KyDisplay.h"
 #include "KyDrawEventManager.h"
+#include "KyGLProgram.h"
+#include "KyGLProgramCache.h"
 #include "KyFrameTestUnits.h"
 #include "KyGlTestSupport.h"
 #include "KyOpenGLRenderingManage.h"
@@ -194,5 +196,26 @@ TEST_F(DisplayPaintGl, AListenerOfTheFinishedFrameQueriesThePaintedHandle)
     EXPECT_FALSE(KyVBO::KyGlTmpDrawLineWeight::s_isDraw) << "the switch is put back";
     EXPECT_EQ(fastHits, 1);
     EXPECT_TRUE(stamped);
+}
+TEST_F(DisplayPaintGl, GpuObjectsAndProgramsAreDroppedAndRebuiltForANewContext)
+{
+    Unit* line = U::unit(*store, {U::lines(*store, U::explicitColour(0xFF0000), kLine)});
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(paint());
+    ASSERT_NE(U::poolOf(line)->vbo, 0u);
+    KyDisplay::invalidVboVaoEbo(&document, handle);
+    EXPECT_EQ(U::poolOf(line)->vbo, 0u);
+    EXPECT_EQ(view->instanceInvalidations, 1);
+
+    KyGLProgramCache* programs = manager->getProgramCache();
+    const uint32_t before = programs->getGLProgram(0)->getProgram();
+    KyDisplay::rendererRecreated(&document);
+    EXPECT_NE(programs->getGLProgram(0)->getProgram(), before);
+    EXPECT_NE(programs->getGLProgram(0)->getProgram(), 0u);
+    EXPECT_EQ(glfwGetCurrentContext(), nullptr) << "the view's context was current for the call only";
+    // The frame after both draws again.
+    KyGlFrameCapture capture(&document);
+    ASSERT_TRUE(paint());
+    EXPECT_EQ(capture.frames(), 1);
 }
 } // namespace

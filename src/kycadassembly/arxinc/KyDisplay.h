@@ -173,6 +173,7 @@ public:
     // the view's context current; nothing without a window.
     static void invalidVboVaoEbo(KyDocBase* doc, void* handle);
     // Reloads the default GL programs of the document's view after its
-    // renderer was recreated; nothing without a rendering manager.
+    // renderer was recreated, in the view's context; nothing without a
+    // rendering manager.
     static void rendererRecreated(KyDocBase* doc);
 };

@@ -473,6 +473,9 @@ void KyDisplay::invalidVboVaoEbo(KyDocBase* doc, void* handle)
 void KyDisplay::rendererRecreated(KyDocBase* doc)
 {
     KyOpenGLRenderingManage* manager = managerOf(doc);
-    if (manager && manager->getProgramCache())
-        manager->getProgramCache()->reloadDefaultGLPrograms();
+    if (!manager || !manager->getProgramCache())
+        return;
+    // The programs are built in the view's own context.
+    KyGLTmpSetCurrentContext current(doc->GetView()->getGLWindows());
+    manager->getProgramCache()->reloadDefaultGLPrograms();
 }
