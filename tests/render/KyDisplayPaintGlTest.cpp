@@ -55,7 +55,7 @@ protected:
             return;
         KyGLTmpSetCurrentContext current(view->getGLWindows());
         manager->clearDrawData();
-        document.DispalyTable()->Clear();
+        // The document releases the handle, with the GPU data of its store.
     }
 
     bool paint(bool clear = true) { return KyDisplay::UpdateDisplay(&document, handle, modelView, projection, clear); }

@@ -22,8 +22,10 @@ public:
     // creates the display table and the input managers, then lets the view
     // finish (onInit).
     explicit KyDocBase(KyViewBase* view);
-    // Destroys the view, the display table, the cursor precision, the
-    // temporary message command manager and the message manager, in this order.
+    // Releases the display handles (their stores free their GPU data in the
+    // view's context), then destroys the view, the display table, the cursor
+    // precision, the temporary message command manager and the message
+    // manager, in this order.
     virtual ~KyDocBase();
     KyDocBase(const KyDocBase&) = delete;
     KyDocBase& operator=(const KyDocBase&) = delete;

@@ -21,6 +21,9 @@ KyDocBase::KyDocBase(KyViewBase* view)
 
 KyDocBase::~KyDocBase()
 {
+    // The handles go while their view is alive: their stores free their
+    // vertex pools in the view's GL context.
+    m_displayTable->Clear();
     delete m_view;
     delete m_displayTable;
     delete m_cursorPrecision;
