@@ -97,7 +97,7 @@ void BM_WorldDraw(benchmark::State& state)
     const auto curves = makeCurves(Kind(state.range(0)));
     CountingGeometry geometry;
     KcGiSubEntityTraitsImp traits(nullptr, nullptr, 1.0, false, nullptr, nullptr);
-    KcGiWorldDrawImp draw(geometry, traits, kKcGiRegenForDisplay, 0);
+    KcGiWorldDrawImp draw(&geometry, &traits, nullptr, kKcGiRegenForDisplay, 0);
     for (auto _ : state) {
         for (const auto& curve : curves)
             benchmark::DoNotOptimize(curve->worldDraw(&draw));

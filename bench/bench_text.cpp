@@ -129,7 +129,7 @@ void BM_DrawTexts(benchmark::State& state)
     TextDrawing drawing;
     CountingGeometry geometry;
     KcGiSubEntityTraitsImp traits(&drawing.database, nullptr, 1.0, false, nullptr, nullptr);
-    KcGiWorldDrawImp draw(geometry, traits, kKcGiRegenForDisplay, 0);
+    KcGiWorldDrawImp draw(&geometry, &traits, nullptr, kKcGiRegenForDisplay, 0);
     for (auto _ : state) {
         for (KcDbText* text : drawing.texts)
             benchmark::DoNotOptimize(text->worldDraw(&draw));

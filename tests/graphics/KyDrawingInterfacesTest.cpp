@@ -9,6 +9,8 @@
 #include "KcGiTextStyle.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
+#include "KernelData.h"
+#include "fonts/GraphUnitOptTextCalls.h"
 #include "KyForeignWorldDraw.h"
 #include "KyRecordingWorldDraw.h"
 #include "KyShxFilesManage.h"
@@ -141,18 +143,30 @@ TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
     EXPECT_EQ(inner.GetWordDraw(), &draw);
     EXPECT_EQ(&inner.parent(), &outer);
     EXPECT_NE(KcGiWorldGeometryImp::cast(&inner), nullptr);
+    EXPECT_EQ(KcGiWorldGeometry::cast(&inner), &inner);
     EXPECT_EQ(KcGiWorldDraw::cast(&inner), nullptr);
 
-    // Put in the world draw's place, a wrapper hands texts on to its parent.
-    draw.SetGeometry(&inner);
-    const KcGiTextStyle style;
+    // Put in the world draw's place, a wrapper hands texts on to its parent,
+    // with the style's values and its own placement.
+    draw.SetGeometry(&outer);
+    KcGiTextStyle style("", "", 2.5, 0.75, 0.25, 1.0, true, false, true, false, false);
     EXPECT_TRUE(draw.geometry().text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.25, "ab", -1, true, style, 1, 2,
                                      3.0));
     draw.SetGeometry(&recorder);
-    ASSERT_EQ(draw.names(), std::vector<std::string>{"text"});
-    EXPECT_TRUE(isPrimitive(draw.primitives()[0], "text", {1, 2, 0, 0, 0, 1, 0.25, -1, 1, 1, 2, 3.0}));
-    EXPECT_EQ(draw.primitives()[0].transform, turn * move);
+    ASSERT_EQ(draw.names(), std::vector<std::string>{"TextImp"});
+    const double font = double(Ky::ShxFilesManager().GetIdForShxFileName("", nullptr, false, true));
+    EXPECT_TRUE(isPrimitive(draw.primitives()[0], "TextImp",
+                            {1, 2, 0, 0.25, 2.5, 0.75, 0.25, 0, 1, 1, 1, 2, font, 0, 3.0}));
+    EXPECT_EQ(draw.primitives()[0].transform, turn);
     EXPECT_EQ(draw.primitives()[0].text, "ab");
+
+    // Nested, the text is placed once, by the product of the matrices.
+    KyTextCalls::Clear();
+    EXPECT_TRUE(inner.text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.25, "ab", -1, true, style, 1, 2, 3.0));
+    EXPECT_EQ(draw.primitives().size(), 1u);
+    ASSERT_EQ(KyTextCalls::All().size(), 1u);
+    EXPECT_TRUE(KyTextCalls::All()[0].hasMatrix);
+    EXPECT_EQ(KyTextCalls::All()[0].matrix, (turn * move).convertToLocalXYPlane());
 }
 } // namespace
 

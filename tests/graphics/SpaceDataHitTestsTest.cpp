@@ -100,6 +100,60 @@ TEST_F(HitTests, HiddenUnitsAreIgnoredOrOutsideAndShownWhileAGuardLives)
     EXPECT_FALSE(crosses(dispersed, 25, 5, 35, 15));
 }
 
+TEST_F(HitTests, AViewportFrameIsHiddenByItsVisibilityWordNotByItsLayer)
+{
+    const uint32_t off = 0;
+    Ky::stuLineGraphProperty onOffLayer;
+    onOffLayer.pdwLayerIsShow = &off;
+    Ky::stuLineGraphProperty invisible;
+    invisible.uiIsVisible = 0;
+    SpaceData::stuViewPortPropery layerOffFrame{&onOffLayer, 0, nullptr, nullptr, 0, 0, 100, 100, 1.0, nullptr};
+    SpaceData::stuViewPortPropery invisibleFrame{&invisible, 0, nullptr, nullptr, 0, 0, 100, 100, 1.0, nullptr};
+    Unit tested = unitOf(SpaceData::kViewPort, &layerOffFrame, 0, 0, 100, 100);
+    Unit hidden = unitOf(SpaceData::kViewPort, &invisibleFrame, 0, 0, 100, 100);
+    EXPECT_TRUE(crosses(tested, -5, 40, 5, 60));
+    EXPECT_FALSE(crosses(tested, 40, 40, 60, 60)) << "inside the frame, touching no side";
+    EXPECT_EQ(window(tested, -1, -1, 101, 101), 1);
+    EXPECT_EQ(window(tested, -1, -1, 99, 101), 0);
+    EXPECT_FALSE(crosses(hidden, -5, 40, 5, 60));
+    EXPECT_EQ(window(hidden, -1, -1, 101, 101), 0);
+}
+
+TEST_F(HitTests, AQuarterDispersedCircleIsInAWindowOnlyWhenAllOfItIs)
+{
+    // A circle of radius 30 about (100, 100) in steps of 45 degrees: its
+    // offsets run from (30, 0) to (0, 30).
+    int32_t qx[] = {30, 21, 0};
+    int32_t qy[] = {0, 21, 30};
+    SpaceData::stuQuarteredDisperseCirclePropery quarters{&shown, 100, 100, 3, qx, qy};
+    Unit circle = unitOf(SpaceData::kQuarteredDisperseCircle, &quarters, 70, 70, 60, 60);
+    KcGeMatrix2d quarterTurn; // (x, y) to (-y, x)
+    quarterTurn(0, 0) = 0.0, quarterTurn(0, 1) = -1.0;
+    quarterTurn(1, 0) = 1.0, quarterTurn(1, 1) = 0.0;
+    struct Case
+    {
+        double x1, y1, x2, y2;
+        int32_t state;
+    } cases[] = {
+        {65, 65, 135, 135, 1},
+        {70, 70, 130, 130, 1}, // bounds included
+        {65, 95, 135, 105, 0}, // around its horizontal diameter only
+        {65, 65, 135, 125, 0}, // its top leaves the window
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window(circle, c.x1, c.y1, c.x2, c.y2), c.state) << c.y1 << " " << c.y2;
+        // A polygon's own edges are its point test's business.
+        if (c.x1 != 70) {
+            EXPECT_EQ(store.isNeedGetForWindowPolyline(square(c.x1, c.y1, c.x2, c.y2), &circle), c.state == 1)
+                << c.y1 << " " << c.y2;
+        }
+        // Turned by a quarter, the rectangle turns with it.
+        int32_t turned = 7;
+        store.isNeedGetForWindowForRotation(-c.y2, c.x1, -c.y1, c.x2, quarterTurn, &circle, turned);
+        EXPECT_EQ(turned, c.state) << c.y1 << " " << c.y2;
+    }
+}
+
 TEST_F(HitTests, SegmentGeometryDecidesCrossing)
 {
     // A line with flag 0x10 runs from (x, y + height) down to (x + width, y).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "KyDisplayParam.h"
@@ -232,10 +233,39 @@ TEST_F(StoreQueries, DeletingAListFreesEachChainOnceAndTakesItOffTheGrid)
     result->Del();
     EXPECT_EQ(result->Data(), nullptr);
     EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetBox).empty());
-    // The freed units are reused for new ones.
-    Unit* again = line(10, 10, 20, 20, 9);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{again});
+    // The freed units are reused for new ones, each once: a unit freed
+    // twice would be handed out twice.
+    std::set<Unit*> made;
+    for (int i = 0; i < 40; ++i) {
+        Unit* unit = line(10 + i, 10, 11 + i, 11, 100 + i);
+        ASSERT_TRUE(unit);
+        made.insert(unit);
+    }
+    EXPECT_EQ(made.size(), 40u);
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox).size(), 40u);
+}
+
+TEST_F(StoreQueries, TheStoresDeleteFreesAChainListedTwiceOnce)
+{
+    Unit* first = line(10, 10, 50, 50, 7);
+    Unit* second = line(10, 50, 50, 10, 7, first);
+    Unit* other = line(60, 10, 70, 20, 8);
+    ASSERT_TRUE(first && second && other);
+    // Both units of one chain and a unit of another, as a sub-entity query lists them.
+    second->pNext = other;
+    other->pNext = first;
+    first->pNext = nullptr;
+    Unit* list = second;
+    store.Del(list);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_TRUE(query(0, 0, 100, 100, SpaceData::kGetBox).empty());
+    std::set<Unit*> made;
+    for (int i = 0; i < 40; ++i) {
+        Unit* unit = line(10 + i, 10, 11 + i, 11, 100 + i);
+        ASSERT_TRUE(unit);
+        made.insert(unit);
+    }
+    EXPECT_EQ(made.size(), 40u);
 }
 } // namespace
 
@@ -302,6 +332,23 @@ TEST_F(StoreQueries, TheFastExitQueryReportsEachHitOnceAndStopsWhenAsked)
                                                  [&] { return ++asked >= 3; }, report, true, 0));
     EXPECT_EQ(asked, 3);
     EXPECT_LE(reported.size(), 1u);
+}
+
+TEST_F(StoreQueries, AHitCallbackThatThrowsLeavesNoWorkItemsBehind)
+{
+    // Thirty-three units in one small place split their buckets down to
+    // child levels: the callback throws while the walk holds the work item
+    // of one of them.
+    for (int i = 0; i < 33; ++i)
+        ASSERT_TRUE(line(1000 + i, 1000, 1001 + i, 1001, 100 + i));
+    int calls = 0;
+    auto throwing = [&](Unit*) {
+        ++calls;
+        throw std::runtime_error("callback failed");
+    };
+    EXPECT_THROW(store.GetForFastExitWhenMessage(0, 0, 2000, 2000, SpaceData::kGetBox, 0.0, nullptr, throwing, true, 0),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
 }
 } // namespace
 

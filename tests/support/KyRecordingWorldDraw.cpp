@@ -127,6 +127,35 @@ bool KyRecordingWorldGeometry::text(const KcGePoint3d& position, const KcGeVecto
     return true;
 }
 
+bool KyRecordingWorldGeometry::TextImp(const KcGePoint3d& position, const KcGeVector3d&, double rotation,
+                                       double height, double widthFactor, double obliquingAngle, const char* text,
+                                       bool upsideDown, bool backward, bool vertical, int horizontalMode,
+                                       int verticalMode, int64_t fontId, int64_t bigFontId, const KcGeMatrix2d*,
+                                       const char* typeface, bool, bool, int, int, double scaledHeight)
+{
+    KyRecordedPrimitive& primitive = record("TextImp");
+    primitive.add(position).add(rotation).add(height).add(widthFactor).add(obliquingAngle).add(upsideDown);
+    primitive.add(backward).add(vertical).add(horizontalMode).add(verticalMode).add(double(fontId));
+    primitive.add(double(bigFontId)).add(scaledHeight);
+    primitive.text = text ? text : "";
+    primitive.style.typeface = typeface ? typeface : "";
+    return true;
+}
+
+bool KyRecordingWorldGeometry::drawExDrawingEntity(
+    const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records, int mode, double size)
+{
+    record("drawExDrawingEntity").add(double(records.size())).add(mode).add(size);
+    return true;
+}
+
+bool KyRecordingWorldGeometry::drawExDrawingEntity_SimplifyData2d(
+    const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records, int mode, double size)
+{
+    record("drawExDrawingEntity_SimplifyData2d").add(double(records.size())).add(mode).add(size);
+    return true;
+}
+
 bool KyRecordingWorldGeometry::Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
                                      const KcGePoint2d& fourth)
 {

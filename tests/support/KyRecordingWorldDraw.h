@@ -81,6 +81,21 @@ public:
     bool text(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation, const char* text,
               int32_t length, bool raw, const KcGiTextStyle& style, int horizontalMode, int verticalMode,
               double scaledHeight) override;
+    // What the engine's text primitives hand on. Arguments: position,
+    // rotation, height, width factor, obliquing angle, the three flags, the
+    // two modes, the two font ids and the scaled height; the string and the
+    // typeface go to `text` and `style.typeface`.
+    bool TextImp(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation, double height,
+                 double widthFactor, double obliquingAngle, const char* text, bool upsideDown, bool backward,
+                 bool vertical, int horizontalMode, int verticalMode, int64_t fontId, int64_t bigFontId,
+                 const KcGeMatrix2d* matrix, const char* typeface, bool bold, bool italic, int charset,
+                 int pitchAndFamily, double scaledHeight) override;
+    // Arguments: the number of records, the mode and the size.
+    bool drawExDrawingEntity(const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>& records, int mode,
+                             double size) override;
+    bool drawExDrawingEntity_SimplifyData2d(
+        const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records, int mode,
+        double size) override;
     bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
                const KcGePoint2d& fourth) override;
     bool circle(const KcGePoint3d& center, double radius, const KcGeVector3d& normal) override;
@@ -124,13 +139,13 @@ class KyRecordingWorldDraw : private KyRecordingWorldDrawParts, public KcGiWorld
 public:
     explicit KyRecordingWorldDraw(uint16_t flag = 0, KcGiRegenType regenType = kKcGiRegenForDisplay)
         : KyRecordingWorldDrawParts(nullptr, nullptr),
-          KcGiWorldDrawImp(recordedGeometry, recordedTraits, regenType, flag)
+          KcGiWorldDrawImp(&recordedGeometry, &recordedTraits, nullptr, regenType, flag)
     {
     }
     // lifetime of `database` and `displayHandle` (both may be null): at least the draw's.
     KyRecordingWorldDraw(KcDbDatabase* database, void* displayHandle)
         : KyRecordingWorldDrawParts(database, displayHandle),
-          KcGiWorldDrawImp(recordedGeometry, recordedTraits, kKcGiRegenForDisplay, 0)
+          KcGiWorldDrawImp(&recordedGeometry, &recordedTraits, nullptr, kKcGiRegenForDisplay, 0)
     {
     }
 

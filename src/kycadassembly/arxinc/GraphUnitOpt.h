@@ -14,10 +14,12 @@
 
 class KcGeCircArc2d;
 class KcGeEllipArc2d;
+class KcGeMatrix2d;
 class KcGeMatrix3d;
 class KcGeNurbCurve2d;
 class KcGeVector3d;
 class KyClipPoints;
+class KyStringA;
 class KyViewData;
 
 namespace Ky
@@ -385,7 +387,8 @@ public:
     // The record forms of the dashed curves: chords clipped to the store's
     // range and dashed with the pattern times the view scale, pieces stored
     // as CreateDashedLine stores them. Null when no piece was made.
-    // The arc is given in drawing coordinates.
+    // The arc is given in drawing coordinates and walked by the whole-degree
+    // step of its view radius however short it is.
     SpaceData::stuDashedLinePropery* CreateDashedArc(const KcGePoint2d& centre, double radius, double startAngle,
                                                      double endAngle, const std::vector<double>* pattern) const;
     // The circle and the ellipse are given in logical coordinates; the
@@ -399,6 +402,21 @@ public:
     // whose longest gap, times `factor` and the view scale, exceeds
     // c_dMinLineTypeSpace logical units.
     bool TestCurrentIsDrawDashedLine(double factor) const;
+
+    // ---- text ----
+    // One line of text in the SHX fonts `fontId` and `bigFontId` at
+    // `position`, placed by the graphic text modes and by `matrix` (may be
+    // null), with the current display parameters.
+    void ShxText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                 int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
+                 double obliquingAngle, bool upsideDown, bool backward, bool vertical, const KcGeMatrix2d* matrix,
+                 double value, int codePage);
+    // One line of text as filled glyph outlines of the TrueType face
+    // `typeface`, placed as ShxText; `scaledHeight` is its height in view units.
+    void TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                      const KyStringA& typeface, bool bold, int charset, int pitchAndFamily, double obliquingAngle,
+                      double height, double rotation, double widthFactor, bool upsideDown, bool backward,
+                      bool vertical, const KcGeMatrix2d* matrix, bool flag, double scaledHeight, int codePage);
 
     // Clips a drawing segment to the store's range: true with the visible
     // part in drawing coordinates, false (arguments then logical) when none is.

@@ -14,7 +14,9 @@
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 
+class KcDbDwgFiler;
 class KcDbEntityImp;
+class KcGiWorldDraw;
 class KcDbFullSubentPath;
 class KcGeMatrix3d;
 class KcGePlane;
@@ -226,7 +228,38 @@ public:
     // lifetime: as long as the entity.
     KcDbEntityImp* getKcDbEntityImp() const;
 
+    // ---- cached render data (entities whose implementation keeps it) ----
+    // Hands a heap vector of full render records to the implementation,
+    // which owns it from then on (a plain entity frees it). No access check.
+    void internalSetOpenGLData(void* records);
+    // No access check.
+    void clearODDrawingOpenGLData();
+    void convertToSimplifyData2d();
+    // Files the held records after the entity's own fields, for the file
+    // and deep-clone filers at an entity file version of at least
+    // `minimumVersion`: full records (at most 65,535; a warning is logged for
+    // those left out), then simplified ones. An empty simplified vector is
+    // written as one entry without points. 0.
+    Kcad::ErrorStatus dwgOutFieldsForExDrawingEntity(KcDbDwgFiler* filer, int minimumVersion) const;
+    // Drops the held records and reads them back as written; colours from
+    // entity file version 5, simplified records from 6. Stops at the first
+    // read that fails and answers its status, holding nothing.
+    Kcad::ErrorStatus dwgInFieldsForExDrawingEntity(KcDbDwgFiler* filer, int minimumVersion);
+
 protected:
+    // The entity holds neither kind of render records.
+    bool isEmptyODDrawingEntity() const;
+    // Draws the held records through the engine's geometry (`mode` and
+    // `size` are the entity's); true when they stood in for the entity's
+    // drawing: full records, or simplified ones, an empty vector included.
+    bool worldDrawForODDrawingEntity(KcGiWorldDraw* worldDraw, int mode, double size);
+    // Appends new lines (owned by the caller) at z 0, through `matrix` when
+    // given: three per triangle (p0-p1, p1-p2, p2-p0) with `triangles`, one
+    // per line piece with `linePieces`. A triangle naming a point the record
+    // has not is left out. False without records.
+    bool explodeForODDrawingEntity(KcArray<void*>& pieces, const KcGeMatrix3d* matrix, bool triangles,
+                                   bool linePieces) const;
+
     // Takes ownership of a derived implementation object.
     explicit KcDbEntity(KcDbEntityImp* imp);
 };

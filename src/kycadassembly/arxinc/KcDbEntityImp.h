@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "KcCmColor.h"
 #include "KcDbEntity.h"
@@ -10,6 +11,16 @@
 #include "KyEntityDisplayDataControl.h"
 #include "KyExport.h"
 #include "KyStringA.h"
+
+namespace ODDRAWING
+{
+struct stuODDrawingEntityGLExchangeData;
+struct stuODDrawingEntityGLExchangeSimplifyData2d;
+} // namespace ODDRAWING
+
+// Ready-made render data of an entity: full records, or their compact 2D form.
+using KyODDrawingRecords = std::vector<ODDRAWING::stuODDrawingEntityGLExchangeData*>;
+using KyODDrawingSimplifiedRecords = std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>;
 
 // The implementation object of an entity: the properties every entity shares.
 // Every entity implementation begins with these fields, so they are filed the
@@ -51,8 +62,22 @@ public:
     virtual Kcad::ErrorStatus setVisibility(KcDb::Visibility visibility, bool doSubents);
     // Keeps the low 16 bits.
     virtual Kcad::ErrorStatus setLineWeight(KcDb::LineWeight weight, bool doSubents);
-    // Drops the entity's cached render data; a plain entity keeps none.
+    // ---- cached render data; a plain entity keeps none ----
+    // Takes a heap vector of full records (KyODDrawingRecords*) with its
+    // records and frees them; null is ignored.
+    virtual void internalSetOpenGLData(void* records);
+    // The same for a vector of simplified records.
+    virtual void internalSetOpenSimplifyData2d(KyODDrawingSimplifiedRecords* records);
+    virtual void convertToSimplifyData2d();
+    // Drops the entity's cached render data.
     virtual void clearODDrawingOpenGLData();
+    // The held full (simplified) records, or null.
+    virtual KyODDrawingRecords* getInternalOpenGLData() const;
+    virtual KyODDrawingSimplifiedRecords* getInternalOpenGLSimplifyData2d() const;
+    // Free a heap vector of records with every record and its arrays; null
+    // is ignored.
+    static void clearODDrawingOpenGLDataImpHelp(KyODDrawingRecords* records);
+    static void clearODDrawingOpenGLSimplifyData2dHelp(KyODDrawingSimplifiedRecords* records);
 
     KcCmColor color() const { return m_color; }
     uint16_t colorIndex() const { return m_color.colorIndex(); }

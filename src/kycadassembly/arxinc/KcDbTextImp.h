@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "KcDbEntityImp.h"
+#include "KcDbEntityImpODDrawing.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KyExport.h"
@@ -14,11 +14,12 @@ class KcGiWorldDraw;
 
 // The fields of a single-line text beside the common entity properties, and
 // the three computations behind it: the text box, the alignment adjustment
-// and the drawing. Each reads the text style record of the id it is given.
+// and the drawing. A text read from an outside format may carry ready-made
+// render data, which stands in for its drawing. Each reads the text style record of the id it is given.
 //
 // Notation: P position, A alignment point, H height, W width factor, R
 // rotation; hm and vm the horizontal and vertical mode.
-class KYCAD_API KcDbTextImp : public KcDbEntityImp
+class KYCAD_API KcDbTextImp : public KcDbEntityImpODDrawing
 {
 public:
     // Bits of m_flags.

@@ -91,6 +91,8 @@ public:
     // the linetype pattern, the entity's draw order; the virtual flag ends
     // false. `exDataId` is not used.
     void setupFromEntity(const KcDbEntity* entity, KcDbObjectId exDataId) override;
+    // The same without the draw order, which the caller sets.
+    void setupFromEntityWithoutDrawOrder(const KcDbEntity* entity);
     // Resolves the linetype through ByLayer and layer 0 into the display
     // parameters' dash pattern or complex units, scaled by the entity's
     // linetype scale, the drawing's (or the viewport's) and the pass factor,
@@ -204,6 +206,8 @@ private:
     friend class KySetSubEntitys;
 
     KyViewData* viewData() const;
+    // The setup from an entity up to its draw order.
+    void setupPropertiesFromEntity(const KcDbEntity* entity);
     // The temporary line graphic property of the display handle, or the
     // traits' own without a handle.
     Ky::stuLineGraphProperty* lineGraphProperty();

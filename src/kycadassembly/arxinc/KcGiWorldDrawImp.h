@@ -6,23 +6,30 @@
 #include "KcGiWorldDraw.h"
 #include "KyExport.h"
 
+class KcApDocument;
 class KcGiSubEntityTraitsImp;
 class KcGiWorldGeometryImp;
 
-// The least concrete world-draw context the curve, point and text entities
-// need: it hands out the geometry and the traits it was made with, its regen
-// type, its flags and the current position ((0, 0, 0) at first). Neither
-// object is owned; the geometry learns that this world draw hands it out, and
-// may be replaced for a while (an entity drawing in its own plane puts a
-// geometry with its coordinate system in place). thread: the drawing pass's.
+// The engine's world-draw context: the KcGiWorldDraw an entity's worldDraw
+// receives during a drawing pass. It hands out the pass's geometry and traits
+// (neither owned), carries why the pass draws, the flag its creator gives the
+// entities, the drawing's document and a current position entities may leave
+// for each other ((0, 0, 0) at first). The geometry may be replaced for a
+// while: a block reference or an entity drawing in its own plane puts a
+// geometry with its coordinate system in place and puts the previous one back.
+// Copies share the geometry and the traits. thread: the drawing pass's.
 class KYCAD_API KcGiWorldDrawImp : public KcGiWorldDraw
 {
     KCRX_DECLARE_MEMBERS(KcGiWorldDrawImp);
 
 public:
-    // lifetime of `geometry` and `traits`: at least this object's.
-    KcGiWorldDrawImp(KcGiWorldGeometryImp& geometry, KcGiSubEntityTraitsImp& traits, KcGiRegenType regenType,
-                     uint16_t flag);
+    // Tells `geometry` that this world draw hands it out, with these traits.
+    // lifetime of `geometry`, `traits` and `document` (may be null): at least
+    // this object's.
+    KcGiWorldDrawImp(KcGiWorldGeometryImp* geometry, KcGiSubEntityTraitsImp* traits, KcApDocument* document,
+                     KcGiRegenType regenType, uint16_t flag);
+    KcGiWorldDrawImp(const KcGiWorldDrawImp&) = default;
+    KcGiWorldDrawImp& operator=(const KcGiWorldDrawImp&) = default;
     ~KcGiWorldDrawImp() override;
 
     KcGiSubEntityTraits& subEntityTraits() const override;
@@ -37,10 +44,13 @@ public:
     // Sets x and y of the current position; z stays.
     void setCurrentPostion(double x, double y) override;
     const KcGePoint3d& getCurrentPostion() const override;
+    // The document of the drawing, or null.
+    KcApDocument* getKcApDocument() const;
 
 private:
     KcGiWorldGeometryImp* m_geometry;
     KcGiSubEntityTraitsImp* m_traits;
+    KcApDocument* m_document;
     KcGiRegenType m_regenType;
     uint16_t m_flag;
     KcGePoint3d m_currentPosition;

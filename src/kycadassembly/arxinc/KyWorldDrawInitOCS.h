@@ -9,8 +9,8 @@ class KcGiWorldDrawImp;
 class KcGiWorldGeometryImp;
 class KcGiWorldGeometryImpWithEcs;
 
-// The least object-coordinate-system guard the text needs: while it lives, an
-// entity whose geometry lies in the plane of `normal` draws with plane
+// The object-coordinate-system guard: while it lives, an entity whose geometry
+// lies in the plane of `normal` (text, multi-line text) draws with plane
 // coordinates. When the normal is not +Z (within 1e-6 per coordinate) and
 // the world draw is the engine's, the guard puts a geometry with the
 // transform from that plane, turned about `origin`, in the world draw's place

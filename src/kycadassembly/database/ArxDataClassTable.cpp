@@ -27,6 +27,7 @@
 #include "KcDbLine.h"
 #include "KcDbMText.h"
 #include "KcDbPoint.h"
+#include "KcDbPolyline.h"
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
@@ -38,6 +39,8 @@
 #include "KcDbXline.h"
 #include "KcDbXrecord.h"
 #include "KcGiCommonDraw.h"
+#include "KcGiWorldDrawImp.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcGiGeometry.h"
 #include "KcGiSubEntityTraits.h"
 #include "KcGiTextStyle.h"
@@ -118,7 +121,7 @@ const ClassRow kEngineClasses[] = {
     {33, "KcDbLine", "KcDbCurve", "LINE", "直线", &KcDbLine::rxInit, true, kNothing},
     {34, "KcDbCircle", "KcDbCurve", "CIRCLE", "圆", &KcDbCircle::rxInit, true, kNothing},
     {35, "KcDbArc", "KcDbCurve", "ARC", "圆弧", &KcDbArc::rxInit, true, kNothing},
-    {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", nullptr, true, kUpgrade},
+    {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", &KcDbPolyline::rxInit, true, kUpgrade},
     {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", &KcDbEllipse::rxInit, true, kNothing},
     {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
     {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},
@@ -152,11 +155,11 @@ const ClassRow kEngineClasses[] = {
     {76, "KcApDocumentImp", "KcApDocument", nullptr, nullptr, nullptr, true, kNothing},
     {77, "KcGiGeometry", "KcRxObject", nullptr, nullptr, &KcGiGeometry::rxInit, true, kNothing},
     {78, "KcGiWorldGeometry", "KcGiGeometry", nullptr, nullptr, &KcGiWorldGeometry::rxInit, true, kNothing},
-    {79, "KcGiWorldGeometryImp", "KcGiWorldGeometry", nullptr, nullptr, nullptr, true, kNothing},
-    {80, "KcGiWorldGeometryImpWithEcs", "KcGiWorldGeometryImp", nullptr, nullptr, nullptr, true, kNothing},
+    {79, "KcGiWorldGeometryImp", "KcGiWorldGeometry", nullptr, nullptr, &KcGiWorldGeometryImp::rxInit, true, kNothing},
+    {80, "KcGiWorldGeometryImpWithEcs", "KcGiWorldGeometryImp", nullptr, nullptr, &KcGiWorldGeometryImpWithEcs::rxInit, true, kNothing},
     {81, "KcGiCommonDraw", "KcRxObject", nullptr, nullptr, &KcGiCommonDraw::rxInit, true, kNothing},
     {82, "KcGiWorldDraw", "KcGiCommonDraw", nullptr, nullptr, &KcGiWorldDraw::rxInit, true, kNothing},
-    {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, nullptr, true, kNothing},
+    {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, &KcGiWorldDrawImp::rxInit, true, kNothing},
     {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, &KcGiSubEntityTraits::rxInit, true, kNothing},
     {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, &KcGiTextStyle::rxInit, true, kNothing},
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},

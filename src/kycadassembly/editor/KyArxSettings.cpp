@@ -39,4 +39,9 @@ void SetPriorityDwgDxfLib(int priority)
 {
     arxData().priorityDwgDxfLib = priority;
 }
+
+void SetSupportTrueTypeFont(bool support)
+{
+    arxData().supportTrueTypeFont = support;
+}
 } // namespace Ky

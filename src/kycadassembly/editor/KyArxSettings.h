@@ -18,4 +18,7 @@ KYCAD_API bool IsEnableUndo();
 // Low two bits: the preferred reader (1 DXF plug-in, 2 second DWG reader);
 // value 4 disables the DWG plug-in.
 KYCAD_API void SetPriorityDwgDxfLib(int priority);
+// Lets text with a typeface be drawn in TrueType (on at start-up); off, every
+// text is drawn in its SHX fonts.
+KYCAD_API void SetSupportTrueTypeFont(bool support);
 } // namespace Ky

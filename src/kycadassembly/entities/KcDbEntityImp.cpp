@@ -15,9 +15,26 @@
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
 #include "KyUndo.h"
+#include "entities/stuODDrawingEntityGLExchangeData.h"
 
 namespace
 {
+// Frees a heap vector of render records with every record and its arrays.
+template <typename Record>
+void freeRenderRecords(std::vector<Record*>* records)
+{
+    if (!records)
+        return;
+    for (Record* record : *records) {
+        if (!record)
+            continue;
+        delete[] record->points;
+        delete[] record->indices;
+        delete[] record->linePoints;
+        delete record;
+    }
+    delete records;
+}
 // Filer type that no filer of the engine makes but callers may pass: the
 // common fields without references and without the draw order.
 constexpr int32_t kAttributesFiler = 10;
@@ -180,7 +197,39 @@ Kcad::ErrorStatus KcDbEntityImp::setLineWeight(KcDb::LineWeight weight, bool)
     return Kcad::eOk;
 }
 
+void KcDbEntityImp::internalSetOpenGLData(void* records)
+{
+    clearODDrawingOpenGLDataImpHelp(static_cast<KyODDrawingRecords*>(records));
+}
+
+void KcDbEntityImp::internalSetOpenSimplifyData2d(KyODDrawingSimplifiedRecords* records)
+{
+    clearODDrawingOpenGLSimplifyData2dHelp(records);
+}
+
+void KcDbEntityImp::convertToSimplifyData2d() {}
+
 void KcDbEntityImp::clearODDrawingOpenGLData() {}
+
+KyODDrawingRecords* KcDbEntityImp::getInternalOpenGLData() const
+{
+    return nullptr;
+}
+
+KyODDrawingSimplifiedRecords* KcDbEntityImp::getInternalOpenGLSimplifyData2d() const
+{
+    return nullptr;
+}
+
+void KcDbEntityImp::clearODDrawingOpenGLDataImpHelp(KyODDrawingRecords* records)
+{
+    freeRenderRecords(records);
+}
+
+void KcDbEntityImp::clearODDrawingOpenGLSimplifyData2dHelp(KyODDrawingSimplifiedRecords* records)
+{
+    freeRenderRecords(records);
+}
 
 const char* KcDbEntityImp::layer() const
 {

@@ -7,6 +7,7 @@
 #include "KcGeMatrix3d.h"
 #include "KcGeTol.h"
 #include "KcGiWorldDraw.h"
+#include "KcGiWorldGeometry.h"
 #include "KcRxClass.h"
 #include "KyResbufList.h"
 #include "KyTextMirror.h"
@@ -20,6 +21,8 @@ KcRxObject* newText()
 
 // The image of the X axis measures how a transform turns and scales a text.
 constexpr double kTransformProbeLength = 10.0;
+// Texts file their ready-made render data from this entity file version on.
+constexpr int kRenderDataFileVersion = 3;
 
 KcGePoint3d flat(const KcGePoint3d& point)
 {
@@ -286,12 +289,18 @@ Kcad::ErrorStatus KcDbText::subDwgOutFields(KcDbDwgFiler* filer) const
 
 Kcad::ErrorStatus KcDbText::dwgInFields(KcDbDwgFiler* filer)
 {
-    return subDwgInFields(filer);
+    const Kcad::ErrorStatus status = subDwgInFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    return dwgInFieldsForExDrawingEntity(filer, kRenderDataFileVersion);
 }
 
 Kcad::ErrorStatus KcDbText::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    return subDwgOutFields(filer);
+    const Kcad::ErrorStatus status = subDwgOutFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    return dwgOutFieldsForExDrawingEntity(filer, kRenderDataFileVersion);
 }
 
 bool KcDbText::worldDraw(KcGiWorldDraw* worldDraw)
@@ -299,6 +308,8 @@ bool KcDbText::worldDraw(KcGiWorldDraw* worldDraw)
     assertReadEnabled();
     if (!worldDraw)
         return false;
+    if (worldDrawForODDrawingEntity(worldDraw, 1, worldDraw->geometry().getScaleValue() * height()))
+        return true;
     return getKcDbTextImp()->worldDraw(worldDraw, textStyle(), normal());
 }
 

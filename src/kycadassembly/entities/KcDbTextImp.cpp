@@ -268,7 +268,7 @@ Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool 
 }
 } // namespace
 
-KcDbTextImp::KcDbTextImp(KcDbText* text) : KcDbEntityImp(text) {}
+KcDbTextImp::KcDbTextImp(KcDbText* text) : KcDbEntityImpODDrawing(text) {}
 
 KcDbTextImp::~KcDbTextImp() = default;
 

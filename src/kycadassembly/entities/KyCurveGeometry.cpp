@@ -24,27 +24,6 @@ void dropCurvesAfter(KcArray<void*>& curves, int32_t keep)
     curves.setLogicalLength(keep);
 }
 
-double arcAngleInOneTurn(double angle)
-{
-    if (angle > kTwoPi)
-        return std::fmod(angle, kTwoPi);
-    if (angle < 0.0)
-        return std::fmod(angle, kTwoPi) + kTwoPi;
-    return angle;
-}
-
-void counterClockwiseAngles(const KcGeCircArc2d& arc, double& startAngle, double& endAngle)
-{
-    const double reference = arc.refVec().angle();
-    if (arc.isClockWise()) {
-        startAngle = reference - arc.endAng();
-        endAngle = reference - arc.startAng();
-    } else {
-        startAngle = reference + arc.startAng();
-        endAngle = reference + arc.endAng();
-    }
-}
-
 bool slopesCollinear(const KcGePoint3d& p1, const KcGePoint3d& p2, const KcGePoint3d& p3)
 {
     double run13 = p1.x - p3.x;

@@ -8,6 +8,7 @@
 #include "KcGeVector2d.h"
 #include "KcGeVector3d.h"
 #include "KcadErrorStatus.h"
+#include "KyWorldGeometryFunctions.h"
 
 class KcDbCurve;
 class KcDbDwgFiler;
@@ -48,12 +49,18 @@ void dropCurvesAfter(KcArray<void*>& curves, int32_t keep);
 
 // An arc angle kept in [0, 2pi]: above 2pi fmod by 2pi, below 0 fmod plus
 // 2pi; 2pi itself stays.
-double arcAngleInOneTurn(double angle);
+inline double arcAngleInOneTurn(double angle)
+{
+    return Ky::WorldDrawAngle(angle);
+}
 
 // The counter-clockwise angles of a 2D circular arc: the angle of its
 // reference vector plus its range, or, for a clockwise arc, that angle minus
 // the range taken backwards. Neither is brought into one turn.
-void counterClockwiseAngles(const KcGeCircArc2d& arc, double& startAngle, double& endAngle);
+inline void counterClockwiseAngles(const KcGeCircArc2d& arc, double& startAngle, double& endAngle)
+{
+    Ky::CounterClockwiseArcAngles(arc, startAngle, endAngle);
+}
 
 // True when the three points are taken as collinear by comparing the slopes
 // p1-p3 and p1-p2 within 1.1920928955078125e-6; a vertical line (both x

@@ -273,6 +273,21 @@ void KcGiSubEntityTraitsImp::setupFromEntity(const KcDbEntity* entity, KcDbObjec
 {
     if (!entity)
         return;
+    setupPropertiesFromEntity(entity);
+    if (m_iDrawOrderMode == 1)
+        setDrawOrder(entity->DrawOrder());
+    else
+        m_displayParam.m_displayParam.dDrawOrder = 0.0;
+}
+
+void KcGiSubEntityTraitsImp::setupFromEntityWithoutDrawOrder(const KcDbEntity* entity)
+{
+    if (entity)
+        setupPropertiesFromEntity(entity);
+}
+
+void KcGiSubEntityTraitsImp::setupPropertiesFromEntity(const KcDbEntity* entity)
+{
     const int64_t exData = m_builder ? m_builder->GetExData() : 0;
     setLayer(entity->layerId());
     setLineType(entity->linetypeId());
@@ -298,10 +313,6 @@ void KcGiSubEntityTraitsImp::setupFromEntity(const KcDbEntity* entity, KcDbObjec
     setLineTypeScale(entity->linetypeScale());
     setVisibility(int(entity->visibility()));
     updateLineTypePattern();
-    if (m_iDrawOrderMode == 1)
-        setDrawOrder(entity->DrawOrder());
-    else
-        m_displayParam.m_displayParam.dDrawOrder = 0.0;
     m_bVirtual = false;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "KyClipPoints.h"
 #include "KyDisplay.h"
@@ -13,6 +14,7 @@
 #include "KyDisplayParam.h"
 #include "KySubEntityIdArray.h"
 #include "KyViewData.h"
+#include "SpaceDataChains.h"
 
 namespace
 {
@@ -1155,13 +1157,14 @@ void SpaceData::DelGrapUnitAndPriPubConnection(stuGraphUnit*& unit)
 void SpaceData::Del(stuGraphUnit*& first)
 {
     KyDisplayLock::Exclusive hold(m_pLock);
-    DelPriPubConnection(first);
-    stuGraphUnit* chain = first;
-    while (chain) {
-        stuGraphUnit* next = chain->pNext;
-        DelGrapUnit(chain);
-        chain = next;
-    }
+    // A list can hold several units of one entity chain: each chain is taken
+    // off the grid and freed once, and the list is read whole before anything
+    // is freed, since a freed unit's links belong to the pool.
+    const std::vector<stuGraphUnit*> chains = entityChainsOf(first);
+    for (stuGraphUnit* start : chains)
+        DelGraphUnitPriPubConnection(start);
+    for (stuGraphUnit* start : chains)
+        DelGrapUnit(start);
     first = nullptr;
 }
 

@@ -147,6 +147,9 @@ const SpaceData::stuQuarteredDisperseCirclePropery* quartered(const Unit* unit)
     return static_cast<const SpaceData::stuQuarteredDisperseCirclePropery*>(unit->pData);
 }
 
+// The quarter as stored, then mirrored to the other three.
+constexpr int kQuarterSigns[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+
 using SD = SpaceData;
 
 // The kinds whose test geometry is runs of points held by their record:
@@ -271,9 +274,8 @@ bool anyTestSegment(const Unit* unit, Seg&& seg)
         if (!q || !q->piX || !q->piY)
             return false;
         const double cx = q->iCenterX, cy = q->iCenterY;
-        static const int signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
         for (uint32_t i = 1; i < q->uiCount; ++i) {
-            for (const auto& s : signs) {
+            for (const auto& s : kQuarterSigns) {
                 if (seg(cx + s[0] * q->piX[i - 1], cy + s[1] * q->piY[i - 1], cx + s[0] * q->piX[i],
                         cy + s[1] * q->piY[i]))
                     return true;
@@ -301,11 +303,10 @@ bool anyTestSegment(const Unit* unit, Seg&& seg)
 }
 
 // Walks the unit's test points in order; false as soon as `inside` (x, y)
-// answers false. Kinds without test points give true. `forPolygon` gives the
-// quarter-dispersed kinds all four corners of their box, else two opposite
-// ones; `truncGrid` truncates the permanent grid's corner.
+// answers false. Kinds without test points give true. `truncGrid` truncates
+// the permanent grid's corner.
 template <class Pt>
-bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& inside)
+bool allTestPoints(const Unit* unit, bool truncGrid, Pt&& inside)
 {
     if (hasRuns(unit->kind())) {
         return !anyRun(unit, [&](uint32_t count, const auto* xs, const auto* ys, Join) {
@@ -320,13 +321,20 @@ bool allTestPoints(const Unit* unit, bool forPolygon, bool truncGrid, Pt&& insid
     }
     case SD::kQuarteredDisperseCircle:
     case SD::kQuarteredDisperseEllipse: {
+        // Every vertex of the four quarters as drawn: the box of the first
+        // offset pair alone is only a diameter of a circle, and a circle
+        // whose top left the window would count as inside it.
         const SD::stuQuarteredDisperseCirclePropery* q = quartered(unit);
-        if (!q || !q->piX || !q->piY || q->uiCount == 0)
+        if (!q || !q->piX || !q->piY)
             return true;
-        const double cx = q->iCenterX, cy = q->iCenterY, dx = q->piX[0], dy = q->piY[0];
-        if (!inside(cx - dx, cy - dy) || !inside(cx + dx, cy + dy))
-            return false;
-        return !forPolygon || (inside(cx + dx, cy - dy) && inside(cx - dx, cy + dy));
+        const double cx = q->iCenterX, cy = q->iCenterY;
+        for (uint32_t i = 0; i < q->uiCount; ++i) {
+            for (const auto& s : kQuarterSigns) {
+                if (!inside(cx + s[0] * double(q->piX[i]), cy + s[1] * double(q->piY[i])))
+                    return false;
+            }
+        }
+        return true;
     }
     case SD::kOle:
     case SD::kViewPort: {
@@ -490,7 +498,7 @@ void SpaceData::isNeedGetForWindow(const double& minX, const double& minY, const
 {
     if (windowDecidedByKind(*this, unit, minX, minY, maxX, maxY, nullptr, state))
         return;
-    state = allTestPoints(unit, false, true,
+    state = allTestPoints(unit, true,
                           [&](double x, double y) { return within(x, y, minX, minY, maxX, maxY); })
                 ? 1
                 : 0;
@@ -503,7 +511,7 @@ void SpaceData::isNeedGetForWindowForRotation(const double& minX, const double& 
     if (windowDecidedByKind(*this, unit, minX, minY, maxX, maxY, &matrix, state))
         return;
     const Turn turn(matrix);
-    state = allTestPoints(unit, false, false,
+    state = allTestPoints(unit, false,
                           [&](double x, double y) {
                               turn.map(x, y);
                               return within(x, y, minX, minY, maxX, maxY);
@@ -519,7 +527,7 @@ bool SpaceData::isNeedGetForWindowPolyline(const std::vector<KcGePoint2d>& polyg
         return false;
     if (testedAsHidden(unit))
         return false;
-    return allTestPoints(unit, true, true, [&](double x, double y) { return KyT::PointInPolyline(polygon, x, y); });
+    return allTestPoints(unit, true, [&](double x, double y) { return KyT::PointInPolyline(polygon, x, y); });
 }
 
 // ---------------------------------------------------------------- fence

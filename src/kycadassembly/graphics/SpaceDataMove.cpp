@@ -1,23 +1,16 @@
 // Moving filed units. A unit that clipping cut to the range (flag 0x20) is
 // moved from the whole box the store kept for it, so that a unit moved out
 // of the range and back regains all of its box.
-#include <unordered_set>
 #include <vector>
 
 #include "KyDisplayLock.h"
 #include "SpaceData.h"
+#include "SpaceDataChains.h"
 
 void SpaceData::Move(stuGraphUnit* first, double dx, double dy)
 {
     KyDisplayLock::Exclusive hold(m_pLock);
-    // Each chain once, however many of its units the list holds.
-    std::vector<stuGraphUnit*> chains;
-    std::unordered_set<stuGraphUnit*> seen;
-    for (stuGraphUnit* unit = first; unit; unit = unit->pNext) {
-        stuGraphUnit* start = getStart(unit);
-        if (seen.insert(start).second)
-            chains.push_back(start);
-    }
+    const std::vector<stuGraphUnit*> chains = entityChainsOf(first);
     for (stuGraphUnit* start : chains)
         DelGraphUnitPriPubConnection(start);
     const double rootX1 = m_searchSpace.uiX1, rootY1 = m_searchSpace.uiY1;

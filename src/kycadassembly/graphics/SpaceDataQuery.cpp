@@ -65,24 +65,6 @@ bool anyPooledUnit(SpaceData::stuData* first, Visit&& visit)
     return false;
 }
 
-// Removes the entity chains of a result list from the store's grid and frees
-// each chain once, however many of its units the list holds.
-void deleteListChains(SpaceData* store, SpaceData::stuGraphUnit* first)
-{
-    if (!store)
-        return;
-    std::vector<SpaceData::stuGraphUnit*> chains;
-    std::unordered_set<SpaceData::stuGraphUnit*> seen;
-    for (SpaceData::stuGraphUnit* unit = first; unit; unit = unit->pNext) {
-        SpaceData::stuGraphUnit* start = SpaceData::getStart(unit);
-        if (seen.insert(start).second)
-            chains.push_back(start);
-    }
-    for (SpaceData::stuGraphUnit* start : chains)
-        store->DelGraphUnitPriPubConnection(start);
-    for (SpaceData::stuGraphUnit* start : chains)
-        store->DelGrapUnit(start);
-}
 } // namespace
 
 // ---------------------------------------------------------------- view data
@@ -593,15 +575,21 @@ bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, doubl
                                           std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter)
 {
     KyDisplayLock::Shared hold(m_pLock);
-    stuDiGui* work = nullptr;
-    const bool ran = GetForFastExitWhenMessageHelp(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter,
-                                                   work);
-    while (work) {
-        stuDiGui* next = work->pNext;
-        std::free(work);
-        work = next;
-    }
-    return ran;
+    // What is left of the work list is freed however the walk ends, also
+    // when the caller's callback throws.
+    struct OwnWorkList
+    {
+        stuDiGui* head = nullptr;
+        ~OwnWorkList()
+        {
+            while (head) {
+                stuDiGui* next = head->pNext;
+                std::free(head);
+                head = next;
+            }
+        }
+    } work;
+    return GetForFastExitWhenMessageHelp(x1, y1, x2, y2, mode, exit, hit, seen, groupEntity, kindFilter, work.head);
 }
 
 bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, double y2, GetFlag mode, double,
@@ -831,7 +819,8 @@ SpaceData::stuGraphUnit* SpaceDataForGet::Get(double x1, double y1, double x2, d
 
 void SpaceDataForGet::Del()
 {
-    deleteListChains(m_pSpaceData, m_pData);
+    if (m_pSpaceData)
+        m_pSpaceData->Del(m_pData);
     m_pData = nullptr;
 }
 
@@ -843,7 +832,8 @@ void SpaceDataForGet::Move(double dx, double dy)
 
 void SpaceDataForGetWithExdata::Del()
 {
-    deleteListChains(m_pSpaceData, m_pData);
+    if (m_pSpaceData)
+        m_pSpaceData->Del(m_pData);
     m_pData = nullptr;
 }
 
