@@ -351,12 +351,13 @@ TEST_F(TextDrawing, TrueTypeTextIsOneUnitPerCharacter)
 {
     ASSERT_TRUE(engine.hasDejaVu()) << "fonts-dejavu-core is not installed";
     engine.start();
-    KyTTF::KyTrueTypeFont* font = Ky::TTFFilesManage().getTrueTypeFont("DejaVuSans");
+    Ky::TTFFilesManage().AddFontAliasName("DejaVu Sans", systemFontName(TestFont::DejaVuSans).c_str());
+    KyTTF::KyTrueTypeFont* font = Ky::TTFFilesManage().getTrueTypeFont("DejaVu Sans");
     ASSERT_FALSE(font->isInvalid());
     const double height = 2.0;
     const double k = height / font->getAbove();
     auto draw = [&](const char* text) {
-        builder.TrueTypeText(KcGePoint2d(0, 0), text, 0, 0, "DejaVuSans", false, 0, 0, 0.0, height, 0.0, 1.0, false,
+        builder.TrueTypeText(KcGePoint2d(0, 0), text, 0, 0, "DejaVu Sans", false, 0, 0, 0.0, height, 0.0, 1.0, false,
                              false, false, nullptr, false, 0.0, 0);
     };
     draw("");
