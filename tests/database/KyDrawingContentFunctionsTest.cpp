@@ -180,27 +180,4 @@ TEST_F(CurveZValue, ALineAnswersThroughItsOwnOffsetAndSplit)
     EXPECT_EQ(Ky::getSplitCurvesSupportZValue(nullptr, points, kept), Kcad::eInvalidInput);
     EXPECT_TRUE(kept.isEmpty());
 }
-
-// A line that says it is a lightweight polyline.
-class LineAsPolyline : public KcDbLine
-{
-public:
-    using KcDbLine::KcDbLine;
-    KcRxClass* isA() const override { return Ky::ClassDictionaryAt(KyStringA("KcDbPolyline")); }
-};
-
-TEST_F(CurveZValue, APolylineIsNotAnsweredThroughItsCurveSlots)
-{
-    const LineAsPolyline polyline(KcGePoint3d(0, 0, 4), KcGePoint3d(10, 0, 4));
-    ASSERT_TRUE(polyline.isKindOf("KcDbPolyline"));
-    KcArray<void*> kept;
-    KcArray<double> params;
-    params.append(2.5);
-    KcArray<KcGePoint3d> points;
-    points.append(KcGePoint3d(7, 0, 4));
-    EXPECT_EQ(Ky::getOffsetCurvesExSupportZValue(&polyline, 2.0, kept, KcGePoint3d(5, -1, 4)), Kcad::eInvalidInput);
-    EXPECT_EQ(Ky::getSplitCurvesSupportZValue(&polyline, params, kept), Kcad::eInvalidInput);
-    EXPECT_EQ(Ky::getSplitCurvesSupportZValue(&polyline, points, kept), Kcad::eInvalidInput);
-    EXPECT_TRUE(kept.isEmpty());
-}
 } // namespace

@@ -20,28 +20,6 @@ using EntityFiling = EngineTest;
 constexpr size_t kObjectPart = 1;
 constexpr size_t kUpToDrawOrder = 4 + 8 + 4 + 4 + 24 + 4;
 
-// The bytes `entity` files through the drawing-file filer at `version`.
-std::string fileRecord(const KcDbEntity& entity, int version)
-{
-    KyMemoryFileFiler file(version);
-    EXPECT_EQ(entity.dwgOutFields(file.filer()), Kcad::eOk);
-    return file.stream.bytes;
-}
-
-// Reads `bytes` at `version` into `entity`; the status, and in `next` the
-// byte after what the entity read (-1 when there is none).
-Kcad::ErrorStatus readRecord(KcDbEntity& entity, const std::string& bytes, int version, int* next = nullptr)
-{
-    KyMemoryFileFiler file(version);
-    file.stream.bytes = bytes;
-    const Kcad::ErrorStatus status = entity.dwgInFields(file.filer());
-    if (next) {
-        uint8_t byte = 0;
-        *next = file.filer()->readUInt8(&byte) == Kcad::eOk ? byte : -1;
-    }
-    return status;
-}
-
 KcCmColor colorWithN(uint16_t index, uint8_t n)
 {
     KcCmColor color;

@@ -97,6 +97,32 @@ TEST(ContourGrouping, FigureEightGainsTwoCopiesOfItsCrossingAndStaysOneContour)
     EXPECT_EQ(insertSelfIntersections(pts, 0, 2), 2) << "too short to cross";
 }
 
+TEST(ContourGrouping, DamagedContourCrossingItselfEverywhereGrowsOnlyToTwiceItsSize)
+{
+    // Every stroke runs from one side to the other at another height, so nearly
+    // every pair of strokes crosses: some ten thousand crossings for 200 points.
+    KcArray<KcGePoint3d> pts;
+    const int strokes = 200;
+    for (int i = 0; i < strokes; ++i)
+        pts.append(KcGePoint3d(i % 2 ? 1000.0 : 0.0, double((i * 379) % 1000), 0));
+    pts.append(pts[0]);
+    const int count = pts.length();
+    KcArray<int> sizes;
+    sizes.append(count);
+    std::vector<int> list;
+    GlyphExtents extents;
+    const int total = groupGlyphContours(pts, sizes, list, extents);
+    EXPECT_GT(total, count) << "crossings are still split";
+    EXPECT_LE(total, 2 * count);
+    EXPECT_EQ(pts.length(), total);
+    EXPECT_EQ(list, record(total, 0, false));
+    std::vector<int> triangles;
+    triangulateContourGroups(list, pts.asArrayPtr(), total, triangles);
+    for (size_t k = 0; k + 4 <= triangles.size(); k += 4)
+        for (int j = 1; j <= 3; ++j)
+            ASSERT_TRUE(triangles[k + j] >= 0 && triangles[k + j] < total) << k / 4;
+}
+
 TEST(ContourGrouping, ContourWithoutAreaIsLeftOutAndLaterIndicesStayOnTheirPoints)
 {
     KcArray<KcGePoint3d> pts;

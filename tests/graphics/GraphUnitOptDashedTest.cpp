@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -442,6 +443,33 @@ TEST_F(DashedBuilder, RecordCurvesAreDashedInsideTheStore)
 
     // Wholly outside the store: nothing.
     EXPECT_EQ(builder.CreateDashedCircle(KcGePoint3d(-1e6, -1e6, 0), 20000, &pattern), nullptr);
+}
+
+TEST_F(DashedBuilder, RecordArcsWalkWholeDegreeStepsHoweverShort)
+{
+    // A radius of 10 view units steps by 18 degrees; the arc from 10 to 40
+    // degrees has its vertices at 18 and 36 and ends at 40, and a dash longer
+    // than the arc draws each of its three chords whole.
+    const auto* display = static_cast<KyDisplay::stuDisplayHandle*>(handle);
+    const double radius = 10 * display->pViewData->VlongToDlong(1.0);
+    ASSERT_EQ(GraphUnitOpt::DisperseStepOfViewRadius(builder.CalcDisperseViewRadius(radius)), 18);
+    const double mid = 536870912.0;
+    const double degree = std::acos(-1.0) / 180;
+    const std::vector<double> pattern = {1000 * radius, -radius / 1000};
+    SpaceData::stuDashedLinePropery* arc =
+        builder.CreateDashedArc(drawingPoint(mid, mid), radius, 10 * degree, 40 * degree, &pattern);
+    ASSERT_NE(arc, nullptr);
+    const RecordPoints read = ReadRecord(arc);
+    const double r = radius / drawing(1.0); // logical
+    const double angles[] = {10, 18, 18, 36, 36, 40};
+    ASSERT_EQ(read.points.size(), std::size(angles));
+    for (size_t i = 0; i < read.points.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(double(read.points[i].first), mid + r * std::cos(angles[i] * degree), 1.5);
+        EXPECT_NEAR(double(read.points[i].second), mid + r * std::sin(angles[i] * degree), 1.5);
+    }
+    SpaceData::FreePropDataDashedLine(arc);
 }
 
 TEST_F(DashedBuilder, DashTestNeedsAPatternAndALongEnoughGap)

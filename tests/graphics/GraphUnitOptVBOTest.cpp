@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "GraphUnitOpt.h"
 #include "KyKeepingBuilder.h"
+#include "KcGeMatrix3d.h"
 #include "KcGeVector3d.h"
 #include "KernelData.h"
 #include "Ky3d.h"
@@ -28,6 +30,17 @@ namespace
 using Unit = SpaceData::stuGraphUnit;
 constexpr uint32_t kSimplifiedLine = 0x10000;
 
+
+// A linetype of a case: its dash pattern, complex units or not, its longest
+// gap, and what the case expects.
+struct PatternCase
+{
+    const char* what;
+    std::vector<double> dash;
+    bool complex;
+    double gap;
+    bool expected;
+};
 
 // The GPU builders over a new display; the view scale makes one drawing unit
 // about 4295 logical units, so a gap of 1 shows and one of 0.9 does not.
@@ -69,6 +82,15 @@ protected:
     {
         return object->range->size / object->range->pool->stride;
     }
+    // The display parameters take the case's linetype.
+    void usePattern(const PatternCase& c)
+    {
+        param.aryDash = c.dash;
+        param.dMaxSpace = c.gap;
+        param.aryComplexUnit.clear();
+        if (c.complex)
+            param.aryComplexUnit.resize(1);
+    }
     void dashed(std::vector<double> pattern, double longestGap)
     {
         param.aryDash = std::move(pattern);
@@ -82,35 +104,23 @@ protected:
 
 TEST_F(VboPrimitives, LinesAreDashedOnlyWhenTheLongestGapShows)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<double> dash;
-        bool complex;
-        double gap;
-        bool simplified;
-    };
+    // Expected: a continuous line, simplified into the layer's line pool.
     const double threshold = GraphUnitOpt::c_dMinLineTypeSpace / viewScale();
-    const std::vector<Case> cases = {
+    const std::vector<PatternCase> cases = {
         {"no pattern", {}, false, 0.0, true},
         {"gap just below the threshold", {2.0, -threshold * 0.999}, false, threshold * 0.999, true},
         {"gap at the threshold", {2.0, -threshold}, false, threshold, false},
         {"a complex pattern that this builder cannot walk", {}, true, 5.0, true},
     };
-    for (const Case& c : cases) {
+    for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Ky::stuDisplayParam local;
-        local.aryDash = c.dash;
-        local.dMaxSpace = c.gap;
-        if (c.complex)
-            local.aryComplexUnit.resize(1);
-        builder.SetDisplayParam(&local);
+        usePattern(c);
         builder.Line(KcGePoint2d(0, 0), KcGePoint2d(20, 0));
         ASSERT_EQ(received().size(), 1u);
         const Unit* unit = received().back();
         EXPECT_EQ(unit->kind(), uint32_t(SpaceData::kOpenGLObject));
-        EXPECT_EQ((unit->uiFlag & kSimplifiedLine) != 0, c.simplified);
-        if (!c.simplified) {
+        EXPECT_EQ((unit->uiFlag & kSimplifiedLine) != 0, c.expected);
+        if (!c.expected) {
             const std::vector<KyVBOObject*> objects = objectsOf(unit);
             ASSERT_EQ(objects.size(), 1u);
             // Pieces of (2, -gap) over 20 units: dashes at 0, 2 + gap, ...
@@ -231,6 +241,32 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
         // Dash pieces are plain segments; the dispersed curve is one indexed polyline.
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
+        dropReceived();
+    }
+}
+
+TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
+{
+    // Expected: dash pieces as plain segments, else one indexed polyline.
+    const std::vector<PatternCase> cases = {
+        {"no pattern", {}, false, 0.0, false},
+        {"gap below the threshold", {1.0, -0.5}, false, 0.5, false},
+        {"dashed", {1.0, -1.0}, false, 1.0, true},
+        {"a complex pattern that this builder cannot walk", {}, true, 1.0, false},
+    };
+    for (const PatternCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        usePattern(c);
+        builder.Ellipse(KcGePoint2d(0, 0), 20.0, 10.0, 0.3);
+        ASSERT_EQ(received().size(), 1u);
+        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.expected);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.expected);
+        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices.
+        if (c.expected) {
+            EXPECT_GE(vertexCount(objects[0]), 2u * 48u);
+        }
         dropReceived();
     }
 }
@@ -398,6 +434,38 @@ TEST_F(VboPrimitives, AreaFlagGoesWithFillsAndCachedRecordsWithoutPointsFileNoth
     ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d emptySimplified;
     builder.drawExDrawingEntity_SimplifyData2d({&emptySimplified}, nullptr, 1, 1.0);
     EXPECT_TRUE(received().empty());
+}
+
+TEST_F(VboPrimitives, CachedRecordsUnderATurningMatrixFileTheBoxOfTheTurnedRecords)
+{
+    // A square drawn through a 45-degree turn files the same box as the
+    // turned square drawn without a matrix.
+    KcGePoint3d square[] = {KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(10, 10, 0),
+                            KcGePoint3d(0, 10, 0)};
+    const KcGeMatrix3d turn = KcGeMatrix3d::rotation(M_PI / 4, KcGeVector3d::kZAxis, KcGePoint3d::kOrigin);
+    KcGePoint3d turned[4];
+    for (int i = 0; i < 4; ++i)
+        turned[i] = KcGePoint3d(square[i]).transformBy(turn);
+    auto boxOf = [&](KcGePoint3d* points, const KcGeMatrix3d* matrix) {
+        ODDRAWING::stuODDrawingEntityGLExchangeData record;
+        record.points = points;
+        record.pointCount = 4;
+        record.linePoints = points;
+        record.linePointCount = 4;
+        builder.drawExDrawingEntity({&record}, matrix, 0, 1.0);
+        EXPECT_EQ(received().size(), 1u);
+        if (received().empty())
+            return std::array<double, 4>{};
+        const Unit* unit = received().back();
+        const std::array<double, 4> box{unit->dX, unit->dY, double(unit->fWidth), double(unit->fHeight)};
+        dropReceived();
+        return box;
+    };
+    const std::array<double, 4> throughMatrix = boxOf(square, &turn);
+    const std::array<double, 4> alreadyTurned = boxOf(turned, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(throughMatrix[i], alreadyTurned[i], 1e-3 * std::max(1.0, std::fabs(alreadyTurned[i]))) << i;
+    EXPECT_GT(alreadyTurned[2], 0.0);
 }
 
 TEST_F(VboPrimitives, WideFillWidthsSaturate)

@@ -46,25 +46,14 @@ protected:
         Ky::SetSupportTrueTypeFont(true);
         EngineTest::TearDown();
     }
-    void clear()
-    {
-        for (Unit* unit : builder.received)
-            GraphUnitOpt::FreeGraphUnitStatic(unit);
-        builder.received.clear();
-        // The next unit must not chain behind a freed one.
-        builder.ReInitOptEnt(builder.GetExData());
-    }
+    void clear() { builder.clear(); }
     KcGiWorldGeometryImp& geometry() { return *drawing.GetWorldGeometry(); }
     const KyViewData& view() const { return *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData; }
     // The drawing box of the only unit received.
     void onlyBox(KcGePoint2d& low, KcGePoint2d& high)
     {
         ASSERT_EQ(builder.received.size(), 1u);
-        const Unit& unit = *builder.received[0];
-        const KcGePoint2d a = view().LToD(KcGePoint2d(unit.dX, unit.dY));
-        const KcGePoint2d b = view().LToD(KcGePoint2d(unit.dX + unit.fWidth, unit.dY + unit.fHeight));
-        low = KcGePoint2d(std::min(a.x, b.x), std::min(a.y, b.y));
-        high = KcGePoint2d(std::max(a.x, b.x), std::max(a.y, b.y));
+        unitDrawingBox(view(), *builder.received[0], low, high);
     }
     void expectBox(const KcGePoint2d& low, const KcGePoint2d& high, double tol = 1e-3)
     {
@@ -80,13 +69,7 @@ protected:
     uint32_t onlyVertexCount()
     {
         EXPECT_EQ(builder.received.size(), 1u);
-        if (builder.received.empty())
-            return 0;
-        uint32_t count = 0;
-        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
-        for (auto* object = static_cast<KyVBOObject*>(record->pObject); object; object = object->next)
-            count += object->range->size / object->range->pool->stride;
-        return count;
+        return builder.received.empty() ? 0 : unitVertexCount(*builder.received[0]);
     }
 
     void* handle = KyDisplay::InitDisplay(nullptr);

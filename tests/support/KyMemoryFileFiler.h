@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "KcDbObject.h"
 #include "fileformat/KyFileContext.h"
 #include "fileformat/KyFileFiler.h"
 #include "fileformat/KyStream.h"
@@ -85,3 +86,25 @@ private:
     int m_savedLevel;
     KyFileFiler m_filer;
 };
+
+// The bytes `object` files through the drawing-file filer at `version`.
+inline std::string fileRecord(const KcDbObject& object, int version)
+{
+    KyMemoryFileFiler file(version);
+    const Kcad::ErrorStatus status = object.dwgOutFields(file.filer());
+    return status == Kcad::eOk ? file.stream.bytes : std::string();
+}
+
+// Reads `bytes` at `version` into `object`; the status, and in `next` the
+// byte after what the object read (-1 when there is none).
+inline Kcad::ErrorStatus readRecord(KcDbObject& object, const std::string& bytes, int version, int* next = nullptr)
+{
+    KyMemoryFileFiler file(version);
+    file.stream.bytes = bytes;
+    const Kcad::ErrorStatus status = object.dwgInFields(file.filer());
+    if (next) {
+        uint8_t byte = 0;
+        *next = file.filer()->readUInt8(&byte) == Kcad::eOk ? byte : -1;
+    }
+    return status;
+}

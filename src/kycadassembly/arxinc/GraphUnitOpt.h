@@ -389,7 +389,8 @@ public:
     // The record forms of the dashed curves: chords clipped to the store's
     // range and dashed with the pattern times the view scale, pieces stored
     // as CreateDashedLine stores them. Null when no piece was made.
-    // The arc is given in drawing coordinates.
+    // The arc is given in drawing coordinates and walked by the whole-degree
+    // step of its view radius however short it is.
     SpaceData::stuDashedLinePropery* CreateDashedArc(const KcGePoint2d& centre, double radius, double startAngle,
                                                      double endAngle, const std::vector<double>* pattern) const;
     // The circle and the ellipse are given in logical coordinates; the

@@ -91,7 +91,8 @@ public:
     // brought into 0..2pi; from 0 to 2pi (within 1e-4) the ellipse is whole.
     void Ellipse(const KcGePoint3d& center, double majorRadius, double minorRadius, double rotation,
                  double startAngle, double endAngle) override;
-    // The wide polyline's own drawing; its body comes with the polyline.
+    // The polyline's own drawing (KcDbPolylineImp::worldDrawWide) into the
+    // builder; the indices are not used. False without a builder.
     bool pline(const KcDbPolyline& polyline, uint32_t fromIndex, uint32_t segmentCount, bool flag) override;
     // `kind` 0 a construction line, 1 a ray from the point.
     bool xline(const KcGePoint3d& point, const KcGeVector3d& direction, int kind) override;

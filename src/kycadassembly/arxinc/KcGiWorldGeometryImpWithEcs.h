@@ -47,6 +47,7 @@ public:
     using KcGiWorldGeometryImp::text;
     void Ellipse(const KcGePoint3d& center, double majorRadius, double minorRadius, double rotation,
                  double startAngle, double endAngle) override;
+    // The polyline's own drawing through the matrix, its uniform flag and scale.
     bool pline(const KcDbPolyline& polyline, uint32_t fromIndex, uint32_t segmentCount, bool flag) override;
     // The direction becomes the image of point + direction minus the image of
     // the point, so a translation leaves it alone.

@@ -15,6 +15,7 @@ enum ErrorStatus : int32_t
     eNothingOpen = 15,
     eNullObjectId = 16,
     eKeyNotFound = 22,
+    eInvalidIndex = 24,
     eAlreadyInDb = 26,
     eCannotOpen = 44,
     eWrongObjectType = 46,

@@ -8,8 +8,9 @@
 
 // Offsetting and splitting curves with their Z values kept. The new curves
 // are appended to `curves`; they belong to no database and to the caller.
-// A null curve gives 3. A lightweight polyline gives 3 until the polyline
-// entity exists; every other curve answers through its own offset and split.
+// A null curve gives 3. A lightweight polyline offsets toward the side point
+// without its own side check and gives the new vertices the z of the source
+// at their places; every other curve answers through its own offset and split.
 namespace Ky
 {
 KYCAD_API Kcad::ErrorStatus getOffsetCurvesExSupportZValue(const KcDbCurve* curve, double distance,

@@ -27,6 +27,7 @@
 #include "KcDbLine.h"
 #include "KcDbMText.h"
 #include "KcDbPoint.h"
+#include "KcDbPolyline.h"
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
@@ -120,7 +121,7 @@ const ClassRow kEngineClasses[] = {
     {33, "KcDbLine", "KcDbCurve", "LINE", "直线", &KcDbLine::rxInit, true, kNothing},
     {34, "KcDbCircle", "KcDbCurve", "CIRCLE", "圆", &KcDbCircle::rxInit, true, kNothing},
     {35, "KcDbArc", "KcDbCurve", "ARC", "圆弧", &KcDbArc::rxInit, true, kNothing},
-    {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", nullptr, true, kUpgrade},
+    {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", &KcDbPolyline::rxInit, true, kUpgrade},
     {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", &KcDbEllipse::rxInit, true, kNothing},
     {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
     {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},

@@ -1,6 +1,7 @@
 #include "database/KyObjectSideTables.h"
 
 #include "ArxData.h"
+#include "KcGePolyline2d.h"
 #include "KyResbufList.h"
 
 namespace
@@ -24,6 +25,9 @@ KyObjectSideTables::~KyObjectSideTables()
         KyFreeXdataMap(*entry.second);
         delete entry.second;
     }
+    // Curves of polylines that outlive the engine's tables.
+    for (auto& entry : polylineCaches)
+        delete entry.second;
 }
 
 void KyFreeXdataMap(KyXdataMap& map)

@@ -10,12 +10,13 @@ class KcGePolyline2d;
 
 // Per-object data that lives beside the objects, keyed by the address of each
 // object's implementation object. The holder owns the extended-data maps and
-// their chains; the polyline caches belong to their polylines.
+// their chains; the polyline caches belong to their polylines, which erase
+// them, and what is left of them goes with the tables.
 class KyObjectSideTables
 {
 public:
     KyObjectSideTables();
-    // Frees every extended-data map with its chains.
+    // Frees every extended-data map with its chains and the cached curves left.
     ~KyObjectSideTables();
     KyObjectSideTables(const KyObjectSideTables&) = delete;
     KyObjectSideTables& operator=(const KyObjectSideTables&) = delete;

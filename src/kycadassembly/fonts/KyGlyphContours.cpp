@@ -82,14 +82,18 @@ int insertSelfIntersections(KcArray<KcGePoint3d>& points, int start, int count)
 {
     if (count < 3 || start < 0 || start + count > points.length())
         return count;
+    // Real glyphs cross themselves a few times; a damaged outline can cross itself
+    // about n^2 / 4 times, which would grow the contour without bound. Splitting
+    // stops once the contour has doubled.
+    const int mostPoints = 2 * count;
     int end = start + count;
-    for (int k = start; k < end - 2; ++k)
+    for (int k = start; k < end - 2 && count + 2 <= mostPoints; ++k)
     {
         const KcGePoint2d a = flat(points[k]), b = flat(points[k + 1]);
         if (a.isEqualTo(b))
             continue;
         const KcGeLineSeg2d first(a, b);
-        for (int j = k + 2; j < end - 1; ++j)
+        for (int j = k + 2; j < end - 1 && count + 2 <= mostPoints; ++j)
         {
             const KcGePoint2d c = flat(points[j]), d = flat(points[j + 1]);
             if (boxesApart(a, b, c, d) || c.isEqualTo(d))

@@ -28,7 +28,8 @@ struct GlyphExtents
 void slantGlyphPoints(KcArray<KcGePoint3d>& points);
 
 // Splits the contour of `count` points at `start` at each crossing of two of its
-// segments by inserting the crossing after both; returns the new point count.
+// segments by inserting the crossing after both, until the contour has doubled
+// (only a damaged outline crosses itself that often); returns the new point count.
 int insertSelfIntersections(KcArray<KcGePoint3d>& points, int start, int count);
 
 // Even-odd containment in a closed contour whose last point repeats its first; a

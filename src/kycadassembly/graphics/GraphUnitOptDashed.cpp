@@ -580,7 +580,7 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedArc(const KcGePoint2d
     std::vector<KyDisperseWalks::ArcPoint> walk;
     walk.reserve(KyDisperseWalks::kMaxWalkPoints);
     KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
-                             KyDisperseWalks::ArcTables::kBeyondTurn, walk);
+                             KyDisperseWalks::ArcTables::kWholeDegreesOnly, walk);
     const double scale = viewScale();
     const KcGePoint2d c = mapPoint(centre.x, centre.y);
     const double r = radius * scale;

@@ -630,7 +630,7 @@ void GraphUnitOpt::Image(const KcGePoint2d& insertion, double width, double heig
 
 namespace
 {
-// The box of the records through DToL and the given matrix; false when no
+// The ordered box of the records through DToL and the given matrix; false when no
 // record has a point.
 template <typename Record>
 bool transformedRecordsBound(const std::vector<Record*>& records, const KyViewData* view,
@@ -640,9 +640,20 @@ bool transformedRecordsBound(const std::vector<Record*>& records, const KyViewDa
     double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
     if (!recordsBound(records, minX, minY, maxX, maxY))
         return false;
+    // All four corners: under a turning matrix two opposite corners do not
+    // span the box of the turned records.
     const KcGeMatrix3d transform = matrix ? dToL * (*matrix) : dToL;
-    low = KcGePoint3d(minX, minY, 0.0).transformBy(transform);
-    high = KcGePoint3d(maxX, maxY, 0.0).transformBy(transform);
+    const KcGePoint3d corners[] = {KcGePoint3d(minX, minY, 0.0), KcGePoint3d(maxX, minY, 0.0),
+                                   KcGePoint3d(maxX, maxY, 0.0), KcGePoint3d(minX, maxY, 0.0)};
+    for (size_t i = 0; i < 4; ++i) {
+        const KcGePoint3d corner = KcGePoint3d(corners[i]).transformBy(transform);
+        if (i == 0) {
+            low = high = corner;
+            continue;
+        }
+        low.set(std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z));
+        high.set(std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z));
+    }
     return true;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "ArxData.h"
 #include "GraphUnitOpt.h"
 #include "KcDbPoint.h"
+#include "KcDbPolylineImp.h"
 #include "KcDbPointImp.h"
 #include "KcGeCircArc2d.h"
 #include "KcGeEllipArc2d.h"
@@ -270,10 +271,13 @@ void KcGiWorldGeometryImp::Ellipse(const KcGePoint3d& center, double majorRadius
     ImpEllipseArc(center, majorRadius, minorRadius, rotation, startAngle, endAngle, m_builder, nullptr, 1.0);
 }
 
-bool KcGiWorldGeometryImp::pline(const KcDbPolyline&, uint32_t, uint32_t, bool)
+bool KcGiWorldGeometryImp::pline(const KcDbPolyline& polyline, uint32_t, uint32_t, bool flag)
 {
-    // The wide polyline draws itself once it comes; nothing to draw before.
-    return false;
+    if (!m_builder)
+        return false;
+    prepareDisplayParam();
+    polyline.getKcDbPolylineImp()->worldDrawWide(m_worldDraw, m_builder, flag, nullptr, true, 1.0);
+    return true;
 }
 
 bool KcGiWorldGeometryImp::xline(const KcGePoint3d& point, const KcGeVector3d& direction, int kind)

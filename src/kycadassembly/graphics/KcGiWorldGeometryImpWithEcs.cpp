@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GraphUnitOpt.h"
+#include "KcDbPolylineImp.h"
 #include "KcGeVector2d.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcRxClass.h"
@@ -144,10 +145,14 @@ void KcGiWorldGeometryImpWithEcs::Ellipse(const KcGePoint3d& center, double majo
     ImpEllipseArc(center, majorRadius, minorRadius, rotation, startAngle, endAngle, builder, &m_matrix2d, m_scale);
 }
 
-bool KcGiWorldGeometryImpWithEcs::pline(const KcDbPolyline& polyline, uint32_t fromIndex, uint32_t segmentCount,
-                                        bool flag)
+bool KcGiWorldGeometryImpWithEcs::pline(const KcDbPolyline& polyline, uint32_t, uint32_t, bool flag)
 {
-    return KcGiWorldGeometryImp::pline(polyline, fromIndex, segmentCount, flag);
+    GraphUnitOpt* builder = GetGraphUnitOpt();
+    if (!builder)
+        return false;
+    prepareDisplayParam();
+    polyline.getKcDbPolylineImp()->worldDrawWide(GetWordDraw(), builder, flag, &m_matrix, m_uniformScale, m_scale);
+    return true;
 }
 
 bool KcGiWorldGeometryImpWithEcs::xline(const KcGePoint3d& point, const KcGeVector3d& direction, int kind)

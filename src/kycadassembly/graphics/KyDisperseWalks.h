@@ -51,6 +51,9 @@ enum class ArcTables
     kRoundedTables,
     // Exact up to 360 degrees, the tables beyond (the record form).
     kBeyondTurn,
+    // Whole-degree steps however short the arc, unrounded, the tables from
+    // the start angle on (the dashed record form).
+    kWholeDegreesOnly,
 };
 
 // The start and end of an arc over [a0, a1] (radians) in degrees, the end
@@ -84,7 +87,7 @@ inline void walkArc(double a0, double a1, int step, ArcTables tables, std::vecto
         return;
     const double span = d1 - d0;
     double s = step;
-    const bool fine = span / s < kMinChords;
+    const bool fine = tables != ArcTables::kWholeDegreesOnly && span / s < kMinChords;
     if (fine)
         s = std::max(kMinFineStep, span / kMinChords);
     double t = firstVertexAngle(d0, s);
@@ -99,7 +102,9 @@ inline void walkArc(double a0, double a1, int step, ArcTables tables, std::vecto
             break;
         }
         bool fromTables = false;
-        if (!fine)
+        if (tables == ArcTables::kWholeDegreesOnly)
+            fromTables = t > 360.0 || std::floor(t) >= d0;
+        else if (!fine)
             fromTables = tables == ArcTables::kRoundedTables || t > 360.0;
         if (fromTables) {
             const int index = tableIndex(t);

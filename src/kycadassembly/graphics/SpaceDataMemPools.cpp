@@ -49,7 +49,10 @@ KyVBO::KyGLVBOMemPools<T>* findOrCreate(SpaceData::MemPoolLayerMap& layers,
 {
     KyVBO::KyGLVBOMemPoolsBase*& pools = (*colourMapOf(layers, layerKey))[colour];
     if (!pools) {
-        all.reserve(all.size() + 1);
+        // Room first, so that the list can take the new collection; growing
+        // by half keeps many collections from copying the list each time.
+        if (all.size() == all.capacity())
+            all.reserve(all.size() + all.size() / 2 + 8);
         pools = new KyVBO::KyGLVBOMemPools<T>(layerKey, colour, layerColor);
         all.push_back(pools);
     }
