@@ -51,7 +51,7 @@ struct ShxKinds : TextEngine
 };
 } // namespace
 
-TEST(KyTextIterator, PercentCodesGiveTheGlyphsOfTheFontKind)
+TEST(KyTextIterator, PercentCodesGiveTheCodesOfTheFontKind)
 {
     ShxKinds fonts;
     ASSERT_EQ(fonts.shapes10->getFlags(), KyTextIterator::kShapes10Flag);
