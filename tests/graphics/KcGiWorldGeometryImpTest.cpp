@@ -13,10 +13,13 @@
 #include "KcGiTextStyle.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
+#include "KernelData.h"
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KyDrawTextureManager.h"
 #include "KyKeepingBuilder.h"
+#include "KyStartedFonts.h"
+#include "KyTestFonts.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyVBOFormats.h"
 #include "KyVBOObject.h"
@@ -25,7 +28,6 @@
 #include "KyWorldGeometryFunctions.h"
 #include "SpaceData.h"
 #include "editor/KyArxSettings.h"
-#include "fonts/GraphUnitOptTextCalls.h"
 
 namespace
 {
@@ -42,7 +44,6 @@ protected:
     {
         clear();
         KyDisplay::Release(handle);
-        KyTextCalls::Clear();
         Ky::SetSupportTrueTypeFont(true);
         EngineTest::TearDown();
     }
@@ -240,26 +241,39 @@ TEST_F(WorldGeometry, ImagesGivenByEdgeVectorsTakeTheirLengthsAndTheManagersHand
 
 TEST_F(WorldGeometry, TextsTakeTheShxPathUnlessATypefaceMayBeDrawnInTrueType)
 {
+    const KyStartedFonts fonts;
+    // The typeface draws in DejaVu Sans, found through its alias.
+    ASSERT_FALSE(installAliasedTestFont(Ky::TTFFilesManage(), Ky::GetShxFileDir(), TestFont::DejaVuSans, "Face")
+                     .empty())
+        << "fonts-dejavu-core is not installed";
     KcGiTextStyle style("", "", 2.0, 1.0, 0.0, 1.0, false, false, false, false, false);
+    // The path a text took, read from the units it drew: one unit of SHX
+    // strokes, or one triangle unit per TrueType character.
+    enum Path { kNone, kShx, kTrueType };
     auto draw = [&] {
-        KyTextCalls::Clear();
+        clear();
         geometry().text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.0, "ab", -1, false, style, 0, 0, 2.0);
-        EXPECT_EQ(KyTextCalls::All().size(), 1u);
-        return !KyTextCalls::All().empty() && KyTextCalls::All()[0].trueType;
+        if (builder.received.empty())
+            return kNone;
+        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
+        if (dynamic_cast<KyVBOV3F_TRIANGLE*>(static_cast<KyVBOObject*>(record->pObject))) {
+            EXPECT_EQ(builder.received.size(), 2u) << "a unit per character";
+            return kTrueType;
+        }
+        EXPECT_EQ(builder.received.size(), 1u) << "one unit for the text";
+        return kShx;
     };
-    EXPECT_FALSE(draw()) << "no typeface";
+    EXPECT_EQ(draw(), kShx) << "no typeface";
     style.setFont("Face", true, true, 134, 2);
-    EXPECT_TRUE(draw());
-    EXPECT_EQ(KyTextCalls::All()[0].typeface, "Face");
-    EXPECT_TRUE(KyTextCalls::All()[0].bold);
+    EXPECT_EQ(draw(), kTrueType);
     Ky::SetSupportTrueTypeFont(false);
-    EXPECT_FALSE(draw()) << "TrueType switched off";
+    EXPECT_EQ(draw(), kShx) << "TrueType switched off";
     Ky::SetSupportTrueTypeFont(true);
     {
         KyTmpGraphUnitCount counting;
         for (int i = 0; i < 100000; ++i)
             KyTmpGraphUnitCount::AddTrueTypeTextNum();
-        EXPECT_FALSE(draw()) << "the regeneration's TrueType texts are used up";
+        EXPECT_EQ(draw(), kShx) << "the regeneration's TrueType texts are used up";
     }
     EXPECT_FALSE(geometry().text(KcGiTextData(), style));
 }
