@@ -169,6 +169,29 @@ TEST_F(PolylineCurve, ArcSegmentsSpanTheirIncludedAngle)
     EXPECT_GT(deriv.y, 0.0);
 }
 
+TEST_F(PolylineCurve, AnOpenPolylineEnclosesItsAreaWithTheChordBackToItsStart)
+{
+    const struct
+    {
+        const char* what;
+        std::unique_ptr<KcDbPolyline> polyline;
+        double area;
+    } cases[] = {
+        {"an L", makePolyline({{0, 0}, {10, 0}, {10, 10}}), 50.0},
+        {"the same L turned a quarter", makePolyline({{0, 0}, {0, 10}, {-10, 10}}), 50.0},
+        {"the same L run backwards", makePolyline({{10, 10}, {10, 0}, {0, 0}}), 50.0},
+        {"a line, then a half circle", lineThenArc(false), 50 + 12.5 * kPi},
+        {"a half circle alone", makePolyline({{0, 0, 0, 1}, {10, 0}}), 12.5 * kPi},
+        {"a straight line", makePolyline({{0, 0}, {10, 5}}), 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double area = -1.0;
+        ASSERT_EQ(c.polyline->getArea(area), Kcad::eOk);
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
+}
+
 TEST_F(PolylineCurve, ClosestPointsAndExtension)
 {
     const auto line = makePolyline({{0, 0}, {10, 0}});

@@ -395,6 +395,9 @@ Kcad::ErrorStatus KcDbPolylineImp::getArea(double& area) const
         const double radius = (1.0 / bulge + bulge) * chord / 4.0;
         sum -= (4.0 * theta - std::sin(4.0 * theta)) * radius * radius / 2.0;
     }
+    // An open chain encloses its area with the chord back to its start; a
+    // closed one already ends there, so this adds nothing to it.
+    sum += (points.last().y - y0) * (points[0].x - points.last().x) / 2.0;
     area = std::fabs(sum);
     return Kcad::eOk;
 }
