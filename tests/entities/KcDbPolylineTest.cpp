@@ -9,7 +9,9 @@
 #include "../database/KyDrawingFixture.h"
 #include "KcDbPolyline.h"
 #include "KcDbPolylineImp.h"
+#include "KcDbExtents.h"
 #include "KcGeMatrix3d.h"
+#include "KyArxScopeGuards.h"
 #include "KcRxClass.h"
 #include "KyMemoryFileFiler.h"
 #include "KyPolylineTestSupport.h"
@@ -253,6 +255,24 @@ TEST_F(Polyline, UnknownKindsAddNoVertexAndCutRecordsStopAt360)
         EXPECT_EQ(readRecord(reader, whole.substr(0, cut), 12), Kcad::eMemoryFilerExhausted);
         EXPECT_LE(reader.numVerts(), 2u);
     }
+}
+
+TEST_F(Polyline, ReadingDropsTheCachedExtentsAndCurve)
+{
+    auto polyline = makePolyline({{0, 0}, {10, 0}});
+    const auto other = makePolyline({{100, 50}, {200, 50}, {200, 80}});
+    KcDbExtents extents;
+    double end = 0.0;
+    ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+    ASSERT_EQ(polyline->getEndParam(end), Kcad::eOk);
+    // Also while the write check, which would send the change notice, is off.
+    CDisableAssertWrite unchecked;
+    ASSERT_EQ(readRecord(*polyline, fileRecord(*other, 12), 12), Kcad::eOk);
+    ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+    EXPECT_EQ(extents.minPoint(), KcGePoint3d(100, 50, 0));
+    EXPECT_EQ(extents.maxPoint(), KcGePoint3d(200, 80, 0));
+    ASSERT_EQ(polyline->getEndParam(end), Kcad::eOk);
+    EXPECT_NEAR(end, 2.0, 1e-12);
 }
 
 TEST_F(Polyline, TransformMovesXAndYAndKeepsEveryZ)

@@ -448,6 +448,9 @@ Kcad::ErrorStatus KcDbPolylineImp::dwgOutFields(KcDbDwgFiler* filer) const
 
 Kcad::ErrorStatus KcDbPolylineImp::dwgInFields(KcDbDwgFiler* filer)
 {
+    // The vertices read here replace those the cached extents describe, also
+    // when no change notice came first.
+    ExtentsCache_clear();
     clearVertices();
     Kcad::ErrorStatus status = Kcad::eOk;
     // Each read stops the record at its first failure.
