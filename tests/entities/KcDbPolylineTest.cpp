@@ -128,7 +128,13 @@ TEST_F(Polyline, ConstantWidthAndWidthScaling)
     expectVertices(*polyline, {{0, 0, 0, 0.5, 1.5, 1.5}, {10, 0, 0, 0, 1.5, 1.5}, {20, 0, 0, 0, 1.5, 1.5}});
     EXPECT_EQ(vertexAt(*polyline, 0)->kind, 4);
 
-    EXPECT_EQ(polyline->sclaeWidth(1e-8), Kcad::eInvalidInput);
+    // Factors below 1e-7, and a factor that is not a number, change nothing.
+    for (double factor : {1e-8, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(factor);
+        EXPECT_EQ(polyline->sclaeWidth(factor), Kcad::eInvalidInput);
+        expectVertices(*polyline,
+                       {{0, 0, 0, 0.5, 1.5, 1.5}, {10, 0, 0, 0, 1.5, 1.5}, {20, 0, 0, 0, 1.5, 1.5}});
+    }
     double width = 0.0;
     polyline->getConstantWidth(width);
     EXPECT_EQ(width, 1.5);

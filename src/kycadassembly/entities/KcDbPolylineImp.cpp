@@ -333,7 +333,8 @@ Kcad::ErrorStatus KcDbPolylineImp::setConstantWidth(double width)
 
 Kcad::ErrorStatus KcDbPolylineImp::sclaeWidth(double factor)
 {
-    if (factor < kSmallestWidthFactor)
+    // Written so that a factor that is not a number is refused as well.
+    if (!(factor >= kSmallestWidthFactor))
         return Kcad::eInvalidInput;
     beginChange();
     m_constantWidth = float(factor * m_constantWidth);
