@@ -363,6 +363,34 @@ TEST_F(PolylineCurve, AChangeDropsTheCachedCurve)
     EXPECT_EQ(start, KcGePoint2d(0, 0)) << "closed: the reversed curve starts at the repeated first point";
 }
 
+TEST_F(PolylineCurve, AMinimumSweepStraightensOnlyShallowArcs)
+{
+    // Arcs on a circle of radius 10 from one angle to another (degrees,
+    // counter-clockwise), with a minimum sweep of 3 degrees.
+    const double degree = kPi / 180.0;
+    const struct
+    {
+        double from;
+        double sweep;
+        bool straightened;
+    } cases[] = {
+        {1, 2, true},    {-1, 2, true},     {1, 4, false},
+        {10, 359, false}, {1, 359, false}, {100, 320, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " + " << c.sweep);
+        const double to = c.from + c.sweep;
+        const double bulge = std::tan(c.sweep * degree / 4.0);
+        const auto polyline = makePolyline({{10 * std::cos(c.from * degree), 10 * std::sin(c.from * degree), 0, bulge},
+                                            {10 * std::cos(to * degree), 10 * std::sin(to * degree)}});
+        KcArray<KcGePoint2d> points;
+        KcArray<double> bulges;
+        ASSERT_TRUE(polyline->getKcDbPolylineImp()->getPointsAndBulges(points, bulges, 3 * degree));
+        ASSERT_EQ(bulges.length(), 2);
+        EXPECT_EQ(bulges[0], c.straightened ? 0.0 : bulge);
+    }
+}
+
 TEST_F(PolylineCurve, QueriesOnTwoThreadsAgreeWithOneThread)
 {
     std::vector<std::unique_ptr<KcDbPolyline>> polylines;

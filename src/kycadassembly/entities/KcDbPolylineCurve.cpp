@@ -13,7 +13,6 @@
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
 #include "KyResbufList.h"
-#include "KyWorldGeometryFunctions.h"
 #include "database/KyObjectSideTables.h"
 #include "entities/KyCurveGeometry.h"
 #include "entities/KyHeldPolylineCurve.h"
@@ -190,13 +189,10 @@ bool KcDbPolylineImp::getPointsAndBulges(KcArray<KcGePoint2d>& points, KcArray<d
         list(m_firstVertex->point2d(), 0.0);
 
     if (minArcSweep > kSmallestArcSweep) {
+        // The included angle of each arc, not the difference of its end
+        // angles, which wraps for an arc that crosses angle 0.
         for (int32_t i = 0; i + 1 < points.length(); ++i) {
-            if (isStraight(bulges[i]))
-                continue;
-            double start = 0.0;
-            double end = 0.0;
-            Ky::TransformedArcAngles(KcGeCircArc2d(points[i], points[i + 1], bulges[i], false), start, end);
-            if (minArcSweep > std::fabs(end - start))
+            if (!isStraight(bulges[i]) && minArcSweep > 4.0 * std::atan(std::fabs(bulges[i])))
                 bulges[i] = 0.0;
         }
     }
