@@ -275,6 +275,21 @@ TEST_F(PolylineCurve, GripsAndTheirDrag)
     EXPECT_EQ(moved, KcGePoint3d(1, 1, 4));
 }
 
+TEST_F(PolylineCurve, TheClosingArcKeepsItsMiddleWhenEitherEndIsDragged)
+{
+    // The closing half circle from (10,10) back to (0,0) passes (0,10).
+    for (int grip : {0, 2}) {
+        SCOPED_TRACE(grip);
+        auto polyline = makePolyline({{0, 0}, {10, 0}, {10, 10, 0, 1}}, true);
+        KcArray<int> indices;
+        indices.append(grip);
+        ASSERT_EQ(polyline->moveGripPointsAt(indices, KcGeVector3d(3, -1, 0)), Kcad::eOk);
+        double param = 0.0;
+        EXPECT_EQ(polyline->getParamAtPoint(KcGePoint3d(0, 10, 0), param), Kcad::eOk);
+        EXPECT_GT(param, 2.0) << "on the closing arc";
+    }
+}
+
 TEST_F(PolylineCurve, ObjectSnapByMode)
 {
     const auto polyline = lineThenArc(false);

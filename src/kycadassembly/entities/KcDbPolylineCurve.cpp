@@ -467,6 +467,17 @@ Kcad::ErrorStatus KcDbPolylineImp::moveGripPointsAt(const KcArray<int>& indices,
     Vertex* first = m_firstVertex;
     if (grip == 0) {
         const KcGePoint2d moved = first->point2d() + move;
+        // Closed, the first vertex also ends the closing arc, which keeps its
+        // old middle point as the arcs at every other dragged vertex do.
+        Vertex* last = m_lastVertex;
+        if (isClosed() && last != first && last->hasBulge()) {
+            const double bulge = bulgeThrough(last->point2d(), middleOf(last, first->point2d()), moved);
+            Vertex* beforeLast = first;
+            while (beforeLast->next != last)
+                beforeLast = beforeLast->next;
+            replaceRecord(beforeLast, last,
+                          newVertex(last->x, last->y, last->z, bulge, last->startWidth(), last->endWidth()));
+        }
         if (first->hasBulge()) {
             const double bulge = bulgeThrough(moved, middleOf(first, first->next->point2d()), first->next->point2d());
             replaceRecord(nullptr, first, newVertex(moved.x, moved.y, first->z, bulge, first->startWidth(),
