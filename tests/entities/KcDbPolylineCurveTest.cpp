@@ -169,6 +169,29 @@ TEST_F(PolylineCurve, ArcSegmentsSpanTheirIncludedAngle)
     EXPECT_GT(deriv.y, 0.0);
 }
 
+TEST_F(PolylineCurve, AnOpenPolylineEnclosesItsAreaWithTheChordBackToItsStart)
+{
+    const struct
+    {
+        const char* what;
+        std::unique_ptr<KcDbPolyline> polyline;
+        double area;
+    } cases[] = {
+        {"an L", makePolyline({{0, 0}, {10, 0}, {10, 10}}), 50.0},
+        {"the same L turned a quarter", makePolyline({{0, 0}, {0, 10}, {-10, 10}}), 50.0},
+        {"the same L run backwards", makePolyline({{10, 10}, {10, 0}, {0, 0}}), 50.0},
+        {"a line, then a half circle", lineThenArc(false), 50 + 12.5 * kPi},
+        {"a half circle alone", makePolyline({{0, 0, 0, 1}, {10, 0}}), 12.5 * kPi},
+        {"a straight line", makePolyline({{0, 0}, {10, 5}}), 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double area = -1.0;
+        ASSERT_EQ(c.polyline->getArea(area), Kcad::eOk);
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
+}
+
 TEST_F(PolylineCurve, ClosestPointsAndExtension)
 {
     const auto line = makePolyline({{0, 0}, {10, 0}});
@@ -250,6 +273,21 @@ TEST_F(PolylineCurve, GripsAndTheirDrag)
     ASSERT_EQ(polyline->moveGripPointsAt(indices, KcGeVector3d(1, 1, 0)), Kcad::eOk);
     polyline->getPointAt(0, moved);
     EXPECT_EQ(moved, KcGePoint3d(1, 1, 4));
+}
+
+TEST_F(PolylineCurve, TheClosingArcKeepsItsMiddleWhenEitherEndIsDragged)
+{
+    // The closing half circle from (10,10) back to (0,0) passes (0,10).
+    for (int grip : {0, 2}) {
+        SCOPED_TRACE(grip);
+        auto polyline = makePolyline({{0, 0}, {10, 0}, {10, 10, 0, 1}}, true);
+        KcArray<int> indices;
+        indices.append(grip);
+        ASSERT_EQ(polyline->moveGripPointsAt(indices, KcGeVector3d(3, -1, 0)), Kcad::eOk);
+        double param = 0.0;
+        EXPECT_EQ(polyline->getParamAtPoint(KcGePoint3d(0, 10, 0), param), Kcad::eOk);
+        EXPECT_GT(param, 2.0) << "on the closing arc";
+    }
 }
 
 TEST_F(PolylineCurve, ObjectSnapByMode)
@@ -338,6 +376,34 @@ TEST_F(PolylineCurve, AChangeDropsTheCachedCurve)
     KcGePoint2d start;
     ASSERT_TRUE(reversed->hasStartPoint(start));
     EXPECT_EQ(start, KcGePoint2d(0, 0)) << "closed: the reversed curve starts at the repeated first point";
+}
+
+TEST_F(PolylineCurve, AMinimumSweepStraightensOnlyShallowArcs)
+{
+    // Arcs on a circle of radius 10 from one angle to another (degrees,
+    // counter-clockwise), with a minimum sweep of 3 degrees.
+    const double degree = kPi / 180.0;
+    const struct
+    {
+        double from;
+        double sweep;
+        bool straightened;
+    } cases[] = {
+        {1, 2, true},    {-1, 2, true},     {1, 4, false},
+        {10, 359, false}, {1, 359, false}, {100, 320, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " + " << c.sweep);
+        const double to = c.from + c.sweep;
+        const double bulge = std::tan(c.sweep * degree / 4.0);
+        const auto polyline = makePolyline({{10 * std::cos(c.from * degree), 10 * std::sin(c.from * degree), 0, bulge},
+                                            {10 * std::cos(to * degree), 10 * std::sin(to * degree)}});
+        KcArray<KcGePoint2d> points;
+        KcArray<double> bulges;
+        ASSERT_TRUE(polyline->getKcDbPolylineImp()->getPointsAndBulges(points, bulges, 3 * degree));
+        ASSERT_EQ(bulges.length(), 2);
+        EXPECT_EQ(bulges[0], c.straightened ? 0.0 : bulge);
+    }
 }
 
 TEST_F(PolylineCurve, QueriesOnTwoThreadsAgreeWithOneThread)

@@ -156,6 +156,29 @@ TEST_F(PolylineEdit, SplitInterpolatesWidthsBetweenVertices)
         EXPECT_EQ(asPolyline(piece)->getKcDbPolylineImp()->firstVertex()->kind, 1);
 }
 
+TEST_F(PolylineEdit, SplitWidthsRunOnRoundTheClosingSide)
+{
+    // The closing side, from (0,10) back to (0,0), widens from 2 to 6.
+    const auto closed =
+        makePolyline({{0, 0, 0, 0, 1, 1}, {10, 0, 0, 0, 1, 1}, {10, 10, 0, 0, 1, 1}, {0, 10, 0, 0, 2, 6}}, true);
+    KcArray<double> params;
+    params.append(3.5);
+    params.append(1.0);
+    KcArray<void*> curves;
+    ASSERT_EQ(closed->getSplitCurves(params, curves), Kcad::eOk);
+    const auto pieces = takeEntities(curves);
+    ASSERT_EQ(pieces.size(), 3u);
+    expectVertices(*asPolyline(pieces[0]), {{0, 0, 0, 0, 1, 1}, {10, 0, 0, 0, 1, 1}});
+    expectVertices(*asPolyline(pieces[1]),
+                   {{10, 0, 0, 0, 1, 1}, {10, 10, 0, 0, 1, 1}, {0, 10, 0, 0, 2, 4}, {0, 5, 0, 0, 4, 4}});
+    const std::vector<KyTestVertex> last = verticesOf(*asPolyline(pieces[2]));
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[0].x, 0.0);
+    EXPECT_NEAR(last[0].y, 5.0, 1e-9);
+    EXPECT_NEAR(last[0].startWidth, 4.0, 1e-9);
+    EXPECT_NEAR(last[0].endWidth, 6.0, 1e-9);
+}
+
 TEST_F(PolylineEdit, SplitRefusesPointsOffTheCurve)
 {
     const auto line = makePolyline({{0, 0}, {10, 0}});

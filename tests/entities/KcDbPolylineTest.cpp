@@ -9,7 +9,9 @@
 #include "../database/KyDrawingFixture.h"
 #include "KcDbPolyline.h"
 #include "KcDbPolylineImp.h"
+#include "KcDbExtents.h"
 #include "KcGeMatrix3d.h"
+#include "KyArxScopeGuards.h"
 #include "KcRxClass.h"
 #include "KyMemoryFileFiler.h"
 #include "KyPolylineTestSupport.h"
@@ -126,7 +128,13 @@ TEST_F(Polyline, ConstantWidthAndWidthScaling)
     expectVertices(*polyline, {{0, 0, 0, 0.5, 1.5, 1.5}, {10, 0, 0, 0, 1.5, 1.5}, {20, 0, 0, 0, 1.5, 1.5}});
     EXPECT_EQ(vertexAt(*polyline, 0)->kind, 4);
 
-    EXPECT_EQ(polyline->sclaeWidth(1e-8), Kcad::eInvalidInput);
+    // Factors below 1e-7, and a factor that is not a number, change nothing.
+    for (double factor : {1e-8, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(factor);
+        EXPECT_EQ(polyline->sclaeWidth(factor), Kcad::eInvalidInput);
+        expectVertices(*polyline,
+                       {{0, 0, 0, 0.5, 1.5, 1.5}, {10, 0, 0, 0, 1.5, 1.5}, {20, 0, 0, 0, 1.5, 1.5}});
+    }
     double width = 0.0;
     polyline->getConstantWidth(width);
     EXPECT_EQ(width, 1.5);
@@ -253,6 +261,24 @@ TEST_F(Polyline, UnknownKindsAddNoVertexAndCutRecordsStopAt360)
         EXPECT_EQ(readRecord(reader, whole.substr(0, cut), 12), Kcad::eMemoryFilerExhausted);
         EXPECT_LE(reader.numVerts(), 2u);
     }
+}
+
+TEST_F(Polyline, ReadingDropsTheCachedExtentsAndCurve)
+{
+    auto polyline = makePolyline({{0, 0}, {10, 0}});
+    const auto other = makePolyline({{100, 50}, {200, 50}, {200, 80}});
+    KcDbExtents extents;
+    double end = 0.0;
+    ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+    ASSERT_EQ(polyline->getEndParam(end), Kcad::eOk);
+    // Also while the write check, which would send the change notice, is off.
+    CDisableAssertWrite unchecked;
+    ASSERT_EQ(readRecord(*polyline, fileRecord(*other, 12), 12), Kcad::eOk);
+    ASSERT_EQ(polyline->getGeomExtents(extents, true), Kcad::eOk);
+    EXPECT_EQ(extents.minPoint(), KcGePoint3d(100, 50, 0));
+    EXPECT_EQ(extents.maxPoint(), KcGePoint3d(200, 80, 0));
+    ASSERT_EQ(polyline->getEndParam(end), Kcad::eOk);
+    EXPECT_NEAR(end, 2.0, 1e-12);
 }
 
 TEST_F(Polyline, TransformMovesXAndYAndKeepsEveryZ)

@@ -78,7 +78,7 @@ public:
     // every vertex loses its widths. Always 0.
     Kcad::ErrorStatus setConstantWidth(double width);
     // Multiplies the constant width and every vertex width; 3, changing
-    // nothing, for a factor below 1e-7.
+    // nothing, for a factor below 1e-7 or not a number.
     Kcad::ErrorStatus sclaeWidth(double factor);
     bool isClosed() const;
     void setClosed(bool closed);

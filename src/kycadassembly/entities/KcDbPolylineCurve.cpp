@@ -13,7 +13,6 @@
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
 #include "KyResbufList.h"
-#include "KyWorldGeometryFunctions.h"
 #include "database/KyObjectSideTables.h"
 #include "entities/KyCurveGeometry.h"
 #include "entities/KyHeldPolylineCurve.h"
@@ -190,13 +189,10 @@ bool KcDbPolylineImp::getPointsAndBulges(KcArray<KcGePoint2d>& points, KcArray<d
         list(m_firstVertex->point2d(), 0.0);
 
     if (minArcSweep > kSmallestArcSweep) {
+        // The included angle of each arc, not the difference of its end
+        // angles, which wraps for an arc that crosses angle 0.
         for (int32_t i = 0; i + 1 < points.length(); ++i) {
-            if (isStraight(bulges[i]))
-                continue;
-            double start = 0.0;
-            double end = 0.0;
-            Ky::TransformedArcAngles(KcGeCircArc2d(points[i], points[i + 1], bulges[i], false), start, end);
-            if (minArcSweep > std::fabs(end - start))
+            if (!isStraight(bulges[i]) && minArcSweep > 4.0 * std::atan(std::fabs(bulges[i])))
                 bulges[i] = 0.0;
         }
     }
@@ -395,6 +391,9 @@ Kcad::ErrorStatus KcDbPolylineImp::getArea(double& area) const
         const double radius = (1.0 / bulge + bulge) * chord / 4.0;
         sum -= (4.0 * theta - std::sin(4.0 * theta)) * radius * radius / 2.0;
     }
+    // An open chain encloses its area with the chord back to its start; a
+    // closed one already ends there, so this adds nothing to it.
+    sum += (points.last().y - y0) * (points[0].x - points.last().x) / 2.0;
     area = std::fabs(sum);
     return Kcad::eOk;
 }
@@ -468,6 +467,17 @@ Kcad::ErrorStatus KcDbPolylineImp::moveGripPointsAt(const KcArray<int>& indices,
     Vertex* first = m_firstVertex;
     if (grip == 0) {
         const KcGePoint2d moved = first->point2d() + move;
+        // Closed, the first vertex also ends the closing arc, which keeps its
+        // old middle point as the arcs at every other dragged vertex do.
+        Vertex* last = m_lastVertex;
+        if (isClosed() && last != first && last->hasBulge()) {
+            const double bulge = bulgeThrough(last->point2d(), middleOf(last, first->point2d()), moved);
+            Vertex* beforeLast = first;
+            while (beforeLast->next != last)
+                beforeLast = beforeLast->next;
+            replaceRecord(beforeLast, last,
+                          newVertex(last->x, last->y, last->z, bulge, last->startWidth(), last->endWidth()));
+        }
         if (first->hasBulge()) {
             const double bulge = bulgeThrough(moved, middleOf(first, first->next->point2d()), first->next->point2d());
             replaceRecord(nullptr, first, newVertex(moved.x, moved.y, first->z, bulge, first->startWidth(),

@@ -333,7 +333,8 @@ Kcad::ErrorStatus KcDbPolylineImp::setConstantWidth(double width)
 
 Kcad::ErrorStatus KcDbPolylineImp::sclaeWidth(double factor)
 {
-    if (factor < kSmallestWidthFactor)
+    // Written so that a factor that is not a number is refused as well.
+    if (!(factor >= kSmallestWidthFactor))
         return Kcad::eInvalidInput;
     beginChange();
     m_constantWidth = float(factor * m_constantWidth);
@@ -448,6 +449,9 @@ Kcad::ErrorStatus KcDbPolylineImp::dwgOutFields(KcDbDwgFiler* filer) const
 
 Kcad::ErrorStatus KcDbPolylineImp::dwgInFields(KcDbDwgFiler* filer)
 {
+    // The vertices read here replace those the cached extents describe, also
+    // when no change notice came first.
+    ExtentsCache_clear();
     clearVertices();
     Kcad::ErrorStatus status = Kcad::eOk;
     // Each read stops the record at its first failure.

@@ -9,6 +9,7 @@
 #include "KcDbLine.h"
 #include "KcDbPolylineImp.h"
 #include "KcGeCircArc2d.h"
+#include "KcGeInterval.h"
 #include "KcGePolyline2d.h"
 #include "KyNumeric.h"
 #include "KyWorldGeometryFunctions.h"
@@ -119,6 +120,14 @@ WidthTable widthTable(const KcDbPolylineImp& imp, const KcGePolyline2d& curve)
         const double param = curve.paramOf(v->point2d(), KcGeContext::gTol, &ok);
         if (ok)
             table.emplace(param, std::make_pair(before->endWidth(), v->startWidth()));
+    }
+    // A closed curve comes back to its first vertex at its end, so that the
+    // closing side runs between the last vertex and that one.
+    if (imp.isClosed() && imp.firstVertex()) {
+        KcGeInterval interval;
+        curve.getInterval(interval);
+        table.emplace(interval.upperBound(),
+                      std::make_pair(imp.lastVertex()->endWidth(), imp.firstVertex()->startWidth()));
     }
     return table;
 }
