@@ -236,6 +236,21 @@ TEST_F(FrameGl, RedLineOnTheBackgroundWithTheClearAlpha)
     EXPECT_EQ(readPixel(kX, 40), kBlackBackground);
 }
 
+// A simplified line (one allocation in a line pool) is drawn whole, and as
+// its two end points when it is too small to see.
+TEST_F(FrameGl, SimplifiedLinesAreDrawnWholeOrAsPoints)
+{
+    Unit* line = U::poolLine(*store, U::explicitColour(0xFF0000), kLine, 20);
+    for (const uint32_t smallSize : {0u, 30u}) {
+        SCOPED_TRACE(smallSize);
+        KyGlFrameCapture capture(&document);
+        frame({line}, true, smallSize);
+        ASSERT_EQ(capture.frames(), 1);
+        EXPECT_TRUE(pixelIs(capture.last(), 4, kRow, 255, 0, 0));
+        EXPECT_EQ(pixelIs(capture.last(), kX, kRow, 255, 0, 0), smallSize == 0);
+    }
+}
+
 TEST_F(FrameGl, WithoutClearThePreviousContentStays)
 {
     Unit* line = U::unit(*store, {U::lines(*store, U::explicitColour(0x00FF00), kLine)});

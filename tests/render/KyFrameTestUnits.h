@@ -12,6 +12,7 @@
 
 #include "KyDisplayParam.h"
 #include "KyGLVBOMemPool.h"
+#include "KyGLVBOMemPools.h"
 #include "KyVBOObject.h"
 #include "SpaceData.h"
 
@@ -88,9 +89,27 @@ inline SpaceData::stuGraphUnit* unit(SpaceData& store, std::initializer_list<KyV
     return made;
 }
 
+// A unit over one allocation of the two line vertices `xyz` (the form a
+// simplified line takes) in the store's line pool of `colour`.
+inline SpaceData::stuGraphUnit* poolLine(SpaceData& store, uint32_t colour, const std::vector<float>& xyz,
+                                         float size = 1000, uint32_t flags = 0, KyClipPoints* clip = nullptr)
+{
+    KyVBO::stuPoolRange* range = nullptr;
+    void* vertices = store.GetMemPoolForLayerNew_kyV3F_LINE(1, colour, nullptr)->allocVertices(2, &range, 0);
+    EXPECT_NE(vertices, nullptr);
+    if (!vertices || xyz.size() != 6)
+        return nullptr;
+    std::memcpy(vertices, xyz.data(), 6 * sizeof(float));
+    SpaceData::stuGraphUnit* made = unit(store, {}, size, flags | 0x10000u, nullptr, clip);
+    static_cast<SpaceData::stuOpenGLObjectPropery*>(made->pData)->pObject = range;
+    return made;
+}
+
 inline KyVBO::KyGLVBOMemPoolBase* poolOf(const SpaceData::stuGraphUnit* unit)
 {
     auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData);
+    if (unit->subkind() == 1)
+        return static_cast<KyVBO::stuPoolRange*>(record->pObject)->pool;
     auto* head = static_cast<KyVBOObject*>(record->pObject);
     return head && head->range ? head->range->pool : nullptr;
 }

@@ -484,6 +484,10 @@ TEST(KyGLVBOMemPools, RowsWidthFactorsAndPoolOrder)
     rows.getUseMemory(used);
     // P3 compacted to nothing before it served the one record.
     EXPECT_EQ(used, 3u * 245760u + 12u);
+    // Beyond the counter's range the count stays at its top.
+    used = UINT32_MAX - 100u;
+    rows.getUseMemory(used);
+    EXPECT_EQ(used, UINT32_MAX);
     rows.freeAllPools();
     EXPECT_TRUE(rows.row(1).empty());
 }

@@ -223,6 +223,30 @@ TEST_F(FrameMarking, SmallUnitsAreDrawnAsPointsUnlessFlaggedWhileTheBudgetLasts)
     EXPECT_EQ(stamped(U::poolOf(large)), (std::vector<bool>{true, false, false}));
 }
 
+// A unit of one pool allocation consults neither flag: small, it is drawn as
+// points while the budget lasts, bit 22 notwithstanding; otherwise drawn,
+// bit 21 notwithstanding, however crowded the frame.
+TEST_F(FrameMarking, PoolAllocationUnitsIgnoreTheFlagsButShareThePointBudget)
+{
+    Unit* filler = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 500);
+    Unit* smallNoPoint = U::poolLine(store, U::explicitColour(2), kTwoPoints, 5, SpaceData::c_uiFlagNoPoint);
+    Unit* areaSmall = U::poolLine(store, U::explicitColour(3), kTwoPoints, 50, SpaceData::c_uiFlagArea);
+    std::vector<Unit*> units(Manager::kCrowdedUnitCount, filler);
+    units.insert(units.end(), {smallNoPoint, areaSmall});
+    mark(units, 10, 100);
+    EXPECT_EQ(stamped(U::poolOf(smallNoPoint)), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(stamped(U::poolOf(areaSmall)), (std::vector<bool>{true, false, false}));
+
+    // Once the budget is spent a small one is not drawn at all.
+    manager.addDraw(&store);
+    Unit* late = U::poolLine(store, U::explicitColour(4), kTwoPoints, 5);
+    std::vector<Unit*> spent(Manager::kMaxPointUnits, smallNoPoint);
+    spent.push_back(late);
+    mark(spent);
+    EXPECT_EQ(stamped(U::poolOf(smallNoPoint)), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(stamped(U::poolOf(late)), (std::vector<bool>{false, false, false}));
+}
+
 TEST_F(FrameMarking, CrowdedFramesLeaveOutSmallAreaUnits)
 {
     Unit* filler = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 500);

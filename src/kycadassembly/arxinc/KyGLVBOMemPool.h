@@ -239,9 +239,11 @@ public:
     {
         getTestParamImpl(capacity, used, uploaded);
     }
+    // Adds to `used`, stopping at the counter's top: a count that wrapped
+    // past 4 GiB would read as little memory.
     uint32_t getUseMemory(uint32_t& used) override
     {
-        used += usedBytes;
+        used = usedBytes > UINT32_MAX - used ? UINT32_MAX : used + usedBytes;
         return usedBytes;
     }
     void reLoadGlBuffer(bool resident) override

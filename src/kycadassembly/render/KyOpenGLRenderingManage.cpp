@@ -384,6 +384,10 @@ void KyOpenGLRenderingManage::drawClipData(KyViewData* viewData, KyVBO::stuDrawP
 void KyOpenGLRenderingManage::drawClipDataImp(KyClipPoints* clip, PoolSet* pools, KyViewData* viewData,
                                               KyVBO::stuDrawParam* param, bool points, bool strokeLines)
 {
+    // Every boundary of the frame has a set in each map, most of them empty;
+    // those would only clear and rewrite the stencil to draw nothing.
+    if (pools->empty())
+        return;
     const std::function<void()> content = [&] {
         param->key = int(clip->getId());
         for (KyVBO::KyGLVBOMemPoolBase* pool : *pools) {
