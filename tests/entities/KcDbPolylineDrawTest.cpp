@@ -337,6 +337,10 @@ TEST_F(PolylineDraw, WideSegmentsDrawAsFillsWithinTheRegenerationLimits)
         KyTmpGraphUnitCount::AddPolylineWidthDashedLineNum(100000);
         EXPECT_EQ(kinds(*wideLine), fill);
     }
+    // A complex linetype's wide segments are not lost: they are filled whole.
+    param.aryDash.clear();
+    param.aryComplexUnit.resize(1);
+    EXPECT_EQ(kinds(*wideLine), fill);
     builder.SetDisplayParam(nullptr);
 }
 } // namespace

@@ -494,8 +494,13 @@ void KcDbPolylineImp::drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* ma
         const KcGePoint3d point = matrix ? *matrix * vertex.point3d() : vertex.point3d();
         builder->Line(point, point);
     };
+    // Only simple patterns are cut into wide pieces; a complex linetype's
+    // wide segments are filled whole.
+    const Ky::stuDisplayParam* param = builder->GetDisplayParam();
+    const bool simplePattern = param && !param->aryDash.empty();
     const auto dashedNow = [&] {
-        return builder->TestCurrentIsDrawDashedLine(1.0) && KyTmpGraphUnitCount::IsInPolylineWidthDashedLineNum();
+        return simplePattern && builder->TestCurrentIsDrawDashedLine(1.0) &&
+               KyTmpGraphUnitCount::IsInPolylineWidthDashedLineNum();
     };
     ThinRun run(builder, matrix, in3d);
     const bool closed = isClosed();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -137,6 +138,19 @@ KcGeCircArc2d circleOf(const KcGeCircArc2d& arc)
     return KcGeCircArc2d(arc.center(), arc.radius());
 }
 
+// Whether the boxes of two bounded pieces, widened far beyond any tolerance
+// the crossing test uses, overlap: pieces whose boxes do not cannot meet.
+bool boxesMeet(const KcGePoint2d& a0, const KcGePoint2d& a1, const KcGePoint2d& b0, const KcGePoint2d& b1)
+{
+    const double size = std::max({std::fabs(a0.x), std::fabs(a0.y), std::fabs(a1.x), std::fabs(a1.y),
+                                  std::fabs(b0.x), std::fabs(b0.y), std::fabs(b1.x), std::fabs(b1.y)});
+    const double margin = 1e-6 * (1.0 + size);
+    return std::max(std::min(a0.x, a1.x), std::min(b0.x, b1.x)) <=
+               std::min(std::max(a0.x, a1.x), std::max(b0.x, b1.x)) + margin &&
+           std::max(std::min(a0.y, a1.y), std::min(b0.y, b1.y)) <=
+               std::min(std::max(a0.y, a1.y), std::max(b0.y, b1.y)) + margin;
+}
+
 // The segment against the line from `start` to `end` (a, b: it may be
 // extended at its start, at its end).
 void straightAgainstLine(const Segment& segment, int mode, const KcGePoint2d& start, const KcGePoint2d& end,
@@ -145,6 +159,8 @@ void straightAgainstLine(const Segment& segment, int mode, const KcGePoint2d& st
     KcGePoint2d point;
     switch (mode) {
     case 0:
+        if (!boxesMeet(segment.start, segment.end, start, end))
+            return;
         if (CKyGeometry::intersecLineAndLine(start, end, segment.start, segment.end, 0, point, 15))
             collector.add(point, segment);
         return;
@@ -276,10 +292,34 @@ void arcAgainstArc(const Segment& segment, int mode, const KcGeCircArc2d& given,
     collector.addAll(found, segment);
 }
 
-Kcad::ErrorStatus againstArc(const KcDbPolylineImp& polyline, const KcGeCircArc2d& arc, int type,
+// The polyline's segments against the line from ends[0] to ends[1] (it may
+// be extended at its start, at its end); `self`: the line is a piece of
+// this polyline.
+Kcad::ErrorStatus againstLine(const std::vector<Segment>& segments, const KcGePoint2d (&ends)[2], int type,
+                              KcArray<KcGePoint3d>& points, bool self, bool startExtendable, bool endExtendable,
+                              int mask)
+{
+    Collector collector(points, self ? ends : nullptr);
+    for (const Segment& segment : segments) {
+        const int mode = segmentMode(type, segment, startExtendable || endExtendable);
+        if (segment.arc) {
+            if (segment.endsDiffer())
+                arcAgainstLine(segment, mode, ends[0], ends[1], startExtendable, endExtendable, mask, collector);
+            continue;
+        }
+        if (self && (KcDbPolylineImp::isPointAtEnds(ends[0], ends[1], segment.start) ||
+                     KcDbPolylineImp::isPointAtEnds(ends[0], ends[1], segment.end)))
+            continue;
+        straightAgainstLine(segment, mode, ends[0], ends[1], startExtendable, endExtendable, mask, collector);
+    }
+    return collector.status();
+}
+
+// The polyline's segments against `arc`; `selfEnds`: the ends of the piece
+// of this polyline the arc was made from.
+Kcad::ErrorStatus againstArc(const std::vector<Segment>& segments, const KcGeCircArc2d& arc, int type,
                              KcArray<KcGePoint3d>& points, const KcGePoint2d* selfEnds, bool extendable, int mask)
 {
-    const std::vector<Segment> segments = segmentsOf(polyline);
     Collector collector(points, selfEnds);
     for (const Segment& segment : segments) {
         const int mode = segmentMode(type, segment, extendable);
@@ -289,8 +329,8 @@ Kcad::ErrorStatus againstArc(const KcDbPolylineImp& polyline, const KcGeCircArc2
         }
         if (!segment.endsDiffer())
             continue;
-        if (selfEnds && ((KcDbPolylineImp::isPointAtEnds(selfEnds[0], selfEnds[1], segment.start) &&
-                          KcDbPolylineImp::isPointAtEnds(selfEnds[0], selfEnds[1], segment.end))))
+        if (selfEnds && KcDbPolylineImp::isPointAtEnds(selfEnds[0], selfEnds[1], segment.start) &&
+            KcDbPolylineImp::isPointAtEnds(selfEnds[0], selfEnds[1], segment.end))
             continue;
         arcAgainstArc(segment, mode, arc, mask, collector);
     }
@@ -304,22 +344,8 @@ Kcad::ErrorStatus KcDbPolylineImp::intersectWithLine(const KcDbLine* line, KcDb:
 {
     if (!line)
         return Kcad::eInvalidInput;
-    const std::vector<Segment> segments = segmentsOf(*this);
     const KcGePoint2d ends[2] = {flat(line->startPoint()), flat(line->endPoint())};
-    Collector collector(points, self ? ends : nullptr);
-    for (const Segment& segment : segments) {
-        const int mode = segmentMode(type, segment, startExtendable || endExtendable);
-        if (segment.arc) {
-            if (segment.endsDiffer())
-                arcAgainstLine(segment, mode, ends[0], ends[1], startExtendable, endExtendable, extendMask,
-                               collector);
-            continue;
-        }
-        if (self && (isPointAtEnds(ends[0], ends[1], segment.start) || isPointAtEnds(ends[0], ends[1], segment.end)))
-            continue;
-        straightAgainstLine(segment, mode, ends[0], ends[1], startExtendable, endExtendable, extendMask, collector);
-    }
-    return collector.status();
+    return againstLine(segmentsOf(*this), ends, type, points, self, startExtendable, endExtendable, extendMask);
 }
 
 Kcad::ErrorStatus KcDbPolylineImp::intersectWithArc2d(const KcGeCircArc2d& arc, KcDb::Intersect type,
@@ -327,31 +353,31 @@ Kcad::ErrorStatus KcDbPolylineImp::intersectWithArc2d(const KcGeCircArc2d& arc, 
                                                       bool extendable, int extendMask) const
 {
     const KcGePoint2d ends[2] = {arc.startPoint(), arc.endPoint()};
-    return againstArc(*this, arc, type, points, self ? ends : nullptr, extendable, extendMask);
+    return againstArc(segmentsOf(*this), arc, type, points, self ? ends : nullptr, extendable, extendMask);
 }
 
 Kcad::ErrorStatus KcDbPolylineImp::intersectWithPolyline(const KcDbPolylineImp* other, KcDb::Intersect type,
-                                                         KcArray<KcGePoint3d>& points, int thisGsMarker,
-                                                         int otherGsMarker, int extendMask) const
+                                                         KcArray<KcGePoint3d>& points, int, int,
+                                                         int extendMask) const
 {
     if (!other)
         return Kcad::eInvalidInput;
+    // Each piece of this polyline against the other one, the roles
+    // exchanged; the other's segments are listed once.
     const bool self = other == this;
     const KcDb::Intersect reversedType = Ky::ReverseIntersectType(type);
     const int reversedMask = Ky::ReverseExtendDirection(extendMask);
+    const std::vector<Segment> otherSegments = segmentsOf(*other);
     const int32_t before = points.length();
     for (const Segment& segment : segmentsOf(*this)) {
-        if (!segment.arc) {
-            const KcDbLine line(raised(segment.start), raised(segment.end));
-            other->intersectWithLine(&line, reversedType, points, otherGsMarker, thisGsMarker, self, segment.first,
-                                     segment.last, reversedMask);
-        } else if (segment.endsDiffer()) {
-            // The true ends of the piece, not those of its widened arc, keep
-            // shared vertices out of a polyline's crossings with itself.
-            const KcGePoint2d ends[2] = {segment.start, segment.end};
-            againstArc(*other, *segmentArc2d(segment.start, segment.end, segment.bulge), reversedType, points,
+        // The true ends of the piece, not those of its widened arc, keep
+        // shared vertices out of a polyline's crossings with itself.
+        const KcGePoint2d ends[2] = {segment.start, segment.end};
+        if (!segment.arc)
+            againstLine(otherSegments, ends, reversedType, points, self, segment.first, segment.last, reversedMask);
+        else if (segment.endsDiffer())
+            againstArc(otherSegments, *segmentArc2d(segment.start, segment.end, segment.bulge), reversedType, points,
                        self ? ends : nullptr, segment.first || segment.last, reversedMask);
-        }
     }
     return points.length() > before ? Kcad::eOk : Kcad::eInvalidInput;
 }
