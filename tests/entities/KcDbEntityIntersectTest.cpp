@@ -53,6 +53,17 @@ TEST_F(EntityIntersect, LinesMeetOnlyWhereTheyCross)
     KcDbLine crossing(KcGePoint3d(5, -5, 0), KcGePoint3d(5, 5, 0));
     EXPECT_EQ(a.intersectWith(&crossing, KcDb::kOnBothOperands, points), Kcad::eOk);
     expectPoints({{5, 0}});
+
+    // A mode outside 0..3 finds nothing, whatever the pair.
+    KcDbCircle circle(KcGePoint3d(0, 0, 0), KcGeVector3d::kZAxis, 5);
+    KcDbArc arc(KcGePoint3d(0, 0, 0), 5, 0, kPi);
+    auto polyline = makePolyline({{-10, 1}, {10, 1}});
+    const KcDbEntity* others[] = {&crossing, &circle, &arc, polyline.get()};
+    for (const KcDbEntity* other : others) {
+        EXPECT_EQ(a.intersectWith(other, KcDb::Intersect(4), points), Kcad::eInvalidInput);
+        EXPECT_EQ(circle.intersectWith(other, KcDb::Intersect(-1), points), Kcad::eInvalidInput);
+    }
+    EXPECT_EQ(points.length(), 1);
 }
 
 TEST_F(EntityIntersect, LinesAndArcsMeetWithinTheirTolerances)

@@ -128,6 +128,22 @@ TEST_F(PolylineDraw, ThePlaneOfTheNormalAndTheCoordinateSystemPlaceTheDrawing)
     expectBox(0, KcGePoint2d(-3, 0), KcGePoint2d(-1, 2));
 }
 
+TEST_F(PolylineDraw, WideSegmentsArePlacedByTheCoordinateSystem)
+{
+    // A band 2 wide from (0, 0) to (10, 0) and a wide half circle on to
+    // (20, 0), moved by (100, 50) and drawn at twice the size.
+    auto polyline = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, -1, 2, 2}, {20, 0}});
+    const KcGeMatrix3d placing =
+        KcGeMatrix3d::translation(KcGeVector3d(100, 50, 0)) * KcGeMatrix3d::scaling(2.0, KcGePoint3d(0, 0, 0));
+    KcGiWorldGeometryImpWithEcs placed(*drawing.GetWorldGeometry(), placing, true, 2.0);
+    EXPECT_TRUE(placed.pline(*polyline, 0, 0, false));
+    ASSERT_EQ(builder.received.size(), 3u) << "the band, the arc's band and its centre arc";
+    expectBox(0, KcGePoint2d(100, 48), KcGePoint2d(120, 52), 0.01);
+    // The arc is sampled as finely as its size on screen asks, which on this
+    // small view leaves chords below the top.
+    expectBox(1, KcGePoint2d(118, 50), KcGePoint2d(142, 62), 0.7);
+}
+
 TEST_F(PolylineDraw, InThreeDimensionalModeRunsKeepTheirHeight)
 {
     // The vertex bytes of the first unit drawn of the polyline.

@@ -184,9 +184,12 @@ Kcad::ErrorStatus KcDbEntity::intersectWithImp(const KcDbEntity* other, KcDb::In
     const auto swap = [&] {
         return other->intersectWith(this, reversedType, points, thisGsMarker, otherGsMarker, reversedMask);
     };
+    const bool knownMode = type >= KcDb::kOnBothOperands && type <= KcDb::kExtendBoth;
     if (mine == KcDbLine::desc()) {
         if (theirs != KcDbLine::desc())
             return swap();
+        if (!knownMode)
+            return Kcad::eInvalidInput;
         const auto* line = static_cast<const KcDbLine*>(this);
         const auto* argument = static_cast<const KcDbLine*>(other);
         KcGePoint3d point;
@@ -219,6 +222,8 @@ Kcad::ErrorStatus KcDbEntity::intersectWithImp(const KcDbEntity* other, KcDb::In
     }
     if (mine == KcDbCircle::desc()) {
         const auto* circle = static_cast<const KcDbCircle*>(this);
+        if (!knownMode && (theirs == KcDbArc::desc() || theirs == KcDbCircle::desc()))
+            return Kcad::eInvalidInput;
         if (theirs == KcDbLine::desc())
             return Ky::intersectLineAndCircle(static_cast<const KcDbLine*>(other), circle, reversedType, points,
                                               reversedMask);
