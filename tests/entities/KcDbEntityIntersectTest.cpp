@@ -174,6 +174,10 @@ TEST_F(EntityIntersect, PolylinesCrossEachOtherAndThemselves)
         EXPECT_NEAR(points[i].y, 5, 1e-9);
     }
     points.setLogicalLength(0);
+    // With arc pieces: a bulging corner touches itself only at its vertices.
+    auto bulging = makePolyline({{0, 0, 0, 0.5}, {10, 0, 0, -0.3}, {10, 10}, {0, 10}});
+    EXPECT_EQ(bulging->intersectWith(bulging.get(), KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_TRUE(points.isEmpty());
 
     auto bar = makePolyline({{-5, 2}, {15, 2}, {15, 8}, {-5, 8}});
     EXPECT_EQ(bowTie->intersectWith(bar.get(), KcDb::kOnBothOperands, points), Kcad::eOk);
