@@ -67,14 +67,23 @@ void segment(Generator& g, float out[6])
     out[5] = 0;
 }
 
+// A view and a document that add nothing to the frame.
+class BenchView : public KyViewBase
+{
+public:
+    BenchView() : KyViewBase(nullptr) {}
+    void invalidVboVaoEboForInstances() override {}
+    void onDrawInstance(KyOpenGLRenderingManage*, KyViewData*, KyVBO::stuDrawParam*) override {}
+    void onSize() override {}
+    void onCreateOpenGL() override {}
+    void onDestroyOpenGL() override {}
+};
+
 class BenchDocument : public KyDocBase
 {
 public:
-    explicit BenchDocument(KyViewBase* view)
-    {
-        SetView(view);
-        view->SetDoc(this);
-    }
+    explicit BenchDocument(KyViewBase* view) : KyDocBase(view) {}
+    void onPaintEvent() override {}
 };
 
 // What one benchmark draws: a display handle whose store holds the units.
@@ -186,7 +195,7 @@ private:
         }
         for (int i = 0; i < 200 && !KyPlatform::IsWindowViewable(KyPlatform::NativeWindowOf(m_parent)); ++i)
             glfwWaitEventsTimeout(0.01);
-        auto* view = new KyViewBase(nullptr);
+        auto* view = new BenchView();
         m_document = std::make_unique<BenchDocument>(view);
         if (view->Create(kWidth, kHeight, "", KyPlatform::NativeWindowOf(m_parent), false, 0, 0, nullptr) != 1) {
             m_error = "the view could not be created";

@@ -136,7 +136,7 @@ TEST_F(CommandUndoMark, StartOfACommandMarksTheDocumentDatabaseUnlessItsFlagsSay
 
     // The end of a command and documents without a database leave no mark.
     manager->fireEndRunCommand(&doc, KcEdCommandEvent(0, "LINE"));
-    KyDocBase plain;
+    KyTestDocBase plain(nullptr);
     manager->fireStartRunCommand(&plain, KcEdCommandEvent(0, "CIRCLE"));
     manager->fireStartRunCommand(nullptr, KcEdCommandEvent(0, "CIRCLE"));
     EXPECT_EQ(undo->UndoUnits().size(), 1u);

@@ -807,6 +807,41 @@ TEST_F(Database, ClearingTheContentsOfADocumentsDatabaseEmptiesItsDisplayTable)
     EXPECT_EQ(table->DisplayHandle(), nullptr);
 }
 
+// An object that, when the database frees it, counts the display handles
+// its document's table still holds.
+class HandleCountingObject : public KyTestObject
+{
+public:
+    HandleCountingObject(const KyDispalyTable* table, int* handlesAtFree) : m_table(table), m_count(handlesAtFree) {}
+    ~HandleCountingObject() override
+    {
+        std::vector<void*> handles;
+        m_table->GetAllDisplayHandle(handles);
+        *m_count = int(handles.size());
+    }
+
+private:
+    const KyDispalyTable* m_table;
+    int* m_count;
+};
+
+TEST_F(Database, ClearingADrawnDocumentsDatabaseReleasesItsDisplayHandlesBeforeItsObjects)
+{
+    auto* database = new KcDbDatabase();
+    KyTestDocument document(database);
+    database->getImpDatabase()->SetDocument(&document);
+    KyDispalyTable* table = document.GetDocBase()->DispalyTable();
+    table->SetCurDisplayData(table->CreateRecord(nullptr));
+    int handlesAtFree = -1;
+    auto* object = new HandleCountingObject(table, &handlesAtFree);
+    KcDbObjectId id;
+    ASSERT_EQ(database->addKcDbObject(id, object), Kcad::eOk);
+    object->close();
+    delete database;
+    EXPECT_EQ(handlesAtFree, 0);
+    EXPECT_EQ(table->DisplayHandle(), nullptr);
+}
+
 TEST_F(Database, CurrentDrawingIsTheActiveDocumentsDatabase)
 {
     EXPECT_EQ(Ky::kcdbCurDwg(), nullptr);

@@ -11,6 +11,7 @@
 #include "KyIdList.h"
 #include "KySystemEventManager.h"
 #include "KySystemEventReactor.h"
+#include "KyTestViews.h"
 
 // A database object with one value and one owned reference, filed after the
 // base fields, and counters of the notifications it receives.
@@ -55,13 +56,13 @@ class KyTestDocument : public KcApDocument
 {
 public:
     explicit KyTestDocument(KcDbDatabase* database) : m_database(database) {}
-    KyDocBase* GetDocBase() const override { return const_cast<KyDocBase*>(&m_docBase); }
+    KyDocBase* GetDocBase() const override { return const_cast<KyTestDocBase*>(&m_docBase); }
     KcDbDatabase* database() const override { return m_database; }
     const char* name() const override { return m_name.c_str(); }
     void SetFileName(const char* fileName) override { m_name = fileName ? fileName : ""; }
 
 private:
-    KyDocBase m_docBase;
+    KyTestDocBase m_docBase{nullptr};
     KcDbDatabase* m_database;
     KyStringA m_name;
 };

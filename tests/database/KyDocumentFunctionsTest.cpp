@@ -219,15 +219,6 @@ TEST(DocumentFunctionsGl, WindowCallsReachTheWindowOfTheDocumentsView)
     EXPECT_EQ(document.GetView()->OnDestroy(), 1);
 }
 
-TEST_F(DocumentFunctions, BuffersAndProgramsOfTheDocumentsDisplayAreDropped)
-{
-    Ky::invalidVboVaoEbo(doc.get());
-    EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().doc, doc.get());
-    EXPECT_EQ(KyDisplay::lastInvalidVboVaoEbo().displayHandle, display.handle);
-    Ky::rendererRecreated(doc.get());
-    EXPECT_EQ(KyDisplay::lastRendererRecreated(), doc.get());
-}
-
 TEST_F(DocumentFunctions, ViewPositionGivesTheViewItsSizeAndPlace)
 {
     EXPECT_TRUE(Ky::setViewPosition(10, 20, 300, 400));

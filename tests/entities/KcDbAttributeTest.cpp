@@ -13,8 +13,10 @@
 #include "KcDbObjectIterator.h"
 #include "KcDbTextImp.h"
 #include "KyBlockReferenceTestSupport.h"
+#include "KyMemoryFileFiler.h"
 #include "KyRecordingWorldDraw.h"
 #include "KyUndo.h"
+#include "entities/stuODDrawingEntityGLExchangeData.h"
 
 namespace
 {
@@ -135,6 +137,42 @@ TEST_F(Attributes, FilingCarriesTagFlagsAndPrompt)
     EXPECT_EQ(attributeCopy.position(), KcGePoint3d(4, 5, 0));
     EXPECT_STREQ(attributeCopy.textStringConst(), "value");
 
+}
+
+// Ready-made render data of an attribute or a definition is filed after its
+// own fields, and what the file holds after them stays readable.
+TEST_F(Attributes, FilingCarriesReadyMadeRenderData)
+{
+    constexpr uint32_t kAfter = 0xC0FFEE;
+    KcDbAttributeDefinition definition;
+    definition.setTag("TAG");
+    definition.setPrompt("Say");
+    KcDbAttribute attribute(KcGePoint3d(4, 5, 0), "value", "TAG", standard);
+    KcDbAttributeDefinition definitionCopy;
+    KcDbAttribute attributeCopy;
+    const std::pair<KcDbText*, KcDbText*> cases[] = {{&definition, &definitionCopy}, {&attribute, &attributeCopy}};
+    for (const auto& [source, copy] : cases) {
+        SCOPED_TRACE(source->isA()->name());
+        auto* record = new ODDRAWING::stuODDrawingEntityGLExchangeData();
+        record->points = new KcGePoint3d[1]{KcGePoint3d(1, 2, 3)};
+        record->pointCount = 1;
+        record->color = 0x77;
+        source->internalSetOpenGLData(new KyODDrawingRecords{record});
+        KyMemoryFileFiler file;
+        ASSERT_EQ(source->dwgOutFields(file.filer()), Kcad::eOk);
+        file.filer()->writeUInt32(kAfter);
+        file.rewind();
+        ASSERT_EQ(copy->dwgInFields(file.filer()), Kcad::eOk);
+        const KyODDrawingRecords* read = copy->getKcDbEntityImp()->getInternalOpenGLData();
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->size(), 1u);
+        EXPECT_EQ(read->front()->points[0], KcGePoint3d(1, 2, 3));
+        EXPECT_EQ(read->front()->color, 0x77u);
+        uint32_t after = 0;
+        EXPECT_EQ(file.filer()->readUInt32(&after), Kcad::eOk);
+        EXPECT_EQ(after, kAfter);
+    }
+    EXPECT_STREQ(definitionCopy.promptConst(), "Say");
 }
 
 TEST_F(Attributes, DefinitionsDrawTheirTagAndInvisibleAttributesNothing)

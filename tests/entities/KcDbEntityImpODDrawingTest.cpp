@@ -297,17 +297,24 @@ TEST_F(RenderData, EntriesWithoutPointsAreSkippedAndAnEmptyVectorSurvivesFiling)
 TEST_F(RenderData, ACutRecordGivesItsReadErrorAndNoData)
 {
     KyRenderDataEntity source;
-    source.internalSetOpenGLData(records({fullRecord({{1, 2, 3}, {4, 5, 6}}, {0, 1, 1}, {})}));
-    KyMemoryFileFiler file;
-    writeWithMarker(source, file);
-    for (const size_t kept : {size_t(1), size_t(8), size_t(30), file.stream.bytes.size() - 8}) {
-        SCOPED_TRACE(kept);
-        KyMemoryFileFiler cut;
-        cut.stream.bytes = file.stream.bytes.substr(0, kept);
-        KyRenderDataEntity copy;
-        copy.internalSetOpenGLData(records({fullRecord({{0, 0, 0}}, {}, {})}));
-        EXPECT_EQ(copy.dwgInFieldsForExDrawingEntity(cut.filer(), 3), Kcad::eMemoryFilerExhausted);
-        EXPECT_TRUE(copy.isEmptyODDrawingEntity());
+    source.internalSetOpenGLData(
+        records({fullRecord({{1, 2, 3}, {4, 5, 6}}, {0, 1, 1}, {{7, 8, 9}, {1, 1, 1}}), fullRecord({}, {}, {})}));
+    // Full records, then the same simplified, cut after every byte before the
+    // marker that follows them.
+    for (const bool simplified : {false, true}) {
+        if (simplified)
+            source.convertToSimplifyData2d();
+        KyMemoryFileFiler file;
+        writeWithMarker(source, file);
+        for (size_t kept = 1; kept + sizeof(kAfter) < file.stream.bytes.size(); ++kept) {
+            SCOPED_TRACE(testing::Message() << (simplified ? "simplified " : "full ") << kept);
+            KyMemoryFileFiler cut;
+            cut.stream.bytes = file.stream.bytes.substr(0, kept);
+            KyRenderDataEntity copy;
+            copy.internalSetOpenGLData(records({fullRecord({{0, 0, 0}}, {}, {})}));
+            EXPECT_EQ(copy.dwgInFieldsForExDrawingEntity(cut.filer(), 3), Kcad::eMemoryFilerExhausted);
+            EXPECT_TRUE(copy.isEmptyODDrawingEntity());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "KyIconvDataBuilder.h"
 #include "KyShxFilesManage.h"
 #include "KyShxFontTestSupport.h"
+#include "KyTextTestSupport.h"
 
 // Each test runs in its own process: the font folder is fixed on first use.
 
@@ -83,14 +84,7 @@ public:
     {
         std::filesystem::create_directory(m_engine.file("fonts"));
         Ky::SetDllPath(m_engine.path().c_str());
-        IconvDataBuilder data;
-        IconvRecord gbk;
-        gbk.index = 39;
-        gbk.leadRanges = {{0x81, 0xFE}};
-        gbk.runs = {{0xB0A1, 1}, {0xD6D0, 1}};
-        gbk.unicodes = {0x554A, 0x4E2D};
-        data.records = {gbk};
-        m_engine.write("kyiconv.data", data.bytes());
+        m_engine.write("kyiconv.data", gbkCodePageData());
         KyIconv::destroyInstance();
         EXPECT_TRUE(KyIconv::Instance()->init(m_engine.file("kyiconv.data").c_str()));
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KyDocBase.h"
+#include "KyTestViews.h"
 #include "KyDrawEventManager.h"
 #include "KySystemEventManager.h"
 
@@ -99,7 +100,7 @@ TEST(ReactorControl, RegisteringTwiceKeepsOneEntryAndRemovingTakesEveryEqualEntr
 
 TEST_F(SystemEventTest, CommandFiresReachEngineListenersFirstThenReactorsInOrder)
 {
-    KyDocBase doc;
+    KyTestDocBase doc(nullptr);
     listenToCommandEvents();
     manager().fireStartRunCommand(&doc, {0, "LINE"});
     EXPECT_EQ(log, (std::vector<std::string>{"event4:LINE"}));
@@ -117,7 +118,7 @@ TEST_F(SystemEventTest, CommandFiresReachEngineListenersFirstThenReactorsInOrder
 
 TEST_F(SystemEventTest, EveryFireReachesEachReactorWithItsArguments)
 {
-    KyDocBase doc;
+    KyTestDocBase doc(nullptr);
     RecordingReactor reactor("r", log);
     manager().RegisterReactor(&reactor);
 
@@ -138,7 +139,7 @@ TEST_F(SystemEventTest, EveryFireReachesEachReactorWithItsArguments)
 
 TEST_F(SystemEventTest, ReactorsRemovedDuringAFireAreNotCalledAndAddedOnesWaitForTheNext)
 {
-    KyDocBase doc;
+    KyTestDocBase doc(nullptr);
     auto* first = new RecordingReactor("first", log);
     auto* second = new RecordingReactor("second", log);
     auto* third = new RecordingReactor("third", log);

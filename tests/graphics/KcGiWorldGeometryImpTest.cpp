@@ -7,15 +7,19 @@
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"
 #include "KcGeCircArc2d.h"
+#include "KcDbPoint.h"
 #include "KcGeMatrix3d.h"
 #include "KcGiSubEntityTraitsImp.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
+#include "KernelData.h"
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KyDrawTextureManager.h"
 #include "KyKeepingBuilder.h"
+#include "KyStartedFonts.h"
+#include "KyTestFonts.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyVBOFormats.h"
 #include "KyVBOObject.h"
@@ -24,7 +28,6 @@
 #include "KyWorldGeometryFunctions.h"
 #include "SpaceData.h"
 #include "editor/KyArxSettings.h"
-#include "fonts/GraphUnitOptTextCalls.h"
 
 namespace
 {
@@ -41,7 +44,6 @@ protected:
     {
         clear();
         KyDisplay::Release(handle);
-        KyTextCalls::Clear();
         Ky::SetSupportTrueTypeFont(true);
         EngineTest::TearDown();
     }
@@ -89,6 +91,26 @@ TEST_F(WorldGeometry, ZeroRadiiDrawTheirCentreAsAPoint)
     clear();
     geometry().Arc(centre, 1e-11, 0.0, 1.0);
     expectBox(KcGePoint2d(3, 4), KcGePoint2d(3, 4));
+    clear();
+    // In a coordinate system too, at the centre's image.
+    KcGiWorldGeometryImpWithEcs moved(geometry(), KcGeMatrix3d::translation(KcGeVector3d(0, 10, 0)), false, 1.0);
+    moved.Ellipse(centre, 0.0, 0.0, 0.0, 0.0, 1.0);
+    expectBox(KcGePoint2d(3, 14), KcGePoint2d(3, 14));
+}
+
+TEST_F(WorldGeometry, PointEntitiesDrawThroughTheGeometryTheyAreHandedTo)
+{
+    const KcDbPoint point(KcGePoint3d(2, 3, 0));
+    KcGiWorldGeometryImpWithEcs moved(geometry(), KcGeMatrix3d::translation(KcGeVector3d(0, 10, 0)), true, 1.0);
+    KcGiWorldDrawImp& draw = *drawing.GetWorldDraw();
+    draw.SetGeometry(&moved);
+    EXPECT_TRUE(moved.point(point));
+    expectBox(KcGePoint2d(2, 13), KcGePoint2d(2, 13));
+    clear();
+    EXPECT_TRUE(geometry().point(point)) << "drawn without the coordinate system standing in the world draw";
+    expectBox(KcGePoint2d(2, 3), KcGePoint2d(2, 3));
+    EXPECT_EQ(draw.GetGeometry(), &moved) << "and left standing";
+    draw.SetGeometry(&geometry());
 }
 
 TEST_F(WorldGeometry, CirclesInACoordinateSystemKeepTheirShapeOnlyWhenItScalesUniformly)
@@ -219,26 +241,39 @@ TEST_F(WorldGeometry, ImagesGivenByEdgeVectorsTakeTheirLengthsAndTheManagersHand
 
 TEST_F(WorldGeometry, TextsTakeTheShxPathUnlessATypefaceMayBeDrawnInTrueType)
 {
+    const KyStartedFonts fonts;
+    // The typeface draws in DejaVu Sans, found through its alias.
+    ASSERT_FALSE(installAliasedTestFont(Ky::TTFFilesManage(), Ky::GetShxFileDir(), TestFont::DejaVuSans, "Face")
+                     .empty())
+        << "fonts-dejavu-core is not installed";
     KcGiTextStyle style("", "", 2.0, 1.0, 0.0, 1.0, false, false, false, false, false);
+    // The path a text took, read from the units it drew: one unit of SHX
+    // strokes, or one triangle unit per TrueType character.
+    enum Path { kNone, kShx, kTrueType };
     auto draw = [&] {
-        KyTextCalls::Clear();
+        clear();
         geometry().text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.0, "ab", -1, false, style, 0, 0, 2.0);
-        EXPECT_EQ(KyTextCalls::All().size(), 1u);
-        return !KyTextCalls::All().empty() && KyTextCalls::All()[0].trueType;
+        if (builder.received.empty())
+            return kNone;
+        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
+        if (dynamic_cast<KyVBOV3F_TRIANGLE*>(static_cast<KyVBOObject*>(record->pObject))) {
+            EXPECT_EQ(builder.received.size(), 2u) << "a unit per character";
+            return kTrueType;
+        }
+        EXPECT_EQ(builder.received.size(), 1u) << "one unit for the text";
+        return kShx;
     };
-    EXPECT_FALSE(draw()) << "no typeface";
+    EXPECT_EQ(draw(), kShx) << "no typeface";
     style.setFont("Face", true, true, 134, 2);
-    EXPECT_TRUE(draw());
-    EXPECT_EQ(KyTextCalls::All()[0].typeface, "Face");
-    EXPECT_TRUE(KyTextCalls::All()[0].bold);
+    EXPECT_EQ(draw(), kTrueType);
     Ky::SetSupportTrueTypeFont(false);
-    EXPECT_FALSE(draw()) << "TrueType switched off";
+    EXPECT_EQ(draw(), kShx) << "TrueType switched off";
     Ky::SetSupportTrueTypeFont(true);
     {
         KyTmpGraphUnitCount counting;
         for (int i = 0; i < 100000; ++i)
             KyTmpGraphUnitCount::AddTrueTypeTextNum();
-        EXPECT_FALSE(draw()) << "the regeneration's TrueType texts are used up";
+        EXPECT_EQ(draw(), kShx) << "the regeneration's TrueType texts are used up";
     }
     EXPECT_FALSE(geometry().text(KcGiTextData(), style));
 }

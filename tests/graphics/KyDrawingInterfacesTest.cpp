@@ -4,16 +4,19 @@
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbDatabase.h"
+#include "SpaceData.h"
+#include "GraphUnitOpt.h"
+#include "KyDisplay.h"
 #include "KcGiCommonDraw.h"
 #include "KcGiGeometry.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
 #include "KernelData.h"
-#include "fonts/GraphUnitOptTextCalls.h"
 #include "KyForeignWorldDraw.h"
 #include "KyRecordingWorldDraw.h"
 #include "KyShxFilesManage.h"
+#include "KyStartedFonts.h"
 #include "KyTextMeasure.h"
 
 namespace
@@ -160,13 +163,34 @@ TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
     EXPECT_EQ(draw.primitives()[0].transform, turn);
     EXPECT_EQ(draw.primitives()[0].text, "ab");
 
-    // Nested, the text is placed once, by the product of the matrices.
-    KyTextCalls::Clear();
-    EXPECT_TRUE(inner.text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.25, "ab", -1, true, style, 1, 2, 3.0));
-    EXPECT_EQ(draw.primitives().size(), 1u);
-    ASSERT_EQ(KyTextCalls::All().size(), 1u);
-    EXPECT_TRUE(KyTextCalls::All()[0].hasMatrix);
-    EXPECT_EQ(KyTextCalls::All()[0].matrix, (turn * move).convertToLocalXYPlane());
+    // Nested, the text is placed once, by the product of the matrices: its
+    // unit is the unit one coordinate system of that product draws.
+    const KyStartedFonts fonts;
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    KyRecordingWorldDraw placed(nullptr, handle);
+    GraphUnitOpt& builder = *placed.recorder().GetGraphUnitOpt();
+    auto drawnBox = [&](KcGiWorldGeometryImp& geometry) {
+        EXPECT_TRUE(geometry.text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.25, "ab", -1, true, style, 1, 2, 3.0));
+        SpaceData::stuGraphUnit* unit = builder.GetLastGraphUnitData();
+        EXPECT_NE(unit, nullptr);
+        std::vector<double> box;
+        if (unit) {
+            box = {unit->dX, unit->dY, double(unit->fWidth), double(unit->fHeight)};
+            GraphUnitOpt::FreeGraphUnitStatic(unit);
+        }
+        builder.ReInitOptEnt(0);
+        return box;
+    };
+    KcGiWorldGeometryImpWithEcs placedOuter(placed.recorder(), turn, true, -2.0);
+    KcGiWorldGeometryImpWithEcs placedInner(placedOuter, move, false, 3.0);
+    // Below a wrapper, as the nested text is, so that both reach the builder.
+    KcGiWorldGeometryImpWithEcs unmoved(placed.recorder(), KcGeMatrix3d::kIdentity, true, 1.0);
+    KcGiWorldGeometryImpWithEcs product(unmoved, turn * move, false, 6.0);
+    KcGiWorldGeometryImpWithEcs turnOnly(unmoved, turn, false, 6.0);
+    const std::vector<double> nested = drawnBox(placedInner);
+    EXPECT_EQ(nested, drawnBox(product));
+    EXPECT_NE(nested, drawnBox(turnOnly));
+    KyDisplay::Release(handle);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "KyDisplayParam.h"
 #include "KyGLVBOMemPools.h"
 #include "KyVBOObject.h"
+#include "KyTestViews.h"
 #include "KyViewBase.h"
 #include "SpaceData.h"
 
@@ -122,7 +123,7 @@ TEST(SpaceDataMemPools, DestroyingOrResettingAStoreFreesEveryCollection)
 
 TEST(SpaceDataMemPools, ResettingAStoreWithAViewKeepsTheSevenMapsEmpty)
 {
-    KyViewBase view(nullptr); // a view without a window
+    KyTestView view(nullptr); // a view without a window
     SpaceData store(&view);
     fillEveryFormat(store);
     ASSERT_EQ(store.getVboMemPools().size(), 7u);
@@ -161,7 +162,7 @@ TEST(SpaceDataMemPools, ClearAllVboAnswersByViewAndWindow)
         EXPECT_TRUE(store.clearAllVBO());
         EXPECT_EQ(store.getVboMemPools().size(), 1u); // no view: nothing done
     }
-    KyViewBase view(nullptr); // a view without a window
+    KyTestView view(nullptr); // a view without a window
     SpaceData store(&view);
     EXPECT_TRUE(store.clearAllVBO());
     fillEveryFormat(store);

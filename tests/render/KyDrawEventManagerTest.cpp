@@ -14,6 +14,7 @@
 #include "KyAppFunctionAbstract.h"
 #include "KyDocBase.h"
 #include "KyDrawEventManager.h"
+#include "KyTestViews.h"
 #include "editor/KySelectionModule.h"
 #include "editor/KyThreadLocal.h"
 
@@ -132,7 +133,7 @@ struct Lifetime
 
 TEST_F(EventManagerTest, CommandEventsReachUnboundListenersAndTheirDocument)
 {
-    KyDocBase docA, docB;
+    KyTestDocBase docA(nullptr), docB(nullptr);
     std::vector<std::string> heard;
     auto record = [&heard](const char* who) {
         return [&heard, who](KyDrawEventData* data) {

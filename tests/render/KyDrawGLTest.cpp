@@ -67,7 +67,7 @@ protected:
     KyGlImage image() const { return readBackBuffer(kWidth, kHeight); }
 
     KyGlViewHarness harness;
-    KyViewBase* view = new KyViewBase(nullptr);
+    KyViewBase* view = new KyTestView(nullptr);
     KyGlTestDocument document{view};
     std::unique_ptr<KyGlPixelView> pixels;
     KyOpenGLRenderingManage* manager = nullptr;

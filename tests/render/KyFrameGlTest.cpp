@@ -60,10 +60,10 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c)
 }
 
 // A view that reads the frame's pixel when its instances are due.
-class InstanceView : public KyViewBase
+class InstanceView : public KyTestView
 {
 public:
-    InstanceView() : KyViewBase(nullptr) {}
+    InstanceView() : KyTestView(nullptr) {}
     void onDrawInstance(KyOpenGLRenderingManage*, KyViewData*, KyVBO::stuDrawParam*) override
     {
         ++instanceDraws;
@@ -317,7 +317,7 @@ TEST_F(FrameGl, NothingIsDrawnWithoutARenderingManagerOrADisplayHandle)
 {
     EventLog events(&document);
     // A window whose view made no rendering manager.
-    KyViewBase bare(nullptr);
+    KyTestView bare(nullptr);
     {
         KyOpenGLWindows orphan(&bare);
         ASSERT_TRUE(orphan.createWindow(16, 16, "", harness.parentWindow(), false, 0, 0, nullptr));

@@ -26,7 +26,7 @@ struct ProgramCacheGl : ::testing::Test
     }
 
     KyGlViewHarness harness;
-    KyViewBase* view = new KyViewBase(nullptr);
+    KyViewBase* view = new KyTestView(nullptr);
     KyGlTestDocument document{view};
     KyGLProgramCache* cache = nullptr;
 };
@@ -118,7 +118,7 @@ TEST_F(ProgramCacheGl, TheInstanceMatrixTakesFourLocationsFromItsSlot)
 
 TEST_F(ProgramCacheGl, AProgramCachedInOneContextIsMadeCurrentInAnother)
 {
-    KyViewBase* second = new KyViewBase(nullptr);
+    KyViewBase* second = new KyTestView(nullptr);
     KyGlTestDocument secondDocument(second);
     ASSERT_TRUE(harness.createView(second));
     KyGLProgram* firstPlain = cache->getGLProgram(6);

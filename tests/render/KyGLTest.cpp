@@ -141,7 +141,7 @@ protected:
     static bool shown(const KyGlImage& image, int x, int y) { return image.at(x, kHeight - 1 - y).r == 255; }
 
     KyGlViewHarness harness;
-    KyViewBase* view = new KyViewBase(nullptr);
+    KyViewBase* view = new KyTestView(nullptr);
     KyGlTestDocument document{view};
     std::unique_ptr<KyGlPixelView> pixels;
     KyOpenGLRenderingManage* manager = nullptr;

@@ -15,10 +15,10 @@
 namespace
 {
 // A view that counts what its base makes it do.
-class CountingView : public KyViewBase
+class CountingView : public KyTestView
 {
 public:
-    CountingView() : KyViewBase(nullptr) {}
+    CountingView() : KyTestView(nullptr) {}
     void onSize() override { ++sizes; }
     void onCreateOpenGL() override { ++creates; }
     void onDestroyOpenGL() override
@@ -97,7 +97,9 @@ TEST_F(ViewGl, CreateBuildsWindowManagerAndProgramsOnceAndOnDestroyTearsThemDown
     EXPECT_EQ(glfwGetCurrentContext(), nullptr) << "Create releases the context";
     EXPECT_EQ(view->Create(50, 50, "", harness.parentWindow(), false, 0, 0, nullptr), 0);
     EXPECT_EQ(view->creates, 1);
-    EXPECT_EQ(view->getWidth(), 40) << "a refused Create keeps the size of the window";
+    // A refused Create stores the size it was given and leaves the window alone.
+    EXPECT_EQ(view->getWidth(), 50);
+    EXPECT_EQ(view->getGLWindows()->getWidth(), 40);
 
     view->setSize(60, 0, 1, 2);
     EXPECT_EQ(view->sizes, 1);

@@ -100,7 +100,7 @@ TEST(KyOpenGLRenderingManage, DestroyingAnyManagerLeavesNoneCurrent)
 
 TEST(KyOpenGLRenderingManage, TextureIdsComeFromTheViewsTextureManager)
 {
-    KyViewBase view(nullptr);
+    KyTestView view(nullptr);
     const uint32_t handle = view.GetTextureManager()->allocTextureHandle("a.png");
     view.GetTextureManager()->registTexture(handle, 77);
     Manager manager(&view);

@@ -29,10 +29,10 @@ Display* glfwGetX11Display(void);
 namespace
 {
 // A view that records what its window forwards to it.
-class RecordingView : public KyViewBase
+class RecordingView : public KyTestView
 {
 public:
-    RecordingView() : KyViewBase(nullptr) {}
+    RecordingView() : KyTestView(nullptr) {}
 
     void KyOpenGlWindows_OnPaint() override
     {

@@ -88,7 +88,7 @@ protected:
     }
 
     KyGlViewHarness harness;
-    KyViewBase* view = new KyViewBase(nullptr);
+    KyViewBase* view = new KyTestView(nullptr);
     KyGlTestDocument document{view};
     std::unique_ptr<KyGLTmpSetCurrentContext> current;
     KyOpenGLRenderingManage* manager = nullptr;

@@ -10,6 +10,7 @@
 
 #include "KyDocBase.h"
 #include "KyNativeWindow.h"
+#include "KyTestViews.h"
 #include "KyViewBase.h"
 
 class KyAppFunctionAbstract;
@@ -100,15 +101,7 @@ private:
 };
 
 // A document for GL tests; it owns the view it is given.
-class KyGlTestDocument : public KyDocBase
-{
-public:
-    explicit KyGlTestDocument(KyViewBase* view)
-    {
-        SetView(view);
-        view->SetDoc(this);
-    }
-};
+using KyGlTestDocument = KyTestDocBase;
 
 // For tests of views and frames: the test thread marked as the OpenGL thread,
 // the plain application hooks installed (when none are), GLFW started and a

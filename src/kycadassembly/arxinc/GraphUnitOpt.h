@@ -17,6 +17,7 @@ class KcGeEllipArc2d;
 class KcGeMatrix2d;
 class KcGeMatrix3d;
 class KcGeNurbCurve2d;
+class KcGeVector2d;
 class KcGeVector3d;
 class KyClipPoints;
 class KyStringA;
@@ -25,6 +26,7 @@ class KyViewData;
 namespace Ky
 {
 struct stuDisplayParam;
+struct stuTrueTypeOutline;
 struct stuLineSeg;
 class KySubEntityIdArray;
 } // namespace Ky
@@ -404,19 +406,82 @@ public:
     bool TestCurrentIsDrawDashedLine(double factor) const;
 
     // ---- text ----
+    // The placement of a text of `width` and `height` at the alignment point
+    // `position`: `start` is where its baseline starts in its own frame
+    // (moved by the modes: horizontal 1 and 4 centre, 2 end; vertical 2
+    // middle, 3 top), `placement` maps that frame to the drawing: rotation
+    // about the point, then upside-down and backward mirrorings through it,
+    // the oblique shear about `start` (none within 1e-10 of 0 or 0.001 of a
+    // quarter or three-quarter turn) and last `matrix` (may be null). True.
+    static bool ComputeText(const KcGePoint2d& position, double width, int horizontalMode, int verticalMode,
+                            double height, double rotation, double oblique, bool upsideDown, bool backward,
+                            bool vertical, const KcGeMatrix2d* matrix, KcGePoint2d& start, KcGeMatrix2d& placement);
     // One line of text in the SHX fonts `fontId` and `bigFontId` at
     // `position`, placed by the graphic text modes and by `matrix` (may be
-    // null), with the current display parameters.
+    // null), with the current display parameters: one unit holding one
+    // stroke object, whatever the length of the text.
     void ShxText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
                  int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
                  double obliquingAngle, bool upsideDown, bool backward, bool vertical, const KcGeMatrix2d* matrix,
                  double value, int codePage);
     // One line of text as filled glyph outlines of the TrueType face
-    // `typeface`, placed as ShxText; `scaledHeight` is its height in view units.
+    // `typeface` (the default font when it cannot be loaded), placed as
+    // ShxText, one unit per glyph; `ignoreOblique` draws it upright;
+    // `scaledHeight` goes on to each glyph. The bold flag, charset and pitch
+    // are not read. Nothing when no character has an outline.
     void TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
                       const KyStringA& typeface, bool bold, int charset, int pitchAndFamily, double obliquingAngle,
                       double height, double rotation, double widthFactor, bool upsideDown, bool backward,
-                      bool vertical, const KcGeMatrix2d* matrix, bool flag, double scaledHeight, int codePage);
+                      bool vertical, const KcGeMatrix2d* matrix, bool ignoreOblique, double scaledHeight,
+                      int codePage);
+    // A shape, and a text, in the SHX fonts: both add nothing.
+    void ShapText(const KcGePoint2d& position, int shape, int horizontalMode, int verticalMode, int64_t fontId,
+                  int64_t bigFontId, double height, double rotation, double widthFactor, double obliquingAngle,
+                  bool upsideDown, bool backward, bool vertical, const KcGeMatrix2d* matrix);
+    void ShxTextEx(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                   int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
+                   double obliquingAngle, bool upsideDown, bool backward, bool vertical, const KcGeMatrix2d* matrix);
+    // One glyph's triangles placed by `matrix` as an area unit boxed by the
+    // glyph box under the matrix; `height` goes on as the outline width. No
+    // show test.
+    void AddTrueTypeChar(const Ky::stuTrueTypeOutline& outline, KcGeMatrix2d matrix, double height);
+
+    // The text and shape elements of complex linetypes, at `position` along
+    // `direction`: a shape when `shape` is not 0, else the text (nothing for
+    // an empty one), scaled by `scale` (x by `xScale`), turned by `rotation`
+    // and moved by the offsets along and across the direction. The stroke
+    // lists are the caller's: in drawing units (WebNew), or clipped to the
+    // store's grid. CreateComplexDashedLineText gives nothing when both font
+    // ids are 0. A glyph lookup that fails ends the element with what was built.
+    SpaceData::stuShxTextProperyUnit* CreateComplexDashedLineText(const KcGePoint2d& position, const KyStringA& text,
+                                                                  int64_t fontId, int64_t bigFontId, double scale,
+                                                                  double rotation, double xScale, double xOffset,
+                                                                  double yOffset, int shape,
+                                                                  const KcGeVector2d& direction) const;
+    SpaceData::stuShxTextProperyUnit* CreateComplexDashedLineText_New(const KcGePoint2d& position,
+                                                                      const KyStringA& text, int64_t fontId,
+                                                                      int64_t bigFontId, double scale,
+                                                                      double rotation, double xScale, double xOffset,
+                                                                      double yOffset, int shape,
+                                                                      const KcGeVector2d& direction) const;
+    SpaceData::stuUnitDoubleArray* CreateComplexDashedLineText_WebNew(const KcGePoint2d& position,
+                                                                      const KyStringA& text, int64_t fontId,
+                                                                      int64_t bigFontId, double scale,
+                                                                      double rotation, double xScale, double xOffset,
+                                                                      double yOffset, int shape,
+                                                                      const KcGeVector2d& direction) const;
+    // Whether the text (after the SHX escape rewriting) holds a double-byte
+    // character: a byte 0x81 to 0xFF followed by a byte above 0x3F.
+    static bool IsHz(const KyStringA& text);
+
+    // Whether the current primitive is shown by its display parameters.
+    bool IsPrimitiveShown() const;
+    // A unit for the logical box, as the GPU primitives request theirs;
+    // false when the store refuses it.
+    bool RequestUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2)
+    {
+        return requestUnit(unit, x1, y1, x2, y2);
+    }
 
     // Clips a drawing segment to the store's range: true with the visible
     // part in drawing coordinates, false (arguments then logical) when none is.

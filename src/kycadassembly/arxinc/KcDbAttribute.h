@@ -36,7 +36,8 @@ public:
     bool isVerifiable() const;
     bool isPreset() const;
 
-    // The text's fields, then the tag and the flags.
+    // The text's fields, then the tag, the flags and the ready-made render
+    // data.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
     // False, nothing drawn, while invisible; otherwise the text's drawing.

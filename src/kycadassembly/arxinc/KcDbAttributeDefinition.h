@@ -50,7 +50,8 @@ public:
     // Asserts write access and keeps nothing; 0.
     Kcad::ErrorStatus setFieldLength(uint16_t length);
 
-    // The text's fields, then the tag, the flags and the prompt.
+    // The text's fields, then the tag, the flags, the prompt and the
+    // ready-made render data.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
     // Draws the text with the tag in place of the string, whatever the

@@ -27,6 +27,9 @@ public:
     static constexpr uint8_t kMirroredInY = 0x02;
     // The alignment is to be computed again.
     static constexpr uint8_t kChanged = 0x04;
+    // Texts and the attributes made from them file their ready-made render
+    // data from this entity file version on.
+    static constexpr int kRenderDataFileVersion = 3;
 
     explicit KcDbTextImp(KcDbText* text);
     ~KcDbTextImp() override;

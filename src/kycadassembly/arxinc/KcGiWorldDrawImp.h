@@ -45,7 +45,7 @@ public:
     void setCurrentPostion(double x, double y) override;
     const KcGePoint3d& getCurrentPostion() const override;
     // The document of the drawing, or null.
-    KcApDocument* getKcApDocument() const;
+    virtual KcApDocument* getKcApDocument() const;
 
 private:
     KcGiWorldGeometryImp* m_geometry;

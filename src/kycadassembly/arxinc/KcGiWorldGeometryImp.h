@@ -69,8 +69,9 @@ public:
                      const KcGeVector3d& startVector, double sweepAngle) override;
     // The XY projection of the polyline.
     bool lines3d(const KcArray<KcGePoint3d>& points) override;
-    // The point's display routine, which draws through the world draw's
-    // geometry; false while no world draw has taken this geometry.
+    // The point's display routine, drawing through this geometry (put in the
+    // world draw's place for the call); false while no world draw has taken
+    // this geometry.
     bool point(const KcDbPoint& point) override;
     bool point(const KcGePoint3d& position) override;
     // The builder's chord tolerance for `radius`.
@@ -180,6 +181,9 @@ protected:
     bool TextUseStyleImp(const KcGePoint3d& position, const KcGeVector3d& normal, double rotation,
                          const char* text, const KcGiTextStyle& style, int horizontalMode, int verticalMode,
                          const KcGeMatrix2d* matrix, KcGiWorldGeometryImp* target, double scaledHeight);
+    // Both radii within 1e-10 of 0: the centre drawn as a point-like line,
+    // true. Otherwise nothing, false.
+    bool drawDegenerateEllipse(const KcGePoint3d& center, double majorRadius, double minorRadius);
     // Samples of the 3D arc, in the geometry's own coordinates.
     std::vector<KcGePoint3d> sampleCircularArc(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
                                                const KcGeVector3d& startVector, double sweepAngle) const;

@@ -25,6 +25,9 @@ public:
     KyDocArx();
     ~KyDocArx() override;
 
+    // Does nothing until the host shell's document paints its own overlays.
+    void onPaintEvent() override;
+
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;
     // lifetime: as long as the document.

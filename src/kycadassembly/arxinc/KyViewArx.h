@@ -19,6 +19,14 @@ public:
     explicit KyViewArx(KyDocBase* doc);
     ~KyViewArx() override;
 
+    // Do nothing until the document view draws its grid, UCS icon and
+    // paper sheet.
+    void invalidVboVaoEboForInstances() override;
+    void onDrawInstance(KyOpenGLRenderingManage* manager, KyViewData* viewData, KyVBO::stuDrawParam* param) override;
+    void onSize() override;
+    void onCreateOpenGL() override;
+    void onDestroyOpenGL() override;
+
     // Drops the view's OpenGL data; called when the document's database
     // clears its contents.
     void clearOpenGL();

@@ -13,6 +13,7 @@
 #include "KcArray.h"
 #include "KcGeMatrix2d.h"
 #include "KcGePoint3d.h"
+#include "KyDisplayLock.h"
 #include "KyExport.h"
 
 class KyClipPoints;
@@ -63,9 +64,10 @@ struct _kyV3F_XLINE;
 // of its addition, re-initialising or reading a drawing) only after every
 // store whose units point into it has been reset or those units removed.
 //
-// Not copied. thread: one thread at a time (the OpenGL thread while it
-// regenerates and paints, or the command thread while a jig draws); the store
-// takes no lock; its display handle carries the lock of its users.
+// Not copied. thread: a store made by a display handle takes the handle's
+// lock (KyDisplayLock) in every operation that changes it or its units,
+// exclusively, and shared in the fast-exit query; a store without a handle
+// takes none and is used by one thread at a time.
 class KYCAD_API SpaceData
 {
     friend class SpaceDataForGet;
@@ -918,11 +920,6 @@ public:
     // current, true.
     bool clearAllVBO();
 
-    // Appends every pooled unit of kind 0x29, block by block and slot by
-    // slot, to `units` (which is not emptied first); true when `units` is not
-    // empty afterwards.
-    bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
-
     // ---- per-unit hit tests (logical coordinates; rectangles ordered) ----
 
     // The unit's geometry crosses or lies inside the rectangle; the turned
@@ -1091,6 +1088,51 @@ public:
     void IncreaseRetFlagCount();
     uint32_t retFlagCount() const { return m_uiRetFlag; }
 
+    // ---- display walks (logical coordinates; under the display lock) ----
+
+    // The units of the rectangle (any corner order) for a paint: `units` is
+    // emptied and gets the head of the draw list (linked through pNext) and
+    // three nulls; `virtualHead` the head of the virtual list. A virtual unit
+    // (0x40) goes to the virtual list, except a virtual image or owner-drawn
+    // unit while `allVirtual` is false; a unit marked not displayed (0x80)
+    // never reaches the draw list. Each unit is listed once, the last found
+    // first. False when the rectangle misses the range. lifetime of the
+    // lists: until the next walk or query of the store.
+    bool GetForDisplayAndVirtual(double x1, double y1, double x2, double y2, std::vector<stuGraphUnit*>& units,
+                                 stuGraphUnit*& virtualHead, bool allVirtual);
+    // Only units neither virtual nor marked not displayed, into `units` as above.
+    bool GetForDisplayNoVirtual(double x1, double y1, double x2, double y2, std::vector<stuGraphUnit*>& units);
+    // Only virtual units, whatever their display mark; true when one was found.
+    bool GetForDisplayOnlyVirtual(double x1, double y1, double x2, double y2, stuGraphUnit*& virtualHead);
+    // Calls `visit` with each static object whose box meets the rectangle
+    // (x1 <= x2, y1 <= y2) and whose geometry crosses it, once per entity
+    // (the whole chain is stamped); with `newStamp` a new query stamp first.
+    // The callback runs under the display lock and must not wait for another
+    // thread. True.
+    bool GetForStaticObject(double x1, double y1, double x2, double y2,
+                            const std::function<void(stuGraphUnit*)>& visit, bool newStamp);
+    // Appends every pooled unit of kind 0x29, block by block and slot by
+    // slot, to `units` (which is not emptied first); true when `units` is not
+    // empty afterwards.
+    bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
+    // Files every pooled unit again after the drawing-to-logical transform
+    // changed by `matrix` (old logical to new logical): boxes are mapped,
+    // buffer-object chains take the matrix's scale as their elevation, units
+    // whose mapped box misses the range become static objects. The units keep
+    // their chains, records, paths and clip boundaries. True.
+    bool reBuildSearchSpace(const KcGeMatrix2d& matrix);
+
+    // ---- display lock ----
+
+    // The lock of the store's display handle; null for a store without one,
+    // which then takes no lock. Set once by the handle, before other threads
+    // can see the store.
+    KyDisplayLock* displayLock() const { return m_pLock; }
+    void setDisplayLock(KyDisplayLock* lock) { m_pLock = lock; }
+    // The box a unit flagged 0x20 had before it was clipped to the range, as
+    // the store keeps it for moves; false for a unit without one.
+    bool unclippedBox(const stuGraphUnit* unit, double& x1, double& y1, double& x2, double& y2) const;
+
     // ---- inspection ----
     const stuSearchSpaceUnit& rootSearchSpace() const { return m_searchSpace; }
     // Number of unit pool blocks the store has allocated.
@@ -1221,6 +1263,28 @@ private:
     MemPoolLayerMap m_memPools[7];
     std::vector<KyVBO::KyGLVBOMemPoolsBase*> m_vboMemPools;
     std::vector<MemPoolLayerMap*> m_allMemPoolsForDraw;
+    KyDisplayLock* m_pLock = nullptr;
+    // The whole box of every unit that carries flag 0x20, so that a moved
+    // unit gets back what clipping cut off.
+    struct UnclippedBox
+    {
+        double x1, y1, x2, y2;
+    };
+    std::unordered_map<const stuGraphUnit*, UnclippedBox> m_unclippedBoxes;
+    void keepUnclippedBox(const stuGraphUnit* unit, double x1, double y1, double x2, double y2);
+    void forgetUnclippedBox(const stuGraphUnit* unit);
+    // Where the display walk puts a unit that overlaps its rectangle.
+    enum class DisplayTake
+    {
+        kNone,
+        kDraw,
+        kVirtual
+    };
+    // The display walk of the three public forms: `decide` places each
+    // overlapping unit. False when the rectangle misses the range.
+    template <class Decide>
+    bool walkForDisplay(double x1, double y1, double x2, double y2, stuGraphUnit*& drawHead,
+                        stuGraphUnit*& virtualHead, Decide&& decide);
 };
 
 // While a guard lives, the hit tests treat units on hidden layers and
@@ -1241,11 +1305,17 @@ private:
 };
 
 // The first unit of a result list of a store's query; the caller walks on
-// through pNext. The units stay the store's. Not copied.
+// through pNext. The units stay the store's. The object holds the store's
+// display lock exclusively from its making to its deletion, so the list stays
+// valid and Del and Move run under that hold; delete it on the thread that
+// made it, and before waiting on another thread. Not copied.
 class KYCAD_API SpaceDataForGet
 {
 public:
-    SpaceDataForGet(SpaceData::stuGraphUnit* first, SpaceData* store) : m_pData(first), m_pSpaceData(store) {}
+    SpaceDataForGet(SpaceData::stuGraphUnit* first, SpaceData* store)
+        : m_hold(store ? store->displayLock() : nullptr), m_pData(first), m_pSpaceData(store)
+    {
+    }
     virtual ~SpaceDataForGet() = default;
     SpaceDataForGet(const SpaceDataForGet&) = delete;
     SpaceDataForGet& operator=(const SpaceDataForGet&) = delete;
@@ -1265,15 +1335,18 @@ public:
     void Move(double dx, double dy);
 
 private:
+    KyDisplayLock::Exclusive m_hold;
     SpaceData::stuGraphUnit* m_pData;
     SpaceData* m_pSpaceData;
 };
 
-// The unit a lookup by entity id found; its pNext is null. Not copied.
+// The unit a lookup by entity id found; its pNext is null. Holds the store's
+// display lock as SpaceDataForGet does. Not copied.
 class KYCAD_API SpaceDataForGetWithExdata
 {
 public:
-    SpaceDataForGetWithExdata(SpaceData::stuGraphUnit* first, SpaceData* store) : m_pData(first), m_pSpaceData(store)
+    SpaceDataForGetWithExdata(SpaceData::stuGraphUnit* first, SpaceData* store)
+        : m_hold(store ? store->displayLock() : nullptr), m_pData(first), m_pSpaceData(store)
     {
     }
     virtual ~SpaceDataForGetWithExdata() = default;
@@ -1286,6 +1359,7 @@ public:
     void Del();
 
 private:
+    KyDisplayLock::Exclusive m_hold;
     SpaceData::stuGraphUnit* m_pData;
     SpaceData* m_pSpaceData;
 };
@@ -1297,7 +1371,7 @@ private:
 // each candidate the first unit, in creation order, whose geometry passes
 // within `aperture` of the point is picked. Logical coordinates. Hidden
 // units are never picked, whatever the hide-object guard says.
-// thread: the store's thread (the candidate query stamps and relinks units).
+// The object holds the store's display lock as SpaceDataForGet does.
 // lifetime: the picked unit lives until the store frees it; the candidate
 // list until the next query of the store. Not copied.
 class KYCAD_API SpaceDataForGetPoint
@@ -1314,6 +1388,7 @@ public:
     SpaceData::stuGraphUnit* candidates() const { return m_pCandidates; }
 
 private:
+    KyDisplayLock::Exclusive m_hold;
     SpaceData::stuGraphUnit* m_pData = nullptr;
     SpaceData::stuGraphUnit* m_pCandidates = nullptr;
     SpaceData* m_pSpaceData;

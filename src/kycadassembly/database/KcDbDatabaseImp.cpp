@@ -320,6 +320,16 @@ void KcDbDatabaseImp::BulidDefaultDrawing()
 
 void KcDbDatabaseImp::ClearOpt()
 {
+    // The display handles go first: their units point into the layer
+    // records freed below.
+    if (m_document) {
+        if (KyDocBase* doc = m_document->GetDocBase()) {
+            if (auto* view = dynamic_cast<KyViewArx*>(doc->GetView()))
+                view->clearOpenGL();
+            if (KyDispalyTable* table = doc->DispalyTable())
+                table->Clear();
+        }
+    }
     // The ids are about to go with the store: their flags need no care.
     m_needUpDisplay.ids.clear();
     m_idIndex = 0;
@@ -335,14 +345,6 @@ void KcDbDatabaseImp::ClearOpt()
     m_undo = nullptr;
     delete m_sysVar;
     m_sysVar = nullptr;
-    if (m_document) {
-        if (KyDocBase* doc = m_document->GetDocBase()) {
-            if (auto* view = dynamic_cast<KyViewArx*>(doc->GetView()))
-                view->clearOpenGL();
-            if (KyDispalyTable* table = doc->DispalyTable())
-                table->Clear();
-        }
-    }
     m_pending.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "KcDbCloneIdMapping.h"
 #include "KcDbDwgFiler.h"
+#include "KcDbTextImp.h"
 #include "KcRxClass.h"
 #include "entities/KyAttributeFields.h"
 
@@ -77,10 +78,13 @@ bool KcDbAttribute::isPreset() const
 
 Kcad::ErrorStatus KcDbAttribute::dwgInFields(KcDbDwgFiler* filer)
 {
-    const Kcad::ErrorStatus status = subDwgInFields(filer);
+    Kcad::ErrorStatus status = subDwgInFields(filer);
     if (status != Kcad::eOk)
         return status;
-    return KyAttributeFields::readTagAndFlags(filer, m_tag, m_flags);
+    status = KyAttributeFields::readTagAndFlags(filer, m_tag, m_flags);
+    if (status != Kcad::eOk)
+        return status;
+    return dwgInFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
 Kcad::ErrorStatus KcDbAttribute::dwgOutFields(KcDbDwgFiler* filer) const
@@ -89,7 +93,7 @@ Kcad::ErrorStatus KcDbAttribute::dwgOutFields(KcDbDwgFiler* filer) const
     if (status != Kcad::eOk)
         return status;
     KyAttributeFields::writeTagAndFlags(filer, m_tag, m_flags);
-    return Kcad::eOk;
+    return dwgOutFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
 bool KcDbAttribute::worldDraw(KcGiWorldDraw* worldDraw)

@@ -125,7 +125,10 @@ Kcad::ErrorStatus KcDbAttributeDefinition::dwgInFields(KcDbDwgFiler* filer)
     status = KyAttributeFields::readTagAndFlags(filer, m_tag, m_flags);
     if (status != Kcad::eOk)
         return status;
-    return filer->readStringVar(m_prompt);
+    status = filer->readStringVar(m_prompt);
+    if (status != Kcad::eOk)
+        return status;
+    return dwgInFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
 Kcad::ErrorStatus KcDbAttributeDefinition::dwgOutFields(KcDbDwgFiler* filer) const
@@ -135,7 +138,7 @@ Kcad::ErrorStatus KcDbAttributeDefinition::dwgOutFields(KcDbDwgFiler* filer) con
         return status;
     KyAttributeFields::writeTagAndFlags(filer, m_tag, m_flags);
     filer->writeStringVar(m_prompt);
-    return Kcad::eOk;
+    return dwgOutFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
 bool KcDbAttributeDefinition::worldDraw(KcGiWorldDraw* worldDraw)

@@ -21,8 +21,6 @@ KcRxObject* newText()
 
 // The image of the X axis measures how a transform turns and scales a text.
 constexpr double kTransformProbeLength = 10.0;
-// Texts file their ready-made render data from this entity file version on.
-constexpr int kRenderDataFileVersion = 3;
 
 KcGePoint3d flat(const KcGePoint3d& point)
 {
@@ -292,7 +290,7 @@ Kcad::ErrorStatus KcDbText::dwgInFields(KcDbDwgFiler* filer)
     const Kcad::ErrorStatus status = subDwgInFields(filer);
     if (status != Kcad::eOk)
         return status;
-    return dwgInFieldsForExDrawingEntity(filer, kRenderDataFileVersion);
+    return dwgInFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
 Kcad::ErrorStatus KcDbText::dwgOutFields(KcDbDwgFiler* filer) const
@@ -300,7 +298,7 @@ Kcad::ErrorStatus KcDbText::dwgOutFields(KcDbDwgFiler* filer) const
     const Kcad::ErrorStatus status = subDwgOutFields(filer);
     if (status != Kcad::eOk)
         return status;
-    return dwgOutFieldsForExDrawingEntity(filer, kRenderDataFileVersion);
+    return dwgOutFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
 bool KcDbText::worldDraw(KcGiWorldDraw* worldDraw)

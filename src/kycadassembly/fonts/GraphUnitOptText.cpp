@@ -1,96 +1,151 @@
+// The builder's single-line text: placement from the alignment point, SHX
+// text as strokes and TrueType text as filled glyph outlines.
 #include "GraphUnitOpt.h"
 
+#include <cmath>
+#include <vector>
+
+#include "KcGeLinearEnt2d.h"
+#include "KcGeVector2d.h"
+#include "KernelData.h"
+#include "KyIconv.h"
+#include "KyNewText.h"
 #include "KyStringA.h"
-#include "fonts/GraphUnitOptTextCalls.h"
+#include "KyTrueTypeFontManager.h"
+#include "KyTrueTypeOutline.h"
 
 namespace
 {
-// Calls kept at most; older ones are dropped, so a long run keeps no more.
-constexpr size_t kKeptCalls = 1000;
+constexpr double kPi = 3.14159265358979323846;
+// An oblique this small, or this near a quarter or three-quarter turn, slants nothing.
+constexpr double kNoOblique = 1e-10;
+constexpr double kQuarterTurnTolerance = 0.001;
+// The length of the mirror lines through the alignment point.
+constexpr double kMirrorLineLength = 10.0;
+// The Greek capital phi sits left of its pen and advances less.
+constexpr char16_t kPhi = 0x03A6;
+constexpr double kPhiShift = 0.2;
+constexpr double kPhiStep = 0.8;
 
-std::vector<KyTextCall>& calls()
+bool slants(double oblique)
 {
-    static std::vector<KyTextCall> all;
-    return all;
-}
-
-void keep(const KyTextCall& call)
-{
-    std::vector<KyTextCall>& all = calls();
-    if (all.size() >= kKeptCalls)
-        all.erase(all.begin());
-    all.push_back(call);
-}
-
-KyTextCall placed(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
-                  const KcGeMatrix2d* matrix)
-{
-    KyTextCall call;
-    call.position = position;
-    call.text = text;
-    call.horizontalMode = horizontalMode;
-    call.verticalMode = verticalMode;
-    call.hasMatrix = matrix != nullptr;
-    if (matrix)
-        call.matrix = *matrix;
-    return call;
+    return std::fabs(oblique) > kNoOblique && std::fabs(oblique - kPi / 2) >= kQuarterTurnTolerance &&
+           std::fabs(oblique - 3 * kPi / 2) >= kQuarterTurnTolerance;
 }
 } // namespace
 
-namespace KyTextCalls
+bool GraphUnitOpt::ComputeText(const KcGePoint2d& position, double width, int horizontalMode, int verticalMode,
+                               double height, double rotation, double oblique, bool upsideDown, bool backward,
+                               bool, const KcGeMatrix2d* matrix, KcGePoint2d& start, KcGeMatrix2d& placement)
 {
-const std::vector<KyTextCall>& All()
-{
-    return calls();
-}
+    placement = KcGeMatrix2d::rotation(rotation, position);
+    const KcGeMatrix2d mirrorX =
+        KcGeMatrix2d::mirroring(KcGeLine2d(position, position + KcGeVector2d::kXAxis * kMirrorLineLength));
+    const KcGeMatrix2d mirrorY =
+        KcGeMatrix2d::mirroring(KcGeLine2d(position, position + KcGeVector2d::kYAxis * kMirrorLineLength));
+    if (upsideDown && backward)
+        placement = placement * mirrorY * mirrorX;
+    else if (upsideDown)
+        placement = placement * mirrorX;
+    else if (backward)
+        placement = placement * mirrorY;
 
-void Clear()
-{
-    calls().clear();
+    start = position;
+    if (horizontalMode == 1 || horizontalMode == 4)
+        start.x -= width / 2;
+    else if (horizontalMode == 2)
+        start.x -= width;
+    if (verticalMode == 2)
+        start.y -= height / 2;
+    else if (verticalMode == 3)
+        start.y -= height;
+
+    if (slants(oblique))
+        placement = placement * KcGeMatrix2d::shear(std::tan(oblique), 0.0, start);
+    if (matrix)
+        placement = *matrix * placement;
+    return true;
 }
-} // namespace KyTextCalls
 
 void GraphUnitOpt::ShxText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
                            int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
                            double obliquingAngle, bool upsideDown, bool backward, bool vertical,
                            const KcGeMatrix2d* matrix, double value, int codePage)
 {
-    KyTextCall call = placed(position, text, horizontalMode, verticalMode, matrix);
-    call.fontId = fontId;
-    call.bigFontId = bigFontId;
-    call.height = height;
-    call.rotation = rotation;
-    call.widthFactor = widthFactor;
-    call.obliquingAngle = obliquingAngle;
-    call.upsideDown = upsideDown;
-    call.backward = backward;
-    call.vertical = vertical;
-    call.value = value;
-    call.codePage = codePage;
-    keep(call);
+    KyNewText::KyTextStyle style;
+    style.horzMode = horizontalMode;
+    style.vertMode = verticalMode;
+    style.font = fontId;
+    style.bigFont = bigFontId;
+    style.height = height;
+    style.rotation = rotation;
+    style.widthFactor = widthFactor;
+    style.oblique = obliquingAngle;
+    style.upsideDown = upsideDown;
+    style.backward = backward;
+    style.vertical = vertical;
+    style.codePage = codePage;
+    KyNewText::KyTextDraw drawer;
+    drawer.init(text, &style, value);
+    drawer.ShxDraw(*this, position, matrix);
 }
 
 void GraphUnitOpt::TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
-                                int verticalMode, const KyStringA& typeface, bool bold, int charset,
-                                int pitchAndFamily, double obliquingAngle, double height, double rotation,
-                                double widthFactor, bool upsideDown, bool backward, bool vertical,
-                                const KcGeMatrix2d* matrix, bool flag, double scaledHeight, int codePage)
+                                int verticalMode, const KyStringA& typeface, bool, int, int, double obliquingAngle,
+                                double height, double rotation, double widthFactor, bool upsideDown, bool backward,
+                                bool vertical, const KcGeMatrix2d* matrix, bool ignoreOblique, double scaledHeight,
+                                int codePage)
 {
-    KyTextCall call = placed(position, text, horizontalMode, verticalMode, matrix);
-    call.trueType = true;
-    call.typeface = typeface;
-    call.bold = bold;
-    call.charset = charset;
-    call.pitchAndFamily = pitchAndFamily;
-    call.obliquingAngle = obliquingAngle;
-    call.height = height;
-    call.rotation = rotation;
-    call.widthFactor = widthFactor;
-    call.upsideDown = upsideDown;
-    call.backward = backward;
-    call.vertical = vertical;
-    call.flag = flag;
-    call.scaledHeight = scaledHeight;
-    call.codePage = codePage;
-    keep(call);
+    KyTTF::KyTrueTypeFontManager* manager = KernelData::get().trueTypeFontManager;
+    if (!manager)
+        return;
+    KyTTF::KyTrueTypeFont* font = manager->getTrueTypeFont(typeface);
+    if (!font || font->getAbove() <= 0.0)
+        return;
+    const double k = height / font->getAbove();
+    const double kx = k * widthFactor;
+
+    KyStringW wide;
+    KyIconv::multiByteToWideChar(text, wide, codePage, false);
+    KyNewText::KyTextIterator iterator(wide, font, nullptr, codePage);
+    std::vector<Ky::stuTrueTypeOutline> outlines;
+    double width = 0.0;
+    while (!iterator.atEnd()) {
+        const uint16_t code = iterator.nextChar();
+        if (code == 0 && iterator.atEnd())
+            break;
+        Ky::stuTrueTypeOutline outline;
+        outline.code = code;
+        if (font->getFillTriangle(code, outline) != KyResult::eOk)
+            continue;
+        outlines.push_back(outline);
+        width += kx * outline.advance[0];
+    }
+    if (outlines.empty())
+        return;
+
+    KcGePoint2d start;
+    KcGeMatrix2d placement;
+    ComputeText(position, width, horizontalMode, verticalMode, height, rotation,
+                ignoreOblique ? 0.0 : obliquingAngle, upsideDown, backward, vertical, matrix, start, placement);
+    KcGePoint2d pen = start;
+    for (const Ky::stuTrueTypeOutline& outline : outlines) {
+        const double advance = outline.advance[0];
+        const bool phi = outline.code == kPhi;
+        const double shift = phi ? kPhiShift * kx * advance : 0.0;
+        KcGeMatrix2d local;
+        local.setCoordSystem(KcGePoint2d(pen.x - shift, pen.y), KcGeVector2d(kx, 0.0), KcGeVector2d(0.0, k));
+        AddTrueTypeChar(outline, placement * local, scaledHeight);
+        pen.x += kx * advance * (phi ? kPhiStep : 1.0);
+    }
+}
+
+void GraphUnitOpt::ShapText(const KcGePoint2d&, int, int, int, int64_t, int64_t, double, double, double, double, bool,
+                            bool, bool, const KcGeMatrix2d*)
+{
+}
+
+void GraphUnitOpt::ShxTextEx(const KcGePoint2d&, const KyStringA&, int, int, int64_t, int64_t, double, double, double,
+                             double, bool, bool, bool, const KcGeMatrix2d*)
+{
 }

@@ -158,7 +158,13 @@ bool KcGiWorldGeometryImp::point(const KcDbPoint& point)
 {
     if (!m_worldDraw)
         return false;
-    return point.getKcDbPointImp()->worldDraw(*m_worldDraw, m_builder);
+    // The marker draws through the world draw's geometry: this one, for the
+    // call, whatever geometry stands in the world draw.
+    KcGiWorldGeometryImp* previous = m_worldDraw->GetGeometry();
+    m_worldDraw->SetGeometry(this);
+    const bool drawn = point.getKcDbPointImp()->worldDraw(*m_worldDraw, m_builder);
+    m_worldDraw->SetGeometry(previous);
+    return drawn;
 }
 
 bool KcGiWorldGeometryImp::point(const KcGePoint3d& position)
@@ -263,12 +269,19 @@ void KcGiWorldGeometryImp::Ellipse(const KcGePoint3d& center, double majorRadius
     if (!m_builder)
         return;
     prepareDisplayParam();
-    if (std::fabs(majorRadius) <= kZeroRadius && std::fabs(minorRadius) <= kZeroRadius) {
-        m_builder->Line(center, center);
+    if (drawDegenerateEllipse(center, majorRadius, minorRadius))
         return;
-    }
     Ky::EllipseDrawSpan(startAngle, endAngle);
     ImpEllipseArc(center, majorRadius, minorRadius, rotation, startAngle, endAngle, m_builder, nullptr, 1.0);
+}
+
+bool KcGiWorldGeometryImp::drawDegenerateEllipse(const KcGePoint3d& center, double majorRadius,
+                                                 double minorRadius)
+{
+    if (std::fabs(majorRadius) > kZeroRadius || std::fabs(minorRadius) > kZeroRadius)
+        return false;
+    m_builder->Line(center, center);
+    return true;
 }
 
 bool KcGiWorldGeometryImp::pline(const KcDbPolyline& polyline, uint32_t, uint32_t, bool flag)

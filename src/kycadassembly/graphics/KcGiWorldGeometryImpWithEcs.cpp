@@ -5,7 +5,6 @@
 #include "GraphUnitOpt.h"
 #include "KcDbPolylineImp.h"
 #include "KcGeVector2d.h"
-#include "KcGiWorldDrawImp.h"
 #include "KcRxClass.h"
 
 KCRX_DEFINE_MEMBERS(KcGiWorldGeometryImpWithEcs, "KcGiWorldGeometryImp", nullptr, true)
@@ -92,15 +91,8 @@ bool KcGiWorldGeometryImpWithEcs::lines3d(const KcArray<KcGePoint3d>& points)
 
 bool KcGiWorldGeometryImpWithEcs::point(const KcDbPoint& point)
 {
-    // The marker draws through the world draw's geometry: this one, for the call.
-    KcGiWorldDrawImp* worldDraw = GetWordDraw();
-    if (!worldDraw)
-        return false;
-    KcGiWorldGeometryImp* previous = worldDraw->GetGeometry();
-    worldDraw->SetGeometry(this);
-    const bool drawn = KcGiWorldGeometryImp::point(point);
-    worldDraw->SetGeometry(previous);
-    return drawn;
+    // The marker's lines and circle come back through this geometry.
+    return KcGiWorldGeometryImp::point(point);
 }
 
 bool KcGiWorldGeometryImpWithEcs::point(const KcGePoint3d& position)
@@ -142,6 +134,8 @@ void KcGiWorldGeometryImpWithEcs::Ellipse(const KcGePoint3d& center, double majo
     if (!builder)
         return;
     prepareDisplayParam();
+    if (drawDegenerateEllipse(m_matrix * center, majorRadius, minorRadius))
+        return;
     ImpEllipseArc(center, majorRadius, minorRadius, rotation, startAngle, endAngle, builder, &m_matrix2d, m_scale);
 }
 

@@ -2,10 +2,30 @@
 
 #include "KernelData.h"
 #include "KyBackGroundManage.h"
+#include "KyCocosMat4.h"
+#include "KyDebugText.h"
+#include "KyDisplay.h"
+#include "KyDocBase.h"
 #include "KyDrawTextureManager.h"
+#include "KyGeometryFunctions.h"
+#include "KyMessageManager.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
+#include "KyTempDrawManage.h"
+#include "KyVBOFormats.h"
+#include "KyViewData.h"
 #include "platform/KyPlatformWindow.h"
+
+namespace
+{
+constexpr int kSmallestSideReplacement = 10;
+
+KyMessageManager* messagesOf(const KyViewBase* view)
+{
+    KyDocBase* doc = view->GetDoc();
+    return doc ? doc->MsgManager() : nullptr;
+}
+} // namespace
 
 KyViewBase::KyViewBase(KyDocBase* doc)
     : m_doc(doc), m_viewColor(Ky::GetDefBkColor()), m_textureManager(new KyDrawTextureManager()),
@@ -18,17 +38,19 @@ KyViewBase::~KyViewBase()
     tearDownGL(false);
     delete m_backgroundManager;
     delete m_textureManager;
+    delete m_tempDrawManager;
 }
 
 int KyViewBase::Create(int width, int height, const std::string& name, KyNativeWindow parent, bool show, int x, int y,
                        const Ky::stuCreateKyDrawParam* param)
 {
-    if (m_window)
-        return 0;
     m_width = width;
     m_height = height;
+    if (m_window)
+        return 0;
     m_window = new KyOpenGLWindows(this);
     if (!m_window->createWindow(width, height, name, parent, show, x, y, param)) {
+        // Nothing is kept, so that a later Create may try again.
         delete m_window;
         m_window = nullptr;
         return 0;
@@ -60,6 +82,7 @@ void KyViewBase::tearDownGL(bool callHook)
         delete m_renderingManager;
         m_renderingManager = nullptr;
     }
+    KyVBO::KyVBODisableAssert noAssert;
     if (callHook)
         onDestroyOpenGL();
     m_window->glMakeNullContextCurrent_Windows();
@@ -80,8 +103,8 @@ void KyViewBase::setSize(int width, int height, int x, int y)
 {
     if (width == m_width && height == m_height)
         return;
-    m_width = width < 1 ? 10 : width;
-    m_height = height < 1 ? 10 : height;
+    m_width = width < 1 ? kSmallestSideReplacement : width;
+    m_height = height < 1 ? kSmallestSideReplacement : height;
     if (m_window)
         m_window->moveWindow(x, y, m_width, m_height);
     onSize();
@@ -103,40 +126,89 @@ bool KyViewBase::takeRepaintRequest()
     return m_repaintRequested.exchange(false);
 }
 
-void KyViewBase::onInit() {}
-
-bool KyViewBase::OnPaint(const double* /*modelView*/, const double* /*projection*/)
+void KyViewBase::onInit()
 {
-    return false;
+    if (!m_tempDrawManager)
+        m_tempDrawManager = new KyTempDrawManage(m_doc);
 }
 
-void KyViewBase::invalidVboVaoEboForInstances() {}
-
-void KyViewBase::onDrawInstance(KyOpenGLRenderingManage*, KyViewData*, KyVBO::stuDrawParam*) {}
-
-void KyViewBase::KyOpenGlWindows_OnPaint() {}
-
-void KyViewBase::handleTouchesBegin(int, int[], float[], float[]) {}
-
-void KyViewBase::handleTouchesMove(int, int[], float[], float[]) {}
-
-void KyViewBase::handleTouchesEnd(int, int[], float[], float[]) {}
-
-void KyViewBase::handleTouchesCancel(int, int[], float[], float[]) {}
-
-void KyViewBase::mouseEvent(int, int, double, double) {}
-
-int KyViewBase::keyCallback(int, int)
+bool KyViewBase::OnPaint(const double* modelView, const double* projection)
 {
-    return 0;
+    if (!m_doc || !modelView || !projection)
+        return false;
+    ky_cocos2d::Mat4 view;
+    ky_cocos2d::Mat4 project;
+    view.set(modelView);
+    project.set(projection);
+    return KyDisplay::UpdateDisplay(m_doc, m_doc->DisplayHandle(), view, project, true);
 }
 
-void KyViewBase::mouseMove(double, double) {}
+void KyViewBase::KyOpenGlWindows_OnPaint()
+{
+    void* handle = m_doc ? m_doc->DisplayHandle() : nullptr;
+    KyViewData* viewData = handle ? static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData : nullptr;
+    if (!viewData)
+        return;
+    ky_cocos2d::Mat4 view;
+    ky_cocos2d::Mat4 project;
+    KyT::KcGeMatrix3dToCoscoMat4(viewData->getModleViewMat(), view);
+    KyT::KcGeMatrix3dToCoscoMat4(viewData->getProjectionMat(), project);
+    KyDisplay::UpdateDisplay(m_doc, handle, view, project, true);
+}
 
-void KyViewBase::mouseScroll(double, double, double) {}
+bool KyViewBase::updateDisplayMatrixData(const double*, const double*)
+{
+    if (!m_doc || !m_doc->DisplayHandle()) {
+        KyT::Bug("assert(0),OnPaint hDisplay == 0");
+        return false;
+    }
+    return true;
+}
 
-void KyViewBase::onSize() {}
+void KyViewBase::handleTouchesBegin(int count, int ids[], float xs[], float ys[])
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->handleTouchesBegin(count, ids, xs, ys);
+}
 
-void KyViewBase::onCreateOpenGL() {}
+void KyViewBase::handleTouchesMove(int count, int ids[], float xs[], float ys[])
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->handleTouchesMove(count, ids, xs, ys);
+}
 
-void KyViewBase::onDestroyOpenGL() {}
+void KyViewBase::handleTouchesEnd(int count, int ids[], float xs[], float ys[])
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->handleTouchesEnd(count, ids, xs, ys);
+}
+
+void KyViewBase::handleTouchesCancel(int count, int ids[], float xs[], float ys[])
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->handleTouchesCancel(count, ids, xs, ys);
+}
+
+void KyViewBase::mouseEvent(int button, int action, double x, double y)
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->mouseEvent(button, action, x, y);
+}
+
+int KyViewBase::keyCallback(int key, int action)
+{
+    KyMessageManager* messages = messagesOf(this);
+    return messages ? int(messages->keyCallback(key, action)) : 0;
+}
+
+void KyViewBase::mouseMove(double x, double y)
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->mouseMove(x, y);
+}
+
+void KyViewBase::mouseScroll(double delta, double x, double y)
+{
+    if (KyMessageManager* messages = messagesOf(this))
+        messages->mouseScroll(x, y, delta);
+}

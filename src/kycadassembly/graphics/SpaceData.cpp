@@ -10,6 +10,7 @@
 
 #include "KyClipPoints.h"
 #include "KyDisplay.h"
+#include "KyDisplayLock.h"
 #include "KyDisplayParam.h"
 #include "KySubEntityIdArray.h"
 #include "KyViewData.h"
@@ -428,15 +429,6 @@ void SpaceData::resetRoot()
     m_searchSpace.uiIsLeaf = 0;
 }
 
-bool SpaceData::GetAllOpenGLObject(std::vector<stuGraphUnit*>& units)
-{
-    for (stuData* block = m_pDataHead; block; block = block->pNextAll)
-        for (stuGraphUnit& unit : block->units)
-            if (unit.kind() == kOpenGLObject)
-                units.push_back(&unit);
-    return !units.empty();
-}
-
 size_t SpaceData::dataBlockCount() const
 {
     size_t count = 0;
@@ -487,6 +479,7 @@ void SpaceData::freeUnitToPool(stuGraphUnit* unit)
 {
     if (unit == m_pReservedFor)
         m_pReservedFor = nullptr;
+    forgetUnclippedBox(unit);
     FreePropData(unit);
     const uint32_t index = unit->uiIndex;
     std::memset(static_cast<void*>(unit), 0, sizeof(stuGraphUnit));
@@ -527,12 +520,15 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
                                   double x1, double y1, double x2, double y2, int64_t entityId, bool usePool,
                                   stuGraphUnit* previous, bool clipToRange, bool, int addMode)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     unit = nullptr;
     m_pReservedFor = nullptr;
     if (!isFinite4(x1, y1, x2, y2))
         return false;
     bool isStatic = addMode == 2;
     bool moved = false;
+    const double wholeX1 = std::min(x1, x2), wholeY1 = std::min(y1, y2);
+    const double wholeX2 = std::max(x1, x2), wholeY2 = std::max(y1, y2);
     if (!isStatic) {
         bool inside = false;
         if (clipToRange) {
@@ -580,8 +576,10 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
     made->fWidth = float(x2 - x1);
     made->fHeight = float(y2 - y1);
     made->llEntityId = entityId;
-    if (moved)
+    if (moved) {
         made->uiFlag |= c_uiFlagClipped;
+        keepUnclippedBox(made, wholeX1, wholeY1, wholeX2, wholeY2);
+    }
     if (param && param->bVirtual)
         made->uiFlag |= c_uiFlagVirtual;
     made->pClipPoints = param ? param->pClipPoints : nullptr;
@@ -598,10 +596,13 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
                                bool usePool, stuGraphUnit* previous, bool clipAsSegment, uint32_t, bool marker,
                                bool keepClip)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     unit = nullptr;
     m_pReservedFor = nullptr;
     uint32_t flags = 0;
     uint32_t ix1, iy1, ix2, iy2;
+    const double wholeX1 = std::min(x1, x2), wholeY1 = std::min(y1, y2);
+    const double wholeX2 = std::max(x1, x2), wholeY2 = std::max(y1, y2);
     if (clipAsSegment) {
         uint8_t code1 = 0, code2 = 0;
         if (!LineClip(x1, y1, x2, y2, m_searchSpace.uiX2, m_searchSpace.uiY2, ix1, iy1, ix2, iy2, code1, code2))
@@ -666,6 +667,8 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
     }
     if (keepClip)
         made->uiFlag |= c_uiFlagKeepClip;
+    if (flags & c_uiFlagClipped)
+        keepUnclippedBox(made, wholeX1, wholeY1, wholeX2, wholeY2);
     takeSubEntityPath(made, param, subEntityId);
     if (usePool)
         m_pReservedFor = made;
@@ -875,6 +878,7 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
 
 bool SpaceData::AddGraphUnit(stuGraphUnit* unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     const double rootX1 = m_searchSpace.uiX1, rootX2 = m_searchSpace.uiX2;
     const double rootY1 = m_searchSpace.uiY1, rootY2 = m_searchSpace.uiY2;
     const bool inRange = std::min(rootX2, unit->dX + double(unit->fWidth)) > rootX1 &&
@@ -888,6 +892,7 @@ bool SpaceData::AddGraphUnit(stuGraphUnit* unit)
 
 bool SpaceData::Add(stuGraphUnit* unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     // A unit filed right after it was built has its records reserved already;
     // any other filing in between may have used them.
     const bool reserved = unit == m_pReservedFor;
@@ -1015,6 +1020,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
 
 void SpaceData::AddStaticObject(stuGraphUnit* unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     unit->pNext = m_staticObjectHead.pNext;
     if (unit->pNext)
         unit->pNext->pSearchLink = unit;
@@ -1024,6 +1030,7 @@ void SpaceData::AddStaticObject(stuGraphUnit* unit)
 
 void SpaceData::DeleteStaticObject(stuGraphUnit* unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     auto* previous = static_cast<stuGraphUnit*>(unit->pSearchLink);
     if (!previous)
         return;
@@ -1034,6 +1041,7 @@ void SpaceData::DeleteStaticObject(stuGraphUnit* unit)
 
 void SpaceData::ClearStaticObject()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     m_staticObjectHead.pNext = nullptr;
     m_staticObjectHead.pSearchLink = nullptr;
 }
@@ -1105,6 +1113,7 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
 
 void SpaceData::DelGraphUnitPriPubConnection(stuGraphUnit* unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (!unit)
         return;
     for (stuGraphUnit* each = unit; each; each = each->pPrevOfEntity)
@@ -1115,12 +1124,14 @@ void SpaceData::DelGraphUnitPriPubConnection(stuGraphUnit* unit)
 
 void SpaceData::DelPriPubConnection(stuGraphUnit* first)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (stuGraphUnit* chain = first; chain; chain = chain->pNext)
         DelGraphUnitPriPubConnection(chain);
 }
 
 void SpaceData::DelGrapUnit(stuGraphUnit*& unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (!unit || !unit->bPooled)
         return;
     stuGraphUnit* each = getEnd(unit);
@@ -1138,12 +1149,14 @@ void SpaceData::DelGrapUnit(stuGraphUnit*& unit)
 
 void SpaceData::DelGrapUnitAndPriPubConnection(stuGraphUnit*& unit)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     DelGraphUnitPriPubConnection(unit);
     DelGrapUnit(unit);
 }
 
 void SpaceData::Del(stuGraphUnit*& first)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     // A list can hold several units of one entity chain: each chain is taken
     // off the grid and freed once, and the list is read whole before anything
     // is freed, since a freed unit's links belong to the pool.
@@ -1157,6 +1170,7 @@ void SpaceData::Del(stuGraphUnit*& first)
 
 void SpaceData::Free(stuGraphUnit* unit, bool pooled, stuGraphUnit* previous)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (!unit)
         return;
     if (unit->pSubEntityIds) {
@@ -1172,6 +1186,7 @@ void SpaceData::Free(stuGraphUnit* unit, bool pooled, stuGraphUnit* previous)
         DelGrapUnit(unit);
         return;
     }
+    forgetUnclippedBox(unit);
     FreePropData(unit);
     std::free(unit);
 }
@@ -1180,6 +1195,7 @@ void SpaceData::Free(stuGraphUnit* unit, bool pooled, stuGraphUnit* previous)
 
 void SpaceData::DelAllData()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (stuData* block = m_pDataHead; block; block = block->pNextAll) {
         for (stuGraphUnit& unit : block->units)
             FreePropData(&unit);
@@ -1191,6 +1207,7 @@ void SpaceData::DelAllData()
         block->pFreeUnit = &block->units[0];
     }
     m_pDataFree = m_pDataHead;
+    m_unclippedBoxes.clear();
 }
 
 // The free lists below run in the order of the lists of all records, so that
@@ -1248,6 +1265,7 @@ void SpaceData::DelAllSearchSpace()
 
 bool SpaceData::ReSet()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     DelAllSearchSpace();
     DelAllPrivate();
     DelAllPublic();
@@ -1274,6 +1292,7 @@ void SpaceData::FreeAllData()
         block = next;
     }
     m_pDataHead = m_pDataFree = nullptr;
+    m_unclippedBoxes.clear();
 }
 
 namespace
@@ -1562,6 +1581,7 @@ void SpaceData::SetEntityDisplayDataVirtualFalg(stuGraphUnit* unit, bool isVirtu
 
 KyClipPoints* SpaceData::AllocClipPoints()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     // Renderer index lists are keyed by id, so two live boundaries must never
     // share one: after the counter wraps, ids still in use are skipped.
     uint32_t id = m_uiClipIdCount;
@@ -1593,6 +1613,7 @@ void SpaceData::ClearClipPoints()
 
 void SpaceData::clearClipPointsTempDrawData()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (KyClipPoints* clip : m_clipPoints)
         clip->clearTempDrawData();
 }

@@ -38,7 +38,7 @@ bool orderKey(const Unit* unit, int64_t& key)
 
 SpaceDataForGetPoint::SpaceDataForGetPoint(SpaceData* store, double x, double y, double aperture,
                                            const KyViewData& viewData)
-    : m_pSpaceData(store)
+    : m_hold(store ? store->displayLock() : nullptr), m_pSpaceData(store)
 {
     if (!store)
         return;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "KyClipPoints.h"
+#include "KyDisplayLock.h"
 #include "KyGLVBOMemPools.h"
 #include "KyOpenGLWindows.h"
 #include "KyViewBase.h"
@@ -83,24 +84,28 @@ void freeLayerMap(SpaceData::MemPoolLayerMap& layers, std::vector<KyVBO::KyGLVBO
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV2F_LINE>*
 SpaceData::GetMemPoolForLayerNew_kyV2F_LINE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV2F_LINE>(m_memPools[kV2FLine], m_vboMemPools, layerKey, colour, layerColor);
 }
 
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE>*
 SpaceData::GetMemPoolForLayerNew_kyV3F_LINE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV3F_LINE>(m_memPools[kV3FLine], m_vboMemPools, layerKey, colour, layerColor);
 }
 
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_POINT>*
 SpaceData::GetMemPoolForLayerNew_kyV3F_POINT(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV3F_POINT>(m_memPools[kV3FPoint], m_vboMemPools, layerKey, colour, layerColor);
 }
 
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_TRIANGLE>*
 SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV3F_TRIANGLE>(m_memPools[kV3FTriangle], m_vboMemPools, layerKey, colour,
                                                 layerColor);
 }
@@ -108,6 +113,7 @@ SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey, uint32_t colo
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE_FILL>*
 SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV3F_LINE_FILL>(m_memPools[kV3FLineFill], m_vboMemPools, layerKey, colour,
                                                  layerColor);
 }
@@ -115,87 +121,104 @@ SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey, uint32_t col
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_T2F>*
 SpaceData::GetMemPoolForLayerNew_kyV3F_T2F(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV3F_T2F>(m_memPools[kV3FT2F], m_vboMemPools, layerKey, colour, layerColor);
 }
 
 KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_XLINE>*
 SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey, uint32_t colour, const Ky::stuPixel* layerColor)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return findOrCreate<KyVBO::_kyV3F_XLINE>(m_memPools[kV3FXLine], m_vboMemPools, layerKey, colour, layerColor);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV2F_LINE(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV2FLine], layerKey);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_LINE(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV3FLine], layerKey);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_POINT(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV3FPoint], layerKey);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_TRIANGLE(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV3FTriangle], layerKey);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_LINE_FILL(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV3FLineFill], layerKey);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_T2F(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV3FT2F], layerKey);
 }
 
 SpaceData::MemPoolColorMap* SpaceData::GetMemPoolForLayerNew_kyV3F_XLINE(uint64_t layerKey)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return colourMapOf(m_memPools[kV3FXLine], layerKey);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV2F_LINE()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV2FLine], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_LINE()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV3FLine], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_POINT()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV3FPoint], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_TRIANGLE()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV3FTriangle], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_LINE_FILL()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV3FLineFill], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_T2F()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV3FT2F], m_vboMemPools);
 }
 
 void SpaceData::FreeMemPoolForLayerNew_kyV3F_XLINE()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     freeLayerMap(m_memPools[kV3FXLine], m_vboMemPools);
 }
 
 void SpaceData::InitMemPoolsNewDraw()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (MemPoolLayerMap& layers : m_memPools) {
         shapeNewMap(layers);
         m_allMemPoolsForDraw.push_back(&layers);
@@ -204,6 +227,7 @@ void SpaceData::InitMemPoolsNewDraw()
 
 void SpaceData::FreeAllMemPoolForLayerNew()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     FreeMemPoolForLayerNew_kyV2F_LINE();
     FreeMemPoolForLayerNew_kyV3F_LINE();
     FreeMemPoolForLayerNew_kyV3F_POINT();
@@ -215,6 +239,7 @@ void SpaceData::FreeAllMemPoolForLayerNew()
 
 bool SpaceData::clearAllVBO()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (!m_pView || m_vboMemPools.empty())
         return true;
     KyOpenGLWindows* window = m_pView->getGLWindows();
@@ -243,6 +268,7 @@ void SpaceData::releaseMemPools()
 
 void SpaceData::invalidVboVaoEbo()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
         pools->invalidVboVaoEbo();
     for (KyClipPoints* clip : m_clipPoints)
@@ -259,12 +285,14 @@ bool SpaceData::isHaveDirtyDataInMemPools()
 
 void SpaceData::clearGlBuffer(bool onlyDirty)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
         pools->clearGlBuffer(onlyDirty);
 }
 
 void SpaceData::reLoadAllGlBuffer(bool onlyDirty, bool resident)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
         pools->reLoadGlBuffer(onlyDirty, resident);
 }
@@ -283,6 +311,7 @@ void SpaceData::getMemPoolsTestParam(uint32_t& capacity, uint32_t& used, uint32_
 
 bool SpaceData::reSetDrawStatus()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     for (KyVBO::KyGLVBOMemPoolsBase* pools : m_vboMemPools)
         pools->resetDrawStamps();
     return false;

@@ -1,5 +1,6 @@
 // The store's region queries: the rectangle walk over the grid, its candidate
-// tests, query stamps, result objects and the hide-object guard.
+// tests, the display walks of a paint, query stamps, result objects and the
+// hide-object guard.
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "KyBase.h"
+#include "KyDisplayLock.h"
 #include "KcGePoint2d.h"
 #include "KyNumeric.h"
 #include "KyWindowsSelectResult.h"
@@ -347,6 +349,7 @@ bool SpaceData::Get(const std::vector<KcGePoint2d>& polygon, stuGraphUnit*& head
 
 SpaceDataForGet* SpaceData::Get(const std::vector<KcGePoint2d>& polygon, GetFlag mode)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (polygon.size() < 3 || (mode != kGetCrossPolyline && mode != kGetWindowPolyline))
         return nullptr;
     stuGraphUnit* head = nullptr;
@@ -403,6 +406,7 @@ bool SpaceData::IsNeedGetForRotationSubEntity(double minX, double minY, double m
 bool SpaceData::GetSubEntity(double x1, double y1, double x2, double y2, stuGraphUnit*& head, GetFlag mode,
                              uint32_t kindFilter)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     return walkQuery(x1, y1, x2, y2, head, [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
         // Units of other kinds are passed over unstamped.
         if (kindFilter != 0 && kindFilter != (unit->uiFlag & c_uiFlagKindMask))
@@ -414,6 +418,7 @@ bool SpaceData::GetSubEntity(double x1, double y1, double x2, double y2, stuGrap
 bool SpaceData::GetForRotationSubEntity(double x1, double y1, double x2, double y2, double angle,
                                         stuGraphUnit*& head, GetFlag mode, uint32_t kindFilter)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     TurnedQuery q = turnQuery(x1, y1, x2, y2, angle);
     const double* t = q.turned;
     return walkQuery(q.walk[0], q.walk[1], q.walk[2], q.walk[3], head,
@@ -428,6 +433,7 @@ bool SpaceData::GetForRotationSubEntity(double x1, double y1, double x2, double 
 SpaceDataForGet* SpaceData::Get(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
                                 uint32_t kindFilter)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     stuGraphUnit* head = nullptr;
     const bool found = KyT::IsZero(angle, KyBase::kDblEpsilon)
                            ? Get(x1, y1, x2, y2, head, mode, kindFilter)
@@ -438,6 +444,7 @@ SpaceDataForGet* SpaceData::Get(double x1, double y1, double x2, double y2, GetF
 SpaceDataForGet* SpaceData::GetSubEntity(double x1, double y1, double x2, double y2, GetFlag mode, double angle,
                                          uint32_t kindFilter)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     stuGraphUnit* head = nullptr;
     const bool found = KyT::IsZero(angle, KyBase::kDblEpsilon)
                            ? GetSubEntity(x1, y1, x2, y2, head, mode, kindFilter)
@@ -450,6 +457,7 @@ SpaceDataForGet* SpaceData::GetSubEntity(double x1, double y1, double x2, double
 bool SpaceData::IsNeedGetMultiThread(double minX, double minY, double maxX, double maxY, stuGraphUnit* unit,
                                      GetFlag mode, std::set<stuGraphUnit*>* seen)
 {
+    KyDisplayLock::Shared hold(m_pLock);
     if (!boxOverlaps(unit, minX, minY, maxX, maxY))
         return false;
     auto insertChain = [&] { forChain(unit, [&](stuGraphUnit* member) { seen->insert(member); }); };
@@ -490,6 +498,7 @@ bool SpaceData::GetForFastExitWhenMessageHelp(double x1, double y1, double x2, d
                                               std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter,
                                               stuDiGui*& work)
 {
+    KyDisplayLock::Shared hold(m_pLock);
     work = nullptr;
     if (!orderAndMeetRange(x1, y1, x2, y2))
         return false;
@@ -565,6 +574,7 @@ bool SpaceData::GetForFastExitWhenMessage(double x1, double y1, double x2, doubl
                                           const std::function<void(stuGraphUnit*)>& hit,
                                           std::set<stuGraphUnit*>& seen, bool groupEntity, uint32_t kindFilter)
 {
+    KyDisplayLock::Shared hold(m_pLock);
     // What is left of the work list is freed however the walk ends, also
     // when the caller's callback throws.
     struct OwnWorkList
@@ -636,6 +646,7 @@ int SpaceData::IsNeedGet_New_WindowsSelectResult(double minX, double minY, doubl
 
 bool SpaceData::IsAllInRect(double x1, double y1, double x2, double y2, KyWindowsSelectResult* result)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (!orderAndMeetRange(x1, y1, x2, y2))
         return false;
     const double minX = clampToRange(x1), minY = clampToRange(y1);
@@ -648,6 +659,7 @@ bool SpaceData::IsAllInRect(double x1, double y1, double x2, double y2, KyWindow
 
 bool SpaceData::IsAllFenceSelect(const KcGeMatrix2d* rotation, const KcArray<KcGePoint3d>* fence)
 {
+    KyDisplayLock::Shared hold(m_pLock);
     return anyPooledUnit(m_pDataHead, [&](stuGraphUnit* unit) { return IsFenceSelect(unit, rotation, fence); });
 }
 
@@ -665,6 +677,7 @@ bool SpaceData::IsNeedGetForFenceSelect(double minX, double minY, double maxX, d
 
 SpaceDataForGetWithExdata* SpaceData::GetWithExdata(int64_t entityId)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     stuGraphUnit* found = nullptr;
     anyPooledUnit(m_pDataHead, [&](stuGraphUnit* unit) {
         if (getMainEntityId(unit) != entityId)
@@ -680,6 +693,7 @@ SpaceDataForGetWithExdata* SpaceData::GetWithExdata(int64_t entityId)
 
 bool SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId, stuGraphUnit*& head)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (!orderAndMeetRange(x1, y1, x2, y2))
         return false;
     const double minX = clampToRange(x1), minY = clampToRange(y1);
@@ -745,6 +759,7 @@ bool SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_
 
 SpaceDataForGetWithExdata* SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_t entityId)
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     stuGraphUnit* head = nullptr;
     if (!GetWithExdata(x1, y1, x2, y2, entityId, head))
         return nullptr;
@@ -755,6 +770,7 @@ SpaceDataForGetWithExdata* SpaceData::GetWithExdata(double x1, double y1, double
 
 void SpaceData::IncreaseRetFlagCount()
 {
+    KyDisplayLock::Exclusive hold(m_pLock);
     if (m_uiRetFlag >= c_uiRetFlagMaxConnt) {
         m_uiRetFlag = c_uiRetFlagMinCount;
         for (stuData* block = m_pDataHead; block; block = block->pNextAll) {
@@ -819,4 +835,95 @@ void SpaceDataForGetWithExdata::Del()
     if (m_pSpaceData)
         m_pSpaceData->Del(m_pData);
     m_pData = nullptr;
+}
+
+// ---------------------------------------------------------------- display walks
+
+template <class Decide>
+bool SpaceData::walkForDisplay(double x1, double y1, double x2, double y2, stuGraphUnit*& drawHead,
+                               stuGraphUnit*& virtualHead, Decide&& decide)
+{
+    drawHead = nullptr;
+    virtualHead = nullptr;
+    if (!orderAndMeetRange(x1, y1, x2, y2))
+        return false;
+    // The grid walk collects the draw list; virtual units are put in front
+    // of their own list on the way. Every unit met is stamped, taken or not.
+    walkQuery(x1, y1, x2, y2, drawHead, [&](double minX, double minY, double maxX, double maxY, stuGraphUnit* unit) {
+        stamp(unit);
+        if (!boxOverlaps(unit, minX, minY, maxX, maxY))
+            return false;
+        switch (decide(unit)) {
+        case DisplayTake::kDraw:
+            return true;
+        case DisplayTake::kVirtual:
+            unit->pNext = virtualHead;
+            virtualHead = unit;
+            return false;
+        default:
+            return false;
+        }
+    });
+    return true;
+}
+
+namespace
+{
+void putDrawList(std::vector<SpaceData::stuGraphUnit*>& units, SpaceData::stuGraphUnit* drawHead)
+{
+    units.assign({drawHead, nullptr, nullptr, nullptr});
+}
+
+bool isVirtualUnit(const SpaceData::stuGraphUnit* unit)
+{
+    return (unit->uiFlag & SpaceData::c_uiFlagVirtual) != 0;
+}
+
+bool isNotDisplayed(const SpaceData::stuGraphUnit* unit)
+{
+    return (unit->uiFlag & SpaceData::c_uiFlagNotDisplay) != 0;
+}
+} // namespace
+
+bool SpaceData::GetForDisplayAndVirtual(double x1, double y1, double x2, double y2,
+                                        std::vector<stuGraphUnit*>& units, stuGraphUnit*& virtualHead,
+                                        bool allVirtual)
+{
+    KyDisplayLock::Exclusive hold(m_pLock);
+    units.clear();
+    stuGraphUnit* drawHead = nullptr;
+    const bool inRange = walkForDisplay(x1, y1, x2, y2, drawHead, virtualHead, [&](const stuGraphUnit* unit) {
+        // Images and owner-drawn units stay on screen while only part of the
+        // drawing is shown as virtual.
+        const uint32_t kind = unit->kind();
+        const bool drawnAnyway = !allVirtual && (kind == kImage || kind == kOwnerDraw);
+        if (isVirtualUnit(unit) && !drawnAnyway)
+            return DisplayTake::kVirtual;
+        return isNotDisplayed(unit) ? DisplayTake::kNone : DisplayTake::kDraw;
+    });
+    putDrawList(units, drawHead);
+    return inRange;
+}
+
+bool SpaceData::GetForDisplayNoVirtual(double x1, double y1, double x2, double y2, std::vector<stuGraphUnit*>& units)
+{
+    KyDisplayLock::Exclusive hold(m_pLock);
+    units.clear();
+    stuGraphUnit* drawHead = nullptr;
+    stuGraphUnit* virtualHead = nullptr;
+    const bool inRange = walkForDisplay(x1, y1, x2, y2, drawHead, virtualHead, [](const stuGraphUnit* unit) {
+        return isVirtualUnit(unit) || isNotDisplayed(unit) ? DisplayTake::kNone : DisplayTake::kDraw;
+    });
+    putDrawList(units, drawHead);
+    return inRange;
+}
+
+bool SpaceData::GetForDisplayOnlyVirtual(double x1, double y1, double x2, double y2, stuGraphUnit*& virtualHead)
+{
+    KyDisplayLock::Exclusive hold(m_pLock);
+    stuGraphUnit* drawHead = nullptr;
+    walkForDisplay(x1, y1, x2, y2, drawHead, virtualHead, [](const stuGraphUnit* unit) {
+        return isVirtualUnit(unit) ? DisplayTake::kVirtual : DisplayTake::kNone;
+    });
+    return virtualHead != nullptr;
 }

@@ -5,6 +5,7 @@
 #include "KcDbDatabaseImp.h"
 #include "KcDbHostApplicationServices.h"
 #include "KyDabebaseSystemVariable.h"
+#include "KyDispalyTable.h"
 #include "KyStringA.h"
 #include "KyViewArx.h"
 #include "resbuf.h"
@@ -28,18 +29,21 @@ private:
 };
 } // namespace
 
-KyDocArx::KyDocArx() : m_services(new KcDbHostApplicationServices())
+KyDocArx::KyDocArx() : KyDocBase(new KyViewArx(nullptr)), m_services(new KcDbHostApplicationServices())
 {
-    SetView(new KyViewArx(this));
     m_apDoc.reset(new KyArxApDocument(this, m_services->workingDatabase()));
     m_services->workingDatabase()->getImpDatabase()->SetDocument(m_apDoc.get());
 }
 
 KyDocArx::~KyDocArx()
 {
+    // The display handles' units point into the drawing's layer records.
+    DispalyTable()->Clear();
     m_services->workingDatabase()->getImpDatabase()->SetDocument(nullptr);
     m_services.reset();
 }
+
+void KyDocArx::onPaintEvent() {}
 
 KcDbDatabase& KyDocArx::DataBase() const
 {

@@ -6,6 +6,7 @@
 
 #include "GraphUnitOpt.h"
 #include "Ky3d.h"
+#include "KyDisplayLock.h"
 #include "KyDisplayParam.h"
 #include "KyGLVBOMemPools.h"
 #include "KyViewData.h"
@@ -228,6 +229,9 @@ void* KyVBOObjectAssistSetValue::allocate(unsigned count, SpaceData* store, uint
 {
     if (pools || !object)
         return nullptr;
+    // Allocating may grow or compact a pool whose other units other threads
+    // are querying.
+    KyDisplayLock::Exclusive hold(store ? store->displayLock() : nullptr);
     return object->allocVertices(count, store, colourWord, layerKey, &pools);
 }
 

@@ -13,3 +13,13 @@ void KyViewArx::regenOpenGLInstance(const KcDbObjectId& blockId, bool allReferen
 {
     m_regenInstanceCalls.emplace_back(blockId, allReferences);
 }
+
+void KyViewArx::invalidVboVaoEboForInstances() {}
+
+void KyViewArx::onDrawInstance(KyOpenGLRenderingManage*, KyViewData*, KyVBO::stuDrawParam*) {}
+
+void KyViewArx::onSize() {}
+
+void KyViewArx::onCreateOpenGL() {}
+
+void KyViewArx::onDestroyOpenGL() {}

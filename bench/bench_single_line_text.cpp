@@ -1,0 +1,106 @@
+// What drawing single-line texts into a view's store costs: 10,000 texts of
+// 20 characters each, filed into one store by the regeneration builder, in
+// the real unifont kst32b.shx (strokes, one unit per text) and in DejaVu Sans
+// (triangles, one unit per character). Each run files into a new store,
+// made and released outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "GraphUnitOpt.h"
+#include "KcGePoint2d.h"
+#include "KernelData.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KyShxFilesManage.h"
+#include "KyTrueTypeFontManager.h"
+
+namespace
+{
+constexpr int kTextCount = 10000;
+const char kText[] = "Single line text #20";
+static_assert(sizeof(kText) == 21, "twenty characters");
+
+// An engine folder holding the two fonts, with started font managers; the
+// fonts are those of ../shared/data and of fonts-dejavu-core.
+class TextFonts
+{
+public:
+    TextFonts()
+    {
+        namespace fs = std::filesystem;
+        m_folder = fs::temp_directory_path() / ("ky_bench_text_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(m_folder / "fonts");
+        std::error_code ec;
+        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/kst32b.shx", m_folder / "fonts/kst32b.shx", ec);
+        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_folder / "fonts/DejaVuSans.ttf", ec);
+        Ky::SetDllPath((m_folder.string() + "/").c_str());
+        Ky::setDefaultTrueTypeFontFile("DejaVuSans.ttf");
+        KernelData::get().load();
+        KernelData::get().trueTypeFontManager->AddFontAliasName("DejaVu Sans", "DejaVuSans.ttf");
+        shx = KernelData::get().shxFilesManager->LoadShxFile("kst32b", false, false, nullptr, nullptr);
+    }
+    ~TextFonts()
+    {
+        KernelData::get().release();
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+    int64_t shx = 0;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+TextFonts& fonts()
+{
+    static TextFonts started;
+    return started;
+}
+
+template <typename Draw>
+void drawTexts(benchmark::State& state, Draw draw)
+{
+    Ky::stuDisplayParam param;
+    for (auto _ : state) {
+        state.PauseTiming();
+        void* handle = KyDisplay::InitDisplay(nullptr);
+        state.ResumeTiming();
+        {
+            GraphUnitOptForSearchSpace builder(handle);
+            builder.SetDisplayParam(&param);
+            for (int i = 0; i < kTextCount; ++i)
+                draw(builder, KcGePoint2d(double(i % 100) * 30.0, double(i / 100) * 3.0));
+        }
+        state.PauseTiming();
+        KyDisplay::Release(handle);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kTextCount);
+}
+
+void BM_ShxTexts(benchmark::State& state)
+{
+    const int64_t font = fonts().shx;
+    if (!font) {
+        state.SkipWithError("kst32b.shx is not in ../shared/data");
+        return;
+    }
+    drawTexts(state, [font](GraphUnitOpt& builder, const KcGePoint2d& at) {
+        builder.ShxText(at, kText, 0, 0, font, 0, 2.5, 0.0, 1.0, 0.0, false, false, false, nullptr, 0.0, 0);
+    });
+}
+BENCHMARK(BM_ShxTexts)->Unit(benchmark::kMillisecond);
+
+void BM_TrueTypeTexts(benchmark::State& state)
+{
+    fonts();
+    drawTexts(state, [](GraphUnitOpt& builder, const KcGePoint2d& at) {
+        builder.TrueTypeText(at, kText, 0, 0, "DejaVu Sans", false, 0, 0, 0.0, 2.5, 0.0, 1.0, false, false, false,
+                             nullptr, false, 0.0, 0);
+    });
+}
+BENCHMARK(BM_TrueTypeTexts)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include "KyExport.h"
+
+class KyDocBase;
+
+// The message strategy of a document while no command runs. The least the
+// document base needs: it only knows its document. thread: the host's.
+class KYCAD_API KcWaitMsgProcStrategy
+{
+public:
+    explicit KcWaitMsgProcStrategy(KyDocBase* doc) : m_doc(doc) {}
+    virtual ~KcWaitMsgProcStrategy() = default;
+    KcWaitMsgProcStrategy(const KcWaitMsgProcStrategy&) = delete;
+    KcWaitMsgProcStrategy& operator=(const KcWaitMsgProcStrategy&) = delete;
+    KyDocBase* document() const { return m_doc; }
+
+private:
+    KyDocBase* m_doc;
+};
+
+// The message strategy of a document while a command runs. The least the
+// document base needs: it only knows its document. thread: the host's.
+class KYCAD_API KcRuningMsgProcStrategy
+{
+public:
+    explicit KcRuningMsgProcStrategy(KyDocBase* doc) : m_doc(doc) {}
+    virtual ~KcRuningMsgProcStrategy() = default;
+    KcRuningMsgProcStrategy(const KcRuningMsgProcStrategy&) = delete;
+    KcRuningMsgProcStrategy& operator=(const KcRuningMsgProcStrategy&) = delete;
+    KyDocBase* document() const { return m_doc; }
+
+private:
+    KyDocBase* m_doc;
+};
+
+// The message manager of a document, to which its view passes every input
+// event. The least the document and view bases need: it owns its two
+// strategies and consumes no event yet (every input operation answers 0).
+// Not copied. thread: the host's.
+class KYCAD_API KyMessageManager
+{
+public:
+    // Takes ownership of both strategies (either may be null).
+    KyMessageManager(KcWaitMsgProcStrategy* waiting, KcRuningMsgProcStrategy* running, KyDocBase* doc);
+    virtual ~KyMessageManager();
+    KyMessageManager(const KyMessageManager&) = delete;
+    KyMessageManager& operator=(const KyMessageManager&) = delete;
+
+    // Non-zero when the event was consumed.
+    virtual int64_t handleTouchesBegin(int count, int ids[], float xs[], float ys[]);
+    virtual int64_t handleTouchesMove(int count, int ids[], float xs[], float ys[]);
+    virtual int64_t handleTouchesEnd(int count, int ids[], float xs[], float ys[]);
+    virtual int64_t handleTouchesCancel(int count, int ids[], float xs[], float ys[]);
+    virtual int64_t mouseEvent(int button, int action, double x, double y);
+    virtual int64_t mouseMove(double x, double y);
+    virtual int64_t mouseScroll(double x, double y, double delta);
+    virtual int64_t keyCallback(int key, int action);
+
+    KyDocBase* document() const { return m_doc; }
+    KcWaitMsgProcStrategy* waitStrategy() const { return m_waiting; }
+    KcRuningMsgProcStrategy* runningStrategy() const { return m_running; }
+
+private:
+    KcWaitMsgProcStrategy* m_waiting;
+    KcRuningMsgProcStrategy* m_running;
+    KyDocBase* m_doc;
+};
