@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "../database/KyEngineFixture.h"
@@ -9,13 +10,17 @@
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"
 #include "KcDbPolyline.h"
+#include "KcDbPolylineImp.h"
+#include "KcGeCircArc2d.h"
 #include "KcGeMatrix3d.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImpWithEcs.h"
 #include "Ky3d.h"
 #include "KyDisplay.h"
+#include "KyDisplayParam.h"
 #include "KyDrawTextureManager.h"
 #include "KyPolylineTestSupport.h"
+#include "KyTmpGraphUnitCount.h"
 #include "KyVBOObject.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
@@ -91,12 +96,15 @@ TEST_F(PolylineDraw, ArcsBreakTheRunAndDrawAsArcs)
     expectBox(2, KcGePoint2d(10, 0), KcGePoint2d(20, 0));
     clear();
 
-    // An arc between coincident points is a dot; one vertex draws nothing.
-    auto dot = makePolyline({{3, 4, 0, 0.5}, {3, 4}});
-    draw(*dot);
-    ASSERT_EQ(builder.received.size(), 1u);
-    expectBox(0, KcGePoint2d(3, 4), KcGePoint2d(3, 4));
-    clear();
+    // An arc between coincident points is a dot, wide or not; one vertex
+    // draws nothing.
+    for (double width : {-1.0, 2.0}) {
+        auto dot = makePolyline({{3, 4, 0, 0.5, width, width}, {3, 4}});
+        draw(*dot);
+        ASSERT_EQ(builder.received.size(), 1u) << width;
+        expectBox(0, KcGePoint2d(3, 4), KcGePoint2d(3, 4));
+        clear();
+    }
     auto single = makePolyline({{3, 4}});
     draw(*single);
     EXPECT_TRUE(builder.received.empty());
@@ -118,6 +126,22 @@ TEST_F(PolylineDraw, ThePlaneOfTheNormalAndTheCoordinateSystemPlaceTheDrawing)
     draw(*polyline);
     ASSERT_EQ(builder.received.size(), 2u);
     expectBox(0, KcGePoint2d(-3, 0), KcGePoint2d(-1, 2));
+}
+
+TEST_F(PolylineDraw, WideSegmentsArePlacedByTheCoordinateSystem)
+{
+    // A band 2 wide from (0, 0) to (10, 0) and a wide half circle on to
+    // (20, 0), moved by (100, 50) and drawn at twice the size.
+    auto polyline = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, -1, 2, 2}, {20, 0}});
+    const KcGeMatrix3d placing =
+        KcGeMatrix3d::translation(KcGeVector3d(100, 50, 0)) * KcGeMatrix3d::scaling(2.0, KcGePoint3d(0, 0, 0));
+    KcGiWorldGeometryImpWithEcs placed(*drawing.GetWorldGeometry(), placing, true, 2.0);
+    EXPECT_TRUE(placed.pline(*polyline, 0, 0, false));
+    ASSERT_EQ(builder.received.size(), 3u) << "the band, the arc's band and its centre arc";
+    expectBox(0, KcGePoint2d(100, 48), KcGePoint2d(120, 52), 0.01);
+    // The arc is sampled as finely as its size on screen asks, which on this
+    // small view leaves chords below the top.
+    expectBox(1, KcGePoint2d(118, 50), KcGePoint2d(142, 62), 0.7);
 }
 
 TEST_F(PolylineDraw, InThreeDimensionalModeRunsKeepTheirHeight)
@@ -153,5 +177,186 @@ TEST_F(PolylineDraw, InThreeDimensionalModeRunsKeepTheirHeight)
     ASSERT_FALSE(raised3d.empty());
     EXPECT_NE(raised3d, flat3d) << "3-D runs carry the vertices' z";
     EXPECT_EQ(raised2d, flat2d) << "plane runs do not";
+}
+using Vertex = KcDbPolylineImp::stuVertex;
+
+void expectOutline(const KcArray<KcGePoint2d>& got, std::initializer_list<KcGePoint2d> expected)
+{
+    ASSERT_EQ(got.length(), int32_t(expected.size()));
+    int32_t i = 0;
+    for (const KcGePoint2d& e : expected) {
+        EXPECT_NEAR(got[i].x, e.x, 1e-9) << "point " << i;
+        EXPECT_NEAR(got[i].y, e.y, 1e-9) << "point " << i;
+        ++i;
+    }
+}
+
+// The outline of segment `index` of the polyline as the drawing cuts it.
+KcDbPolylineImp::stuWideOutline lineOutline(const KcDbPolyline& polyline, uint32_t index)
+{
+    const KcDbPolylineImp& imp = *polyline.getKcDbPolylineImp();
+    const uint32_t count = imp.numVerts();
+    const bool closed = imp.isClosed();
+    const Vertex* d = imp.vertexAt(index);
+    const Vertex* p3 = imp.vertexAt((index + 1) % count);
+    const Vertex* previous = index > 0 ? imp.vertexAt(index - 1) : (closed ? imp.vertexAt(count - 1) : nullptr);
+    const Vertex* next = index + 2 < count || closed ? imp.vertexAt((index + 2) % count) : nullptr;
+    KcDbPolylineImp::stuWideOutline outline;
+    EXPECT_TRUE(KcDbPolylineImp::buildWideLineOutline(*d, *p3, previous, next, nullptr, 1.0, outline));
+    return outline;
+}
+
+TEST(PolylineWideOutline, StraightSegmentsAreCutAgainstTheirWideNeighbours)
+{
+    auto band = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0}});
+    expectOutline(lineOutline(*band, 0).outline, {{0, 1}, {10, 1}, {10, -1}, {0, -1}});
+    EXPECT_EQ(lineOutline(*band, 0).width, 2.0);
+    auto wedge = makePolyline({{0, 0, 0, 0, 0, 2}, {10, 0}});
+    expectOutline(lineOutline(*wedge, 0).outline, {{0, 0}, {10, 1}, {10, -1}});
+
+    auto corner = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, 0, 2, 2}, {10, 10, 0, 0, 2, 2}});
+    expectOutline(lineOutline(*corner, 0).outline, {{0, 1}, {9, 1}, {11, -1}, {0, -1}});
+    expectOutline(lineOutline(*corner, 1).outline, {{9, 1}, {9, 10}, {11, 10}, {11, -1}});
+
+    // Turning back by less than 0.262 rad, or going straight on: square ends.
+    auto back = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, 0, 2, 2}, {0, 1, 0, 0, 2, 2}});
+    expectOutline(lineOutline(*back, 0).outline, {{0, 1}, {10, 1}, {10, -1}, {0, -1}});
+    auto straight = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, 0, 2, 2}, {20, 0.01, 0, 0, 2, 2}});
+    expectOutline(lineOutline(*straight, 0).outline, {{0, 1}, {10, 1}, {10, -1}, {0, -1}});
+
+    // The closed square's first segment is mitred against the closing one.
+    auto square = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, 0, 2, 2}, {10, 10, 0, 0, 2, 2}, {0, 10, 0, 0, 2, 2}},
+                               true);
+    expectOutline(lineOutline(*square, 0).outline, {{1, 1}, {9, 1}, {11, -1}, {-1, -1}});
+}
+
+TEST(PolylineWideOutline, ArcBandsClampToTheCentre)
+{
+    // A semicircle of radius 5 with widths 20, clamped to 10: the inner edge
+    // is the centre, which starts the outline.
+    const KcGeCircArc2d semicircle(KcGePoint2d(0, 0), KcGePoint2d(10, 0), 1.0, false);
+    KcDbPolylineImp::stuWideOutline band;
+    ASSERT_TRUE(KcDbPolylineImp::buildWideArcOutline(semicircle, 10, 10, 0.01, nullptr, band));
+    ASSERT_GT(band.outline.length(), 3);
+    EXPECT_NEAR(band.outline[0].x, 5, 1e-9);
+    EXPECT_NEAR(band.outline[0].y, 0, 1e-9);
+    for (int32_t i = 1; i < band.outline.length(); ++i)
+        EXPECT_NEAR(band.outline[i].distanceTo(KcGePoint2d(5, 0)), 10, 1e-6) << i;
+
+    // A narrower band has an outer and an inner edge, tapering from 2 to 4.
+    KcDbPolylineImp::stuWideOutline taper;
+    ASSERT_TRUE(KcDbPolylineImp::buildWideArcOutline(semicircle, 2, 4, 0.01, nullptr, taper));
+    const int32_t n = taper.outline.length();
+    EXPECT_NEAR(taper.outline[0].distanceTo(KcGePoint2d(5, 0)), 6, 1e-6);
+    EXPECT_NEAR(taper.outline[n / 2 - 1].distanceTo(KcGePoint2d(5, 0)), 7, 1e-6);
+    EXPECT_NEAR(taper.outline[n / 2].distanceTo(KcGePoint2d(5, 0)), 3, 1e-6);
+    EXPECT_NEAR(taper.outline[n - 1].distanceTo(KcGePoint2d(5, 0)), 4, 1e-6);
+}
+
+TEST_F(PolylineDraw, WideDashesBecomeOneFilledPieceEach)
+{
+    Ky::stuDisplayParam param;
+    param.aryDash = {4, -2};
+    param.dMaxSpace = 2;
+    builder.SetDisplayParam(&param);
+    KcDbPolylineImp::stuWideDashes dashes;
+    ASSERT_TRUE(KcDbPolylineImp::buildDashedWideLine(KcGePoint2d(0, 0), KcGePoint2d(10, 0), 2, 2, builder, nullptr,
+                                                     dashes));
+    ASSERT_EQ(dashes.pieces.size(), 2u);
+    const KcGePoint2d expected[2][4] = {{{4, 1}, {4, -1}, {0, -1}, {0, 1}}, {{10, 1}, {10, -1}, {6, -1}, {6, 1}}};
+    for (size_t p = 0; p < 2; ++p)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(dashes.pieces[p].points[c].x, expected[p][c].x, 1e-9) << p << " " << c;
+            EXPECT_NEAR(dashes.pieces[p].points[c].y, expected[p][c].y, 1e-9) << p << " " << c;
+        }
+    EXPECT_NEAR(dashes.boxMin.y, -1, 1e-9);
+    EXPECT_NEAR(dashes.boxMax.x, 10, 1e-9);
+
+    // Tapered: the pieces follow the edges.
+    KcDbPolylineImp::stuWideDashes tapered;
+    ASSERT_TRUE(KcDbPolylineImp::buildDashedWideLine(KcGePoint2d(0, 0), KcGePoint2d(10, 0), 0, 2, builder, nullptr,
+                                                     tapered));
+    ASSERT_EQ(tapered.pieces.size(), 2u);
+    EXPECT_NEAR(tapered.pieces[0].points[0].y, 0.4, 1e-9);
+    EXPECT_NEAR(tapered.pieces[0].points[3].y, 0.0, 1e-9);
+
+    // A dashed arc band: pieces between the outer and inner edges.
+    const KcGeCircArc2d semicircle(KcGePoint2d(0, 0), KcGePoint2d(10, 0), 1.0, false);
+    KcDbPolylineImp::stuWideDashes arcDashes;
+    ASSERT_TRUE(KcDbPolylineImp::buildDashedWideArc(semicircle, 2, 2, 0.01, builder, nullptr, arcDashes));
+    EXPECT_GE(arcDashes.pieces.size(), 2u);
+    for (const auto& piece : arcDashes.pieces)
+        EXPECT_NEAR(piece.points[0].distanceTo(KcGePoint2d(5, 0)), 6, 0.02) << "on the outer chords";
+    builder.SetDisplayParam(nullptr);
+}
+
+TEST_F(PolylineDraw, WideSegmentsDrawAsFillsWithinTheRegenerationLimits)
+{
+    // Each unit as its primitive type (-1 a line kept
+    // in its layer's pool) and the number of its vertex numbers (0 for kinds
+    // without a list).
+    Ky::stuDisplayParam plain;
+    builder.SetDisplayParam(&plain);
+    auto kinds = [this](KcDbPolyline& polyline) {
+        clear();
+        polyline.getKcDbPolylineImp()->worldDrawWide(nullptr, &builder, false, nullptr, true, 1.0);
+        std::vector<std::pair<int, uint32_t>> got;
+        for (const auto* unit : builder.received) {
+            if (unit->uiFlag & 0x10000) {
+                got.emplace_back(-1, 0u);
+                continue;
+            }
+            auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData);
+            auto* object = static_cast<KyVBOObject*>(record->pObject);
+            auto* indexed = dynamic_cast<KyVBOIndexedObject*>(object);
+            got.emplace_back(object->getType(), indexed ? indexed->indexCount : 0u);
+        }
+        return got;
+    };
+    auto wideLine = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0}});
+    auto wideArc = makePolyline({{0, 0, 0, 1, 2, 2}, {10, 0}});
+    auto thinLine = makePolyline({{0, 0}, {10, 0}});
+    auto thinArc = makePolyline({{0, 0, 0, 1}, {10, 0}});
+    const auto fill = kinds(*wideLine);
+    const auto band = kinds(*wideArc);
+    const auto line = kinds(*thinLine);
+    const auto arc = kinds(*thinArc);
+    ASSERT_EQ(fill.size(), 1u);
+    ASSERT_EQ(band.size(), 2u) << "the band and its centre arc";
+    EXPECT_NE(fill[0].first, line.at(0).first);
+    EXPECT_NE(band[0].first, arc.at(0).first);
+    EXPECT_EQ(band[1], arc.at(0));
+
+    {
+        KyTmpGraphUnitCount regeneration;
+        KyTmpGraphUnitCount::AddPolylineWidthLineNum(100000);
+        EXPECT_EQ(kinds(*wideArc), arc) << "only the centre arc";
+        EXPECT_EQ(kinds(*wideLine), line) << "drawn thin";
+        {
+            KyTmpGraphUnitCount dynamicDraw;
+            EXPECT_EQ(kinds(*wideLine), fill);
+        }
+        EXPECT_EQ(kinds(*wideLine), line) << "the outer limit holds again";
+    }
+
+    // Dashed: one dashed fill, or one plain fill at the dashed limit.
+    Ky::stuDisplayParam param;
+    param.aryDash = {4, -2};
+    param.dMaxSpace = 1e9;
+    builder.SetDisplayParam(&param);
+    const auto dashed = kinds(*wideLine);
+    ASSERT_EQ(dashed.size(), 1u);
+    EXPECT_EQ(dashed[0].first, fill[0].first);
+    EXPECT_EQ(dashed[0].second, 2 * fill[0].second) << "two pieces";
+    {
+        KyTmpGraphUnitCount regeneration;
+        KyTmpGraphUnitCount::AddPolylineWidthDashedLineNum(100000);
+        EXPECT_EQ(kinds(*wideLine), fill);
+    }
+    // A complex linetype's wide segments are not lost: they are filled whole.
+    param.aryDash.clear();
+    param.aryComplexUnit.resize(1);
+    EXPECT_EQ(kinds(*wideLine), fill);
+    builder.SetDisplayParam(nullptr);
 }
 } // namespace

@@ -150,7 +150,13 @@ public:
     virtual Kcad::ErrorStatus intersectWith(const KcDbEntity* other, KcDb::Intersect type,
                                             const KcGePlane& projPlane, KcArray<KcGePoint3d>& points,
                                             int64_t thisGsMarker, int64_t otherGsMarker, int extendMask) const;
-    // Appends the intersection points with `other` (intersectWithImp).
+    // Appends the points where this entity and `other` meet, in the XY plane
+    // (intersectWithImp). `type` says which of the two may be extended
+    // (lines to infinite lines, arcs to circles, open polylines at their
+    // first and last segments); `extendMask` bits 1 and 2 let this entity
+    // pass its start and end, bits 4 and 8 the argument. Points already in
+    // `points` stay; 0 when this call found a point, else 3. Extension
+    // classes override it and call the base.
     virtual Kcad::ErrorStatus intersectWith(const KcDbEntity* other, KcDb::Intersect type,
                                             KcArray<KcGePoint3d>& points, int thisGsMarker = 0,
                                             int otherGsMarker = 0, int extendMask = 0) const;
@@ -174,8 +180,11 @@ public:
     // The ids of the entity's preview entities, or null (the base).
     virtual std::list<KcDbObjectId>* getPreViewEntity();
 
-    // The intersection of the entity pair behind intersectWith; no pair is
-    // known yet: 3, `points` untouched.
+    // The intersection behind intersectWith. Lines, arcs, circles and
+    // lightweight polylines (their exact classes) are intersected here; a
+    // pair the row of this entity's class does not handle goes to `other`'s
+    // intersectWith once, with the roles exchanged. Any other class of this
+    // entity, or a mode outside 0..3 for a line, arc or circle: 3.
     Kcad::ErrorStatus intersectWithImp(const KcDbEntity* other, KcDb::Intersect type, KcArray<KcGePoint3d>& points,
                                        int thisGsMarker, int otherGsMarker, int extendMask) const;
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "GraphUnitOpt.h"
 #include "KcArray.h"
 #include "KcDbEntityImp.h"
 #include "KcDbEntityImpExtentsCache.h"
@@ -12,8 +14,10 @@
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 
-class GraphUnitOpt;
 class KcDbExtents;
+class KcDbLine;
+class KcGeCircArc2d;
+class KcGeMatrix2d;
 class KcGeMatrix3d;
 class KcGePolyline2d;
 class KcGiWorldDrawImp;
@@ -110,14 +114,53 @@ public:
     void clearVertices();
     // Draws the segments into `builder`, in the plane of the normal and
     // through `matrix` when there is one (`uniform`: it keeps circles
-    // circles): runs of straight segments as one line unit each, arcs as
-    // arcs, an arc between coincident points as a dot. In 3D mode the runs
-    // keep their z (worldDrawWide3d, given the placing matrix). Widths are not
-    // drawn yet; `flag` and `scale` change nothing. Always false.
+    // circles): runs of plain straight segments as one line unit each, arcs
+    // as arcs, an arc between coincident points as a dot, segments with
+    // widths as filled outlines (one piece per dash when the linetype is
+    // drawn dashed) mitred against wide neighbours; `scale` multiplies fill
+    // widths drawn through a matrix. The per-regeneration limits of
+    // KyTmpGraphUnitCount turn further wide segments thin and further dashed
+    // ones solid. In 3D mode the runs keep their z (worldDrawWide3d, given
+    // the placing matrix). `flag` changes nothing. Always false.
     bool worldDrawWide(KcGiWorldDrawImp* worldDraw, GraphUnitOpt* builder, bool flag, const KcGeMatrix3d* matrix,
                        bool uniform, double scale) const;
     bool worldDrawWide3d(KcGiWorldDrawImp* worldDraw, GraphUnitOpt* builder, bool flag, const KcGeMatrix3d* matrix,
                          bool uniform, double scale) const;
+    // A filled outline of one wide segment, in drawing coordinates.
+    struct stuWideOutline
+    {
+        KcArray<KcGePoint2d> outline;
+        KcGePoint2d boxMin;
+        KcGePoint2d boxMax;
+        KcGePoint2d segmentStart;
+        KcGePoint2d segmentEnd;
+        double width = 0.0;
+    };
+    // The dash pieces of one wide segment and the box of them all.
+    struct stuWideDashes
+    {
+        std::vector<GraphUnitOpt::stuPlDashedFillUnit> pieces;
+        KcGePoint2d boxMin;
+        KcGePoint2d boxMax;
+    };
+    // The outline of the wide straight segment from `d` to `p3`, cut against
+    // the previous segment's start vertex `previous` and the successor `next`
+    // of `p3` (either may be null), through `m2` when there is one; false
+    // for a zero-length segment or fewer than three outline points.
+    static bool buildWideLineOutline(const stuVertex& d, const stuVertex& p3, const stuVertex* previous,
+                                     const stuVertex* next, const KcGeMatrix2d* m2, double scale,
+                                     stuWideOutline& result);
+    // The band of `arc` with widths running from `startWidth` to `endWidth`
+    // (each at most the diameter), sampled within `approxEps`.
+    static bool buildWideArcOutline(const KcGeCircArc2d& arc, double startWidth, double endWidth, double approxEps,
+                                    const KcGeMatrix2d* m2, stuWideOutline& result);
+    // One filled piece per dash of the builder's current simple linetype.
+    static bool buildDashedWideLine(const KcGePoint2d& start, const KcGePoint2d& end, double startWidth,
+                                    double endWidth, const GraphUnitOpt& builder, const KcGeMatrix2d* m2,
+                                    stuWideDashes& result);
+    static bool buildDashedWideArc(const KcGeCircArc2d& arc, double startWidth, double endWidth, double approxEps,
+                                   const GraphUnitOpt& builder, const KcGeMatrix2d* m2, stuWideDashes& result);
+
     // Drops the cached 2D curve and the cached extents.
     void modified();
 
@@ -177,6 +220,39 @@ public:
     // `compute` is not needed: the vertex list is walked.
     double getZAtPoint(const KcGePoint3d& point, const KcDbPolylineCompute* compute = nullptr) const;
 
+    // Intersection with one other curve, in the XY plane (the vertices' x
+    // and y). `type` and `extendMask` read as for KcDbEntity::intersectWith,
+    // this polyline being this entity; only the first and last segments of an
+    // open polyline are extended. `self`: the other curve is a piece of this
+    // polyline, whose shared vertices are not reported. `startExtendable` and
+    // `endExtendable` (`extendable` for an arc): the other curve may be
+    // extended there. Points are appended after what `points` holds; 0 when
+    // this call appended any, else 3 (also for fewer than two vertices). The
+    // sub-entity markers are not used.
+    Kcad::ErrorStatus intersectWithLine(const KcDbLine* line, KcDb::Intersect type, KcArray<KcGePoint3d>& points,
+                                        int thisGsMarker, int otherGsMarker, bool self, bool startExtendable,
+                                        bool endExtendable, int extendMask) const;
+    // `arc` is a bounded counter-clockwise arc or a full circle.
+    Kcad::ErrorStatus intersectWithArc2d(const KcGeCircArc2d& arc, KcDb::Intersect type,
+                                         KcArray<KcGePoint3d>& points, int thisGsMarker, int otherGsMarker,
+                                         bool self, bool extendable, int extendMask) const;
+    Kcad::ErrorStatus intersectWithPolyline(const KcDbPolylineImp* other, KcDb::Intersect type,
+                                            KcArray<KcGePoint3d>& points, int thisGsMarker, int otherGsMarker,
+                                            int extendMask) const;
+    // The segment from `start` to `end` with `bulge` as a counter-clockwise
+    // arc, its angles in [0, 2pi], widened at each end by the engine's angle
+    // tolerance. `isHeight` must be false: the value is the bulge.
+    static std::unique_ptr<KcGeCircArc2d> segmentArc2d(const KcGePoint2d& start, const KcGePoint2d& end,
+                                                       double bulge, bool isHeight = false);
+    // Whether `point`, found on the extended segment from `start` to `end`,
+    // lies where that segment may reach: `thisBits` selects mask bits 1 and 2,
+    // else bits 4 and 8, beside the two extendable facts.
+    static bool isIntersectPointKept(bool startExtendable, bool endExtendable, const KcGePoint2d& point,
+                                     const KcGePoint2d& start, const KcGePoint2d& end, int extendMask,
+                                     bool thisBits);
+    // Whether `point` equals `first` or `second` (the global point tolerance).
+    static bool isPointAtEnds(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& point);
+
 private:
     friend class KcDbPolylineCompute;
 
@@ -200,8 +276,9 @@ private:
     Kcad::ErrorStatus offsetAttempt(double dist, KcArray<void*>& curves, const KcGePoint3d& sidePoint,
                                     bool oppositeSide, double minArcSweep, double mergeTolerance,
                                     bool reverse) const;
-    // The walk of the drawing: runs, arcs and dots.
-    void drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* matrix, bool uniform, bool in3d) const;
+    // The walk of the drawing: runs, arcs, dots and wide segments.
+    void drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* matrix, bool uniform, double scale,
+                      bool in3d) const;
     // Gives the vertices of the polylines appended from `from` on the z of
     // the source at their points.
     void giveSourceZ(KcArray<void*>& curves, int32_t from, bool nearestOnSource) const;

@@ -239,12 +239,6 @@ Kcad::ErrorStatus KcDbEntity::intersectWith(const KcDbEntity* other, KcDb::Inter
     return intersectWithImp(other, type, points, thisGsMarker, otherGsMarker, extendMask);
 }
 
-Kcad::ErrorStatus KcDbEntity::intersectWithImp(const KcDbEntity*, KcDb::Intersect, KcArray<KcGePoint3d>&, int, int,
-                                               int) const
-{
-    return Kcad::eInvalidInput;
-}
-
 Kcad::ErrorStatus KcDbEntity::transformBy(const KcGeMatrix3d&)
 {
     assertWriteEnabled();

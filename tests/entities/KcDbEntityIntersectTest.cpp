@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "../database/KyEngineFixture.h"
+#include "KcDbArc.h"
+#include "KcDbCircle.h"
+#include "KcDbLine.h"
+#include "KcDbPolyline.h"
+#include "KcDbText.h"
+#include "KyPolylineTestSupport.h"
+#include "complexentities/KyCircleSegmentIntersection.h"
+#include "editor/KyIntersectDirections.h"
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+class EntityIntersect : public EngineTest
+{
+protected:
+    void expectPoints(std::initializer_list<KcGePoint2d> expected, double tolerance = 1e-6)
+    {
+        ASSERT_EQ(points.length(), int32_t(expected.size()));
+        int32_t i = 0;
+        for (const KcGePoint2d& e : expected) {
+            EXPECT_NEAR(points[i].x, e.x, tolerance) << "point " << i;
+            EXPECT_NEAR(points[i].y, e.y, tolerance) << "point " << i;
+            ++i;
+        }
+    }
+    KcArray<KcGePoint3d> points;
+};
+
+TEST(IntersectDirections, ReversingSwapsTheRolesOfThePair)
+{
+    EXPECT_EQ(Ky::ReverseIntersectType(KcDb::kExtendThis), KcDb::kExtendArg);
+    EXPECT_EQ(Ky::ReverseIntersectType(KcDb::kExtendArg), KcDb::kExtendThis);
+    EXPECT_EQ(Ky::ReverseIntersectType(KcDb::kExtendBoth), KcDb::kExtendBoth);
+    EXPECT_EQ(Ky::ReverseIntersectType(KcDb::Intersect(7)), KcDb::Intersect(7));
+    const int cases[][2] = {{1, 4}, {2, 8}, {4, 1}, {8, 2}, {15, 15}, {14, 11}, {0x31, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Ky::ReverseExtendDirection(c[0]), c[1]) << c[0];
+}
+
+TEST_F(EntityIntersect, LinesMeetOnlyWhereTheyCross)
+{
+    KcDbLine a(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    KcDbLine parallel(KcGePoint3d(0, 1, 0), KcGePoint3d(10, 1, 0));
+    EXPECT_EQ(a.intersectWith(&parallel, KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_TRUE(points.isEmpty());
+    KcDbLine crossing(KcGePoint3d(5, -5, 0), KcGePoint3d(5, 5, 0));
+    EXPECT_EQ(a.intersectWith(&crossing, KcDb::kOnBothOperands, points), Kcad::eOk);
+    expectPoints({{5, 0}});
+
+    // A mode outside 0..3 finds nothing, whatever the pair.
+    KcDbCircle circle(KcGePoint3d(0, 0, 0), KcGeVector3d::kZAxis, 5);
+    KcDbArc arc(KcGePoint3d(0, 0, 0), 5, 0, kPi);
+    auto polyline = makePolyline({{-10, 1}, {10, 1}});
+    const KcDbEntity* others[] = {&crossing, &circle, &arc, polyline.get()};
+    for (const KcDbEntity* other : others) {
+        EXPECT_EQ(a.intersectWith(other, KcDb::Intersect(4), points), Kcad::eInvalidInput);
+        EXPECT_EQ(circle.intersectWith(other, KcDb::Intersect(-1), points), Kcad::eInvalidInput);
+    }
+    EXPECT_EQ(points.length(), 1);
+}
+
+TEST_F(EntityIntersect, LinesAndArcsMeetWithinTheirTolerances)
+{
+    // The arc of radius 5 about (0, 0) from 0 to pi; a line stopping 1e-8
+    // short of it still meets it.
+    KcDbArc arc(KcGePoint3d(0, 0, 0), 5, 0, kPi);
+    KcDbLine shortLine(KcGePoint3d(0, 10, 0), KcGePoint3d(0, 5 + 1e-8, 0));
+    EXPECT_EQ(shortLine.intersectWith(&arc, KcDb::kOnBothOperands, points), Kcad::eOk);
+    expectPoints({{0, 5}});
+    points.setLogicalLength(0);
+    EXPECT_EQ(arc.intersectWith(&shortLine, KcDb::kOnBothOperands, points), Kcad::eOk) << "the swapped pair";
+    expectPoints({{0, 5}});
+    points.setLogicalLength(0);
+
+    // Extending the line: not beyond its start when mask bit 1 is clear.
+    KcDbLine up(KcGePoint3d(0, 6, 0), KcGePoint3d(0, 8, 0));
+    EXPECT_EQ(up.intersectWith(&arc, KcDb::kExtendThis, points, 0, 0, 14), Kcad::eInvalidInput);
+    EXPECT_TRUE(points.isEmpty());
+    KcDbLine down(KcGePoint3d(0, 8, 0), KcGePoint3d(0, 6, 0));
+    EXPECT_EQ(down.intersectWith(&arc, KcDb::kExtendThis, points, 0, 0, 14), Kcad::eOk);
+    expectPoints({{0, 5}});
+    points.setLogicalLength(0);
+
+    // Circle and line, and the plain circle-segment service.
+    KcDbCircle circle(KcGePoint3d(0, 0, 0), KcGeVector3d::kZAxis, 5);
+    KcDbLine across(KcGePoint3d(-10, 0, 0), KcGePoint3d(10, 0, 0));
+    EXPECT_EQ(across.intersectWith(&circle, KcDb::kOnBothOperands, points), Kcad::eOk);
+    ASSERT_EQ(points.length(), 2);
+    EXPECT_NEAR(std::fabs(points[0].x), 5, 1e-9);
+    EXPECT_NEAR(points[0].x + points[1].x, 0, 1e-9);
+    KcArray<KcGePoint2d> found;
+    EXPECT_TRUE(Ky::intersectCircleAndSegment2d(KcGePoint2d(-10, 0), KcGePoint2d(10, 0), KcGePoint2d(0, 0), 5, found));
+    ASSERT_EQ(found.length(), 2);
+    EXPECT_NEAR(found[0].x, -5, 1e-9);
+    EXPECT_NEAR(found[1].x, 5, 1e-9);
+    found.setLogicalLength(0);
+    EXPECT_FALSE(Ky::intersectCircleAndSegment2d(KcGePoint2d(-10, 0), KcGePoint2d(-6, 0), KcGePoint2d(0, 0), 5, found));
+    EXPECT_TRUE(Ky::intersectCircleAndSegment2d(KcGePoint2d(-10, 5), KcGePoint2d(10, 5), KcGePoint2d(0, 0), 5, found));
+    EXPECT_EQ(found.length(), 1) << "a tangent is one point";
+}
+
+TEST_F(EntityIntersect, ExtendingTheArgumentArcUsesItsFullCircle)
+{
+    // This arc: upper half about (0, 0); the argument: a short arc about
+    // (6, 0) whose circle, not the arc, crosses the upper half at (3, 4).
+    KcDbArc mine(KcGePoint3d(0, 0, 0), 5, 0, kPi);
+    KcDbArc other(KcGePoint3d(6, 0, 0), 5, kPi + 0.2, kPi + 0.4);
+    EXPECT_EQ(mine.intersectWith(&other, KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_EQ(mine.intersectWith(&other, KcDb::kExtendArg, points), Kcad::eOk);
+    expectPoints({{3, 4}});
+    points.setLogicalLength(0);
+    EXPECT_EQ(mine.intersectWith(&other, KcDb::kExtendBoth, points), Kcad::eOk);
+    EXPECT_EQ(points.length(), 2);
+}
+
+TEST_F(EntityIntersect, PairsOutsideTheTableEndInTheOtherEntity)
+{
+    KcDbLine line(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    KcDbText text;
+    EXPECT_EQ(line.intersectWith(&text, KcDb::kExtendBoth, points, 0, 0, 15), Kcad::eInvalidInput);
+    EXPECT_EQ(text.intersectWith(&line, KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_TRUE(points.isEmpty());
+}
+
+TEST_F(EntityIntersect, LinesCrossPolylinesSegmentBySegment)
+{
+    auto square = makePolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    KcDbLine throughClosing(KcGePoint3d(-5, 5, 0), KcGePoint3d(5, 5, 0));
+    EXPECT_EQ(throughClosing.intersectWith(square.get(), KcDb::kOnBothOperands, points), Kcad::eOk);
+    expectPoints({{0, 5}});
+    points.setLogicalLength(0);
+
+    // A closed polyline is not extended; an open one is, at its outer ends.
+    KcDbLine outside(KcGePoint3d(20, -5, 0), KcGePoint3d(20, 15, 0));
+    EXPECT_EQ(square->intersectWith(&outside, KcDb::kExtendThis, points, 0, 0, 15), Kcad::eInvalidInput);
+    EXPECT_TRUE(points.isEmpty());
+    auto open = makePolyline({{0, 0}, {10, 0}, {10, 10}});
+    EXPECT_EQ(open->intersectWith(&outside, KcDb::kExtendThis, points, 0, 0, 15), Kcad::eInvalidInput)
+        << "the first segment extended backwards never reaches x = 20";
+    KcDbLine left(KcGePoint3d(-20, -5, 0), KcGePoint3d(-20, 5, 0));
+    EXPECT_EQ(open->intersectWith(&left, KcDb::kExtendThis, points, 0, 0, 15), Kcad::eOk);
+    expectPoints({{-20, 0}});
+    points.setLogicalLength(0);
+    EXPECT_EQ(open->intersectWith(&left, KcDb::kExtendThis, points, 0, 0, 14), Kcad::eInvalidInput)
+        << "mask bit 1 keeps the start";
+
+    // Arcs and circles against polylines, in both roles.
+    KcDbCircle circle(KcGePoint3d(0, 0, 0), KcGeVector3d::kZAxis, 5);
+    EXPECT_EQ(circle.intersectWith(open.get(), KcDb::kOnBothOperands, points), Kcad::eOk);
+    expectPoints({{5, 0}});
+    points.setLogicalLength(0);
+    KcDbArc arc(KcGePoint3d(10, 10, 0), 5, kPi, 1.4 * kPi);
+    EXPECT_EQ(open->intersectWith(&arc, KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_EQ(open->intersectWith(&arc, KcDb::kExtendArg, points), Kcad::eOk);
+    expectPoints({{10, 5}});
+}
+
+TEST_F(EntityIntersect, PolylinesCrossEachOtherAndThemselves)
+{
+    // A bow tie: its first and third segments cross at (5, 5); the shared
+    // vertices of neighbours are not crossings.
+    auto bowTie = makePolyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    EXPECT_EQ(bowTie->intersectWith(bowTie.get(), KcDb::kOnBothOperands, points), Kcad::eOk);
+    ASSERT_GE(points.length(), 1);
+    for (int32_t i = 0; i < points.length(); ++i) {
+        EXPECT_NEAR(points[i].x, 5, 1e-9);
+        EXPECT_NEAR(points[i].y, 5, 1e-9);
+    }
+    points.setLogicalLength(0);
+    // With arc pieces: a bulging corner touches itself only at its vertices.
+    auto bulging = makePolyline({{0, 0, 0, 0.5}, {10, 0, 0, -0.3}, {10, 10}, {0, 10}});
+    EXPECT_EQ(bulging->intersectWith(bulging.get(), KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_TRUE(points.isEmpty());
+
+    auto bar = makePolyline({{-5, 2}, {15, 2}, {15, 8}, {-5, 8}});
+    EXPECT_EQ(bowTie->intersectWith(bar.get(), KcDb::kOnBothOperands, points), Kcad::eOk);
+    EXPECT_EQ(points.length(), 6);
+
+    // A point already in the output is kept and does not count as found.
+    points.setLogicalLength(0);
+    points.append(KcGePoint3d(1, 1, 1));
+    points.append(KcGePoint3d(2, 2, 2));
+    KcDbLine miss(KcGePoint3d(50, 0, 0), KcGePoint3d(50, 10, 0));
+    EXPECT_EQ(bowTie->intersectWith(&miss, KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_EQ(points.length(), 2);
+    KcDbLine hit(KcGePoint3d(2, -1, 0), KcGePoint3d(2, 1, 0));
+    auto single = makePolyline({{0, 0}, {10, 0}});
+    EXPECT_EQ(single->intersectWith(&hit, KcDb::kOnBothOperands, points), Kcad::eOk);
+    ASSERT_EQ(points.length(), 3);
+    EXPECT_EQ(points[1].z, 2.0);
+
+    auto lonely = makePolyline({{0, 0}});
+    EXPECT_EQ(lonely->intersectWith(&hit, KcDb::kOnBothOperands, points), Kcad::eInvalidInput);
+    EXPECT_EQ(points.length(), 3);
+}
+
+TEST_F(EntityIntersect, NearlyFlatPolylineArcsMeetAsTheirChord)
+{
+    // A bulge of 1e-5 sweeps far below one degree; the line ends exactly on
+    // the chord's height at its midpoint, below the arc's own height.
+    auto flatArc = makePolyline({{0, 0, 0, 1e-5}, {10, 0}});
+    KcDbLine touching(KcGePoint3d(5, 3, 0), KcGePoint3d(5, 0, 0));
+    EXPECT_EQ(flatArc->intersectWith(&touching, KcDb::kOnBothOperands, points), Kcad::eOk);
+    ASSERT_EQ(points.length(), 1);
+    EXPECT_NEAR(points[0].x, 5, 1e-9);
+    EXPECT_NEAR(points[0].y, 0, 1e-9);
+}
+} // namespace
