@@ -187,6 +187,38 @@ TEST_F(Builder, AnObjectMakesTheUnitAnOpenGLUnitFiledBehindTheEntitysLastUnit)
     }
 }
 
+// A builder that notes, for each unit handed to it, whether its store's
+// display lock was held by the building thread at that moment.
+class LockNotingBuilder : public KeepingBuilder
+{
+public:
+    using KeepingBuilder::KeepingBuilder;
+    std::vector<bool> heldWhenHanded;
+
+protected:
+    void OnAddGraphUnitData(Unit* unit) override
+    {
+        heldWhenHanded.push_back(GetSpaceData()->displayLock()->isHeldExclusivelyHere());
+        KeepingBuilder::OnAddGraphUnitData(unit);
+    }
+};
+
+TEST_F(Builder, AUnitIsMadeAndHandedOnUnderItsStoresLockWhichIsThenGivenBack)
+{
+    // Other threads never meet a unit whose kind and record are half set.
+    LockNotingBuilder builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.SelectLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 10, 0));
+    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+    builder.Line_VBO(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    EXPECT_EQ(builder.heldWhenHanded, std::vector<bool>(3, true));
+    EXPECT_FALSE(store().displayLock()->isHeldExclusivelyHere());
+    // A unit the store refuses leaves nothing held either.
+    builder.SelectLine(KcGePoint3d(std::nan(""), 0, 0), KcGePoint3d(10, 10, 0));
+    EXPECT_EQ(builder.heldWhenHanded.size(), 3u);
+    EXPECT_FALSE(store().displayLock()->isHeldExclusivelyHere());
+}
+
 TEST_F(Builder, SelectLinesInsideGoToTheGridOutsideToTheStaticList)
 {
     GraphUnitOptForSearchSpace builder(handle);

@@ -85,9 +85,11 @@ protected:
     }
     void TearDown() override { KyDisplay::Release(handle); }
 
-    // The unit of entity `id`, in a row along x in drawing coordinates 0 to 100.
+    // The unit of entity `id`, in a row along x in drawing coordinates 0 to 100,
+    // made, given its kind and filed under one hold, as the builders do.
     Unit* file(int64_t id)
     {
+        KyDisplayLock::Exclusive making(store->displayLock());
         const double x = double(id % kUnits) * 100.0 / kUnits;
         Unit* unit = nullptr;
         if (!store->BulidGraphUnitNew(&param, 0, unit, viewData->DxToLxDouble(x), viewData->DyToLyDouble(10),

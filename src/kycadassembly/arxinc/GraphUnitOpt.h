@@ -509,6 +509,8 @@ private:
     KcGePoint2d mapByTerms(double x, double y) const;
     KcGePoint2d mapByMatrix(double x, double y) const;
     // A unit of a GPU primitive for the logical box, as the store gives it.
+    // Like buildPropertyUnit, it takes the store's display lock until the
+    // unit is filed or freed.
     bool requestUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2);
     // Files `object` on `unit`, or returns the unit when there is no object.
     void fileObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags, bool noPoint);
@@ -523,6 +525,12 @@ private:
     // An area unit for the logical box holding the object `build` makes.
     void fileCachedRecords(const KcGePoint3d& low, const KcGePoint3d& high, const std::function<void*()>& build);
     double viewScale() const;
+    // The store's display lock, taken when a unit is made and given back when
+    // it is filed or freed (at the latest at the next entity or with the
+    // builder), so that no other thread meets a unit whose kind and record
+    // are still being set.
+    void holdForMaking();
+    void releaseMaking();
 
     int64_t m_llExData = 0;
     SpaceData::stuGraphUnit* m_pLastGraphUnit = nullptr;
@@ -533,6 +541,7 @@ private:
     int64_t m_llSubEntityId = 0;
     bool m_bUseSearchSpaceMemPool = false;
     const Ky::stuDisplayParam* m_pDisplayParam = nullptr;
+    KyDisplayLock* m_pMakingHold = nullptr;
     int32_t m_iMaxDashedLineNum = 3000;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "KernelData.h"
 #include "Ky3d.h"
@@ -40,7 +41,10 @@ GraphUnitOpt::GraphUnitOpt(void* displayHandle, bool useSearchSpaceMemPool)
                                                                               : kMaxDashedLineNum;
 }
 
-GraphUnitOpt::~GraphUnitOpt() = default;
+GraphUnitOpt::~GraphUnitOpt()
+{
+    releaseMaking();
+}
 
 GraphUnitOptForSearchSpace::GraphUnitOptForSearchSpace(void* displayHandle) : GraphUnitOpt(displayHandle, true) {}
 
@@ -48,6 +52,7 @@ GraphUnitOptForSearchSpace::~GraphUnitOptForSearchSpace() = default;
 
 void GraphUnitOpt::ReInitOpt(int64_t exData)
 {
+    releaseMaking();
     m_llExData = exData;
     m_pLastGraphUnit = nullptr;
     m_pDisplayParam = nullptr;
@@ -55,6 +60,7 @@ void GraphUnitOpt::ReInitOpt(int64_t exData)
 
 void GraphUnitOpt::ReInitOptEnt(int64_t exData)
 {
+    releaseMaking();
     m_llExData = exData;
     m_pLastGraphUnit = nullptr;
 }
@@ -83,16 +89,13 @@ void GraphUnitOpt::OnAddGraphUnitData(SpaceData::stuGraphUnit*) {}
 void GraphUnitOpt::AddGraphUnitData(SpaceData::stuGraphUnit* unit)
 {
     m_pLastGraphUnit = unit;
-    if (!m_bUseSearchSpaceMemPool) {
+    if (!m_bUseSearchSpaceMemPool)
         OnAddGraphUnitData(unit);
-        return;
-    }
-    if (!m_pSpaceData)
-        return;
-    if (unit->uiFlag & SpaceData::c_uiFlagStatic)
+    else if (m_pSpaceData && (unit->uiFlag & SpaceData::c_uiFlagStatic))
         m_pSpaceData->AddStaticObject(unit);
-    else
+    else if (m_pSpaceData)
         m_pSpaceData->AddGraphUnit(unit);
+    releaseMaking();
 }
 
 void GraphUnitOpt::AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags,
@@ -128,6 +131,7 @@ void GraphUnitOpt::freeUnit(SpaceData::stuGraphUnit* unit, SpaceData::stuGraphUn
         m_pSpaceData->Free(unit, m_bUseSearchSpaceMemPool, previous);
     else if (!unit->bPooled)
         FreeGraphUnitStatic(unit);
+    releaseMaking();
 }
 
 void GraphUnitOpt::FreeGraphUnitStatic(SpaceData::stuGraphUnit* unit)
@@ -169,11 +173,30 @@ bool GraphUnitOpt::buildPropertyUnit(SpaceData::stuGraphUnit*& unit, double x1, 
         return false;
     const Ky::stuDisplayParam* param = m_pDisplayParam;
     const double drawOrder = (param ? param->dDrawOrder : 0.0) + drawOrderOffset;
-    return m_pSpaceData->BulidGraphUnit(param, param && param->bNotDisplay, param ? &param->subEntityIds : nullptr,
+    holdForMaking();
+    const bool made = m_pSpaceData->BulidGraphUnit(param, param && param->bNotDisplay, param ? &param->subEntityIds : nullptr,
                                         m_llSubEntityId, param ? param->pClipPoints : nullptr, m_pViewData,
                                         KyT::TruncatedInt64(drawOrder), unit, x1, y1, x2, y2, m_llExData,
                                         m_bUseSearchSpaceMemPool, m_pLastGraphUnit, clipAsSegment, 0,
                                         marker && param && param->bMarker, false);
+    if (!made)
+        releaseMaking();
+    return made;
+}
+
+void GraphUnitOpt::holdForMaking()
+{
+    if (m_pMakingHold || !m_pSpaceData)
+        return;
+    m_pMakingHold = m_pSpaceData->displayLock();
+    if (m_pMakingHold)
+        m_pMakingHold->lock();
+}
+
+void GraphUnitOpt::releaseMaking()
+{
+    if (KyDisplayLock* hold = std::exchange(m_pMakingHold, nullptr))
+        hold->unlock();
 }
 
 void GraphUnitOpt::SelectLine(const KcGePoint3d& start, const KcGePoint3d& end)
@@ -186,9 +209,7 @@ void GraphUnitOpt::SelectLine(const KcGePoint3d& start, const KcGePoint3d& end)
         m_pViewData->DToLDouble_Fast(x2, y2);
     }
     SpaceData::stuGraphUnit* unit = nullptr;
-    if (!m_pSpaceData->BulidGraphUnitNew(m_pDisplayParam, m_llSubEntityId, unit, x1, y1, x2, y2, m_llExData,
-                                         m_bUseSearchSpaceMemPool, m_pLastGraphUnit, false, false,
-                                         Ky3d::_ky_iStaticAddOpt))
+    if (!requestUnit(unit, x1, y1, x2, y2))
         return;
     auto* record = newRecord<SpaceData::stuSelectLinePropery>();
     if (!record) {

@@ -172,10 +172,16 @@ KcGePoint2d GraphUnitOpt::mapByMatrix(double x, double y) const
 bool GraphUnitOpt::requestUnit(SpaceData::stuGraphUnit*& unit, double x1, double y1, double x2, double y2)
 {
     unit = nullptr;
-    return m_pSpaceData &&
-           m_pSpaceData->BulidGraphUnitNew(m_pDisplayParam, m_llSubEntityId, unit, x1, y1, x2, y2, m_llExData,
-                                           m_bUseSearchSpaceMemPool, m_pLastGraphUnit, false, false,
-                                           Ky3d::_ky_iStaticAddOpt);
+    if (!m_pSpaceData)
+        return false;
+    holdForMaking();
+    const bool made =
+        m_pSpaceData->BulidGraphUnitNew(m_pDisplayParam, m_llSubEntityId, unit, x1, y1, x2, y2, m_llExData,
+                                        m_bUseSearchSpaceMemPool, m_pLastGraphUnit, false, false,
+                                        Ky3d::_ky_iStaticAddOpt);
+    if (!made)
+        releaseMaking();
+    return made;
 }
 
 void GraphUnitOpt::fileObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags,
