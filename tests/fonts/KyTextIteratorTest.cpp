@@ -177,3 +177,45 @@ TEST(KyTextIterator, BigFontCodesComeFromItsCodePage)
     EXPECT_EQ(mifNotInBig.nextChar(), 0x554A);
     EXPECT_FALSE(mifNotInBig.fromBigFont());
 }
+
+TEST(KyTextIterator, HostileTextsEndWithoutReadingPastThem)
+{
+    ShxKinds fonts;
+    KyShxFile* big = fonts.unicode;
+    // A long run of switches, and of dropped characters with a big font, is
+    // no deeper to read than one of them.
+    std::u16string switches;
+    for (int i = 0; i < 400000; ++i)
+        switches += u"%%o";
+    EXPECT_EQ(codesOf(switches + u"A", fonts.shapes11), std::vector<uint16_t>{'A'});
+    std::u16string dropped;
+    for (int i = 0; i < 400000; ++i)
+        dropped += u"%%x";
+    EXPECT_EQ(codesOf(dropped + u"A", fonts.shapes11, big), std::vector<uint16_t>{'A'});
+    EXPECT_EQ(codesOf(dropped, fonts.shapes11, big), std::vector<uint16_t>{});
+
+    // Cut escapes and codes are characters or end the text; lone surrogates
+    // and a zero inside the text are read as they stand.
+    const struct
+    {
+        std::u16string text;
+        KyShxFile* bigFont;
+        std::vector<uint16_t> codes;
+    } cases[] = {
+        {u"A%%", nullptr, {'A'}},
+        {u"A%%", big, {'A'}},
+        {u"A%", nullptr, {'A', '%'}},
+        {u"%%12", nullptr, {12}},
+        {u"\\U+12", nullptr, {'\\', 'U', '+', '1', '2'}},
+        {u"\\U+", big, {'\\', 'U', '+'}},
+        {u"\\M+1", nullptr, {'\\', 'M', '+', '1'}},
+        {u"\\M+1B0A", nullptr, {'\\', 'M', '+', '1', 'B', '0', 'A'}},
+        {u"\\U+D800", big, {0xD800}},
+        {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, big, {0xDE00, 0xD83D}},
+        {std::u16string(u"A\0B", 3), nullptr, {'A'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        EXPECT_EQ(codesOf(c.text, fonts.shapes11, c.bigFont), c.codes);
+    }
+}

@@ -93,7 +93,9 @@ private:
     void markEndAfterCode();
     uint16_t unicodeEscape(uint16_t codePoint);
     uint16_t mifEscape();
-    uint16_t percentCode();
+    // A percent code; `handOn` is set when it only switched a state or
+    // dropped its character, and the code after it is wanted.
+    uint16_t percentCode(bool& handOn);
     bool convertTo(char16_t ch, int codePage, uint16_t& converted) const;
 
     std::u16string m_text;

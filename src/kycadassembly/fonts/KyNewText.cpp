@@ -200,30 +200,38 @@ bool KyTextIterator::convertTo(char16_t ch, int codePage, uint16_t& converted) c
 
 uint16_t KyTextIterator::nextChar()
 {
-    if (exhausted()) {
-        m_atEnd = true;
-        return 0;
+    // A switch, or a character that a big font drops, hands on to the code
+    // after it: the loop takes the next turn, so a long run of them needs no
+    // deeper stack than one.
+    for (;;) {
+        if (exhausted()) {
+            m_atEnd = true;
+            return 0;
+        }
+        m_fromBigFont = false;
+        m_code = 0;
+        const char16_t* at = m_text.c_str() + m_cursor;
+        uint16_t code = 0;
+        if (ParseUnicodeEscape(at, code)) {
+            m_cursor += kUnicodeEscapeLength;
+            m_code = unicodeEscape(code);
+        } else if (isMIF(at)) {
+            m_code = mifEscape();
+        } else if (at[0] == u'%' && at[1] == u'%') {
+            bool handOn = false;
+            const uint16_t percent = percentCode(handOn);
+            if (handOn)
+                continue;
+            return percent;
+        } else if (!m_font) {
+            m_code = at[0];
+            ++m_cursor;
+        } else {
+            m_code = defaultNextChar();
+        }
+        markEndAfterCode();
+        return m_code;
     }
-    m_fromBigFont = false;
-    m_code = 0;
-    const char16_t* at = m_text.c_str() + m_cursor;
-    uint16_t code = 0;
-    if (ParseUnicodeEscape(at, code)) {
-        m_cursor += kUnicodeEscapeLength;
-        m_code = unicodeEscape(code);
-    } else if (isMIF(at)) {
-        m_code = mifEscape();
-    } else if (at[0] == u'%' && at[1] == u'%') {
-        // The percent code may toggle a state and hand on to the next code.
-        return percentCode();
-    } else if (!m_font) {
-        m_code = at[0];
-        ++m_cursor;
-    } else {
-        m_code = defaultNextChar();
-    }
-    markEndAfterCode();
-    return m_code;
 }
 
 uint16_t KyTextIterator::unicodeEscape(uint16_t codePoint)
@@ -256,8 +264,9 @@ uint16_t KyTextIterator::mifEscape()
     return raw;
 }
 
-uint16_t KyTextIterator::percentCode()
+uint16_t KyTextIterator::percentCode(bool& handOn)
 {
+    handOn = false;
     if (m_cursor + 2 >= m_text.size() || m_text[m_cursor + 2] == 0) {
         m_cursor = m_text.size();
         m_atEnd = true;
@@ -296,16 +305,21 @@ uint16_t KyTextIterator::percentCode()
         break;
     case u'o':
         m_overline = !m_overline;
-        return nextChar();
+        handOn = true;
+        return 0;
     case u'u':
         m_underline = !m_underline;
-        return nextChar();
+        handOn = true;
+        return 0;
     case u'k':
         m_strikeout = !m_strikeout;
-        return nextChar();
+        handOn = true;
+        return 0;
     default:
-        if (m_bigFont)
-            return nextChar();
+        if (m_bigFont) {
+            handOn = true;
+            return 0;
+        }
         m_code = decider;
         break;
     }
