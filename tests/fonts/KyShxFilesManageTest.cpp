@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "KernelData.h"
 #include "KyKernel.h"
@@ -73,6 +74,25 @@ TEST(KyShxFilesManage, StartUpWithoutFontsDrawsTheQuestionMark)
     EXPECT_EQ(above, 1.0);
     EXPECT_EQ(below, 1.0);
     EXPECT_EQ(space, 0.5) << "the values of an unopened font";
+}
+
+TEST(KyShxFilesManage, AClearedManagerMeasuresAsANewOne)
+{
+    ScratchFolder engine;
+    Ky::SetDllPath(engine.path().c_str());
+    auto measure = [](const KyShxFilesManage& shx) {
+        double advance = 0, height = 0, realWidth = 0;
+        const KyShxFile::stuShxPline* list = nullptr;
+        shx.GetData(nullptr, 'A', advance, height, list, realWidth, true);
+        return std::make_tuple(advance, height, realWidth, list == nullptr);
+    };
+    KyShxFilesManage fresh;
+    KyShxFilesManage cleared;
+    ASSERT_TRUE(cleared.Init());
+    cleared.Clear();
+    EXPECT_EQ(measure(cleared), measure(fresh));
+    EXPECT_EQ(std::get<0>(measure(fresh)), 10.0);
+    EXPECT_EQ(std::get<1>(measure(fresh)), 10.0);
 }
 
 TEST(KyShxFilesManage, EmptyDefaultNamesAreReportedAndDrawTheQuestionMark)

@@ -111,8 +111,12 @@ void KyShxFilesManage::Clear()
         if (!entry.second.replaced && entry.second.font != m_emptyFont)
             delete entry.second.font;
     m_files.clear();
+    // Back to the metrics of a manager that was never started, so a cleared
+    // manager measures as a new one does.
     KyShxFile::FrreShxData(m_fallback);
-    m_fallback.plines = nullptr;
+    m_fallback = KyShxFile::stuShxData{};
+    m_fallback.advance = kUnbuiltFallbackAdvance;
+    m_fallback.height = kUnbuiltFallbackHeight;
     m_defaultFont = nullptr;
     m_defaultBigFont = nullptr;
     m_simplexId = 0;
