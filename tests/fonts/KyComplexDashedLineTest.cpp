@@ -7,12 +7,14 @@
 
 #include "../graphics/KyKeepingBuilder.h"
 #include "KcGeMatrix2d.h"
+#include "KcGeVector2d.h"
 #include "KyComplexDashedLine.h"
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KyShxFontTestSupport.h"
 #include "KyTextTestSupport.h"
 #include "KyTmpGraphUnitCount.h"
+#include "KyViewData.h"
 
 namespace
 {
@@ -81,6 +83,7 @@ protected:
     void TearDown() override
     {
         SpaceData::FreeUnitDoubleArray(head);
+        SpaceData::FreeUnitDoubleArray(texts);
         KyDisplay::Release(handle);
     }
     Ky::stuComplexLineTypeUnit text(double rotation = 0.0, int relative = 1)
@@ -121,6 +124,20 @@ protected:
                                                   endPiece, nullptr, false, roomForNext, 1.0);
     }
 
+    // The line and polyline builders, in a view whose logical units per
+    // drawing unit are `lambda`.
+    const KyViewData& view() const { return *builder.GetViewData(); }
+    double lambda() const { return view().DlongToLlongDouble(1.0); }
+    // A drawing length of `logical` logical units.
+    double drawing(double logical) const { return logical / lambda(); }
+    bool line(double x1, double y1, double x2, double y2, const Units& units, bool solidWhenShort = false,
+              bool endGap = true)
+    {
+        SpaceData::FreeUnitDoubleArray(texts);
+        return builder.CreateComplexDashedLine_WebNew(x1, y1, x2, y2, &units, texts, points, solidWhenShort, endGap);
+    }
+    std::vector<Polyline> textsMade() const { return strokesOf(texts); }
+
     static TextEngine* engine;
     static int64_t font;
     void* handle = KyDisplay::InitDisplay(nullptr);
@@ -131,6 +148,8 @@ protected:
     SpaceData::stuUnitDoubleArray* tail = nullptr;
     int index = 0;
     double used = 0.0;
+    GraphUnitOpt::PointPairList points;
+    SpaceData::stuUnitDoubleArray* texts = nullptr;
 };
 TextEngine* ComplexDashedLine::engine = nullptr;
 int64_t ComplexDashedLine::font = 0;
@@ -385,4 +404,120 @@ TEST_F(ComplexDashedLine, TheRealBoxShapeAlongALine)
             EXPECT_NEAR(lines[i][j].y, want[j].y, 1e-9);
         }
     }
+}
+
+TEST_F(ComplexDashedLine, ALineWalksFromItsLeftEndAndDrawsItsFirstElement)
+{
+    const double u = drawing(10000.0);
+    // Right to left: the pattern starts at the left end, texts turn by pi.
+    ASSERT_TRUE(line(100 * u, 0, 0, 0, {plain(4 * u), plain(-u), text(), plain(-u)}));
+    ASSERT_GE(points.size(), 2u);
+    EXPECT_NEAR(points[0].first, 0, 1e-9);
+    EXPECT_NEAR(points[1].first, 4 * u, 1e-6 * u);
+    const std::vector<Polyline> lines = textsMade();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines[0].front().x, 5 * u, 1e-6 * u);
+    EXPECT_LT(lines[0].back().x, lines[0].front().x) << "turned by the given direction";
+
+    // A leading gap is drawn.
+    points.clear();
+    ASSERT_TRUE(line(0, 0, 100 * u, 0, {plain(-2 * u), plain(5 * u)}));
+    EXPECT_NEAR(points[0].first, 0, 1e-9);
+    EXPECT_NEAR(points[1].first, 2 * u, 1e-6 * u);
+}
+
+TEST_F(ComplexDashedLine, ShortAndOverlongLines)
+{
+    const Units units = {plain(drawing(1000)), plain(-drawing(1000))};
+    const double x = drawing(4095);
+    EXPECT_FALSE(line(0, 0, x, 0, units));
+    EXPECT_TRUE(points.empty());
+    EXPECT_TRUE(line(0, 0, x, 0, units, true));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1].first, x);
+
+    // (10,000 / 2) repeats of two elements exceed 3000: drawn whole.
+    points.clear();
+    const double big = drawing(1e6);
+    ASSERT_EQ(builder.GetMaxDashedLineNum(), 3000);
+    EXPECT_TRUE(line(0, 0, 10000 * big, 0, {plain(big), plain(-big)}));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].first, 0.0);
+    EXPECT_EQ(points[1].first, 10000 * big);
+
+    // Input that is not finite is left to the caller.
+    points.clear();
+    EXPECT_FALSE(line(0, 0, std::numeric_limits<double>::infinity(), 0, units));
+    EXPECT_TRUE(points.empty());
+}
+
+TEST_F(ComplexDashedLine, ATextNeedsRoomForMostOfTheNextElement)
+{
+    // The text stands at 1; the dash after it steps 10, of which 6 must fit.
+    const double u = drawing(10000.0);
+    const struct
+    {
+        double end;
+        size_t texts;
+    } cases[] = {{7.01, 1}, {6.99, 0}};
+    for (const auto& c : cases) {
+        points.clear();
+        ASSERT_TRUE(line(0, 0, c.end * u, 0, {plain(-u), text(), plain(10 * u)}));
+        EXPECT_EQ(textsMade().size(), c.texts) << c.end;
+    }
+}
+
+TEST_F(ComplexDashedLine, AContinuousPolylineMarksItsVerticesAndRunsOn)
+{
+    const double u = drawing(10000.0);
+    const std::vector<KcGePoint2d> polyline = {{0, 0}, {3 * u, 0}, {3 * u, 4 * u}, {9 * u, 4 * u}};
+    const Units units = {plain(4 * u), plain(-u)};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    ASSERT_TRUE(builder.CreateComplexDashedLines_WebNew(polyline, minX, minY, maxX, maxY, &units, false, texts,
+                                                        points));
+    EXPECT_EQ(maxX, 9 * u);
+    EXPECT_EQ(maxY, 4 * u);
+    size_t marks = 0;
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+        if (points[i] == points[i + 1])
+            ++marks;
+    EXPECT_EQ(marks, 6u) << "two zero-length pieces per segment";
+    // The dash of 4 started on the first segment ends 1 up the second.
+    bool runsOn = false;
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+        if (points[i].first == 3 * u && points[i].second == 0 && std::fabs(points[i + 1].second - u) < 1e-6 * u)
+            runsOn = true;
+    EXPECT_TRUE(runsOn);
+}
+
+TEST_F(ComplexDashedLine, RecordPolylinesKeepEveryPieceInBoundedChunks)
+{
+    // Every element a dash: each segment's walk gives 3001 pieces.
+    const double u = drawing(100.0);
+    const KcGePoint2d a = view().LToD(KcGePoint2d(1.0e8, 1.0e8));
+    const std::vector<KcGePoint2d> polyline = {a, a + KcGeVector2d(4000 * u, 0), a + KcGeVector2d(4000 * u, 4000 * u)};
+    const Units units = {plain(u), plain(u)};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    SpaceData::stuDashedLinePropery* record =
+        builder.CreateComplexDashedLines(polyline, minX, minY, maxX, maxY, &units, false);
+    ASSERT_NE(record, nullptr);
+    size_t total = 0;
+    for (auto* chunk = record->pUnit; chunk; chunk = chunk->pNext) {
+        EXPECT_LE(chunk->uiCount, GraphUnitOpt::c_uiMaxCoordArraySize);
+        EXPECT_EQ(chunk->uiCount % 2, 0u);
+        total += chunk->uiCount;
+    }
+    EXPECT_EQ(total, 2 * (4 + 2 * 3001u));
+    EXPECT_EQ(record->pTextUnit, nullptr);
+    SpaceData::FreePropDataDashedLine(record);
+
+    // Restarting at each vertex, where 2000 repeats of two elements are too
+    // many: one record with each segment drawn whole.
+    record = builder.CreateComplexDashedLines(polyline, minX, minY, maxX, maxY, &units, true);
+    ASSERT_NE(record, nullptr);
+    total = 0;
+    for (auto* chunk = record->pUnit; chunk; chunk = chunk->pNext)
+        total += chunk->uiCount;
+    EXPECT_EQ(total, 4u);
+    SpaceData::FreePropDataDashedLine(record);
 }

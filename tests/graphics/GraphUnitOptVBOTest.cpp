@@ -110,11 +110,17 @@ TEST_F(VboPrimitives, LinesAreDashedOnlyWhenTheLongestGapShows)
         {"no pattern", {}, false, 0.0, true},
         {"gap just below the threshold", {2.0, -threshold * 0.999}, false, threshold * 0.999, true},
         {"gap at the threshold", {2.0, -threshold}, false, threshold, false},
-        {"a complex pattern that this builder cannot walk", {}, true, 5.0, true},
+        {"a complex pattern", {}, true, threshold, false},
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.what);
         usePattern(c);
+        if (c.complex) {
+            // A dash of 2, then a gap that reaches the end and leaves its mark there.
+            param.aryComplexUnit.assign(2, Ky::stuComplexLineTypeUnit());
+            param.aryComplexUnit[0].length = 2.0;
+            param.aryComplexUnit[1].length = -threshold;
+        }
         builder.Line(KcGePoint2d(0, 0), KcGePoint2d(20, 0));
         ASSERT_EQ(received().size(), 1u);
         const Unit* unit = received().back();

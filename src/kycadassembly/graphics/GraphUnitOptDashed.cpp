@@ -10,9 +10,15 @@
 #include <utility>
 
 #include "KyBase.h"
+#include "KcGeVector2d.h"
+#include "KyComplexDashedLine.h"
+#include "KyComplexLineTypeUnit.h"
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyNumeric.h"
+#include "KyTmpGraphUnitCount.h"
+#include "KyViewData.h"
+#include "graphics/KyDashWalk.h"
 #include "graphics/KyDisperseWalks.h"
 #include "graphics/KyPointRuns.h"
 
@@ -120,6 +126,28 @@ public:
         m_pRecord = nullptr;
         return record;
     }
+
+    // The record with every unit and the text runs `texts` (owned from here
+    // on); with `keepEmpty` also when it holds neither. Null otherwise, or
+    // when memory ran out.
+    SpaceData::stuDashedLinePropery* finishWithTexts(SpaceData::stuDashedLineProperyUnit** last,
+                                                    SpaceData::stuShxTextProperyUnit* texts, bool keepEmpty)
+    {
+        flush();
+        if (!m_failed && !m_pRecord && (texts || keepEmpty))
+            m_pRecord = static_cast<SpaceData::stuDashedLinePropery*>(
+                std::calloc(1, sizeof(SpaceData::stuDashedLinePropery)));
+        if (m_failed || !m_pRecord)
+        {
+            KyPointRuns::freeRuns(texts);
+            return nullptr;
+        }
+        m_pRecord->pTextUnit = texts;
+        return finish(last);
+    }
+
+    // Points waiting in the buffer.
+    uint32_t buffered() const { return m_count; }
 
 private:
     void flush()
@@ -284,6 +312,126 @@ private:
     KcArray<Ky::stuLineSeg> m_pending;
     std::unique_ptr<DashPieceUnits> m_units;
 };
+
+// A logical segment clipped to the store's range and ordered from its end
+// with the smaller x; `isShort` when its walking-axis extent is below
+// c_dMinLineTypeSpace. False when nothing of it is visible.
+struct ClippedLine
+{
+    double ax, ay, bx, by, dx, dy;
+    bool isShort;
+};
+
+bool ClipFromLeft(SpaceData& store, double x1, double y1, double x2, double y2, ClippedLine& line)
+{
+    uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+    uint8_t code1 = 0, code2 = 0;
+    if (!store.LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+        return false;
+    if (gx1 > gx2)
+    {
+        std::swap(gx1, gx2);
+        std::swap(gy1, gy2);
+    }
+    line.ax = gx1;
+    line.ay = gy1;
+    line.bx = gx2;
+    line.by = gy2;
+    line.dx = line.bx - line.ax;
+    line.dy = std::fabs(line.by - line.ay);
+    line.isShort = (line.dx > line.dy ? line.dx : line.dy) < GraphUnitOpt::c_dMinLineTypeSpace;
+    return true;
+}
+
+using ComplexUnits = std::vector<Ky::stuComplexLineTypeUnit>;
+
+constexpr int kComplexText = 2;
+constexpr int kComplexShape = 3;
+// A text may reach past the line's end by this share of the following step.
+constexpr double kTextOverhang = 0.4;
+// Vertex marks are added while fewer points than this are buffered.
+constexpr size_t kVertexMarkRoom = 5116;
+
+bool UnitsFinite(const ComplexUnits& units)
+{
+    for (const Ky::stuComplexLineTypeUnit& unit : units)
+        if (!std::isfinite(unit.length))
+            return false;
+    return true;
+}
+
+// Walks the complex pattern (steps times `scale`) along the segment from
+// (ax, ay) towards (bx, by), with ax <= bx, for at most `maxRepetitions`
+// repetitions. `piece` receives the drawn pieces (the first element walked
+// and every dash), `end` the start of the element in which the end is
+// reached and its value, when that element is plain and a dash or dot,
+// split off a text or shape, or `endGap` is set; `text` the index and start
+// of each text or shape for which 60 % of the following element fits.
+template <class Piece, class End, class Text>
+void WalkComplexLine(double ax, double ay, double bx, double by, const ComplexUnits& units, double scale,
+                     int32_t maxRepetitions, bool endGap, Piece piece, End end, Text text)
+{
+    const double dx = bx - ax;
+    const double dy = std::fabs(by - ay);
+    const bool alongX = dx > dy;
+    const double signY = ay <= by ? 1.0 : -1.0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double cx = dx / length;
+    const double cy = dy / length;
+    const size_t n = units.size();
+    double curX = ax;
+    double curY = ay;
+    size_t i = 0;
+    int32_t repetitions = 0;
+    for (bool first = true;; first = false)
+    {
+        const Ky::stuComplexLineTypeUnit& unit = units[i];
+        const double step = std::fabs(unit.length) * scale;
+        const double nextX = curX + step * cx;
+        const double nextY = curY + signY * step * cy;
+        if (alongX ? nextX >= bx : (signY > 0 ? nextY >= by : nextY <= by))
+        {
+            if (unit.kind == 1 && (endGap || unit.length >= 0.0 || unit.shapeNumber == -1))
+                end(curX, curY, unit.length);
+            return;
+        }
+        if (first || unit.length > 0.0)
+            piece(curX, curY, nextX, nextY);
+        const size_t k = i + 1 == n ? 0 : i + 1;
+        if (unit.kind == kComplexText || unit.kind == kComplexShape)
+        {
+            const double t = std::fabs(units[k].length) * scale * (alongX ? cx : cy);
+            const bool room = alongX ? nextX + t < bx + kTextOverhang * t
+                                     : (signY > 0 ? nextY + t < by + kTextOverhang * t
+                                                  : nextY - t > by - kTextOverhang * t);
+            if (room && KyTmpGraphUnitCount::IsInShxNum())
+            {
+                KyTmpGraphUnitCount::AddLineShxNum();
+                text(i, curX, curY);
+            }
+        }
+        i = k;
+        if (i == 0 && ++repetitions >= maxRepetitions)
+            return;
+        curX = nextX;
+        curY = nextY;
+    }
+}
+
+// The rotation of a text or shape on a segment of angle `angle`.
+double ComplexRotation(const Ky::stuComplexLineTypeUnit& unit, double angle)
+{
+    return unit.isRotationRelative != 0 ? angle + unit.rotation : unit.rotation;
+}
+
+// The last unit of a chain.
+template <class Unit>
+Unit* LastOf(Unit* unit)
+{
+    while (unit && unit->pNext)
+        unit = unit->pNext;
+    return unit;
+}
 } // namespace
 
 SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, double y1, double x2, double y2,
@@ -293,21 +441,14 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, doubl
 {
     if (!m_pSpaceData)
         return nullptr;
-    uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
-    uint8_t code1 = 0, code2 = 0;
-    if (!m_pSpaceData->LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+    ClippedLine clipped{};
+    if (!ClipFromLeft(*m_pSpaceData, x1, y1, x2, y2, clipped))
         return nullptr;
-    if (gx1 > gx2)
-    {
-        std::swap(gx1, gx2);
-        std::swap(gy1, gy2);
-    }
-    const double ax = gx1, ay = gy1, bx = gx2, by = gy2;
-    const double dx = bx - ax;
-    const double dy = std::fabs(by - ay);
+    const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
+    const double dx = clipped.dx, dy = clipped.dy;
     // The heap keeps the 40 KiB point buffer off the caller's stack.
     auto units = std::make_unique<DashPieceUnits>();
-    if ((dx > dy ? dx : dy) < c_dMinLineTypeSpace)
+    if (clipped.isShort)
     {
         if (!solidWhenShort)
             return nullptr;
@@ -622,4 +763,257 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedEllipse(const KcGePoi
     for (size_t i = 1; i < vertices.size(); ++i)
         dasher.chord(vertices[i - 1].x, vertices[i - 1].y, vertices[i].x, vertices[i].y, false);
     return dasher.finish();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedLine(double x1, double y1, double x2, double y2,
+                                                                       const ComplexUnits* units,
+                                                                       bool solidWhenShort,
+                                                                       SpaceData::stuDashedLineProperyUnit** last,
+                                                                       bool endGap) const
+{
+    if (!m_pSpaceData || !AllFinite({x1, y1, x2, y2}) || (units && !UnitsFinite(*units)))
+        return nullptr;
+    ClippedLine clipped{};
+    if (!ClipFromLeft(*m_pSpaceData, x1, y1, x2, y2, clipped))
+        return nullptr;
+    const KcGeVector2d direction(x2 - x1, y2 - y1);
+    const double angle = direction.angle();
+    const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
+    const double dx = clipped.dx, dy = clipped.dy;
+    auto pieces = std::make_unique<DashPieceUnits>();
+    if (clipped.isShort)
+    {
+        if (!solidWhenShort)
+            return nullptr;
+        pieces->addPiece(ax, ay, bx, by);
+        return pieces->finish(last);
+    }
+    const double scale = viewScale();
+    const size_t count = units ? units->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*units)[i].length) * scale;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (count == 0 || !std::isfinite(total) || KyT::IsZero(total, KyBase::kDblEpsilon) ||
+        length / total * double(count) > m_iMaxDashedLineNum)
+    {
+        pieces->addPiece(ax, ay, bx, by);
+        return pieces->finishWithTexts(last, nullptr, true);
+    }
+    SpaceData::stuShxTextProperyUnit* head = nullptr;
+    SpaceData::stuShxTextProperyUnit* tail = nullptr;
+    WalkComplexLine(
+        ax, ay, bx, by, *units, scale, m_iMaxDashedLineNum, endGap,
+        [&](double fromX, double fromY, double toX, double toY) { pieces->addPiece(fromX, fromY, toX, toY); },
+        [&](double fromX, double fromY, double) { pieces->addPiece(fromX, fromY, bx, by); },
+        [&](size_t i, double atX, double atY) {
+            const Ky::stuComplexLineTypeUnit& unit = (*units)[i];
+            KcGePoint2d at(atX, atY);
+            if (m_pViewData)
+                at = m_pViewData->LToD(at);
+            KyDashWalkDetail::AppendUnitChain(
+                head, tail,
+                CreateComplexDashedLineText(at, unit.text, unit.fontId, unit.bigFontId, unit.scale,
+                                            ComplexRotation(unit, angle), 1.0, unit.xOffset, unit.yOffset,
+                                            unit.shapeNumber, direction));
+        });
+    return pieces->finishWithTexts(last, head, true);
+}
+
+bool GraphUnitOpt::CreateComplexDashedLine_WebNew(double x1, double y1, double x2, double y2,
+                                                  const ComplexUnits* units, SpaceData::stuUnitDoubleArray*& texts,
+                                                  PointPairList& points, bool solidWhenShort, bool endGap) const
+{
+    texts = nullptr;
+    // Input that is not finite is never walked: the caller draws the line plain.
+    if (!AllFinite({x1, y1, x2, y2}) || (units && !UnitsFinite(*units)))
+        return false;
+    const KcGeVector2d direction(x2 - x1, y2 - y1);
+    const double angle = direction.angle();
+    auto appendWhole = [&] {
+        points.emplace_back(x1, y1);
+        points.emplace_back(x2, y2);
+        return true;
+    };
+    if (x1 > x2)
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const double dx = x2 - x1;
+    const double dy = std::fabs(y2 - y1);
+    if ((dx > dy ? dx : dy) * viewScale() < c_dMinLineTypeSpace)
+        return solidWhenShort ? appendWhole() : false;
+    const size_t count = units ? units->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*units)[i].length);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (count == 0 || KyT::IsZero(total, KyBase::kDblEpsilon) || !std::isfinite(length) ||
+        length / total * double(count) > m_iMaxDashedLineNum)
+        return appendWhole();
+    SpaceData::stuUnitDoubleArray* tail = nullptr;
+    WalkComplexLine(
+        x1, y1, x2, y2, *units, 1.0, m_iMaxDashedLineNum, endGap,
+        [&](double fromX, double fromY, double toX, double toY) {
+            points.emplace_back(fromX, fromY);
+            points.emplace_back(toX, toY);
+        },
+        [&](double fromX, double fromY, double value) {
+            // The end is marked by the closing dash or a zero-length piece.
+            points.emplace_back(value > 0.0 ? fromX : x2, value > 0.0 ? fromY : y2);
+            points.emplace_back(x2, y2);
+        },
+        [&](size_t i, double atX, double atY) {
+            const Ky::stuComplexLineTypeUnit& unit = (*units)[i];
+            KyDashWalkDetail::AppendUnitChain(
+                texts, tail,
+                CreateComplexDashedLineText_WebNew(KcGePoint2d(atX, atY), unit.text, unit.fontId, unit.bigFontId,
+                                                   unit.scale, ComplexRotation(unit, angle), 1.0, unit.xOffset,
+                                                   unit.yOffset, unit.shapeNumber, direction));
+        });
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                                        double& minX, double& minY, double& maxX,
+                                                                        double& maxY, const ComplexUnits* units,
+                                                                        bool restart)
+{
+    std::vector<KcGePoint2d> logical;
+    logical.reserve(polyline.size());
+    for (size_t i = 0; i < polyline.size(); ++i)
+    {
+        logical.push_back(mapPoint(polyline[i].x, polyline[i].y));
+        Widen(logical.back(), i == 0, minX, minY, maxX, maxY);
+    }
+    if (logical.size() < 2 || !m_pSpaceData)
+        return nullptr;
+    if (restart)
+    {
+        SpaceData::stuDashedLinePropery* record = nullptr;
+        SpaceData::stuDashedLineProperyUnit* last = nullptr;
+        for (size_t i = 1; i < logical.size(); ++i)
+        {
+            SpaceData::stuDashedLineProperyUnit* segmentLast = nullptr;
+            SpaceData::stuDashedLinePropery* segment = CreateComplexDashedLine(
+                logical[i - 1].x, logical[i - 1].y, logical[i].x, logical[i].y, units, true, &segmentLast, false);
+            if (segment && !segment->pUnit && !segment->pTextUnit)
+            {
+                SpaceData::FreePropDataDashedLine(segment);
+                continue;
+            }
+            if (!segment)
+                continue;
+            if (!record)
+            {
+                record = segment;
+                last = segmentLast;
+                continue;
+            }
+            // Only the shell goes; its chunks and texts join the first record's chains.
+            if (segment->pUnit)
+            {
+                if (last)
+                    last->pNext = segment->pUnit;
+                else
+                    record->pUnit = segment->pUnit;
+                last = segmentLast;
+            }
+            if (segment->pTextUnit)
+            {
+                if (SpaceData::stuShxTextProperyUnit* textTail = LastOf(record->pTextUnit))
+                    textTail->pNext = segment->pTextUnit;
+                else
+                    record->pTextUnit = segment->pTextUnit;
+            }
+            segment->pUnit = nullptr;
+            segment->pTextUnit = nullptr;
+            SpaceData::FreePropDataDashedLine(segment);
+        }
+        return record;
+    }
+    if (!units)
+        return nullptr;
+    // Steps in logical units, as the clipped segments are.
+    ComplexUnits scaled = *units;
+    const double scale = viewScale();
+    for (Ky::stuComplexLineTypeUnit& unit : scaled)
+        unit.length *= scale;
+    int index = 0;
+    double used = 0.0;
+    SpaceData::stuShxTextProperyUnit* head = nullptr;
+    SpaceData::stuShxTextProperyUnit* tail = nullptr;
+    KcArray<Ky::stuLineSeg> pieces;
+    auto chunks = std::make_unique<DashPieceUnits>();
+    for (size_t i = 1; i < logical.size(); ++i)
+    {
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (!m_pSpaceData->LineClipNoModifyParam(logical[i - 1].x, logical[i - 1].y, logical[i].x, logical[i].y,
+                                                 gx1, gy1, gx2, gy2, code1, code2))
+            continue;
+        if (chunks->buffered() < kVertexMarkRoom)
+        {
+            chunks->addPiece(gx1, gy1, gx1, gy1);
+            chunks->addPiece(gx2, gy2, gx2, gy2);
+        }
+        pieces.removeAll();
+        KyT::CalcComplexDashedLine2(gx1, gy1, gx2, gy2, scaled, this, pieces, tail, head, index, used, true, nullptr,
+                                    true, i + 1 == logical.size(), 1.0);
+        // Each piece goes in on its own, so a full buffer becomes a chunk between pieces.
+        for (int k = 0; k < pieces.length(); ++k)
+            chunks->addPiece(pieces[k].x1, pieces[k].y1, pieces[k].x2, pieces[k].y2);
+    }
+    return chunks->finishWithTexts(nullptr, head, false);
+}
+
+bool GraphUnitOpt::CreateComplexDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                   double& minY, double& maxX, double& maxY,
+                                                   const ComplexUnits* units, bool restart,
+                                                   SpaceData::stuUnitDoubleArray*& texts, PointPairList& points)
+{
+    texts = nullptr;
+    for (size_t i = 0; i < polyline.size(); ++i)
+        Widen(polyline[i], i == 0, minX, minY, maxX, maxY);
+    if (polyline.size() < 2)
+        return false;
+    SpaceData::stuUnitDoubleArray* tail = nullptr;
+    if (restart)
+    {
+        for (size_t i = 1; i < polyline.size(); ++i)
+        {
+            SpaceData::stuUnitDoubleArray* segmentTexts = nullptr;
+            CreateComplexDashedLine_WebNew(polyline[i - 1].x, polyline[i - 1].y, polyline[i].x, polyline[i].y, units,
+                                           segmentTexts, points, true, false);
+            KyDashWalkDetail::AppendUnitChain(texts, tail, segmentTexts);
+        }
+        return !points.empty();
+    }
+    if (!units)
+        return false;
+    int index = 0;
+    double used = 0.0;
+    KcArray<Ky::stuLineSeg> pieces;
+    for (size_t i = 1; i < polyline.size(); ++i)
+    {
+        const KcGePoint2d& a = polyline[i - 1];
+        const KcGePoint2d& b = polyline[i];
+        if (points.size() < kVertexMarkRoom)
+        {
+            points.emplace_back(a.x, a.y);
+            points.emplace_back(a.x, a.y);
+            points.emplace_back(b.x, b.y);
+            points.emplace_back(b.x, b.y);
+        }
+        pieces.removeAll();
+        KyT::CalcComplexDashedLine2_WebNew(a.x, a.y, b.x, b.y, *units, this, pieces, tail, texts, index, used, true,
+                                           nullptr, true, i + 1 == polyline.size(), 1.0);
+        for (int k = 0; k < pieces.length(); ++k)
+        {
+            points.emplace_back(pieces[k].x1, pieces[k].y1);
+            points.emplace_back(pieces[k].x2, pieces[k].y2);
+        }
+    }
+    return !points.empty();
 }

@@ -208,11 +208,17 @@ void GraphUnitOpt::Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end)
         return;
     void* object = nullptr;
     int32_t flags = 0;
-    // A complex linetype is drawn continuous by this builder.
     if (dashRuleMet() && !m_pDisplayParam->aryDash.empty()) {
         PointPairList points;
         CreateDashedLine_WebNew(start.x, start.y, end.x, end.y, &m_pDisplayParam->aryDash, points, true);
         object = segmentsObject(points, start.z, this);
+    } else if (dashRuleMet()) {
+        PointPairList points;
+        SpaceData::stuUnitDoubleArray* texts = nullptr;
+        if (CreateComplexDashedLine_WebNew(start.x, start.y, end.x, end.y, &m_pDisplayParam->aryComplexUnit, texts,
+                                           points, false, true))
+            object = KyVBO::CreateSegmentsAndPolylineVBO(points, texts, start.z, this);
+        SpaceData::FreeUnitDoubleArray(texts);
     }
     if (!object) {
         int simplified = 0;
@@ -222,7 +228,7 @@ void GraphUnitOpt::Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end)
     fileObject(object, unit, false, flags, false);
 }
 
-void GraphUnitOpt::Lines_VBO(const std::vector<KcGePoint2d>& points, bool, bool continuous)
+void GraphUnitOpt::Lines_VBO(const std::vector<KcGePoint2d>& points, bool complexPerSegment, bool continuous)
 {
     if (!isShown(m_pDisplayParam) || points.size() < 2)
         return;
@@ -234,8 +240,14 @@ void GraphUnitOpt::Lines_VBO(const std::vector<KcGePoint2d>& points, bool, bool 
     if (!requestUnit(unit, low.x, low.y, high.x, high.y))
         return;
     void* object = nullptr;
-    // A complex linetype is drawn continuous by this builder.
-    if (dashRuleMet() && !m_pDisplayParam->aryDash.empty()) {
+    if (dashRuleMet() && m_pDisplayParam->aryDash.empty()) {
+        PointPairList pairs;
+        SpaceData::stuUnitDoubleArray* texts = nullptr;
+        if (CreateComplexDashedLines_WebNew(points, minX, minY, maxX, maxY, &m_pDisplayParam->aryComplexUnit,
+                                            complexPerSegment, texts, pairs))
+            object = KyVBO::CreateSegmentsAndPolylineVBO(pairs, texts, 0.0, this);
+        SpaceData::FreeUnitDoubleArray(texts);
+    } else if (dashRuleMet()) {
         const std::vector<double>* pattern = &m_pDisplayParam->aryDash;
         if (continuous) {
             SpaceData::stuDashedLinePropery* record = CreateContinueDashedLines(points, minX, minY, maxX, maxY, pattern);

@@ -100,19 +100,7 @@ public:
         const Ky::stuComplexLineTypeUnit& element = unit(i);
         const double rotation =
             element.isRotationRelative != 0 ? mDirection.angle() + element.rotation : element.rotation;
-        Unit* made = Texts::create(mOpt, at, element, rotation, mDirection);
-        if (!made)
-            return;
-        if (!mTail)
-        {
-            mTail = made;
-            if (!mHead)
-                mHead = made;
-        }
-        else
-            mTail->pNext = made;
-        while (mTail->pNext)
-            mTail = mTail->pNext;
+        AppendUnitChain(mHead, mTail, Texts::create(mOpt, at, element, rotation, mDirection));
     }
 
 private:

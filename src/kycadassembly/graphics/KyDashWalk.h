@@ -25,6 +25,25 @@ inline int PatternCount(const std::vector<double>& pattern)
     return pattern.size() > static_cast<size_t>(INT32_MAX) ? 0 : static_cast<int>(pattern.size());
 }
 
+// Appends the units `made` returns (linked through pNext) to the chain
+// (`head`, `tail`); the tail moves to the chain's last unit.
+template <class Unit>
+void AppendUnitChain(Unit*& head, Unit*& tail, Unit* made)
+{
+    if (!made)
+        return;
+    if (!tail)
+    {
+        tail = made;
+        if (!head)
+            head = made;
+    }
+    else
+        tail->pNext = made;
+    while (tail->pNext)
+        tail = tail->pNext;
+}
+
 inline void AppendPiece(KcArray<Ky::stuLineSeg>& list, double x1, double y1, double x2, double y2)
 {
     list.append(Ky::stuLineSeg{x1, y1, x2, y2});
