@@ -521,3 +521,89 @@ TEST_F(ComplexDashedLine, RecordPolylinesKeepEveryPieceInBoundedChunks)
     EXPECT_EQ(total, 4u);
     SpaceData::FreePropDataDashedLine(record);
 }
+
+namespace
+{
+constexpr double kDegree = kPi / 180.0;
+
+// The angle in degrees of a point about a centre, in [0, 360).
+double degreesAbout(const KcGePoint2d& centre, double x, double y)
+{
+    double a = std::atan2(y - centre.y, x - centre.x) / kDegree;
+    return a < 0 ? a + 360.0 : a;
+}
+} // namespace
+
+TEST_F(ComplexDashedLine, CurvesAreWalkedChordByChord)
+{
+    // A drawing radius whose table step is 5 degrees.
+    double radius = 0.0;
+    for (double r = view().VlongToDlong(1.0); r < 1e12 && radius == 0.0; r *= 1.05)
+        if (GraphUnitOpt::DisperseStepOfViewRadius(builder.CalcDisperseViewRadius(r)) == 5)
+            radius = r;
+    ASSERT_GT(radius, 0.0);
+    // One dash longer than any arc: every chord comes back whole, as one piece.
+    const Units units = {plain(1000 * radius), plain(-radius / 1000)};
+
+    // Fewer than 10 chords of 5 degrees: 10 chords of 3 degrees.
+    const KcGePoint2d centre(0, 0);
+    ASSERT_TRUE(builder.CreateComplexDashedArc_WebNew(centre, radius, 30 * kDegree, 60 * kDegree, units, texts,
+                                                      points));
+    ASSERT_EQ(points.size(), 20u);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_NEAR(degreesAbout(centre, points[2 * i + 1].first, points[2 * i + 1].second), 33.0 + 3.0 * double(i),
+                    1e-9);
+
+    // The record arc ends its chords on whole multiples of the step, then at its end.
+    const double mid = 536870912.0;
+    const KcGePoint2d middle = view().LToD(KcGePoint2d(mid, mid));
+    SpaceData::stuDashedLinePropery* arc =
+        builder.CreateComplexDashedArc(middle, radius, 12.3 * kDegree, 42.7 * kDegree, units);
+    ASSERT_NE(arc, nullptr);
+    std::vector<double> ends;
+    for (auto* chunk = arc->pUnit; chunk; chunk = chunk->pNext)
+        for (uint32_t i = 1; i < chunk->uiCount; i += 2) {
+            const KcGePoint2d p = view().LToD(KcGePoint2d(chunk->puiX[i], chunk->puiY[i]));
+            ends.push_back(degreesAbout(middle, p.x, p.y));
+        }
+    SpaceData::FreePropDataDashedLine(arc);
+    const std::vector<double> want = {15, 20, 25, 30, 35, 40, 42.7};
+    ASSERT_EQ(ends.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(ends[i], want[i], 0.01) << i;
+
+    // 6283 repeats exceed the 3000 allowed: the caller draws the circle plain.
+    points.clear();
+    EXPECT_FALSE(builder.CreateComplexDashedCircle_WebNew(KcGePoint3d(0, 0, 0), 1.0, {plain(0.0005), plain(-0.0005)},
+                                                          texts, points));
+    EXPECT_TRUE(points.empty());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(builder.CreateComplexDashedArc_WebNew(centre, radius, nan, 1.0, units, texts, points));
+
+    // A record circle wholly outside the store's range is nothing.
+    EXPECT_EQ(builder.CreateComplexDashedCircle(KcGePoint3d(-1e12, -1e12, 0), 10.0, units), nullptr);
+    SpaceData::stuDashedLinePropery* circle =
+        builder.CreateComplexDashedCircle(KcGePoint3d(mid, mid, 0), radius * lambda(), units);
+    ASSERT_NE(circle, nullptr);
+    SpaceData::FreePropDataDashedLine(circle);
+}
+
+TEST_F(ComplexDashedLine, CurveTextsRunOnAcrossChords)
+{
+    // Texts every 10 degrees of a circle, drawn on the GPU and into records.
+    const double radius = 1000.0 * view().VlongToDlong(1.0);
+    const double tenth = 2 * kPi * radius / 36;
+    const Units units = {plain(tenth / 2), plain(-tenth / 4), text(), plain(-tenth / 4)};
+    ASSERT_TRUE(builder.CreateComplexDashedCircle_WebNew(KcGePoint3d(0, 0, 0), radius, units, texts, points));
+    const size_t drawn = textsMade().size();
+    EXPECT_GE(drawn, 34u);
+    EXPECT_LE(drawn, 36u);
+
+    const double mid = 536870912.0;
+    SpaceData::stuDashedLinePropery* ellipse =
+        builder.CreateComplexDashedEllipse(KcGePoint2d(mid, mid), radius * lambda(), radius * lambda() / 2, 0.3, units);
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_NE(ellipse->pTextUnit, nullptr);
+    EXPECT_NE(ellipse->pUnit, nullptr);
+    SpaceData::FreePropDataDashedLine(ellipse);
+}

@@ -258,7 +258,7 @@ TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
         {"no pattern", {}, false, 0.0, false},
         {"gap below the threshold", {1.0, -0.5}, false, 0.5, false},
         {"dashed", {1.0, -1.0}, false, 1.0, true},
-        {"a complex pattern that this builder cannot walk", {}, true, 1.0, false},
+        {"a complex pattern, laid over the chords", {}, true, 1.0, true},
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,9 +269,14 @@ TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.expected);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.expected);
-        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices.
-        if (c.expected) {
+        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices;
+        // a one-element complex pattern gives the chords whole.
+        if (c.expected && !c.complex) {
             EXPECT_GE(vertexCount(objects[0]), 2u * 48u);
+        }
+        if (c.complex) {
+            EXPECT_EQ(vertexCount(objects[0]) % 2, 0u);
+            EXPECT_GT(vertexCount(objects[0]), 2u);
         }
         dropReceived();
     }

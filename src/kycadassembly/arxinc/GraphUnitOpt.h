@@ -410,6 +410,34 @@ public:
     bool CreateComplexDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
                                          double& maxX, double& maxY, const ComplexUnits* units, bool restart,
                                          SpaceData::stuUnitDoubleArray*& texts, PointPairList& points);
+    // Complex patterns along curves, cut into chords as dispersion cuts them
+    // and walked on from chord to chord (KyT::CalcComplexDashedLine2). The
+    // record forms clip each chord to the store's range (a hidden chord
+    // leaves the pattern where it was) and walk the elements times the view
+    // scale; they give null when nothing is visible or the input is not
+    // finite. The GPU forms walk in drawing units and give false, appending
+    // nothing, for input that is not finite, a zero pattern length or more
+    // repeats than the maximum dashed line number; `texts` receives the head
+    // of the stroke arrays. An arc runs counter-clockwise from its start to
+    // its end angle (radians), a span beyond one turn reduced by whole turns.
+    // The record arc tests texts for room on every chord, the GPU arc and
+    // both circles on their last chord only, where they also draw the piece
+    // reaching the end; the ellipse tests them on every chord.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedArc(const KcGePoint2d& centre, double radius,
+                                                            double startAngle, double endAngle,
+                                                            const ComplexUnits& units) const;
+    bool CreateComplexDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle, double endAngle,
+                                       const ComplexUnits& units, SpaceData::stuUnitDoubleArray*& texts,
+                                       PointPairList& points) const;
+    // Centre and radius in logical coordinates.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedCircle(const KcGePoint3d& centre, double radius,
+                                                               const ComplexUnits& units) const;
+    bool CreateComplexDashedCircle_WebNew(const KcGePoint3d& centre, double radius, const ComplexUnits& units,
+                                          SpaceData::stuUnitDoubleArray*& texts, PointPairList& points) const;
+    // A full ellipse, centre and radii in logical coordinates.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedEllipse(const KcGePoint2d& centre, double majorRadius,
+                                                                double minorRadius, double rotation,
+                                                                const ComplexUnits& units) const;
     // The drawing polyline as runs of connected logical points clipped to
     // the store's range: a run ends where the polyline leaves the range.
     // The extents receive the box of every mapped vertex (untouched for an

@@ -237,7 +237,7 @@ void ForCircleChords(double cx, double cy, double radius, int step, Chord chord)
         const int degree = std::min(t, 360);
         const double toX = cx + radius * GraphUnitOpt::c_aryCosValue[degree];
         const double toY = cy + radius * GraphUnitOpt::c_arySinValue[degree];
-        chord(fromX, fromY, toX, toY);
+        chord(fromX, fromY, toX, toY, degree == 360);
         if (degree == 360)
             return;
         fromX = toX;
@@ -343,6 +343,25 @@ bool ClipFromLeft(SpaceData& store, double x1, double y1, double x2, double y2, 
     return true;
 }
 
+// The chord points of an arc walk.
+std::vector<KyDisperseWalks::ArcPoint> ArcChordPoints(double a0, double a1, int step,
+                                                      KyDisperseWalks::ArcTables tables)
+{
+    std::vector<KyDisperseWalks::ArcPoint> walk;
+    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
+    KyDisperseWalks::walkArc(a0, a1, step, tables, walk);
+    return walk;
+}
+
+// The chord points of a full ellipse walk; false when the walk stops at once.
+bool EllipseChordPoints(const KcGePoint2d& centre, double majorRadius, double minorRadius, double rotation,
+                        double viewRadius, std::vector<KcGePoint2d>& vertices)
+{
+    vertices.reserve(KyDisperseWalks::kMaxWalkPoints);
+    return KyDisperseWalks::walkEllipse(centre.x, centre.y, majorRadius, minorRadius, rotation, viewRadius,
+                                        [&vertices](double x, double y) { vertices.emplace_back(x, y); });
+}
+
 using ComplexUnits = std::vector<Ky::stuComplexLineTypeUnit>;
 
 constexpr int kComplexText = 2;
@@ -431,6 +450,103 @@ Unit* LastOf(Unit* unit)
     while (unit && unit->pNext)
         unit = unit->pNext;
     return unit;
+}
+
+// Lays a complex pattern along the chords of one curve in logical
+// coordinates: each chord clipped to the store's range (a hidden one leaves
+// the pattern where it was), walked on from the previous one, its pieces
+// collected into chunks and its texts into one chain.
+class ComplexChordRecord
+{
+public:
+    ComplexChordRecord(SpaceData& store, const GraphUnitOpt* builder, const ComplexUnits& units, double scale)
+        : m_store(store), m_builder(builder), m_units(units), m_chunks(std::make_unique<DashPieceUnits>())
+    {
+        for (Ky::stuComplexLineTypeUnit& unit : m_units)
+            unit.length *= scale;
+    }
+    ComplexChordRecord(const ComplexChordRecord&) = delete;
+    ComplexChordRecord& operator=(const ComplexChordRecord&) = delete;
+    ~ComplexChordRecord() { KyPointRuns::freeRuns(m_head); }
+
+    void chord(double x1, double y1, double x2, double y2, bool endPiece, bool roomForNext)
+    {
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (!m_store.LineClipNoModifyParam(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+            return;
+        m_pieces.removeAll();
+        if (!KyT::CalcComplexDashedLine2(gx1, gy1, gx2, gy2, m_units, m_builder, m_pieces, m_tail, m_head, m_index,
+                                         m_used, endPiece, nullptr, true, roomForNext, 1.0))
+            return;
+        // Each piece goes in on its own, so a full buffer becomes a chunk between pieces.
+        for (int k = 0; k < m_pieces.length(); ++k)
+            m_chunks->addPiece(m_pieces[k].x1, m_pieces[k].y1, m_pieces[k].x2, m_pieces[k].y2);
+    }
+
+    // The record, or null when it holds no chunk and no text.
+    SpaceData::stuDashedLinePropery* finish()
+    {
+        SpaceData::stuShxTextProperyUnit* texts = m_head;
+        m_head = m_tail = nullptr;
+        return m_chunks->finishWithTexts(nullptr, texts, false);
+    }
+
+private:
+    SpaceData& m_store;
+    const GraphUnitOpt* m_builder;
+    ComplexUnits m_units;
+    int m_index = 0;
+    double m_used = 0.0;
+    SpaceData::stuShxTextProperyUnit* m_head = nullptr;
+    SpaceData::stuShxTextProperyUnit* m_tail = nullptr;
+    KcArray<Ky::stuLineSeg> m_pieces;
+    std::unique_ptr<DashPieceUnits> m_chunks;
+};
+
+// The same in drawing coordinates, unclipped, onto a point-pair list.
+class ComplexChordPoints
+{
+public:
+    ComplexChordPoints(const GraphUnitOpt* builder, const ComplexUnits& units,
+                       SpaceData::stuUnitDoubleArray*& texts, GraphUnitOpt::PointPairList& points)
+        : m_builder(builder), m_units(units), m_head(texts), m_points(points)
+    {
+        m_head = nullptr;
+    }
+
+    void chord(double x1, double y1, double x2, double y2, bool last)
+    {
+        m_pieces.removeAll();
+        if (!KyT::CalcComplexDashedLine2_WebNew(x1, y1, x2, y2, m_units, m_builder, m_pieces, m_tail, m_head,
+                                                m_index, m_used, last, nullptr, false, last, 1.0))
+            return;
+        for (int k = 0; k < m_pieces.length(); ++k)
+        {
+            m_points.emplace_back(m_pieces[k].x1, m_pieces[k].y1);
+            m_points.emplace_back(m_pieces[k].x2, m_pieces[k].y2);
+        }
+    }
+
+private:
+    const GraphUnitOpt* m_builder;
+    const ComplexUnits& m_units;
+    SpaceData::stuUnitDoubleArray*& m_head;
+    SpaceData::stuUnitDoubleArray* m_tail = nullptr;
+    GraphUnitOpt::PointPairList& m_points;
+    int m_index = 0;
+    double m_used = 0.0;
+    KcArray<Ky::stuLineSeg> m_pieces;
+};
+
+// Whether a complex pattern of these elements may be walked along a curve of
+// `length`: a non-zero pattern length repeated at most `maxRepeats` times.
+bool ComplexCurveWalkable(const ComplexUnits& units, double length, int32_t maxRepeats)
+{
+    double total = 0.0;
+    for (const Ky::stuComplexLineTypeUnit& unit : units)
+        total += std::fabs(unit.length);
+    return !KyT::IsZero(total, KyBase::kDblEpsilon) && std::isfinite(length) && length / total <= maxRepeats;
 }
 } // namespace
 
@@ -677,7 +793,7 @@ bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double r
     // The pending list is kept but never flushed: a circle has no end to show.
     ChordPointDasher dasher(*pattern, points);
     ForCircleChords(centre.x, centre.y, radius, step,
-                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+                    [&dasher](double x1, double y1, double x2, double y2, bool) { dasher.chord(x1, y1, x2, y2, false); });
     return !points.empty();
 }
 
@@ -701,10 +817,9 @@ bool GraphUnitOpt::CreateDashedArc_WebNew(const KcGePoint2d& centre, double radi
     if (KyT::IsZero(total, KyBase::kDblEpsilon) ||
         (d1 - d0) * KyDisperseWalks::kDegree * radius / total > m_iMaxDashedLineNum)
         return false;
-    std::vector<KyDisperseWalks::ArcPoint> walk;
-    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
-    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
-                             KyDisperseWalks::ArcTables::kRoundedTables, walk);
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kRoundedTables);
     ChordPointDasher dasher(*pattern, points);
     for (size_t i = 1; i < walk.size(); ++i)
         dasher.chord(centre.x + radius * walk[i - 1].cosine, centre.y + radius * walk[i - 1].sine,
@@ -718,10 +833,9 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedArc(const KcGePoint2d
 {
     if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
         return nullptr;
-    std::vector<KyDisperseWalks::ArcPoint> walk;
-    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
-    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
-                             KyDisperseWalks::ArcTables::kWholeDegreesOnly, walk);
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kWholeDegreesOnly);
     const double scale = viewScale();
     const KcGePoint2d c = mapPoint(centre.x, centre.y);
     const double r = radius * scale;
@@ -741,7 +855,7 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedCircle(const KcGePoin
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale)));
     ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
     ForCircleChords(centre.x, centre.y, radius, step,
-                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+                    [&dasher](double x1, double y1, double x2, double y2, bool) { dasher.chord(x1, y1, x2, y2, false); });
     return dasher.finish();
 }
 
@@ -753,11 +867,9 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedEllipse(const KcGePoi
         !PatternFinite(*pattern))
         return nullptr;
     const double scale = viewScale();
-    const double viewRadius = CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale);
     std::vector<KcGePoint2d> vertices;
-    vertices.reserve(KyDisperseWalks::kMaxWalkPoints);
-    if (!KyDisperseWalks::walkEllipse(centre.x, centre.y, majorRadius, minorRadius, rotation, viewRadius,
-                                      [&vertices](double x, double y) { vertices.emplace_back(x, y); }))
+    if (!EllipseChordPoints(centre, majorRadius, minorRadius, rotation,
+                            CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale), vertices))
         return nullptr;
     ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
     for (size_t i = 1; i < vertices.size(); ++i)
@@ -1016,4 +1128,97 @@ bool GraphUnitOpt::CreateComplexDashedLines_WebNew(const std::vector<KcGePoint2d
         }
     }
     return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedArc(const KcGePoint2d& centre, double radius,
+                                                                      double startAngle, double endAngle,
+                                                                      const ComplexUnits& units) const
+{
+    double d0 = 0.0, d1 = 0.0;
+    if (!m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
+        !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1))
+        return nullptr;
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kWholeDegreesOnly);
+    const double scale = viewScale();
+    const KcGePoint2d c = mapPoint(centre.x, centre.y);
+    const double r = radius * scale;
+    ComplexChordRecord dasher(*m_pSpaceData, this, units, scale);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(c.x + r * walk[i - 1].cosine, c.y + r * walk[i - 1].sine, c.x + r * walk[i].cosine,
+                     c.y + r * walk[i].sine, false, true);
+    return dasher.finish();
+}
+
+bool GraphUnitOpt::CreateComplexDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle,
+                                                 double endAngle, const ComplexUnits& units,
+                                                 SpaceData::stuUnitDoubleArray*& texts, PointPairList& points) const
+{
+    texts = nullptr;
+    double d0 = 0.0, d1 = 0.0;
+    // Input that is not finite is never walked: the caller draws the arc without its linetype.
+    if (!AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
+        !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1) ||
+        !ComplexCurveWalkable(units, (d1 - d0) * KyDisperseWalks::kDegree * radius, m_iMaxDashedLineNum))
+        return false;
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kRoundedTables);
+    ComplexChordPoints dasher(this, units, texts, points);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(centre.x + radius * walk[i - 1].cosine, centre.y + radius * walk[i - 1].sine,
+                     centre.x + radius * walk[i].cosine, centre.y + radius * walk[i].sine, i + 1 == walk.size());
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedCircle(const KcGePoint3d& centre, double radius,
+                                                                         const ComplexUnits& units) const
+{
+    if (!m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units))
+        return nullptr;
+    const double scale = viewScale();
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale)));
+    ComplexChordRecord dasher(*m_pSpaceData, this, units, scale);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2, bool last) {
+                        dasher.chord(x1, y1, x2, y2, last, last);
+                    });
+    return dasher.finish();
+}
+
+bool GraphUnitOpt::CreateComplexDashedCircle_WebNew(const KcGePoint3d& centre, double radius,
+                                                    const ComplexUnits& units, SpaceData::stuUnitDoubleArray*& texts,
+                                                    PointPairList& points) const
+{
+    texts = nullptr;
+    if (!AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
+        !ComplexCurveWalkable(units, 2.0 * kPi * radius, m_iMaxDashedLineNum))
+        return false;
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
+    ComplexChordPoints dasher(this, units, texts, points);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2, bool last) {
+                        dasher.chord(x1, y1, x2, y2, last);
+                    });
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedEllipse(const KcGePoint2d& centre,
+                                                                          double majorRadius, double minorRadius,
+                                                                          double rotation,
+                                                                          const ComplexUnits& units) const
+{
+    if (!m_pSpaceData || !AllFinite({centre.x, centre.y, majorRadius, minorRadius, rotation}) ||
+        !UnitsFinite(units))
+        return nullptr;
+    const double scale = viewScale();
+    std::vector<KcGePoint2d> vertices;
+    if (!EllipseChordPoints(centre, majorRadius, minorRadius, rotation,
+                            CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale), vertices))
+        return nullptr;
+    ComplexChordRecord dasher(*m_pSpaceData, this, units, scale);
+    for (size_t i = 1; i < vertices.size(); ++i)
+        dasher.chord(vertices[i - 1].x, vertices[i - 1].y, vertices[i].x, vertices[i].y, false, true);
+    return dasher.finish();
 }
