@@ -37,4 +37,11 @@ KYCAD_API bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, co
 // Makes `measure` the measure of CalcTextWidth (null: the built-in one) and
 // returns the one it replaces.
 KYCAD_API CalcTextWidthFunction SetCalcTextWidthFunction(CalcTextWidthFunction measure);
+
+// The box of the rectangle (minX, minY)-(maxX, maxY) turned by `angle`
+// about (*centreX, *centreY), or about its middle when either is null: its
+// width and height and its corners, each written when its pointer is given.
+KYCAD_API void CalcRotationRect(double minX, double minY, double maxX, double maxY, double angle, double* width,
+                                double* height, const double* centreX, const double* centreY, double* minXOut,
+                                double* minYOut, double* maxXOut, double* maxYOut);
 } // namespace KyT

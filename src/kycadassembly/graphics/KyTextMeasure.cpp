@@ -1,6 +1,10 @@
 #include "KyTextMeasure.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "KcGeMatrix2d.h"
+#include "KcGePoint2d.h"
 
 namespace
 {
@@ -30,5 +34,35 @@ bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, const KcGeVe
 CalcTextWidthFunction SetCalcTextWidthFunction(CalcTextWidthFunction measure)
 {
     return g_measure.exchange(measure ? measure : &measureWithoutGlyphs);
+}
+
+void CalcRotationRect(double minX, double minY, double maxX, double maxY, double angle, double* width,
+                      double* height, const double* centreX, const double* centreY, double* minXOut, double* minYOut,
+                      double* maxXOut, double* maxYOut)
+{
+    const KcGePoint2d centre = centreX && centreY ? KcGePoint2d(*centreX, *centreY)
+                                                  : KcGePoint2d((minX + maxX) / 2, (minY + maxY) / 2);
+    const KcGeMatrix2d turn = KcGeMatrix2d::rotation(angle, centre);
+    const KcGePoint2d corners[4] = {KcGePoint2d(minX, minY), KcGePoint2d(minX, maxY), KcGePoint2d(maxX, maxY),
+                                    KcGePoint2d(maxX, minY)};
+    KcGePoint2d low = KcGePoint2d(corners[0]).transformBy(turn);
+    KcGePoint2d high = low;
+    for (const KcGePoint2d& corner : corners) {
+        const KcGePoint2d p = KcGePoint2d(corner).transformBy(turn);
+        low = KcGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = KcGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    if (width)
+        *width = high.x - low.x;
+    if (height)
+        *height = high.y - low.y;
+    if (minXOut)
+        *minXOut = low.x;
+    if (minYOut)
+        *minYOut = low.y;
+    if (maxXOut)
+        *maxXOut = high.x;
+    if (maxYOut)
+        *maxYOut = high.y;
 }
 } // namespace KyT
