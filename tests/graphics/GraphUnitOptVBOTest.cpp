@@ -251,6 +251,46 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
     }
 }
 
+TEST_F(VboPrimitives, ComplexArcsAndCirclesFileTheirPiecesOrFallBackToTheirDispersedForm)
+{
+    // A dash of 1 and a gap of 1 as complex units only; the arc is 15.7 long.
+    param.aryDash.clear();
+    param.dMaxSpace = 1.0;
+    param.dMaxComplexSpace = 1.0;
+    param.aryComplexUnit.assign(2, Ky::stuComplexLineTypeUnit());
+    param.aryComplexUnit[0].length = 1.0;
+    param.aryComplexUnit[1].length = -1.0;
+    const struct
+    {
+        const char* what;
+        bool circle;
+        int32_t maxDashedLineNum;
+        bool segments;
+    } cases[] = {
+        {"arc walked", false, 3000, true},
+        {"arc repeating more often than the maximum", false, 5, false},
+        {"circle walked", true, 3000, true},
+        {"circle repeating more often than the maximum", true, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder.SetMaxDashedLineNum(c.maxDashedLineNum);
+        if (c.circle)
+            builder.circle(KcGePoint3d(0, 0, 0), 10.0);
+        else
+            builder.Arc(KcGePoint3d(0, 0, 0), 10.0, 0.0, std::acos(-1.0) / 2);
+        ASSERT_EQ(received().size(), 1u);
+        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
+        if (c.segments) {
+            EXPECT_GT(vertexCount(objects[0]), 8u) << "about one dash per 2 units";
+        }
+        dropReceived();
+    }
+}
+
 TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
 {
     // Expected: dash pieces as plain segments, else one indexed polyline.
