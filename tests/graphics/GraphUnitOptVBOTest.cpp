@@ -91,6 +91,23 @@ protected:
         if (c.complex)
             param.aryComplexUnit.resize(1);
     }
+    // Draws a circle of radius 10 or a quarter of it at the origin, expects
+    // one unit of one object, tells whether it holds dash pieces (plain
+    // segments) or the dispersed curve (one indexed polyline), and drops it.
+    void expectCurveObject(bool circle, bool segments, size_t minVertices = 0)
+    {
+        if (circle)
+            builder.circle(KcGePoint3d(0, 0, 0), 10.0);
+        else
+            builder.Arc(KcGePoint3d(0, 0, 0), 10.0, 0.0, std::acos(-1.0) / 2);
+        ASSERT_EQ(received().size(), 1u);
+        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, segments);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !segments);
+        EXPECT_GE(vertexCount(objects[0]), minVertices);
+        dropReceived();
+    }
     void dashed(std::vector<double> pattern, double longestGap)
     {
         param.aryDash = std::move(pattern);
@@ -237,17 +254,7 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
             param.aryComplexUnit.resize(1);
         param.dMaxComplexSpace = c.complexGap;
         builder.SetMaxDashedLineNum(c.maxDashedLineNum);
-        if (c.circle)
-            builder.circle(KcGePoint3d(0, 0, 0), 10.0);
-        else
-            builder.Arc(KcGePoint3d(0, 0, 0), 10.0, 0.0, std::acos(-1.0) / 2);
-        ASSERT_EQ(received().size(), 1u);
-        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
-        ASSERT_EQ(objects.size(), 1u);
-        // Dash pieces are plain segments; the dispersed curve is one indexed polyline.
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
-        dropReceived();
+        expectCurveObject(c.circle, c.segments);
     }
 }
 
@@ -275,19 +282,8 @@ TEST_F(VboPrimitives, ComplexArcsAndCirclesFileTheirPiecesOrFallBackToTheirDispe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         builder.SetMaxDashedLineNum(c.maxDashedLineNum);
-        if (c.circle)
-            builder.circle(KcGePoint3d(0, 0, 0), 10.0);
-        else
-            builder.Arc(KcGePoint3d(0, 0, 0), 10.0, 0.0, std::acos(-1.0) / 2);
-        ASSERT_EQ(received().size(), 1u);
-        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
-        ASSERT_EQ(objects.size(), 1u);
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
-        if (c.segments) {
-            EXPECT_GT(vertexCount(objects[0]), 8u) << "about one dash per 2 units";
-        }
-        dropReceived();
+        // About one dash per 2 units when walked.
+        expectCurveObject(c.circle, c.segments, c.segments ? 10u : 0u);
     }
 }
 
