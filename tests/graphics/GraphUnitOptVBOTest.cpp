@@ -91,6 +91,23 @@ protected:
         if (c.complex)
             param.aryComplexUnit.resize(1);
     }
+    // Draws a circle of radius 10 or a quarter of it at the origin, expects
+    // one unit of one object, tells whether it holds dash pieces (plain
+    // segments) or the dispersed curve (one indexed polyline), and drops it.
+    void expectCurveObject(bool circle, bool segments, size_t minVertices = 0)
+    {
+        if (circle)
+            builder.circle(KcGePoint3d(0, 0, 0), 10.0);
+        else
+            builder.Arc(KcGePoint3d(0, 0, 0), 10.0, 0.0, std::acos(-1.0) / 2);
+        ASSERT_EQ(received().size(), 1u);
+        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, segments);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !segments);
+        EXPECT_GE(vertexCount(objects[0]), minVertices);
+        dropReceived();
+    }
     void dashed(std::vector<double> pattern, double longestGap)
     {
         param.aryDash = std::move(pattern);
@@ -110,11 +127,17 @@ TEST_F(VboPrimitives, LinesAreDashedOnlyWhenTheLongestGapShows)
         {"no pattern", {}, false, 0.0, true},
         {"gap just below the threshold", {2.0, -threshold * 0.999}, false, threshold * 0.999, true},
         {"gap at the threshold", {2.0, -threshold}, false, threshold, false},
-        {"a complex pattern that this builder cannot walk", {}, true, 5.0, true},
+        {"a complex pattern", {}, true, threshold, false},
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.what);
         usePattern(c);
+        if (c.complex) {
+            // A dash of 2, then a gap that reaches the end and leaves its mark there.
+            param.aryComplexUnit.assign(2, Ky::stuComplexLineTypeUnit());
+            param.aryComplexUnit[0].length = 2.0;
+            param.aryComplexUnit[1].length = -threshold;
+        }
         builder.Line(KcGePoint2d(0, 0), KcGePoint2d(20, 0));
         ASSERT_EQ(received().size(), 1u);
         const Unit* unit = received().back();
@@ -231,17 +254,36 @@ TEST_F(VboPrimitives, DashedArcsAndCirclesFallBackToTheirDispersedForm)
             param.aryComplexUnit.resize(1);
         param.dMaxComplexSpace = c.complexGap;
         builder.SetMaxDashedLineNum(c.maxDashedLineNum);
-        if (c.circle)
-            builder.circle(KcGePoint3d(0, 0, 0), 10.0);
-        else
-            builder.Arc(KcGePoint3d(0, 0, 0), 10.0, 0.0, std::acos(-1.0) / 2);
-        ASSERT_EQ(received().size(), 1u);
-        const std::vector<KyVBOObject*> objects = objectsOf(received().back());
-        ASSERT_EQ(objects.size(), 1u);
-        // Dash pieces are plain segments; the dispersed curve is one indexed polyline.
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.segments);
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.segments);
-        dropReceived();
+        expectCurveObject(c.circle, c.segments);
+    }
+}
+
+TEST_F(VboPrimitives, ComplexArcsAndCirclesFileTheirPiecesOrFallBackToTheirDispersedForm)
+{
+    // A dash of 1 and a gap of 1 as complex units only; the arc is 15.7 long.
+    param.aryDash.clear();
+    param.dMaxSpace = 1.0;
+    param.dMaxComplexSpace = 1.0;
+    param.aryComplexUnit.assign(2, Ky::stuComplexLineTypeUnit());
+    param.aryComplexUnit[0].length = 1.0;
+    param.aryComplexUnit[1].length = -1.0;
+    const struct
+    {
+        const char* what;
+        bool circle;
+        int32_t maxDashedLineNum;
+        bool segments;
+    } cases[] = {
+        {"arc walked", false, 3000, true},
+        {"arc repeating more often than the maximum", false, 5, false},
+        {"circle walked", true, 3000, true},
+        {"circle repeating more often than the maximum", true, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder.SetMaxDashedLineNum(c.maxDashedLineNum);
+        // About one dash per 2 units when walked.
+        expectCurveObject(c.circle, c.segments, c.segments ? 10u : 0u);
     }
 }
 
@@ -252,7 +294,7 @@ TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
         {"no pattern", {}, false, 0.0, false},
         {"gap below the threshold", {1.0, -0.5}, false, 0.5, false},
         {"dashed", {1.0, -1.0}, false, 1.0, true},
-        {"a complex pattern that this builder cannot walk", {}, true, 1.0, false},
+        {"a complex pattern, laid over the chords", {}, true, 1.0, true},
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,9 +305,14 @@ TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.expected);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.expected);
-        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices.
-        if (c.expected) {
+        // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices;
+        // a one-element complex pattern gives the chords whole.
+        if (c.expected && !c.complex) {
             EXPECT_GE(vertexCount(objects[0]), 2u * 48u);
+        }
+        if (c.complex) {
+            EXPECT_EQ(vertexCount(objects[0]) % 2, 0u);
+            EXPECT_GT(vertexCount(objects[0]), 2u);
         }
         dropReceived();
     }

@@ -28,6 +28,7 @@ namespace Ky
 struct stuDisplayParam;
 struct stuTrueTypeOutline;
 struct stuLineSeg;
+struct stuComplexLineTypeUnit;
 class KySubEntityIdArray;
 } // namespace Ky
 
@@ -187,7 +188,8 @@ public:
     // lines go straight into the layer's line pool (GPU subkind 1).
     void Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end);
     // A polyline of at least two points; `continuous` runs a simple pattern
-    // on across its vertices, else it restarts at each one.
+    // on across its vertices, else it restarts at each one; a complex
+    // pattern restarts at each vertex with `complexPerSegment`, else runs on.
     void Lines_VBO(const std::vector<KcGePoint2d>& points, bool complexPerSegment, bool continuous);
     // A 3-D polyline, never patterned.
     void Lines3d_VBO(const std::vector<KcGePoint3d>& points, bool complexPerSegment, bool continuous);
@@ -361,6 +363,81 @@ public:
     SpaceData::stuDashedLinePropery* CreateContinueDashedLines(const std::vector<KcGePoint2d>& polyline,
                                                                double& minX, double& minY, double& maxX,
                                                                double& maxY, const std::vector<double>* pattern);
+    // ---- complex linetypes ----
+    using ComplexUnits = std::vector<Ky::stuComplexLineTypeUnit>;
+    // Patterns the logical segment, clipped to the store's range, with the
+    // complex elements (drawing units, times the view scale), walking from
+    // the end with the smaller x; the first element walked is drawn whatever
+    // its sign. A text or shape is drawn at its element's start when 60 % of
+    // the element after it still fits before the end, turned by the angle of
+    // the segment as given. The walk ends inside a plain element with a piece
+    // to the end when it is a dash or dot, the element was split off a text
+    // or shape, or `endGap` is set; it stops after the maximum dashed line
+    // number of repetitions. Nothing visible: null. Shorter than
+    // c_dMinLineTypeSpace along its walking axis: one chunk of the two end
+    // points with `solidWhenShort`, else null. No elements, a zero pattern
+    // length or more elements than the maximum dashed line number: one chunk
+    // of the two end points. `last`, when given, receives the last chunk.
+    // Input that is not finite: null. The caller owns the record.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedLine(double x1, double y1, double x2, double y2,
+                                                             const ComplexUnits* units, bool solidWhenShort,
+                                                             SpaceData::stuDashedLineProperyUnit** last,
+                                                             bool endGap) const;
+    // The same walk on the drawing segment, unscaled and unclipped, pieces as
+    // point pairs; an end inside a plain element that is not a dash leaves a
+    // zero-length piece at the end point. `texts` receives the head of the
+    // stroke arrays (null first). Shorter than c_dMinLineTypeSpace logical
+    // units: the two end points with `solidWhenShort`, else false. Input that
+    // is not finite: false. True when `points` holds a point.
+    bool CreateComplexDashedLine_WebNew(double x1, double y1, double x2, double y2, const ComplexUnits* units,
+                                        SpaceData::stuUnitDoubleArray*& texts, PointPairList& points,
+                                        bool solidWhenShort, bool endGap) const;
+    // The drawing polyline: with `restart` each segment through
+    // CreateComplexDashedLine (solid when short, no end gap), the chunks and
+    // texts joined into one record; without it the pattern runs on across the
+    // vertices (KyT::CalcComplexDashedLine2, texts tested for room on the last
+    // segment only), each visible segment preceded by two zero-length vertex
+    // marks while fewer than 5116 points are buffered, segments outside the
+    // store's range skipped without moving the pattern. The extents receive
+    // the box of the mapped vertices. Null for fewer than two vertices or
+    // nothing made.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                              double& minX, double& minY, double& maxX,
+                                                              double& maxY, const ComplexUnits* units,
+                                                              bool restart);
+    // The same in drawing coordinates onto one point list, the texts' head
+    // into `texts`. True when `points` holds a point.
+    bool CreateComplexDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX, double& minY,
+                                         double& maxX, double& maxY, const ComplexUnits* units, bool restart,
+                                         SpaceData::stuUnitDoubleArray*& texts, PointPairList& points);
+    // Complex patterns along curves, cut into chords as dispersion cuts them
+    // and walked on from chord to chord (KyT::CalcComplexDashedLine2). The
+    // record forms clip each chord to the store's range (a hidden chord
+    // leaves the pattern where it was) and walk the elements times the view
+    // scale; they give null when nothing is visible or the input is not
+    // finite. The GPU forms walk in drawing units and give false, appending
+    // nothing, for input that is not finite, a zero pattern length or more
+    // repeats than the maximum dashed line number; `texts` receives the head
+    // of the stroke arrays. An arc runs counter-clockwise from its start to
+    // its end angle (radians), a span beyond one turn reduced by whole turns.
+    // The record arc tests texts for room on every chord, the GPU arc and
+    // both circles on their last chord only, where they also draw the piece
+    // reaching the end; the ellipse tests them on every chord.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedArc(const KcGePoint2d& centre, double radius,
+                                                            double startAngle, double endAngle,
+                                                            const ComplexUnits& units) const;
+    bool CreateComplexDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle, double endAngle,
+                                       const ComplexUnits& units, SpaceData::stuUnitDoubleArray*& texts,
+                                       PointPairList& points) const;
+    // Centre and radius in logical coordinates.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedCircle(const KcGePoint3d& centre, double radius,
+                                                               const ComplexUnits& units) const;
+    bool CreateComplexDashedCircle_WebNew(const KcGePoint3d& centre, double radius, const ComplexUnits& units,
+                                          SpaceData::stuUnitDoubleArray*& texts, PointPairList& points) const;
+    // A full ellipse, centre and radii in logical coordinates.
+    SpaceData::stuDashedLinePropery* CreateComplexDashedEllipse(const KcGePoint2d& centre, double majorRadius,
+                                                                double minorRadius, double rotation,
+                                                                const ComplexUnits& units) const;
     // The drawing polyline as runs of connected logical points clipped to
     // the store's range: a run ends where the polyline leaves the range.
     // The extents receive the box of every mapped vertex (untouched for an

@@ -37,4 +37,21 @@ KYCAD_API bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, co
 // Makes `measure` the measure of CalcTextWidth (null: the built-in one) and
 // returns the one it replaces.
 KYCAD_API CalcTextWidthFunction SetCalcTextWidthFunction(CalcTextWidthFunction measure);
+
+// The unrotated box (0, 0)-(width, height) of `text` in the TrueType font
+// `typeface` at `height`: the width sums the characters' advances, the
+// height is at least `height` and reaches the tallest glyph; `ascent`, when
+// given, receives the highest glyph top. Overline and underline switches and
+// characters without a glyph add nothing. A null or empty text adds the
+// origin to `extents` and leaves `ascent` alone. Always true. thread: as the
+// font managers.
+KYCAD_API bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, const char* typeface,
+                                     KyExtents& extents, double* ascent);
+
+// The box of the rectangle (minX, minY)-(maxX, maxY) turned by `angle`
+// about (*centreX, *centreY), or about its middle when either is null: its
+// width and height and its corners, each written when its pointer is given.
+KYCAD_API void CalcRotationRect(double minX, double minY, double maxX, double maxY, double angle, double* width,
+                                double* height, const double* centreX, const double* centreY, double* minXOut,
+                                double* minYOut, double* maxXOut, double* maxYOut);
 } // namespace KyT

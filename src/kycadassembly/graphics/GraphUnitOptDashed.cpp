@@ -10,9 +10,15 @@
 #include <utility>
 
 #include "KyBase.h"
+#include "KcGeVector2d.h"
+#include "KyComplexDashedLine.h"
+#include "KyComplexLineTypeUnit.h"
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyNumeric.h"
+#include "KyTmpGraphUnitCount.h"
+#include "KyViewData.h"
+#include "graphics/KyDashWalk.h"
 #include "graphics/KyDisperseWalks.h"
 #include "graphics/KyPointRuns.h"
 
@@ -121,6 +127,28 @@ public:
         return record;
     }
 
+    // The record with every unit and the text runs `texts` (owned from here
+    // on); with `keepEmpty` also when it holds neither. Null otherwise, or
+    // when memory ran out.
+    SpaceData::stuDashedLinePropery* finishWithTexts(SpaceData::stuDashedLineProperyUnit** last,
+                                                    SpaceData::stuShxTextProperyUnit* texts, bool keepEmpty)
+    {
+        flush();
+        if (!m_failed && !m_pRecord && (texts || keepEmpty))
+            m_pRecord = static_cast<SpaceData::stuDashedLinePropery*>(
+                std::calloc(1, sizeof(SpaceData::stuDashedLinePropery)));
+        if (m_failed || !m_pRecord)
+        {
+            KyPointRuns::freeRuns(texts);
+            return nullptr;
+        }
+        m_pRecord->pTextUnit = texts;
+        return finish(last);
+    }
+
+    // Points waiting in the buffer.
+    uint32_t buffered() const { return m_count; }
+
 private:
     void flush()
     {
@@ -209,7 +237,7 @@ void ForCircleChords(double cx, double cy, double radius, int step, Chord chord)
         const int degree = std::min(t, 360);
         const double toX = cx + radius * GraphUnitOpt::c_aryCosValue[degree];
         const double toY = cy + radius * GraphUnitOpt::c_arySinValue[degree];
-        chord(fromX, fromY, toX, toY);
+        chord(fromX, fromY, toX, toY, degree == 360);
         if (degree == 360)
             return;
         fromX = toX;
@@ -284,6 +312,242 @@ private:
     KcArray<Ky::stuLineSeg> m_pending;
     std::unique_ptr<DashPieceUnits> m_units;
 };
+
+// A logical segment clipped to the store's range and ordered from its end
+// with the smaller x; `isShort` when its walking-axis extent is below
+// c_dMinLineTypeSpace. False when nothing of it is visible.
+struct ClippedLine
+{
+    double ax, ay, bx, by, dx, dy;
+    bool isShort;
+};
+
+bool ClipFromLeft(SpaceData& store, double x1, double y1, double x2, double y2, ClippedLine& line)
+{
+    uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+    uint8_t code1 = 0, code2 = 0;
+    if (!store.LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+        return false;
+    if (gx1 > gx2)
+    {
+        std::swap(gx1, gx2);
+        std::swap(gy1, gy2);
+    }
+    line.ax = gx1;
+    line.ay = gy1;
+    line.bx = gx2;
+    line.by = gy2;
+    line.dx = line.bx - line.ax;
+    line.dy = std::fabs(line.by - line.ay);
+    line.isShort = (line.dx > line.dy ? line.dx : line.dy) < GraphUnitOpt::c_dMinLineTypeSpace;
+    return true;
+}
+
+// The chord points of an arc walk.
+std::vector<KyDisperseWalks::ArcPoint> ArcChordPoints(double a0, double a1, int step,
+                                                      KyDisperseWalks::ArcTables tables)
+{
+    std::vector<KyDisperseWalks::ArcPoint> walk;
+    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
+    KyDisperseWalks::walkArc(a0, a1, step, tables, walk);
+    return walk;
+}
+
+// The chord points of a full ellipse walk; false when the walk stops at once.
+bool EllipseChordPoints(const KcGePoint2d& centre, double majorRadius, double minorRadius, double rotation,
+                        double viewRadius, std::vector<KcGePoint2d>& vertices)
+{
+    vertices.reserve(KyDisperseWalks::kMaxWalkPoints);
+    return KyDisperseWalks::walkEllipse(centre.x, centre.y, majorRadius, minorRadius, rotation, viewRadius,
+                                        [&vertices](double x, double y) { vertices.emplace_back(x, y); });
+}
+
+using ComplexUnits = std::vector<Ky::stuComplexLineTypeUnit>;
+
+constexpr int kComplexText = 2;
+constexpr int kComplexShape = 3;
+// A text may reach past the line's end by this share of the following step.
+constexpr double kTextOverhang = 0.4;
+// Vertex marks are added while fewer points than this are buffered.
+constexpr size_t kVertexMarkRoom = 5116;
+
+bool UnitsFinite(const ComplexUnits& units)
+{
+    for (const Ky::stuComplexLineTypeUnit& unit : units)
+        if (!std::isfinite(unit.length))
+            return false;
+    return true;
+}
+
+// Walks the complex pattern (steps times `scale`) along the segment from
+// (ax, ay) towards (bx, by), with ax <= bx, for at most `maxRepetitions`
+// repetitions. `piece` receives the drawn pieces (the first element walked
+// and every dash), `end` the start of the element in which the end is
+// reached and its value, when that element is plain and a dash or dot,
+// split off a text or shape, or `endGap` is set; `text` the index and start
+// of each text or shape for which 60 % of the following element fits.
+template <class Piece, class End, class Text>
+void WalkComplexLine(double ax, double ay, double bx, double by, const ComplexUnits& units, double scale,
+                     int32_t maxRepetitions, bool endGap, Piece piece, End end, Text text)
+{
+    const double dx = bx - ax;
+    const double dy = std::fabs(by - ay);
+    const bool alongX = dx > dy;
+    const double signY = ay <= by ? 1.0 : -1.0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double cx = dx / length;
+    const double cy = dy / length;
+    const size_t n = units.size();
+    double curX = ax;
+    double curY = ay;
+    size_t i = 0;
+    int32_t repetitions = 0;
+    for (bool first = true;; first = false)
+    {
+        const Ky::stuComplexLineTypeUnit& unit = units[i];
+        const double step = std::fabs(unit.length) * scale;
+        const double nextX = curX + step * cx;
+        const double nextY = curY + signY * step * cy;
+        if (alongX ? nextX >= bx : (signY > 0 ? nextY >= by : nextY <= by))
+        {
+            if (unit.kind == 1 && (endGap || unit.length >= 0.0 || unit.shapeNumber == -1))
+                end(curX, curY, unit.length);
+            return;
+        }
+        if (first || unit.length > 0.0)
+            piece(curX, curY, nextX, nextY);
+        const size_t k = i + 1 == n ? 0 : i + 1;
+        if (unit.kind == kComplexText || unit.kind == kComplexShape)
+        {
+            const double t = std::fabs(units[k].length) * scale * (alongX ? cx : cy);
+            const bool room = alongX ? nextX + t < bx + kTextOverhang * t
+                                     : (signY > 0 ? nextY + t < by + kTextOverhang * t
+                                                  : nextY - t > by - kTextOverhang * t);
+            if (room && KyTmpGraphUnitCount::IsInShxNum())
+            {
+                KyTmpGraphUnitCount::AddLineShxNum();
+                text(i, curX, curY);
+            }
+        }
+        i = k;
+        if (i == 0 && ++repetitions >= maxRepetitions)
+            return;
+        curX = nextX;
+        curY = nextY;
+    }
+}
+
+// The rotation of a text or shape on a segment of angle `angle`.
+double ComplexRotation(const Ky::stuComplexLineTypeUnit& unit, double angle)
+{
+    return unit.isRotationRelative != 0 ? angle + unit.rotation : unit.rotation;
+}
+
+// The last unit of a chain.
+template <class Unit>
+Unit* LastOf(Unit* unit)
+{
+    while (unit && unit->pNext)
+        unit = unit->pNext;
+    return unit;
+}
+
+// Lays a complex pattern along the chords of one curve in logical
+// coordinates: each chord clipped to the store's range (a hidden one leaves
+// the pattern where it was), walked on from the previous one, its pieces
+// collected into chunks and its texts into one chain.
+class ComplexChordRecord
+{
+public:
+    ComplexChordRecord(SpaceData& store, const GraphUnitOpt* builder, const ComplexUnits& units, double scale)
+        : m_store(store), m_builder(builder), m_units(units), m_chunks(std::make_unique<DashPieceUnits>())
+    {
+        for (Ky::stuComplexLineTypeUnit& unit : m_units)
+            unit.length *= scale;
+    }
+    ComplexChordRecord(const ComplexChordRecord&) = delete;
+    ComplexChordRecord& operator=(const ComplexChordRecord&) = delete;
+    ~ComplexChordRecord() { KyPointRuns::freeRuns(m_head); }
+
+    void chord(double x1, double y1, double x2, double y2, bool endPiece, bool roomForNext)
+    {
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (!m_store.LineClipNoModifyParam(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+            return;
+        m_pieces.removeAll();
+        if (!KyT::CalcComplexDashedLine2(gx1, gy1, gx2, gy2, m_units, m_builder, m_pieces, m_tail, m_head, m_index,
+                                         m_used, endPiece, nullptr, true, roomForNext, 1.0))
+            return;
+        // Each piece goes in on its own, so a full buffer becomes a chunk between pieces.
+        for (int k = 0; k < m_pieces.length(); ++k)
+            m_chunks->addPiece(m_pieces[k].x1, m_pieces[k].y1, m_pieces[k].x2, m_pieces[k].y2);
+    }
+
+    // The record, or null when it holds no chunk and no text.
+    SpaceData::stuDashedLinePropery* finish()
+    {
+        SpaceData::stuShxTextProperyUnit* texts = m_head;
+        m_head = m_tail = nullptr;
+        return m_chunks->finishWithTexts(nullptr, texts, false);
+    }
+
+private:
+    SpaceData& m_store;
+    const GraphUnitOpt* m_builder;
+    ComplexUnits m_units;
+    int m_index = 0;
+    double m_used = 0.0;
+    SpaceData::stuShxTextProperyUnit* m_head = nullptr;
+    SpaceData::stuShxTextProperyUnit* m_tail = nullptr;
+    KcArray<Ky::stuLineSeg> m_pieces;
+    std::unique_ptr<DashPieceUnits> m_chunks;
+};
+
+// The same in drawing coordinates, unclipped, onto a point-pair list.
+class ComplexChordPoints
+{
+public:
+    ComplexChordPoints(const GraphUnitOpt* builder, const ComplexUnits& units,
+                       SpaceData::stuUnitDoubleArray*& texts, GraphUnitOpt::PointPairList& points)
+        : m_builder(builder), m_units(units), m_head(texts), m_points(points)
+    {
+        m_head = nullptr;
+    }
+
+    void chord(double x1, double y1, double x2, double y2, bool last)
+    {
+        m_pieces.removeAll();
+        if (!KyT::CalcComplexDashedLine2_WebNew(x1, y1, x2, y2, m_units, m_builder, m_pieces, m_tail, m_head,
+                                                m_index, m_used, last, nullptr, false, last, 1.0))
+            return;
+        for (int k = 0; k < m_pieces.length(); ++k)
+        {
+            m_points.emplace_back(m_pieces[k].x1, m_pieces[k].y1);
+            m_points.emplace_back(m_pieces[k].x2, m_pieces[k].y2);
+        }
+    }
+
+private:
+    const GraphUnitOpt* m_builder;
+    const ComplexUnits& m_units;
+    SpaceData::stuUnitDoubleArray*& m_head;
+    SpaceData::stuUnitDoubleArray* m_tail = nullptr;
+    GraphUnitOpt::PointPairList& m_points;
+    int m_index = 0;
+    double m_used = 0.0;
+    KcArray<Ky::stuLineSeg> m_pieces;
+};
+
+// Whether a complex pattern of these elements may be walked along a curve of
+// `length`: a non-zero pattern length repeated at most `maxRepeats` times.
+bool ComplexCurveWalkable(const ComplexUnits& units, double length, int32_t maxRepeats)
+{
+    double total = 0.0;
+    for (const Ky::stuComplexLineTypeUnit& unit : units)
+        total += std::fabs(unit.length);
+    return !KyT::IsZero(total, KyBase::kDblEpsilon) && std::isfinite(length) && length / total <= maxRepeats;
+}
 } // namespace
 
 SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, double y1, double x2, double y2,
@@ -293,21 +557,14 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, doubl
 {
     if (!m_pSpaceData)
         return nullptr;
-    uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
-    uint8_t code1 = 0, code2 = 0;
-    if (!m_pSpaceData->LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
+    ClippedLine clipped{};
+    if (!ClipFromLeft(*m_pSpaceData, x1, y1, x2, y2, clipped))
         return nullptr;
-    if (gx1 > gx2)
-    {
-        std::swap(gx1, gx2);
-        std::swap(gy1, gy2);
-    }
-    const double ax = gx1, ay = gy1, bx = gx2, by = gy2;
-    const double dx = bx - ax;
-    const double dy = std::fabs(by - ay);
+    const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
+    const double dx = clipped.dx, dy = clipped.dy;
     // The heap keeps the 40 KiB point buffer off the caller's stack.
     auto units = std::make_unique<DashPieceUnits>();
-    if ((dx > dy ? dx : dy) < c_dMinLineTypeSpace)
+    if (clipped.isShort)
     {
         if (!solidWhenShort)
             return nullptr;
@@ -536,7 +793,7 @@ bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double r
     // The pending list is kept but never flushed: a circle has no end to show.
     ChordPointDasher dasher(*pattern, points);
     ForCircleChords(centre.x, centre.y, radius, step,
-                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+                    [&dasher](double x1, double y1, double x2, double y2, bool) { dasher.chord(x1, y1, x2, y2, false); });
     return !points.empty();
 }
 
@@ -560,10 +817,9 @@ bool GraphUnitOpt::CreateDashedArc_WebNew(const KcGePoint2d& centre, double radi
     if (KyT::IsZero(total, KyBase::kDblEpsilon) ||
         (d1 - d0) * KyDisperseWalks::kDegree * radius / total > m_iMaxDashedLineNum)
         return false;
-    std::vector<KyDisperseWalks::ArcPoint> walk;
-    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
-    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
-                             KyDisperseWalks::ArcTables::kRoundedTables, walk);
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kRoundedTables);
     ChordPointDasher dasher(*pattern, points);
     for (size_t i = 1; i < walk.size(); ++i)
         dasher.chord(centre.x + radius * walk[i - 1].cosine, centre.y + radius * walk[i - 1].sine,
@@ -577,10 +833,9 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedArc(const KcGePoint2d
 {
     if (!pattern || !m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
         return nullptr;
-    std::vector<KyDisperseWalks::ArcPoint> walk;
-    walk.reserve(KyDisperseWalks::kMaxWalkPoints);
-    KyDisperseWalks::walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
-                             KyDisperseWalks::ArcTables::kWholeDegreesOnly, walk);
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kWholeDegreesOnly);
     const double scale = viewScale();
     const KcGePoint2d c = mapPoint(centre.x, centre.y);
     const double r = radius * scale;
@@ -600,7 +855,7 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedCircle(const KcGePoin
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale)));
     ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
     ForCircleChords(centre.x, centre.y, radius, step,
-                    [&dasher](double x1, double y1, double x2, double y2) { dasher.chord(x1, y1, x2, y2, false); });
+                    [&dasher](double x1, double y1, double x2, double y2, bool) { dasher.chord(x1, y1, x2, y2, false); });
     return dasher.finish();
 }
 
@@ -612,14 +867,358 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedEllipse(const KcGePoi
         !PatternFinite(*pattern))
         return nullptr;
     const double scale = viewScale();
-    const double viewRadius = CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale);
     std::vector<KcGePoint2d> vertices;
-    vertices.reserve(KyDisperseWalks::kMaxWalkPoints);
-    if (!KyDisperseWalks::walkEllipse(centre.x, centre.y, majorRadius, minorRadius, rotation, viewRadius,
-                                      [&vertices](double x, double y) { vertices.emplace_back(x, y); }))
+    if (!EllipseChordPoints(centre, majorRadius, minorRadius, rotation,
+                            CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale), vertices))
         return nullptr;
     ChordRecordDasher dasher(*m_pSpaceData, ScaledPattern(*pattern, scale), false);
     for (size_t i = 1; i < vertices.size(); ++i)
         dasher.chord(vertices[i - 1].x, vertices[i - 1].y, vertices[i].x, vertices[i].y, false);
+    return dasher.finish();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedLine(double x1, double y1, double x2, double y2,
+                                                                       const ComplexUnits* units,
+                                                                       bool solidWhenShort,
+                                                                       SpaceData::stuDashedLineProperyUnit** last,
+                                                                       bool endGap) const
+{
+    if (!m_pSpaceData || !AllFinite({x1, y1, x2, y2}) || (units && !UnitsFinite(*units)))
+        return nullptr;
+    ClippedLine clipped{};
+    if (!ClipFromLeft(*m_pSpaceData, x1, y1, x2, y2, clipped))
+        return nullptr;
+    const KcGeVector2d direction(x2 - x1, y2 - y1);
+    const double angle = direction.angle();
+    const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
+    const double dx = clipped.dx, dy = clipped.dy;
+    auto pieces = std::make_unique<DashPieceUnits>();
+    if (clipped.isShort)
+    {
+        if (!solidWhenShort)
+            return nullptr;
+        pieces->addPiece(ax, ay, bx, by);
+        return pieces->finish(last);
+    }
+    const double scale = viewScale();
+    const size_t count = units ? units->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*units)[i].length) * scale;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (count == 0 || !std::isfinite(total) || KyT::IsZero(total, KyBase::kDblEpsilon) ||
+        length / total * double(count) > m_iMaxDashedLineNum)
+    {
+        pieces->addPiece(ax, ay, bx, by);
+        return pieces->finishWithTexts(last, nullptr, true);
+    }
+    SpaceData::stuShxTextProperyUnit* head = nullptr;
+    SpaceData::stuShxTextProperyUnit* tail = nullptr;
+    WalkComplexLine(
+        ax, ay, bx, by, *units, scale, m_iMaxDashedLineNum, endGap,
+        [&](double fromX, double fromY, double toX, double toY) { pieces->addPiece(fromX, fromY, toX, toY); },
+        [&](double fromX, double fromY, double) { pieces->addPiece(fromX, fromY, bx, by); },
+        [&](size_t i, double atX, double atY) {
+            const Ky::stuComplexLineTypeUnit& unit = (*units)[i];
+            KcGePoint2d at(atX, atY);
+            if (m_pViewData)
+                at = m_pViewData->LToD(at);
+            KyDashWalkDetail::AppendUnitChain(
+                head, tail,
+                CreateComplexDashedLineText(at, unit.text, unit.fontId, unit.bigFontId, unit.scale,
+                                            ComplexRotation(unit, angle), 1.0, unit.xOffset, unit.yOffset,
+                                            unit.shapeNumber, direction));
+        });
+    return pieces->finishWithTexts(last, head, true);
+}
+
+bool GraphUnitOpt::CreateComplexDashedLine_WebNew(double x1, double y1, double x2, double y2,
+                                                  const ComplexUnits* units, SpaceData::stuUnitDoubleArray*& texts,
+                                                  PointPairList& points, bool solidWhenShort, bool endGap) const
+{
+    texts = nullptr;
+    // Input that is not finite is never walked: the caller draws the line plain.
+    if (!AllFinite({x1, y1, x2, y2}) || (units && !UnitsFinite(*units)))
+        return false;
+    const KcGeVector2d direction(x2 - x1, y2 - y1);
+    const double angle = direction.angle();
+    auto appendWhole = [&] {
+        points.emplace_back(x1, y1);
+        points.emplace_back(x2, y2);
+        return true;
+    };
+    if (x1 > x2)
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const double dx = x2 - x1;
+    const double dy = std::fabs(y2 - y1);
+    if ((dx > dy ? dx : dy) * viewScale() < c_dMinLineTypeSpace)
+        return solidWhenShort ? appendWhole() : false;
+    const size_t count = units ? units->size() : 0;
+    double total = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        total += std::fabs((*units)[i].length);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (count == 0 || KyT::IsZero(total, KyBase::kDblEpsilon) || !std::isfinite(length) ||
+        length / total * double(count) > m_iMaxDashedLineNum)
+        return appendWhole();
+    SpaceData::stuUnitDoubleArray* tail = nullptr;
+    WalkComplexLine(
+        x1, y1, x2, y2, *units, 1.0, m_iMaxDashedLineNum, endGap,
+        [&](double fromX, double fromY, double toX, double toY) {
+            points.emplace_back(fromX, fromY);
+            points.emplace_back(toX, toY);
+        },
+        [&](double fromX, double fromY, double value) {
+            // The end is marked by the closing dash or a zero-length piece.
+            points.emplace_back(value > 0.0 ? fromX : x2, value > 0.0 ? fromY : y2);
+            points.emplace_back(x2, y2);
+        },
+        [&](size_t i, double atX, double atY) {
+            const Ky::stuComplexLineTypeUnit& unit = (*units)[i];
+            KyDashWalkDetail::AppendUnitChain(
+                texts, tail,
+                CreateComplexDashedLineText_WebNew(KcGePoint2d(atX, atY), unit.text, unit.fontId, unit.bigFontId,
+                                                   unit.scale, ComplexRotation(unit, angle), 1.0, unit.xOffset,
+                                                   unit.yOffset, unit.shapeNumber, direction));
+        });
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedLines(const std::vector<KcGePoint2d>& polyline,
+                                                                        double& minX, double& minY, double& maxX,
+                                                                        double& maxY, const ComplexUnits* units,
+                                                                        bool restart)
+{
+    std::vector<KcGePoint2d> logical;
+    logical.reserve(polyline.size());
+    for (size_t i = 0; i < polyline.size(); ++i)
+    {
+        logical.push_back(mapPoint(polyline[i].x, polyline[i].y));
+        Widen(logical.back(), i == 0, minX, minY, maxX, maxY);
+    }
+    if (logical.size() < 2 || !m_pSpaceData)
+        return nullptr;
+    if (restart)
+    {
+        SpaceData::stuDashedLinePropery* record = nullptr;
+        SpaceData::stuDashedLineProperyUnit* last = nullptr;
+        for (size_t i = 1; i < logical.size(); ++i)
+        {
+            SpaceData::stuDashedLineProperyUnit* segmentLast = nullptr;
+            SpaceData::stuDashedLinePropery* segment = CreateComplexDashedLine(
+                logical[i - 1].x, logical[i - 1].y, logical[i].x, logical[i].y, units, true, &segmentLast, false);
+            if (segment && !segment->pUnit && !segment->pTextUnit)
+            {
+                SpaceData::FreePropDataDashedLine(segment);
+                continue;
+            }
+            if (!segment)
+                continue;
+            if (!record)
+            {
+                record = segment;
+                last = segmentLast;
+                continue;
+            }
+            // Only the shell goes; its chunks and texts join the first record's chains.
+            if (segment->pUnit)
+            {
+                if (last)
+                    last->pNext = segment->pUnit;
+                else
+                    record->pUnit = segment->pUnit;
+                last = segmentLast;
+            }
+            if (segment->pTextUnit)
+            {
+                if (SpaceData::stuShxTextProperyUnit* textTail = LastOf(record->pTextUnit))
+                    textTail->pNext = segment->pTextUnit;
+                else
+                    record->pTextUnit = segment->pTextUnit;
+            }
+            segment->pUnit = nullptr;
+            segment->pTextUnit = nullptr;
+            SpaceData::FreePropDataDashedLine(segment);
+        }
+        return record;
+    }
+    if (!units)
+        return nullptr;
+    // Steps in logical units, as the clipped segments are.
+    ComplexUnits scaled = *units;
+    const double scale = viewScale();
+    for (Ky::stuComplexLineTypeUnit& unit : scaled)
+        unit.length *= scale;
+    int index = 0;
+    double used = 0.0;
+    SpaceData::stuShxTextProperyUnit* head = nullptr;
+    SpaceData::stuShxTextProperyUnit* tail = nullptr;
+    KcArray<Ky::stuLineSeg> pieces;
+    auto chunks = std::make_unique<DashPieceUnits>();
+    for (size_t i = 1; i < logical.size(); ++i)
+    {
+        uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
+        uint8_t code1 = 0, code2 = 0;
+        if (!m_pSpaceData->LineClipNoModifyParam(logical[i - 1].x, logical[i - 1].y, logical[i].x, logical[i].y,
+                                                 gx1, gy1, gx2, gy2, code1, code2))
+            continue;
+        if (chunks->buffered() < kVertexMarkRoom)
+        {
+            chunks->addPiece(gx1, gy1, gx1, gy1);
+            chunks->addPiece(gx2, gy2, gx2, gy2);
+        }
+        pieces.removeAll();
+        KyT::CalcComplexDashedLine2(gx1, gy1, gx2, gy2, scaled, this, pieces, tail, head, index, used, true, nullptr,
+                                    true, i + 1 == logical.size(), 1.0);
+        // Each piece goes in on its own, so a full buffer becomes a chunk between pieces.
+        for (int k = 0; k < pieces.length(); ++k)
+            chunks->addPiece(pieces[k].x1, pieces[k].y1, pieces[k].x2, pieces[k].y2);
+    }
+    return chunks->finishWithTexts(nullptr, head, false);
+}
+
+bool GraphUnitOpt::CreateComplexDashedLines_WebNew(const std::vector<KcGePoint2d>& polyline, double& minX,
+                                                   double& minY, double& maxX, double& maxY,
+                                                   const ComplexUnits* units, bool restart,
+                                                   SpaceData::stuUnitDoubleArray*& texts, PointPairList& points)
+{
+    texts = nullptr;
+    for (size_t i = 0; i < polyline.size(); ++i)
+        Widen(polyline[i], i == 0, minX, minY, maxX, maxY);
+    if (polyline.size() < 2)
+        return false;
+    SpaceData::stuUnitDoubleArray* tail = nullptr;
+    if (restart)
+    {
+        for (size_t i = 1; i < polyline.size(); ++i)
+        {
+            SpaceData::stuUnitDoubleArray* segmentTexts = nullptr;
+            CreateComplexDashedLine_WebNew(polyline[i - 1].x, polyline[i - 1].y, polyline[i].x, polyline[i].y, units,
+                                           segmentTexts, points, true, false);
+            KyDashWalkDetail::AppendUnitChain(texts, tail, segmentTexts);
+        }
+        return !points.empty();
+    }
+    if (!units)
+        return false;
+    int index = 0;
+    double used = 0.0;
+    KcArray<Ky::stuLineSeg> pieces;
+    for (size_t i = 1; i < polyline.size(); ++i)
+    {
+        const KcGePoint2d& a = polyline[i - 1];
+        const KcGePoint2d& b = polyline[i];
+        if (points.size() < kVertexMarkRoom)
+        {
+            points.emplace_back(a.x, a.y);
+            points.emplace_back(a.x, a.y);
+            points.emplace_back(b.x, b.y);
+            points.emplace_back(b.x, b.y);
+        }
+        pieces.removeAll();
+        KyT::CalcComplexDashedLine2_WebNew(a.x, a.y, b.x, b.y, *units, this, pieces, tail, texts, index, used, true,
+                                           nullptr, true, i + 1 == polyline.size(), 1.0);
+        for (int k = 0; k < pieces.length(); ++k)
+        {
+            points.emplace_back(pieces[k].x1, pieces[k].y1);
+            points.emplace_back(pieces[k].x2, pieces[k].y2);
+        }
+    }
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedArc(const KcGePoint2d& centre, double radius,
+                                                                      double startAngle, double endAngle,
+                                                                      const ComplexUnits& units) const
+{
+    double d0 = 0.0, d1 = 0.0;
+    if (!m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
+        !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1))
+        return nullptr;
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kWholeDegreesOnly);
+    const double scale = viewScale();
+    const KcGePoint2d c = mapPoint(centre.x, centre.y);
+    const double r = radius * scale;
+    ComplexChordRecord dasher(*m_pSpaceData, this, units, scale);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(c.x + r * walk[i - 1].cosine, c.y + r * walk[i - 1].sine, c.x + r * walk[i].cosine,
+                     c.y + r * walk[i].sine, false, true);
+    return dasher.finish();
+}
+
+bool GraphUnitOpt::CreateComplexDashedArc_WebNew(const KcGePoint2d& centre, double radius, double startAngle,
+                                                 double endAngle, const ComplexUnits& units,
+                                                 SpaceData::stuUnitDoubleArray*& texts, PointPairList& points) const
+{
+    texts = nullptr;
+    double d0 = 0.0, d1 = 0.0;
+    // Input that is not finite is never walked: the caller draws the arc without its linetype.
+    if (!AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
+        !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1) ||
+        !ComplexCurveWalkable(units, (d1 - d0) * KyDisperseWalks::kDegree * radius, m_iMaxDashedLineNum))
+        return false;
+    const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
+        startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
+        KyDisperseWalks::ArcTables::kRoundedTables);
+    ComplexChordPoints dasher(this, units, texts, points);
+    for (size_t i = 1; i < walk.size(); ++i)
+        dasher.chord(centre.x + radius * walk[i - 1].cosine, centre.y + radius * walk[i - 1].sine,
+                     centre.x + radius * walk[i].cosine, centre.y + radius * walk[i].sine, i + 1 == walk.size());
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedCircle(const KcGePoint3d& centre, double radius,
+                                                                         const ComplexUnits& units) const
+{
+    if (!m_pSpaceData || !AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units))
+        return nullptr;
+    const double scale = viewScale();
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius / scale)));
+    ComplexChordRecord dasher(*m_pSpaceData, this, units, scale);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2, bool last) {
+                        dasher.chord(x1, y1, x2, y2, last, last);
+                    });
+    return dasher.finish();
+}
+
+bool GraphUnitOpt::CreateComplexDashedCircle_WebNew(const KcGePoint3d& centre, double radius,
+                                                    const ComplexUnits& units, SpaceData::stuUnitDoubleArray*& texts,
+                                                    PointPairList& points) const
+{
+    texts = nullptr;
+    if (!AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
+        !ComplexCurveWalkable(units, 2.0 * kPi * radius, m_iMaxDashedLineNum))
+        return false;
+    const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
+    ComplexChordPoints dasher(this, units, texts, points);
+    ForCircleChords(centre.x, centre.y, radius, step,
+                    [&dasher](double x1, double y1, double x2, double y2, bool last) {
+                        dasher.chord(x1, y1, x2, y2, last);
+                    });
+    return !points.empty();
+}
+
+SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedEllipse(const KcGePoint2d& centre,
+                                                                          double majorRadius, double minorRadius,
+                                                                          double rotation,
+                                                                          const ComplexUnits& units) const
+{
+    if (!m_pSpaceData || !AllFinite({centre.x, centre.y, majorRadius, minorRadius, rotation}) ||
+        !UnitsFinite(units))
+        return nullptr;
+    const double scale = viewScale();
+    std::vector<KcGePoint2d> vertices;
+    if (!EllipseChordPoints(centre, majorRadius, minorRadius, rotation,
+                            CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale), vertices))
+        return nullptr;
+    ComplexChordRecord dasher(*m_pSpaceData, this, units, scale);
+    for (size_t i = 1; i < vertices.size(); ++i)
+        dasher.chord(vertices[i - 1].x, vertices[i - 1].y, vertices[i].x, vertices[i].y, false, true);
     return dasher.finish();
 }

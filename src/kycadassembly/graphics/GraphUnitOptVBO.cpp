@@ -63,17 +63,28 @@ double* newDoubles(size_t count)
 // Dashed or dispersed geometry of an arc or a circle: dispersed when it is
 // not patterned, when a complex gap is too long for its length, or when its
 // pattern cannot walk it; a walk that makes no piece builds nothing. A
-// complex linetype is drawn dispersed by this builder.
-template <typename Walk, typename Disperse>
+// simple pattern goes to `walk`, complex units to `complexWalk`, whose texts
+// are drawn as polylines with the pieces.
+template <typename Walk, typename ComplexWalk, typename Disperse>
 void* curveObject(const Ky::stuDisplayParam& param, bool dashRule, double length, double z, GraphUnitOpt* builder,
-                  Walk walk, Disperse disperse)
+                  Walk walk, ComplexWalk complexWalk, Disperse disperse)
 {
     const bool complexTooLong =
         !param.aryComplexUnit.empty() && param.dMaxComplexSpace > kComplexGapShare * length;
-    if (dashRule && !complexTooLong && !param.aryDash.empty()) {
+    if (dashRule && !complexTooLong) {
         GraphUnitOpt::PointPairList points;
-        if (walk(points))
-            return segmentsObject(points, z, builder);
+        if (!param.aryDash.empty()) {
+            if (walk(points))
+                return segmentsObject(points, z, builder);
+        } else {
+            SpaceData::stuUnitDoubleArray* texts = nullptr;
+            const bool walked = complexWalk(points, texts);
+            void* object =
+                walked && !points.empty() ? KyVBO::CreateSegmentsAndPolylineVBO(points, texts, z, builder) : nullptr;
+            SpaceData::FreeUnitDoubleArray(texts);
+            if (walked)
+                return object;
+        }
     }
     return dispersedObject(disperse(), z, builder);
 }
@@ -214,11 +225,17 @@ void GraphUnitOpt::Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end)
         return;
     void* object = nullptr;
     int32_t flags = 0;
-    // A complex linetype is drawn continuous by this builder.
     if (dashRuleMet() && !m_pDisplayParam->aryDash.empty()) {
         PointPairList points;
         CreateDashedLine_WebNew(start.x, start.y, end.x, end.y, &m_pDisplayParam->aryDash, points, true);
         object = segmentsObject(points, start.z, this);
+    } else if (dashRuleMet()) {
+        PointPairList points;
+        SpaceData::stuUnitDoubleArray* texts = nullptr;
+        if (CreateComplexDashedLine_WebNew(start.x, start.y, end.x, end.y, &m_pDisplayParam->aryComplexUnit, texts,
+                                           points, false, true))
+            object = KyVBO::CreateSegmentsAndPolylineVBO(points, texts, start.z, this);
+        SpaceData::FreeUnitDoubleArray(texts);
     }
     if (!object) {
         int simplified = 0;
@@ -228,7 +245,7 @@ void GraphUnitOpt::Line_VBO(const KcGePoint3d& start, const KcGePoint3d& end)
     fileObject(object, unit, false, flags, false);
 }
 
-void GraphUnitOpt::Lines_VBO(const std::vector<KcGePoint2d>& points, bool, bool continuous)
+void GraphUnitOpt::Lines_VBO(const std::vector<KcGePoint2d>& points, bool complexPerSegment, bool continuous)
 {
     if (!isShown(m_pDisplayParam) || points.size() < 2)
         return;
@@ -240,8 +257,14 @@ void GraphUnitOpt::Lines_VBO(const std::vector<KcGePoint2d>& points, bool, bool 
     if (!requestUnit(unit, low.x, low.y, high.x, high.y))
         return;
     void* object = nullptr;
-    // A complex linetype is drawn continuous by this builder.
-    if (dashRuleMet() && !m_pDisplayParam->aryDash.empty()) {
+    if (dashRuleMet() && m_pDisplayParam->aryDash.empty()) {
+        PointPairList pairs;
+        SpaceData::stuUnitDoubleArray* texts = nullptr;
+        if (CreateComplexDashedLines_WebNew(points, minX, minY, maxX, maxY, &m_pDisplayParam->aryComplexUnit,
+                                            complexPerSegment, texts, pairs))
+            object = KyVBO::CreateSegmentsAndPolylineVBO(pairs, texts, 0.0, this);
+        SpaceData::FreeUnitDoubleArray(texts);
+    } else if (dashRuleMet()) {
         const std::vector<double>* pattern = &m_pDisplayParam->aryDash;
         if (continuous) {
             SpaceData::stuDashedLinePropery* record = CreateContinueDashedLines(points, minX, minY, maxX, maxY, pattern);
@@ -296,6 +319,10 @@ void GraphUnitOpt::Arc_VBO(const KcGePoint3d& center, double radius, double star
         [&](PointPairList& points) {
             return CreateDashedArc_WebNew(centre, radius, startAngle, endAngle, &param.aryDash, points);
         },
+        [&](PointPairList& points, SpaceData::stuUnitDoubleArray*& texts) {
+            return CreateComplexDashedArc_WebNew(centre, radius, startAngle, endAngle, param.aryComplexUnit, texts,
+                                                 points);
+        },
         [&]() { return CreateDisperseArc_WebNew(centre, radius, startAngle, endAngle); });
     fileObject(object, unit, false, 0, false);
 }
@@ -314,6 +341,9 @@ void GraphUnitOpt::circle_VBO(KcGePoint3d center, double radius)
     void* object = curveObject(
         param, dashRuleMet(), CalcArcLen(radius, 0.0, kTwoPi), center.z, this,
         [&](PointPairList& points) { return CreateDashedCircle_WebNew(center, radius, &param.aryDash, points); },
+        [&](PointPairList& points, SpaceData::stuUnitDoubleArray*& texts) {
+            return CreateComplexDashedCircle_WebNew(center, radius, param.aryComplexUnit, texts, points);
+        },
         [&]() { return CreateDisperseCircle_WebNew(center, radius); });
     fileObject(object, unit, false, 0, false);
 }
@@ -340,10 +370,11 @@ void GraphUnitOpt::Ellipse_VBO(KcGePoint2d center, double majorRadius, double mi
     if (!requestUnit(unit, low.x, low.y, high.x, high.y))
         return;
     void* object = nullptr;
-    // A complex linetype is drawn dispersed by this builder.
-    if (dashRuleMet() && !m_pDisplayParam->aryDash.empty()) {
+    if (dashRuleMet()) {
         SpaceData::stuDashedLinePropery* record =
-            CreateDashedEllipse(c, major, minor, rotation, &m_pDisplayParam->aryDash);
+            m_pDisplayParam->aryDash.empty()
+                ? CreateComplexDashedEllipse(c, major, minor, rotation, m_pDisplayParam->aryComplexUnit)
+                : CreateDashedEllipse(c, major, minor, rotation, &m_pDisplayParam->aryDash);
         if (record) {
             object = KyVBO::CreateDashedLineVBO(record, 0.0, this);
             SpaceData::FreePropDataDashedLine(record);
