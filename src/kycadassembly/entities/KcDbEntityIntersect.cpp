@@ -11,6 +11,7 @@
 #include "KcGeCircArc2d.h"
 #include "KcGeLineSeg2d.h"
 #include "KcGeLinearEnt2d.h"
+#include "KcGeTol.h"
 #include "KcGeVector2d.h"
 #include "editor/KyIntersectDirections.h"
 #include "entities/KyEntityIntersection.h"
@@ -118,8 +119,11 @@ int appendCrossings(const KcGeCircArc2d& arc, const KcGeCurve2d* curve, const Kc
         return 0;
     if (count >= 1)
         found.append(first);
-    if (count >= 2)
+    // Touching circles come back as the same point twice: they meet once.
+    if (count >= 2 && !second.isEqualTo(first, KcGeContext::gTol))
         found.append(second);
+    else if (count >= 2)
+        count = 1;
     return count;
 }
 } // namespace KyIntersection
@@ -146,7 +150,9 @@ Kcad::ErrorStatus intersectLineAndArc(const KcDbLine* line, const KcDbArc* arc, 
     case KcDb::kExtendArg:
         return circleOf(arc)->intersectWithImp(line, KcDb::kOnBothOperands, points, 0, 0, extendMask);
     case KcDb::kExtendBoth:
-        return circleOf(arc)->intersectWithImp(line, KcDb::kExtendArg, points, 0, 0, extendMask);
+        // The circle takes the place of this entity: the line's bits move to 4 and 8.
+        return circleOf(arc)->intersectWithImp(line, KcDb::kExtendArg, points, 0, 0,
+                                               Ky::ReverseExtendDirection(extendMask));
     }
     return Kcad::eInvalidInput;
 }
