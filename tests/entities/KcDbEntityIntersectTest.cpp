@@ -281,6 +281,17 @@ TEST_F(EntityIntersect, PairsMeetWhereTheirCurvesCross)
          [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); }, 0, 15, {{4, 3}, {4, -3}}},
         {"arcs across angle 0", [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); },
          [] { return arc(8, 0, 5, kPi / 2, 3 * kPi / 2); }, 0, 15, {{4, 3}, {4, -3}}},
+        // An arc short of a full turn by less than its widening at both ends.
+        {"line across a nearly full arc", [] { return line(-10, 0, 10, 0); },
+         [] { return arc(0, 0, 5, 1.0, 1.0 - 5e-8); }, 0, 15, {{-5, 0}, {5, 0}}},
+        {"polyline across a nearly full arc", [] { return makePolyline({{-10, 0}, {10, 0}}); },
+         [] { return arc(0, 0, 5, 1.0, 1.0 - 5e-8); }, 0, 15, {{-5, 0}, {5, 0}}},
+        {"circle across a nearly full arc", [] { return circle(5, 0, 5); },
+         [] { return arc(0, 0, 5, 1.0, 1.0 - 5e-8); }, 0, 15, {{2.5, std::sqrt(18.75)}, {2.5, -std::sqrt(18.75)}}},
+        // Radius 10 about (2e-7, -10), all but a sliver at the top.
+        {"polyline arc nearly a full turn", [] { return makePolyline({{0, 0, 0, 1e8}, {4e-7, 0}}); },
+         [] { return circle(10 + 2e-7, -10, 10); }, 0, 15,
+         {{5 + 2e-7, -10 + std::sqrt(75.0)}, {5 + 2e-7, -10 - std::sqrt(75.0)}}},
         // Extension modes on a line against a circle that it misses when bounded.
         {"short line, mode 0", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 0, 15, {}},
         {"short line, mode 1", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 1, 15,
@@ -340,12 +351,61 @@ TEST_F(EntityIntersect, PairsMeetWhereTheirCurvesCross)
          [] { return line(5, 1, 5, 2); }, 2, 15, {{5, 0}}},
         {"polyline arc extended, mode 1", [] { return std::unique_ptr<KcDbEntity>(makePolyline({{5, 0, 0, 1}, {-5, 0}})); },
          [] { return line(3, -10, 3, -1); }, 1, 15, {{3, -4}}},
+        // Polylines against polylines, each extension mode.
+        {"polylines, mode 1", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, -1}, {5, 1}}); }, 1, 15, {{5, 0}}},
+        {"polylines, mode 2", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, -1}, {5, 1}}); }, 2, 15, {}},
+        {"polylines, mode 3", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, 1}, {5, 2}}); }, 3, 15, {{5, 0}}},
+        {"polylines, mode 3, argument may not pass its start", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, 1}, {5, 2}}); }, 3, 11, {}},
+        {"polyline arc, mode 0", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -10}, {3, -1}}); }, 0, 15, {}},
+        {"polyline arc, mode 1", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -10}, {3, -1}}); }, 1, 15, {{3, -4}}},
+        {"polyline arc, mode 2", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -10}, {3, -1}}); }, 2, 15, {{3, 4}}},
+        {"polyline arc, mode 3", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -1}, {3, 1}}); }, 3, 15, {{3, 4}, {3, -4}}},
+        {"closed polyline, mode 3", [] { return makePolyline({{0, 0}, {1, 0}, {1, 1}}, true); },
+         [] { return makePolyline({{5, 1}, {5, 2}}); }, 3, 15, {}},
+        {"closed polyline, mode 3, the argument reaching it", [] { return makePolyline({{0, 0}, {1, 0}, {1, 1}}, true); },
+         [] { return makePolyline({{0.5, 5}, {0.5, 6}}); }, 3, 15, {{0.5, 0}, {0.5, 0.5}}},
     };
     for (const PairCase& c : cases) {
         const auto a = c.first();
         const auto b = c.second();
         points.setLogicalLength(0);
         const Kcad::ErrorStatus status = a->intersectWith(b.get(), KcDb::Intersect(c.mode), points, 0, 0, c.mask);
+        expectSameSet(points, c.expected, c.name);
+        EXPECT_EQ(status, c.expected.empty() ? Kcad::eInvalidInput : Kcad::eOk) << c.name;
+    }
+}
+
+TEST_F(EntityIntersect, PolylinesCrossThemselvesAwayFromSharedVertices)
+{
+    struct SelfCase
+    {
+        const char* name;
+        std::unique_ptr<KcDbPolyline> polyline;
+        std::vector<KcGePoint2d> expected;
+    };
+    SelfCase cases[] = {
+        // Each crossing is found from both of its segments.
+        {"open bow tie", makePolyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), {{5, 5}, {5, 5}}},
+        {"closed bow tie", makePolyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true), {{5, 5}, {5, 5}}},
+        {"square", makePolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true), {}},
+        // The lower half circle about (5, 0) from A; B-C crosses it once more
+        // at (8, -4), C-D at (5, -5).
+        {"arc crossed by its neighbour and another",
+         makePolyline({{0, 0, 0, 1}, {10, 0}, {5, -10}, {5, 2}}),
+         {{8, -4}, {8, -4}, {5, -5}, {5, -5}}},
+    };
+    for (SelfCase& c : cases) {
+        points.setLogicalLength(0);
+        const Kcad::ErrorStatus status =
+            c.polyline->intersectWith(c.polyline.get(), KcDb::kOnBothOperands, points, 0, 0, 15);
         expectSameSet(points, c.expected, c.name);
         EXPECT_EQ(status, c.expected.empty() ? Kcad::eInvalidInput : Kcad::eOk) << c.name;
     }

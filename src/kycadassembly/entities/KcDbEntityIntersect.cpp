@@ -97,6 +97,9 @@ KcGeCircArc2d widenedArc(const KcGePoint2d& centre, double radius, double startA
     if (endAngle < startAngle)
         endAngle += kTwoPi;
     const double widening = KyEntityTolerances::intersectVectorTolerance();
+    // Widened to a whole turn or more, the span would wrap round to a sliver.
+    if (endAngle - startAngle + 2.0 * widening >= kTwoPi)
+        return KcGeCircArc2d(centre, radius);
     return KcGeCircArc2d(centre, radius, startAngle - widening, endAngle + widening, KcGeVector2d(1.0, 0.0), false);
 }
 

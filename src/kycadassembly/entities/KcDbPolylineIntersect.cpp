@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 // Vertices this close in x and in y carry no arc; distances this close are equal.
 constexpr double kSameCoordinate = 1e-10;
 // Nearly flat arcs the arc test may miss: below this sweep they are taken as
@@ -391,12 +390,8 @@ std::unique_ptr<KcGeCircArc2d> KcDbPolylineImp::segmentArc2d(const KcGePoint2d& 
     const KcGePoint2d& from = bulge >= 0.0 ? start : end;
     const KcGePoint2d& to = bulge >= 0.0 ? end : start;
     const double startAngle = Ky::WorldDrawAngle(std::atan2(from.y - centre.y, from.x - centre.x));
-    double endAngle = Ky::WorldDrawAngle(std::atan2(to.y - centre.y, to.x - centre.x));
-    if (endAngle < startAngle)
-        endAngle += kTwoPi;
-    const double widening = KyEntityTolerances::intersectVectorTolerance();
-    return std::make_unique<KcGeCircArc2d>(centre, arc.radius(), startAngle - widening, endAngle + widening,
-                                           KcGeVector2d(1.0, 0.0), false);
+    const double endAngle = Ky::WorldDrawAngle(std::atan2(to.y - centre.y, to.x - centre.x));
+    return std::make_unique<KcGeCircArc2d>(KyIntersection::widenedArc(centre, arc.radius(), startAngle, endAngle));
 }
 
 bool KcDbPolylineImp::isIntersectPointKept(bool startExtendable, bool endExtendable, const KcGePoint2d& point,
