@@ -214,6 +214,15 @@ TEST_F(EntityIntersect, NearlyFlatPolylineArcsMeetAsTheirChord)
     ASSERT_EQ(points.length(), 1);
     EXPECT_NEAR(points[0].x, 5, 1e-9);
     EXPECT_NEAR(points[0].y, 0, 1e-9);
+
+    // The same turned upright: its angles now run across angle 0.
+    auto upright = makePolyline({{0, -5, 0, 1e-5}, {0, 5}});
+    KcDbLine fromLeft(KcGePoint3d(-3, 0, 0), KcGePoint3d(0, 0, 0));
+    points.setLogicalLength(0);
+    EXPECT_EQ(upright->intersectWith(&fromLeft, KcDb::kOnBothOperands, points), Kcad::eOk);
+    ASSERT_EQ(points.length(), 1);
+    EXPECT_NEAR(points[0].x, 0, 1e-9);
+    EXPECT_NEAR(points[0].y, 0, 1e-9);
 }
 } // namespace
 

@@ -21,6 +21,7 @@ namespace
 {
 // Vertices this close in x and in y carry no arc; distances this close are equal.
 constexpr double kSameCoordinate = 1e-10;
+constexpr double kTwoPi = 6.283185307179586;
 // Nearly flat arcs the arc test may miss: below this sweep they are taken as
 // their chord, below this bulge as their circle near the arc.
 constexpr double kFlatSweep = 0.017453292519943295;
@@ -222,9 +223,12 @@ void arcAgainstLine(const Segment& segment, int mode, const KcGePoint2d& start, 
     }
     // A nearly flat arc the arc test missed: as its chord, or as its circle
     // near the arc.
+    // The sweep runs counter-clockwise: an arc across angle 0 sweeps as
+    // little as it would elsewhere.
     const double startAngle = Ky::WorldDrawAngle(arc->startAng() + KyEntityTolerances::intersectVectorTolerance());
     const double endAngle = Ky::WorldDrawAngle(arc->endAng() - KyEntityTolerances::intersectVectorTolerance());
-    if (std::fabs(endAngle - startAngle) < kFlatSweep) {
+    const double sweep = endAngle >= startAngle ? endAngle - startAngle : endAngle - startAngle + kTwoPi;
+    if (sweep < kFlatSweep) {
         KcGePoint2d point;
         if (CKyGeometry::intersecLineAndLine(segment.start, segment.end, start, end, 0, point, 15))
             collector.add(point, segment);
