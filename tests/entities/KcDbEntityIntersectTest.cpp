@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbArc.h"
@@ -211,5 +214,208 @@ TEST_F(EntityIntersect, NearlyFlatPolylineArcsMeetAsTheirChord)
     ASSERT_EQ(points.length(), 1);
     EXPECT_NEAR(points[0].x, 5, 1e-9);
     EXPECT_NEAR(points[0].y, 0, 1e-9);
+
+    // The same turned upright: its angles now run across angle 0.
+    auto upright = makePolyline({{0, -5, 0, 1e-5}, {0, 5}});
+    KcDbLine fromLeft(KcGePoint3d(-3, 0, 0), KcGePoint3d(0, 0, 0));
+    points.setLogicalLength(0);
+    EXPECT_EQ(upright->intersectWith(&fromLeft, KcDb::kOnBothOperands, points), Kcad::eOk);
+    ASSERT_EQ(points.length(), 1);
+    EXPECT_NEAR(points[0].x, 0, 1e-9);
+    EXPECT_NEAR(points[0].y, 0, 1e-9);
 }
 } // namespace
+
+namespace
+{
+// An expected crossing set, compared as a multiset in any order.
+void expectSameSet(const KcArray<KcGePoint3d>& got, std::vector<KcGePoint2d> expected, const char* name)
+{
+    ASSERT_EQ(got.length(), int32_t(expected.size())) << name;
+    for (int32_t i = 0; i < got.length(); ++i) {
+        auto hit = std::find_if(expected.begin(), expected.end(), [&](const KcGePoint2d& e) {
+            return std::fabs(e.x - got[i].x) < 1e-6 && std::fabs(e.y - got[i].y) < 1e-6;
+        });
+        ASSERT_NE(hit, expected.end()) << name << ": unexpected (" << got[i].x << ", " << got[i].y << ")";
+        expected.erase(hit);
+    }
+}
+
+struct PairCase
+{
+    const char* name;
+    std::function<std::unique_ptr<KcDbEntity>()> first;
+    std::function<std::unique_ptr<KcDbEntity>()> second;
+    int mode;
+    int mask;
+    std::vector<KcGePoint2d> expected;
+};
+
+std::unique_ptr<KcDbEntity> line(double x0, double y0, double x1, double y1)
+{
+    return std::make_unique<KcDbLine>(KcGePoint3d(x0, y0, 0), KcGePoint3d(x1, y1, 0));
+}
+std::unique_ptr<KcDbEntity> arc(double cx, double cy, double r, double a0, double a1)
+{
+    return std::make_unique<KcDbArc>(KcGePoint3d(cx, cy, 0), r, a0, a1);
+}
+std::unique_ptr<KcDbEntity> circle(double cx, double cy, double r)
+{
+    return std::make_unique<KcDbCircle>(KcGePoint3d(cx, cy, 0), KcGeVector3d::kZAxis, r);
+}
+} // namespace
+
+TEST_F(EntityIntersect, PairsMeetWhereTheirCurvesCross)
+{
+    const PairCase cases[] = {
+        // Tangents meet once.
+        {"line tangent to circle", [] { return line(-10, 5, 10, 5); }, [] { return circle(0, 0, 5); }, 0, 15, {{0, 5}}},
+        {"circles touching outside", [] { return circle(0, 0, 5); }, [] { return circle(10, 0, 5); }, 0, 15, {{5, 0}}},
+        {"circles touching inside", [] { return circle(0, 0, 5); }, [] { return circle(2, 0, 3); }, 0, 15, {{5, 0}}},
+        {"concentric circles", [] { return circle(0, 0, 5); }, [] { return circle(0, 0, 3); }, 0, 15, {}},
+        {"coincident circles", [] { return circle(0, 0, 5); }, [] { return circle(0, 0, 5); }, 0, 15, {}},
+        {"coincident arcs", [] { return arc(0, 0, 5, 0, 2); }, [] { return arc(0, 0, 5, 1, 3); }, 0, 15, {}},
+        {"collinear overlapping lines", [] { return line(0, 0, 10, 0); }, [] { return line(5, 0, 15, 0); }, 0, 15, {}},
+        {"lines meeting at their ends", [] { return line(0, 0, 10, 0); }, [] { return line(10, 0, 10, 10); }, 0, 15,
+         {{10, 0}}},
+        // Arcs across angle 0: from 315 to 45 degrees.
+        {"line through an arc across angle 0", [] { return line(3, -10, 3, 10); },
+         [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); }, 0, 15, {}},
+        {"line through an arc across angle 0 (near)", [] { return line(4.5, -10, 4.5, 10); },
+         [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); }, 0, 15,
+         {{4.5, std::sqrt(25 - 20.25)}, {4.5, -std::sqrt(25 - 20.25)}}},
+        {"arc across angle 0 against a circle", [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); },
+         [] { return circle(5, 0, 5); }, 0, 15, {}},
+        {"circle against an arc across angle 0", [] { return circle(8, 0, 5); },
+         [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); }, 0, 15, {{4, 3}, {4, -3}}},
+        {"arcs across angle 0", [] { return arc(0, 0, 5, 7 * kPi / 4, kPi / 4); },
+         [] { return arc(8, 0, 5, kPi / 2, 3 * kPi / 2); }, 0, 15, {{4, 3}, {4, -3}}},
+        // An arc short of a full turn by less than its widening at both ends.
+        {"line across a nearly full arc", [] { return line(-10, 0, 10, 0); },
+         [] { return arc(0, 0, 5, 1.0, 1.0 - 5e-8); }, 0, 15, {{-5, 0}, {5, 0}}},
+        {"polyline across a nearly full arc", [] { return makePolyline({{-10, 0}, {10, 0}}); },
+         [] { return arc(0, 0, 5, 1.0, 1.0 - 5e-8); }, 0, 15, {{-5, 0}, {5, 0}}},
+        {"circle across a nearly full arc", [] { return circle(5, 0, 5); },
+         [] { return arc(0, 0, 5, 1.0, 1.0 - 5e-8); }, 0, 15, {{2.5, std::sqrt(18.75)}, {2.5, -std::sqrt(18.75)}}},
+        // Radius 10 about (2e-7, -10), all but a sliver at the top.
+        {"polyline arc nearly a full turn", [] { return makePolyline({{0, 0, 0, 1e8}, {4e-7, 0}}); },
+         [] { return circle(10 + 2e-7, -10, 10); }, 0, 15,
+         {{5 + 2e-7, -10 + std::sqrt(75.0)}, {5 + 2e-7, -10 - std::sqrt(75.0)}}},
+        // Extension modes on a line against a circle that it misses when bounded.
+        {"short line, mode 0", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 0, 15, {}},
+        {"short line, mode 1", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 1, 15,
+         {{-4, 3}, {4, 3}}},
+        {"short line, mode 1, end only", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 1, 2,
+         {{4, 3}}},
+        {"short line, mode 1, start only", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 1, 1,
+         {{-4, 3}}},
+        {"short line, mode 3, start only", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 3, 13,
+         {{-4, 3}}},
+        {"short line, mode 2", [] { return line(-1, 3, 1, 3); }, [] { return circle(0, 0, 5); }, 2, 15, {}},
+        // Line against an arc of the upper half.
+        {"line and arc, mode 0", [] { return line(3, -10, 3, 1); }, [] { return arc(0, 0, 5, 0, kPi); }, 0, 15, {}},
+        {"line and arc, mode 1", [] { return line(3, -10, 3, 1); }, [] { return arc(0, 0, 5, 0, kPi); }, 1, 15,
+         {{3, 4}}},
+        {"line and arc, mode 1 start only", [] { return line(3, -10, 3, 1); }, [] { return arc(0, 0, 5, 0, kPi); }, 1,
+         1, {}},
+        {"line and arc, mode 2", [] { return line(3, -10, 3, 10); }, [] { return arc(0, 0, 5, 0, kPi); }, 2, 15,
+         {{3, 4}, {3, -4}}},
+        {"line and arc, mode 3", [] { return line(3, -1, 3, 1); }, [] { return arc(0, 0, 5, 0, kPi); }, 3, 15,
+         {{3, 4}, {3, -4}}},
+        {"line and arc, mode 3, line end only", [] { return line(3, -1, 3, 1); }, [] { return arc(0, 0, 5, 0, kPi); },
+         3, 14, {{3, 4}}},
+        {"arc and line, mode 2", [] { return arc(0, 0, 5, 0, kPi); }, [] { return line(3, -10, 3, 1); }, 2, 15,
+         {{3, 4}}},
+        {"arc and line, mode 2 argument start only", [] { return arc(0, 0, 5, 0, kPi); },
+         [] { return line(3, -10, 3, 1); }, 2, 4, {}},
+        {"arc and line, mode 1", [] { return arc(0, 0, 5, 0, kPi); }, [] { return line(3, -10, 3, 10); }, 1, 15,
+         {{3, 4}, {3, -4}}},
+        // Arc pairs in each mode.
+        {"arcs, mode 0", [] { return arc(0, 0, 5, 0, kPi); }, [] { return arc(6, 0, 5, kPi, 2 * kPi); }, 0, 15, {}},
+        {"arcs, mode 1", [] { return arc(0, 0, 5, 0, kPi); }, [] { return arc(6, 0, 5, kPi, 2 * kPi); }, 1, 15,
+         {{3, -4}}},
+        {"arcs, mode 2", [] { return arc(0, 0, 5, 0, kPi); }, [] { return arc(6, 0, 5, kPi, 2 * kPi); }, 2, 15,
+         {{3, 4}}},
+        {"arcs, mode 3", [] { return arc(0, 0, 5, 0, kPi); }, [] { return arc(6, 0, 5, kPi, 2 * kPi); }, 3, 15,
+         {{3, 4}, {3, -4}}},
+        {"circle and arc, mode 0", [] { return circle(0, 0, 5); }, [] { return arc(6, 0, 5, kPi, 2 * kPi); }, 0, 15,
+         {{3, -4}}},
+        {"circle and arc, mode 2", [] { return circle(0, 0, 5); }, [] { return arc(6, 0, 5, kPi, 2 * kPi); }, 2, 15,
+         {{3, 4}, {3, -4}}},
+        {"arc and circle, mode 1", [] { return arc(6, 0, 5, kPi, 2 * kPi); }, [] { return circle(0, 0, 5); }, 1, 15,
+         {{3, 4}, {3, -4}}},
+        // Lines and polylines.
+        {"line through a polyline vertex", [] { return line(5, -5, 5, 5); },
+         [] { return std::unique_ptr<KcDbEntity>(makePolyline({{0, 0}, {5, 0}, {10, 0}})); }, 0, 15,
+         {{5, 0}, {5, 0}}},
+        {"polyline arc against a circle", [] { return std::unique_ptr<KcDbEntity>(makePolyline({{-5, 0, 0, -1}, {5, 0}})); },
+         [] { return circle(0, 5, 5); }, 0, 15, {{-std::sqrt(18.75), 2.5}, {std::sqrt(18.75), 2.5}}},
+        {"line against a polyline arc", [] { return line(3, -10, 3, 10); },
+         [] { return std::unique_ptr<KcDbEntity>(makePolyline({{5, 0, 0, 1}, {-5, 0}})); }, 0, 15, {{3, 4}}},
+        {"open polyline extended, mode 1", [] { return std::unique_ptr<KcDbEntity>(makePolyline({{0, 0}, {1, 0}, {1, 1}})); },
+         [] { return line(-5, -1, -5, 1); }, 1, 15, {{-5, 0}}},
+        {"open polyline, start not extendable", [] { return std::unique_ptr<KcDbEntity>(makePolyline({{0, 0}, {1, 0}, {1, 1}})); },
+         [] { return line(-5, -1, -5, 1); }, 1, 2, {}},
+        {"line extended to a polyline, mode 2", [] { return std::unique_ptr<KcDbEntity>(makePolyline({{0, 0}, {10, 0}})); },
+         [] { return line(5, 1, 5, 2); }, 2, 15, {{5, 0}}},
+        {"polyline arc extended, mode 1", [] { return std::unique_ptr<KcDbEntity>(makePolyline({{5, 0, 0, 1}, {-5, 0}})); },
+         [] { return line(3, -10, 3, -1); }, 1, 15, {{3, -4}}},
+        // Polylines against polylines, each extension mode.
+        {"polylines, mode 1", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, -1}, {5, 1}}); }, 1, 15, {{5, 0}}},
+        {"polylines, mode 2", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, -1}, {5, 1}}); }, 2, 15, {}},
+        {"polylines, mode 3", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, 1}, {5, 2}}); }, 3, 15, {{5, 0}}},
+        {"polylines, mode 3, argument may not pass its start", [] { return makePolyline({{0, 0}, {1, 0}}); },
+         [] { return makePolyline({{5, 1}, {5, 2}}); }, 3, 11, {}},
+        {"polyline arc, mode 0", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -10}, {3, -1}}); }, 0, 15, {}},
+        {"polyline arc, mode 1", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -10}, {3, -1}}); }, 1, 15, {{3, -4}}},
+        {"polyline arc, mode 2", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -10}, {3, -1}}); }, 2, 15, {{3, 4}}},
+        {"polyline arc, mode 3", [] { return makePolyline({{5, 0, 0, 1}, {-5, 0}}); },
+         [] { return makePolyline({{3, -1}, {3, 1}}); }, 3, 15, {{3, 4}, {3, -4}}},
+        {"closed polyline, mode 3", [] { return makePolyline({{0, 0}, {1, 0}, {1, 1}}, true); },
+         [] { return makePolyline({{5, 1}, {5, 2}}); }, 3, 15, {}},
+        {"closed polyline, mode 3, the argument reaching it", [] { return makePolyline({{0, 0}, {1, 0}, {1, 1}}, true); },
+         [] { return makePolyline({{0.5, 5}, {0.5, 6}}); }, 3, 15, {{0.5, 0}, {0.5, 0.5}}},
+    };
+    for (const PairCase& c : cases) {
+        const auto a = c.first();
+        const auto b = c.second();
+        points.setLogicalLength(0);
+        const Kcad::ErrorStatus status = a->intersectWith(b.get(), KcDb::Intersect(c.mode), points, 0, 0, c.mask);
+        expectSameSet(points, c.expected, c.name);
+        EXPECT_EQ(status, c.expected.empty() ? Kcad::eInvalidInput : Kcad::eOk) << c.name;
+    }
+}
+
+TEST_F(EntityIntersect, PolylinesCrossThemselvesAwayFromSharedVertices)
+{
+    struct SelfCase
+    {
+        const char* name;
+        std::unique_ptr<KcDbPolyline> polyline;
+        std::vector<KcGePoint2d> expected;
+    };
+    SelfCase cases[] = {
+        // Each crossing is found from both of its segments.
+        {"open bow tie", makePolyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), {{5, 5}, {5, 5}}},
+        {"closed bow tie", makePolyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true), {{5, 5}, {5, 5}}},
+        {"square", makePolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true), {}},
+        // The lower half circle about (5, 0) from A; B-C crosses it once more
+        // at (8, -4), C-D at (5, -5).
+        {"arc crossed by its neighbour and another",
+         makePolyline({{0, 0, 0, 1}, {10, 0}, {5, -10}, {5, 2}}),
+         {{8, -4}, {8, -4}, {5, -5}, {5, -5}}},
+    };
+    for (SelfCase& c : cases) {
+        points.setLogicalLength(0);
+        const Kcad::ErrorStatus status =
+            c.polyline->intersectWith(c.polyline.get(), KcDb::kOnBothOperands, points, 0, 0, 15);
+        expectSameSet(points, c.expected, c.name);
+        EXPECT_EQ(status, c.expected.empty() ? Kcad::eInvalidInput : Kcad::eOk) << c.name;
+    }
+}

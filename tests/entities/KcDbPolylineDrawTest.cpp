@@ -218,6 +218,13 @@ TEST(PolylineWideOutline, StraightSegmentsAreCutAgainstTheirWideNeighbours)
     expectOutline(lineOutline(*corner, 0).outline, {{0, 1}, {9, 1}, {11, -1}, {0, -1}});
     expectOutline(lineOutline(*corner, 1).outline, {{9, 1}, {9, 10}, {11, 10}, {11, -1}});
 
+    // Tapered neighbours meet where their slanted edges cross.
+    auto taper = makePolyline({{0, 0, 0, 0, 2, 4}, {10, 0, 0, 0, 4, 4}, {10, 10, 0, 0, 4, 4}});
+    expectOutline(lineOutline(*taper, 0).outline, {{0, 1}, {8, 1.8}, {12, -2.2}, {0, -1}});
+    // A wide arc next, about (6.25, 5): cut along its radius through (10, 0).
+    auto intoArc = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, 0.5, 2, 2}, {10, 10, 0, 0, 2, 2}});
+    expectOutline(lineOutline(*intoArc, 0).outline, {{0, 1}, {9.25, 1}, {10.75, -1}, {0, -1}});
+
     // Turning back by less than 0.262 rad, or going straight on: square ends.
     auto back = makePolyline({{0, 0, 0, 0, 2, 2}, {10, 0, 0, 0, 2, 2}, {0, 1, 0, 0, 2, 2}});
     expectOutline(lineOutline(*back, 0).outline, {{0, 1}, {10, 1}, {10, -1}, {0, -1}});
@@ -251,6 +258,28 @@ TEST(PolylineWideOutline, ArcBandsClampToTheCentre)
     EXPECT_NEAR(taper.outline[n / 2 - 1].distanceTo(KcGePoint2d(5, 0)), 7, 1e-6);
     EXPECT_NEAR(taper.outline[n / 2].distanceTo(KcGePoint2d(5, 0)), 3, 1e-6);
     EXPECT_NEAR(taper.outline[n - 1].distanceTo(KcGePoint2d(5, 0)), 4, 1e-6);
+}
+
+TEST(PolylineWideOutline, ArcBandsTaperFromTheSegmentStart)
+{
+    // From (0, 0) to (10, 0) either way round, widths 0 to 2: the band is a
+    // point at (0, 0) and spans (9, 0) to (11, 0) at the segment's end.
+    const auto contains = [](const KcArray<KcGePoint2d>& outline, const KcGePoint2d& p) {
+        for (int32_t i = 0; i < outline.length(); ++i)
+            if (outline[i].distanceTo(p) < 1e-6)
+                return true;
+        return false;
+    };
+    for (const double bulge : {1.0, -1.0, 0.5, -0.5}) {
+        const KcGeCircArc2d arc(KcGePoint2d(0, 0), KcGePoint2d(10, 0), bulge, false);
+        KcDbPolylineImp::stuWideOutline band;
+        ASSERT_TRUE(KcDbPolylineImp::buildWideArcOutline(arc, 0, 2, 0.01, nullptr, band)) << bulge;
+        EXPECT_TRUE(contains(band.outline, KcGePoint2d(0, 0))) << bulge;
+        EXPECT_FALSE(contains(band.outline, KcGePoint2d(-1, 0))) << bulge;
+        const KcGeVector2d out = (KcGePoint2d(10, 0) - arc.center()).normal();
+        EXPECT_TRUE(contains(band.outline, KcGePoint2d(10, 0) + out)) << bulge;
+        EXPECT_TRUE(contains(band.outline, KcGePoint2d(10, 0) - out)) << bulge;
+    }
 }
 
 TEST_F(PolylineDraw, WideDashesBecomeOneFilledPieceEach)

@@ -11,6 +11,7 @@
 #include "KcGeCircArc2d.h"
 #include "KcGeLineSeg2d.h"
 #include "KcGeLinearEnt2d.h"
+#include "KcGeTol.h"
 #include "KcGeVector2d.h"
 #include "editor/KyIntersectDirections.h"
 #include "entities/KyEntityIntersection.h"
@@ -96,6 +97,9 @@ KcGeCircArc2d widenedArc(const KcGePoint2d& centre, double radius, double startA
     if (endAngle < startAngle)
         endAngle += kTwoPi;
     const double widening = KyEntityTolerances::intersectVectorTolerance();
+    // Widened to a whole turn or more, the span would wrap round to a sliver.
+    if (endAngle - startAngle + 2.0 * widening >= kTwoPi)
+        return KcGeCircArc2d(centre, radius);
     return KcGeCircArc2d(centre, radius, startAngle - widening, endAngle + widening, KcGeVector2d(1.0, 0.0), false);
 }
 
@@ -118,8 +122,11 @@ int appendCrossings(const KcGeCircArc2d& arc, const KcGeCurve2d* curve, const Kc
         return 0;
     if (count >= 1)
         found.append(first);
-    if (count >= 2)
+    // Touching circles come back as the same point twice: they meet once.
+    if (count >= 2 && !second.isEqualTo(first, KcGeContext::gTol))
         found.append(second);
+    else if (count >= 2)
+        count = 1;
     return count;
 }
 } // namespace KyIntersection
@@ -146,7 +153,9 @@ Kcad::ErrorStatus intersectLineAndArc(const KcDbLine* line, const KcDbArc* arc, 
     case KcDb::kExtendArg:
         return circleOf(arc)->intersectWithImp(line, KcDb::kOnBothOperands, points, 0, 0, extendMask);
     case KcDb::kExtendBoth:
-        return circleOf(arc)->intersectWithImp(line, KcDb::kExtendArg, points, 0, 0, extendMask);
+        // The circle takes the place of this entity: the line's bits move to 4 and 8.
+        return circleOf(arc)->intersectWithImp(line, KcDb::kExtendArg, points, 0, 0,
+                                               Ky::ReverseExtendDirection(extendMask));
     }
     return Kcad::eInvalidInput;
 }

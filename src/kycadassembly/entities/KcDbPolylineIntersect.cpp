@@ -19,9 +19,9 @@
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 // Vertices this close in x and in y carry no arc; distances this close are equal.
 constexpr double kSameCoordinate = 1e-10;
+constexpr double kTwoPi = 6.283185307179586;
 // Nearly flat arcs the arc test may miss: below this sweep they are taken as
 // their chord, below this bulge as their circle near the arc.
 constexpr double kFlatSweep = 0.017453292519943295;
@@ -223,9 +223,12 @@ void arcAgainstLine(const Segment& segment, int mode, const KcGePoint2d& start, 
     }
     // A nearly flat arc the arc test missed: as its chord, or as its circle
     // near the arc.
+    // The sweep runs counter-clockwise: an arc across angle 0 sweeps as
+    // little as it would elsewhere.
     const double startAngle = Ky::WorldDrawAngle(arc->startAng() + KyEntityTolerances::intersectVectorTolerance());
     const double endAngle = Ky::WorldDrawAngle(arc->endAng() - KyEntityTolerances::intersectVectorTolerance());
-    if (std::fabs(endAngle - startAngle) < kFlatSweep) {
+    const double sweep = endAngle >= startAngle ? endAngle - startAngle : endAngle - startAngle + kTwoPi;
+    if (sweep < kFlatSweep) {
         KcGePoint2d point;
         if (CKyGeometry::intersecLineAndLine(segment.start, segment.end, start, end, 0, point, 15))
             collector.add(point, segment);
@@ -391,12 +394,8 @@ std::unique_ptr<KcGeCircArc2d> KcDbPolylineImp::segmentArc2d(const KcGePoint2d& 
     const KcGePoint2d& from = bulge >= 0.0 ? start : end;
     const KcGePoint2d& to = bulge >= 0.0 ? end : start;
     const double startAngle = Ky::WorldDrawAngle(std::atan2(from.y - centre.y, from.x - centre.x));
-    double endAngle = Ky::WorldDrawAngle(std::atan2(to.y - centre.y, to.x - centre.x));
-    if (endAngle < startAngle)
-        endAngle += kTwoPi;
-    const double widening = KyEntityTolerances::intersectVectorTolerance();
-    return std::make_unique<KcGeCircArc2d>(centre, arc.radius(), startAngle - widening, endAngle + widening,
-                                           KcGeVector2d(1.0, 0.0), false);
+    const double endAngle = Ky::WorldDrawAngle(std::atan2(to.y - centre.y, to.x - centre.x));
+    return std::make_unique<KcGeCircArc2d>(KyIntersection::widenedArc(centre, arc.radius(), startAngle, endAngle));
 }
 
 bool KcDbPolylineImp::isIntersectPointKept(bool startExtendable, bool endExtendable, const KcGePoint2d& point,

@@ -28,7 +28,8 @@ namespace KyIntersection
 KcGePoint2d flat(const KcGePoint3d& point);
 KcGePoint3d raised(const KcGePoint2d& point);
 // The arc of an arc entity, counter-clockwise from its start angle, widened
-// at each end by the engine's angle tolerance.
+// at each end by the engine's angle tolerance; the full circle when that
+// reaches a whole turn.
 KcGeCircArc2d widenedArc(const KcGePoint2d& centre, double radius, double startAngle, double endAngle);
 // The segment lengthened at each end by the engine's length tolerance.
 KcGeCurve2d* lengthenedSegment(const KcGePoint2d& start, const KcGePoint2d& end);
