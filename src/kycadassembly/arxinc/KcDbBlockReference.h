@@ -62,6 +62,18 @@ public:
 
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+    // worldDrawImp with the block transform.
+    bool worldDraw(KcGiWorldDraw* worldDraw) override;
+    // Draws the block's entities through a geometry that applies `matrix`
+    // (null: the block transform), in append order or, with
+    // "KyWebSortDrawEntity", by draw order, each child placed in this
+    // reference's draw-order range; then the attributes above every child;
+    // then, when XCLIPFRAME asks, the clip frame. Entities of a block already
+    // being drawn on this thread (a block cycle) and this reference itself
+    // are passed over. While dragging the reduced drawing below. True.
+    bool worldDrawImp(KcGiWorldDraw* worldDraw, const KcGeMatrix3d* matrix);
+    // False for no block; otherwise whether the block draws as a shared instance.
+    bool isInstanceworldDraw() const;
     // Box mode (bit 1 of Ky::GetArxDataFlag()): the minimum, maximum and
     // centre of the extents, or none. Position mode: P, then the first grip of
     // every attribute that opens, is not flagged invisible and has a text;
@@ -167,6 +179,13 @@ public:
     Kcad::ErrorStatus setReFindFilter(bool reFind);
 
 protected:
+    // The drawing used while dragging: no draw-order values, no external
+    // reference contents, nothing for a block holding this reference itself,
+    // and at most the drag counter's number of entities.
+    bool worldDrawForDragDisplay(KcGiWorldDraw* worldDraw);
+    // The pick line of a reference shown as a shared instance: the diagonal of
+    // its extents, else a line from the position to itself.
+    bool worldDrawSelectInstance(KcGiWorldDraw* worldDraw);
     // transformBy for a reference nested in one being exploded with the outer
     // scale factors: a mirror in exactly one of x and y adds pi to the
     // rotation, and each factor takes the sign of the outer one. Attributes

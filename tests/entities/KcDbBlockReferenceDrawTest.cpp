@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../graphics/KyKeepingBuilder.h"
+#include "EntityWorldDrawOption.h"
+#include "KcDbLine.h"
+#include "KyBlockReferenceTestSupport.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KyDrawTextureManager.h"
+#include "KyStartedFonts.h"
+
+namespace
+{
+// What the builder held when a unit was filed.
+struct FiledUnit
+{
+    int64_t entity;
+    double drawOrder;
+};
+
+// Keeps the units and, for each, the entity it was drawn for and the
+// draw-order value of the display parameters it was built with.
+class UnitRecordingBuilder : public KeepingBuilder
+{
+public:
+    using KeepingBuilder::KeepingBuilder;
+    std::vector<FiledUnit> filed;
+
+protected:
+    void OnAddGraphUnitData(SpaceData::stuGraphUnit* unit) override
+    {
+        filed.push_back({GetSubEntityId(), GetDisplayParam() ? GetDisplayParam()->dDrawOrder : 0.0});
+        KeepingBuilder::OnAddGraphUnitData(unit);
+    }
+};
+
+// Block references drawn through the engine's draw option into a builder
+// that keeps its units.
+class BlockReferenceDraw : public BlockReferenceTest
+{
+protected:
+    void TearDown() override
+    {
+        builder.clear();
+        builder.filed.clear();
+        BlockReferenceTest::TearDown();
+        KyDisplay::Release(handle);
+    }
+
+    // Draws the entity as a view's regeneration (or as `regenType`) does.
+    void draw(const KcDbObjectId& id, KcGiRegenType regenType = kKcGiRegenForDisplay)
+    {
+        builder.clear();
+        builder.filed.clear();
+        EntityWorldDrawOption drawing(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                      1.0, false, &textures, regenType, 0);
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        ASSERT_EQ(entity.m_openStatus, Kcad::eOk);
+        drawing.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+    }
+    KcDbObjectId addLine(const KcDbObjectId& blockId, double y, int32_t drawOrder = 0)
+    {
+        auto* line = new KcDbLine(KcGePoint3d(0, y, 0), KcGePoint3d(10, y, 0));
+        if (drawOrder)
+            line->SetDrawOrder(drawOrder);
+        return append(blockId, line);
+    }
+    // The entities of the filed units, each run of units of one entity once.
+    std::vector<int64_t> drawnEntities() const
+    {
+        std::vector<int64_t> entities;
+        for (const FiledUnit& unit : builder.filed)
+            if (entities.empty() || entities.back() != unit.entity)
+                entities.push_back(unit.entity);
+        return entities;
+    }
+    // The draw-order value of the first unit of the entity; NaN when not drawn.
+    double drawOrderOf(const KcDbObjectId& id) const
+    {
+        for (const FiledUnit& unit : builder.filed)
+            if (unit.entity == id.asOldId())
+                return unit.drawOrder;
+        return std::nan("");
+    }
+    static int32_t drawOrderOfEntity(const KcDbObjectId& id)
+    {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        return entity.m_pObject->DrawOrder();
+    }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    UnitRecordingBuilder builder{handle};
+    KyDrawTextureManager textures;
+};
+
+TEST_F(BlockReferenceDraw, EntitiesDrawInAppendOrderOrByDrawOrder)
+{
+    const KcDbObjectId block = addBlock("ABC");
+    const KcDbObjectId a = addLine(block, 0), b = addLine(block, 1), c = addLine(block, 2);
+    const KcDbObjectId reference = addReference(block);
+    draw(reference);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{a.asOldId(), b.asOldId(), c.asOldId()}));
+
+    change<KcDbLine>(a, [](KcDbLine& line) { line.SetDrawOrder(30); });
+    change<KcDbLine>(b, [](KcDbLine& line) { line.SetDrawOrder(10); });
+    change<KcDbLine>(c, [](KcDbLine& line) { line.SetDrawOrder(20); });
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& ref) { ref.setSortDrawEntity(true); });
+    draw(reference);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{b.asOldId(), c.asOldId(), a.asOldId()}));
+    // Sequence numbers 2, 3, 4 in the reference's range; the block's counter
+    // of 3 spreads its children 0.1 apart.
+    const double base = drawOrderOfEntity(reference);
+    EXPECT_NEAR(drawOrderOf(b), base + 0.2, 1e-9);
+    EXPECT_NEAR(drawOrderOf(c), base + 0.3, 1e-9);
+    EXPECT_NEAR(drawOrderOf(a), base + 0.4, 1e-9);
+}
+
+TEST_F(BlockReferenceDraw, ChildrenAreSpreadByTheBlocksAppendCounter)
+{
+    // Counter 5: children 0.1 apart in the reference's range.
+    const KcDbObjectId outer = addBlock("OUTER");
+    std::vector<KcDbObjectId> lines;
+    for (int i = 0; i < 4; ++i)
+        lines.push_back(addLine(outer, i));
+    // Counter 2000 in a block nested in it: 0.1 x 0.001 is raised to 0.001.
+    const KcDbObjectId inner = addBlock("INNER");
+    const KcDbObjectId low = addLine(inner, 10, 1999), high = addLine(inner, 11, 2000);
+    append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
+    ASSERT_EQ(blockImp(outer)->getAppendAcDbEntityCount(), 5);
+    ASSERT_EQ(blockImp(inner)->getAppendAcDbEntityCount(), 2000);
+
+    const KcDbObjectId reference = addReference(outer);
+    draw(reference);
+    const double base = drawOrderOfEntity(reference);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NEAR(drawOrderOf(lines[i]), base + 0.1 * double(i + 1), 1e-9) << i;
+    const double nestedBase = base + 0.5;
+    EXPECT_NEAR(drawOrderOf(low), nestedBase + 1999 * 0.001, 1e-6);
+    EXPECT_NEAR(drawOrderOf(high) - drawOrderOf(low), 0.001, 1e-9);
+}
+
+TEST_F(BlockReferenceDraw, AttributesDrawAboveEveryChild)
+{
+    const KyStartedFonts fonts;
+    const KcDbObjectId block = addBlock("ATT");
+    const KcDbObjectId first = addLine(block, 0), second = addLine(block, 1), third = addLine(block, 2);
+    const KcDbObjectId reference = addReference(block, KcGePoint3d(100, 0, 0));
+    const KcDbObjectId shown = addAttribute(reference, "SHOWN", KcGePoint3d(100, 5, 0));
+    const KcDbObjectId hidden = addAttribute(reference, "HIDDEN", KcGePoint3d(100, 9, 0), true);
+    draw(reference);
+    const double highest = std::max({drawOrderOf(first), drawOrderOf(second), drawOrderOf(third)});
+    ASSERT_FALSE(std::isnan(drawOrderOf(shown))) << "the visible attribute draws";
+    EXPECT_GE(drawOrderOf(shown), highest + 0.01 - 1e-9);
+    EXPECT_TRUE(std::isnan(drawOrderOf(hidden)));
+    EXPECT_EQ(drawnEntities().back(), shown.asOldId());
+}
+
+TEST_F(BlockReferenceDraw, BlockCyclesDrawEachBlockOnce)
+{
+    // A holds a reference to B, B one to A.
+    const KcDbObjectId a = addBlock("A"), b = addBlock("B");
+    const KcDbObjectId lineA = addLine(a, 0), lineB = addLine(b, 1);
+    append(a, new KcDbBlockReference(KcGePoint3d::kOrigin, b));
+    append(b, new KcDbBlockReference(KcGePoint3d::kOrigin, a));
+    draw(addReference(a));
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{lineA.asOldId(), lineB.asOldId()}));
+
+    // A block holding a reference to itself: the normal drawing passes the
+    // reference over, the drag drawing draws nothing of the block.
+    const KcDbObjectId self = addBlock("SELF");
+    const KcDbObjectId line = addLine(self, 0);
+    const KcDbObjectId inside = append(self, new KcDbBlockReference(KcGePoint3d::kOrigin, self));
+    draw(inside);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{line.asOldId()}));
+    draw(inside, kKcGiRegenForDrag);
+    EXPECT_TRUE(builder.filed.empty());
+    draw(addReference(self), kKcGiRegenForDrag);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{line.asOldId()}));
+}
+
+TEST_F(BlockReferenceDraw, FrozenInvisibleAndDefinitionsAreNotDrawn)
+{
+    const KcDbObjectId block = addBlock("HIDE");
+    const KcDbObjectId shown = addLine(block, 0);
+    const KcDbObjectId invisible = addLine(block, 1);
+    change<KcDbLine>(invisible, [](KcDbLine& line) { line.setVisibility(KcDb::kInvisible); });
+    auto* definition = new KcDbAttributeDefinition();
+    definition->setPosition(KcGePoint3d(0, 5, 0));
+    definition->setTextString("DEF");
+    append(block, definition);
+    draw(addReference(block));
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{shown.asOldId()}));
+}
+} // namespace
