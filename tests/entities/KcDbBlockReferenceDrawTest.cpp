@@ -7,11 +7,17 @@
 
 #include "../graphics/KyKeepingBuilder.h"
 #include "EntityWorldDrawOption.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbLine.h"
+#include "KyDabebaseSystemVariable.h"
 #include "KyBlockReferenceTestSupport.h"
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
+#include "KcDbSpatialFilter.h"
+#include "KyClipPoints.h"
 #include "KyDrawTextureManager.h"
+#include "KyPointArrays.h"
+#include "KySubEntityIdArray.h"
 #include "KyStartedFonts.h"
 
 namespace
@@ -195,5 +201,123 @@ TEST_F(BlockReferenceDraw, FrozenInvisibleAndDefinitionsAreNotDrawn)
     append(block, definition);
     draw(addReference(block));
     EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{shown.asOldId()}));
+}
+
+// Clipped references drawn into a view's store, whose builder allocates
+// clip boundaries and id paths.
+class ClippedBlockReferenceDraw : public BlockReferenceTest
+{
+protected:
+    void TearDown() override
+    {
+        BlockReferenceTest::TearDown();
+        KyDisplay::Release(handle);
+    }
+    // The units of the entity drawn into the store, first built first.
+    std::vector<SpaceData::stuGraphUnit*> drawIntoStore(const KcDbObjectId& id)
+    {
+        GraphUnitOptForSearchSpace builder(handle);
+        EntityWorldDrawOption drawing(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                      1.0, false, &textures, kKcGiRegenForDisplay, 0);
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        drawing.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+        std::vector<SpaceData::stuGraphUnit*> units;
+        for (SpaceData::stuGraphUnit* unit = builder.GetLastGraphUnitData(); unit; unit = unit->pPrevOfEntity)
+            units.insert(units.begin(), unit);
+        return units;
+    }
+    KcDbObjectId clip(const KcDbObjectId& referenceId, const KcArray<KcGePoint2d>& boundary, bool inverted = false)
+    {
+        KcDbObjectId filterId;
+        change<KcDbBlockReference>(referenceId, [&](KcDbBlockReference& r) { filterId = r.createSpatialFilter(); });
+        change<KcDbSpatialFilter>(filterId, [&](KcDbSpatialFilter& f) {
+            f.setBoundary(boundary);
+            f.setFilterInverted(inverted);
+        });
+        return filterId;
+    }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    KyDrawTextureManager textures;
+};
+
+TEST_F(ClippedBlockReferenceDraw, EntitiesOutsideTheClipBoxAreLeftOutAndUnitsCarryTheBoundary)
+{
+    const KcDbObjectId block = addBlock("CLIPPED");
+    const KcDbObjectId inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+    append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
+    const KcDbObjectId reference = addReference(block);
+    clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+
+    const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference);
+    ASSERT_FALSE(units.empty());
+    for (const SpaceData::stuGraphUnit* unit : units) {
+        EXPECT_EQ(unit->llEntityId, inside.asOldId()) << "only the entity inside the box";
+        ASSERT_NE(unit->pClipPoints, nullptr);
+        ASSERT_NE(unit->pClipPoints->getClipPoints(), nullptr);
+        // The closed square and the two corners of its box.
+        EXPECT_EQ(unit->pClipPoints->getClipPoints()->length(), 7);
+        ASSERT_NE(unit->pSubEntityIds, nullptr);
+        EXPECT_TRUE(unit->pSubEntityIds->isValid(reference.asOldId()));
+    }
+}
+
+TEST_F(ClippedBlockReferenceDraw, XclipframeDrawsTheBoundaryUnclipped)
+{
+    const KcDbObjectId block = addBlock("FRAMED");
+    append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(2, 2, 0)));
+    const KcDbObjectId reference = addReference(block);
+    clip(reference, pointArray({{0, 0}, {10, 0}, {5, 8}}));
+    auto unclippedUnits = [&]() {
+        size_t count = 0;
+        for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference))
+            count += unit->pClipPoints == nullptr;
+        return count;
+    };
+    for (const int frame : {0, 1, 2}) {
+        ASSERT_TRUE(database->getImpDatabase()->SysVar()->SetSysVar("XCLIPFRAME", frame));
+        EXPECT_EQ(unclippedUnits(), frame == 0 ? 0u : 3u) << "XCLIPFRAME " << frame;
+    }
+}
+
+TEST_F(ClippedBlockReferenceDraw, AnInvertedClipDrawsEntitiesOutsideItsBoxUnclipped)
+{
+    const KcDbObjectId block = addBlock("INVERTED");
+    const KcDbObjectId inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+    const KcDbObjectId outside = append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
+    const KcDbObjectId reference = addReference(block);
+    clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true);
+
+    bool sawInside = false, sawOutside = false;
+    for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference)) {
+        if (unit->llEntityId == outside.asOldId()) {
+            sawOutside = true;
+            EXPECT_EQ(unit->pClipPoints, nullptr);
+        } else if (unit->llEntityId == inside.asOldId()) {
+            sawInside = true;
+            EXPECT_NE(unit->pClipPoints, nullptr);
+        }
+    }
+    EXPECT_TRUE(sawInside);
+    EXPECT_TRUE(sawOutside);
+}
+
+TEST_F(ClippedBlockReferenceDraw, AClippedReferenceInsideAClippedReferenceMergesBothBoundaries)
+{
+    const KcDbObjectId inner = addBlock("INNER");
+    const KcDbObjectId line = append(inner, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    const KcDbObjectId nested = append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
+    clip(nested, pointArray({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+    const KcDbObjectId reference = addReference(outer);
+    clip(reference, pointArray({{-1, -1}, {10, -1}, {10, 10}}));
+
+    const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference);
+    ASSERT_FALSE(units.empty());
+    for (const SpaceData::stuGraphUnit* unit : units) {
+        EXPECT_EQ(unit->llEntityId, line.asOldId());
+        ASSERT_NE(unit->pClipPoints, nullptr);
+        EXPECT_EQ(unit->pClipPoints->getAllClipPoints().size(), 2u);
+    }
 }
 } // namespace

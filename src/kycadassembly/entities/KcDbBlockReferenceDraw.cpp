@@ -25,6 +25,7 @@
 #include "KyFilter.h"
 #include "KyIdListDirectObject.h"
 #include "KyResbufList.h"
+#include "KySubEntityIdArray.h"
 #include "entities/KyBlockCallPath.h"
 
 namespace
@@ -105,6 +106,10 @@ public:
         GraphUnitOpt* builder = traits->builder();
         Ky::KySubEntityIdArray* path =
             builder ? builder->AllocSubEntityId(&traits->getDisplayParam()->m_displayParam.subEntityIds) : nullptr;
+        // The scope holds one reference; each unit that takes the path holds its own.
+        if (path)
+            path->addRef();
+        m_path.reset(new Ky::KySubEntityIdArrayAutoPtr(path));
         m_subEntitys.reset(new KySetSubEntitys(traits, path));
         traits->pushClipStack(clip);
         m_entered = true;
@@ -118,6 +123,7 @@ public:
 private:
     KcGiSubEntityTraitsImp* m_traits;
     std::unique_ptr<KySubEntityIdPush> m_idPush;
+    std::unique_ptr<Ky::KySubEntityIdArrayAutoPtr> m_path;
     std::unique_ptr<KySetSubEntitys> m_subEntitys;
     CDisplayParam m_parent;
     const CDisplayParam* m_previous = nullptr;
