@@ -203,6 +203,47 @@ TEST_F(BlockReferenceDraw, FrozenInvisibleAndDefinitionsAreNotDrawn)
     EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{shown.asOldId()}));
 }
 
+TEST_F(BlockReferenceDraw, AnInstancedBlockDrawsItsPickLineAndNestedReferencesOnly)
+{
+    const KcDbObjectId nestedBlock = addBlock("NESTED");
+    const KcDbObjectId nestedLine = addLine(nestedBlock, 5);
+    const KcDbObjectId block = addBlock("SHARED");
+    const KcDbObjectId line = addLine(block, 0);
+    append(block, new KcDbBlockReference(KcGePoint3d::kOrigin, nestedBlock));
+    const KcDbObjectId reference = addReference(block);
+    blockImp(block)->setIsInstanceworldDraw(true);
+    {
+        KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+        ASSERT_TRUE(opened.m_pObject->isInstanceworldDraw());
+    }
+    draw(reference);
+    const std::vector<int64_t> drawn = drawnEntities();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), reference.asOldId()) << "the pick line first";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), nestedLine.asOldId()), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), line.asOldId()), 0);
+
+    // Dragging and temporary drawing show the whole block.
+    draw(reference, kKcGiRegenForDrag);
+    const std::vector<int64_t> dragged = drawnEntities();
+    EXPECT_EQ(std::count(dragged.begin(), dragged.end(), line.asOldId()), 1);
+}
+
+TEST_F(BlockReferenceDraw, DragDrawingStopsAtTheCountersLimit)
+{
+    const KcDbObjectId block = addBlock("MANY");
+    for (int i = 0; i < 600; ++i)
+        addLine(block, i);
+    const KcDbObjectId reference = addReference(block);
+    draw(reference, kKcGiRegenForDrag);
+    EXPECT_EQ(drawnEntities().size(), 600u) << "no limit without a counting scope";
+    {
+        const KyArxTmpGraphUnitCount counting;
+        draw(reference, kKcGiRegenForDrag);
+        EXPECT_EQ(drawnEntities().size(), 500u);
+    }
+}
+
 // Clipped references drawn into a view's store, whose builder allocates
 // clip boundaries and id paths.
 class ClippedBlockReferenceDraw : public BlockReferenceTest
