@@ -106,9 +106,8 @@ public:
         GraphUnitOpt* builder = traits->builder();
         Ky::KySubEntityIdArray* path =
             builder ? builder->AllocSubEntityId(&traits->getDisplayParam()->m_displayParam.subEntityIds) : nullptr;
-        // The scope holds one reference; each unit that takes the path holds its own.
-        if (path)
-            path->addRef();
+        // The scope holds the reference the path is made with; each unit
+        // that takes the path holds its own.
         m_path.reset(new Ky::KySubEntityIdArrayAutoPtr(path));
         m_subEntitys.reset(new KySetSubEntitys(traits, path));
         traits->pushClipStack(clip);
