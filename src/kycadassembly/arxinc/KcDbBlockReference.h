@@ -80,6 +80,15 @@ public:
     // text for each visible attribute; see explodeImp. The caller owns the
     // pieces. 0.
     Kcad::ErrorStatus explode(KcArray<void*>& pieces) const override;
+    // The points where the block's lines, arcs, circles, ellipses, polylines,
+    // splines and nested references meet `other`, found piece by piece among
+    // the pieces whose box overlaps other's, at most 100 of them; the pieces
+    // of a block are never extended, so type 1 acts as 0 and 3 as 2. 3 for
+    // another reference, boxes that do not overlap (touching included), a
+    // block cycle or no point; else 0. `points` is emptied first.
+    Kcad::ErrorStatus intersectWith(const KcDbEntity* other, KcDb::Intersect type, KcArray<KcGePoint3d>& points,
+                                    int thisGsMarker = 0, int otherGsMarker = 0, int extendMask = 0) const override;
+    using KcDbEntity::intersectWith;
     // False for no block; otherwise whether the block draws as a shared instance.
     bool isInstanceworldDraw() const;
     // Box mode (bit 1 of Ky::GetArxDataFlag()): the minimum, maximum and
