@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,41 @@ TEST_F(BlockReferenceExplode, NestedReferencesStayReferencesInTheOuterFrame)
     ASSERT_EQ(piece->getGeomExtents(extents, false), Kcad::eOk);
     EXPECT_TRUE(isNear(extents.minPoint(), -6, 0, 0));
     EXPECT_TRUE(isNear(extents.maxPoint(), -5, 0, 0));
+}
+
+TEST_F(BlockReferenceExplode, OnlyExplodeCopiesTheAttributesOfNestedReferences)
+{
+    const KcDbObjectId inner = addBlock("INNER");
+    append(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    const KcDbObjectId nested = append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
+    addAttribute(nested, "ONE", KcGePoint3d(0, 1, 0));
+    addAttribute(nested, "TWO", KcGePoint3d(0, 2, 0));
+    const KcDbObjectId reference = addReference(outer, KcGePoint3d(10, 0, 0));
+    auto attributeCount = [](const KcDbBlockReference& piece) {
+        int count = 0;
+        const auto* list = static_cast<const std::list<KcDbObjectId>*>(piece.GetInnerListId());
+        if (list)
+            for (const KcDbObjectId& id : *list)
+                count += !id.isNull();
+        return count;
+    };
+    {
+        Pieces pieces;
+        explode(reference, pieces);
+        ASSERT_EQ(pieces.size(), 1u);
+        const auto* piece = KcDbBlockReference::cast(pieces.at(0));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(attributeCount(*piece), 2) << "copies listed by the piece";
+    }
+    KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+    std::vector<std::unique_ptr<KcDbEntity>> taken;
+    KyBlockReferenceAccess::explodeEach(*opened.m_pObject, [&](KcDbEntity* piece) {
+        taken.emplace_back(piece);
+        return true;
+    });
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(attributeCount(*KcDbBlockReference::cast(taken[0].get())), 0) << "geometry only";
 }
 
 TEST_F(BlockReferenceExplode, VisibleAttributesBecomeTextsAndDefinitionsNothing)
