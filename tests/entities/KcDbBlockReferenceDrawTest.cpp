@@ -255,11 +255,12 @@ protected:
         KyDisplay::Release(handle);
     }
     // The units of the entity drawn into the store, first built first.
-    std::vector<SpaceData::stuGraphUnit*> drawIntoStore(const KcDbObjectId& id)
+    std::vector<SpaceData::stuGraphUnit*> drawIntoStore(const KcDbObjectId& id,
+                                                        KcGiRegenType regenType = kKcGiRegenForDisplay)
     {
         GraphUnitOptForSearchSpace builder(handle);
         EntityWorldDrawOption drawing(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
-                                      1.0, false, &textures, kKcGiRegenForDisplay, 0);
+                                      1.0, false, &textures, regenType, 0);
         KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
         drawing.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
         std::vector<SpaceData::stuGraphUnit*> units;
@@ -300,6 +301,22 @@ TEST_F(ClippedBlockReferenceDraw, EntitiesOutsideTheClipBoxAreLeftOutAndUnitsCar
         EXPECT_EQ(unit->pClipPoints->getClipPoints()->length(), 7);
         ASSERT_NE(unit->pSubEntityIds, nullptr);
         EXPECT_TRUE(unit->pSubEntityIds->isValid(reference.asOldId()));
+    }
+}
+
+TEST_F(ClippedBlockReferenceDraw, DragDrawingClipsWithABoxAsTheFullDrawingDoes)
+{
+    const KcDbObjectId block = addBlock("DRAGGED");
+    const KcDbObjectId inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+    append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
+    const KcDbObjectId reference = addReference(block);
+    clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference, kKcGiRegenForDrag);
+    ASSERT_FALSE(units.empty());
+    for (const SpaceData::stuGraphUnit* unit : units) {
+        EXPECT_EQ(unit->llEntityId, inside.asOldId());
+        ASSERT_NE(unit->pClipPoints, nullptr);
+        EXPECT_TRUE(unit->pClipPoints->isHaveMinMax());
     }
 }
 
