@@ -278,6 +278,17 @@ protected:
         });
         return filterId;
     }
+    // A reference to a block of two lines, `inside` and `outside` the square
+    // 0..10 that clips it.
+    KcDbObjectId squareClippedReference(KcDbObjectId& inside, KcDbObjectId& outside, bool inverted = false)
+    {
+        const KcDbObjectId block = addBlock(inverted ? "INVERTED" : "CLIPPED");
+        inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+        outside = append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
+        const KcDbObjectId reference = addReference(block);
+        clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), inverted);
+        return reference;
+    }
 
     void* handle = KyDisplay::InitDisplay(nullptr);
     KyDrawTextureManager textures;
@@ -285,11 +296,8 @@ protected:
 
 TEST_F(ClippedBlockReferenceDraw, EntitiesOutsideTheClipBoxAreLeftOutAndUnitsCarryTheBoundary)
 {
-    const KcDbObjectId block = addBlock("CLIPPED");
-    const KcDbObjectId inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
-    append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
-    const KcDbObjectId reference = addReference(block);
-    clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    KcDbObjectId inside, outside;
+    const KcDbObjectId reference = squareClippedReference(inside, outside);
 
     const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference);
     ASSERT_FALSE(units.empty());
@@ -306,11 +314,8 @@ TEST_F(ClippedBlockReferenceDraw, EntitiesOutsideTheClipBoxAreLeftOutAndUnitsCar
 
 TEST_F(ClippedBlockReferenceDraw, DragDrawingClipsWithABoxAsTheFullDrawingDoes)
 {
-    const KcDbObjectId block = addBlock("DRAGGED");
-    const KcDbObjectId inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
-    append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
-    const KcDbObjectId reference = addReference(block);
-    clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    KcDbObjectId inside, outside;
+    const KcDbObjectId reference = squareClippedReference(inside, outside);
     const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference, kKcGiRegenForDrag);
     ASSERT_FALSE(units.empty());
     for (const SpaceData::stuGraphUnit* unit : units) {
@@ -340,11 +345,8 @@ TEST_F(ClippedBlockReferenceDraw, XclipframeDrawsTheBoundaryUnclipped)
 
 TEST_F(ClippedBlockReferenceDraw, AnInvertedClipDrawsEntitiesOutsideItsBoxUnclipped)
 {
-    const KcDbObjectId block = addBlock("INVERTED");
-    const KcDbObjectId inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
-    const KcDbObjectId outside = append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
-    const KcDbObjectId reference = addReference(block);
-    clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true);
+    KcDbObjectId inside, outside;
+    const KcDbObjectId reference = squareClippedReference(inside, outside, true);
 
     bool sawInside = false, sawOutside = false;
     for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference)) {
