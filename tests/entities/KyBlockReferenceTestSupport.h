@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <set>
 #include <memory>
 
 #include "ArxData.h"
@@ -41,6 +43,12 @@ struct KyBlockReferenceAccess : KcDbBlockReference
                                                 const KcGeScale3d& outer)
     {
         return (reference.*(&KyBlockReferenceAccess::transformByexplode))(transform, outer);
+    }
+    static Kcad::ErrorStatus explodeEach(const KcDbBlockReference& reference,
+                                         const std::function<bool(KcDbEntity*)>& take,
+                                         const std::set<const KcRxClass*>* classes = nullptr)
+    {
+        return (reference.*(&KyBlockReferenceAccess::explodeImpEx))(take, classes);
     }
     static KcDbBlockReference* clonedWithAttributes(const KcDbBlockReference& reference)
     {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <map>
+#include <set>
 
 #include "KcArray.h"
 #include "KcDbEntity.h"
@@ -62,6 +65,32 @@ public:
 
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+    // worldDrawImp with the block transform.
+    bool worldDraw(KcGiWorldDraw* worldDraw) override;
+    // Draws the block's entities through a geometry that applies `matrix`
+    // (null: the block transform), in append order or, with
+    // "KyWebSortDrawEntity", by draw order, each child placed in this
+    // reference's draw-order range; then the attributes above every child;
+    // then, when XCLIPFRAME asks, the clip frame. Entities of a block already
+    // being drawn on this thread (a block cycle) and this reference itself
+    // are passed over. While dragging the reduced drawing below. True.
+    bool worldDrawImp(KcGiWorldDraw* worldDraw, const KcGeMatrix3d* matrix);
+    // Copies of the block's entities placed by the block transform (nested
+    // references stay references, with copies of their attributes), then a
+    // text for each visible attribute; see explodeImp. The caller owns the
+    // pieces. 0.
+    Kcad::ErrorStatus explode(KcArray<void*>& pieces) const override;
+    // The points where the block's lines, arcs, circles, ellipses, polylines,
+    // splines and nested references meet `other`, found piece by piece among
+    // the pieces whose box overlaps other's, at most 100 of them; the pieces
+    // of a block are never extended, so type 1 acts as 0 and 3 as 2. 3 for
+    // another reference, boxes that do not overlap (touching included), a
+    // block cycle or no point; else 0. `points` is emptied first.
+    Kcad::ErrorStatus intersectWith(const KcDbEntity* other, KcDb::Intersect type, KcArray<KcGePoint3d>& points,
+                                    int thisGsMarker = 0, int otherGsMarker = 0, int extendMask = 0) const override;
+    using KcDbEntity::intersectWith;
+    // False for no block; otherwise whether the block draws as a shared instance.
+    bool isInstanceworldDraw() const;
     // Box mode (bit 1 of Ky::GetArxDataFlag()): the minimum, maximum and
     // centre of the extents, or none. Position mode: P, then the first grip of
     // every attribute that opens, is not flagged invisible and has a text;
@@ -167,6 +196,31 @@ public:
     Kcad::ErrorStatus setReFindFilter(bool reFind);
 
 protected:
+    // The pieces of explode. Passed over: attribute definitions, invisible
+    // entities, entities wholly outside a clip this reference was drawn with
+    // and, with `curvesAndBlocksOnly`, all but curves and references. Each
+    // piece keeps its source's draw order and layer and takes this
+    // reference's colour when its source is by block, or by layer on layer
+    // "0"; polylines have their widths scaled by |x scale| and their bulges
+    // negated when the reference is mirrored. `nestedSources` maps each
+    // reference piece to its source, `pieceSources` every piece made from a
+    // block entity to its source (both may be null). 0.
+    Kcad::ErrorStatus explodeImp(KcArray<void*>& pieces, std::map<KcDbBlockReference*, KcDbObjectId>* nestedSources,
+                                 std::map<void*, KcDbObjectId>* pieceSources, bool curvesAndBlocksOnly) const;
+    // The same pieces handed one by one to `take`, which owns each from then
+    // on and stops the process by answering false; reference pieces carry no
+    // attribute copies. With `classes` only entities of exactly those classes
+    // become pieces, and attributes only when the set holds the attribute's
+    // class. 0.
+    Kcad::ErrorStatus explodeImpEx(const std::function<bool(KcDbEntity*)>& take,
+                                   const std::set<const KcRxClass*>* classes) const;
+    // The drawing used while dragging: no draw-order values, no external
+    // reference contents, nothing for a block holding this reference itself,
+    // and at most the drag counter's number of entities.
+    bool worldDrawForDragDisplay(KcGiWorldDraw* worldDraw);
+    // The pick line of a reference shown as a shared instance: the diagonal of
+    // its extents, else a line from the position to itself.
+    bool worldDrawSelectInstance(KcGiWorldDraw* worldDraw);
     // transformBy for a reference nested in one being exploded with the outer
     // scale factors: a mirror in exactly one of x and y adds pi to the
     // rotation, and each factor takes the sign of the outer one. Attributes
@@ -194,6 +248,12 @@ protected:
     bool getClipPoints(KcArray<KcGePoint2d>& points) const;
 
 private:
+    // The walk behind explodeImp and explodeImpEx: each piece goes to `take`
+    // with its source (the null id for attribute texts) and whether it came
+    // from a nested reference; a false answer ends the walk.
+    using ExplodeSink = std::function<bool(KcDbEntity* piece, const KcDbObjectId& source, bool nested)>;
+    void explodeWalk(const ExplodeSink& take, const std::set<const KcRxClass*>* classes, bool curvesAndBlocksOnly,
+                     bool copyNestedAttributes) const;
     void transformPlacement(const KcGeMatrix3d& transform);
     void moveWithAttributes(const KcGeVector3d& offset);
     void dropClipBoundary();

@@ -1,0 +1,176 @@
+#include "KcDbBlockReference.h"
+
+#include <cmath>
+#include <memory>
+
+#include "KcDbAttribute.h"
+#include "KcDbAttributeDefinition.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
+#include "KcDbCurve.h"
+#include "KcDbDatabase.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbPolyline.h"
+#include "KcDbText.h"
+#include "KcRxClass.h"
+#include "KyFilter.h"
+
+namespace
+{
+// Colour index of an entity coloured by block.
+constexpr uint16_t kColorByBlock = 0;
+// Colour index of an entity coloured by layer.
+constexpr uint16_t kColorByLayer = 256;
+
+// A plain text with the attribute's properties, text and placement.
+KcDbText* textOf(const KcDbAttribute& attribute)
+{
+    auto* text = new KcDbText();
+    text->setLayer(attribute.layerId(), true);
+    text->setColor(attribute.color(), true);
+    text->setLinetype(attribute.linetypeId(), true);
+    text->setLinetypeScale(attribute.linetypeScale(), true);
+    text->setVisibility(attribute.visibility(), true);
+    text->setLineWeight(attribute.lineWeight(), true);
+    text->setTextStyle(attribute.textStyle());
+    text->setNormal(attribute.normal());
+    text->setPosition(attribute.position());
+    text->setAlignmentPoint(attribute.alignmentPoint());
+    text->setOblique(attribute.oblique());
+    text->setRotation(attribute.rotation());
+    text->setHeight(attribute.height());
+    text->setWidthFactor(attribute.widthFactor());
+    text->setTextString(attribute.textStringConst());
+    text->setHorizontalMode(attribute.horizontalMode());
+    text->setVerticalMode(attribute.verticalMode());
+    text->mirrorInX(attribute.isMirroredInX());
+    text->mirrorInY(attribute.isMirroredInY());
+    return text;
+}
+
+void negateBulges(KcDbPolyline& polyline)
+{
+    for (uint32_t i = 0; i < polyline.numVerts(); ++i) {
+        double bulge = 0.0;
+        if (polyline.getBulgeAt(i, bulge) == Kcad::eOk && bulge != 0.0)
+            polyline.setBulgeAt(i, -bulge);
+    }
+}
+} // namespace
+
+void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<const KcRxClass*>* classes,
+                                     bool curvesAndBlocksOnly, bool copyNestedAttributes) const
+{
+    const KcGeMatrix3d transform = blockTransform(false);
+    const KcCmColor referenceColor = color();
+    const KcGeScale3d scale = scaleFactors();
+    const bool mirrored = float(scale.sx) * float(scale.sy) < 0.0f;
+    KcDbDatabase* db = database();
+    const KcDbObjectId zeroLayer = db ? db->zeroLayerId() : KcDbObjectId::kNull;
+
+    KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+    if (record.m_openStatus == Kcad::eOk) {
+        KcDbBlockTableRecordIterator* iterator = nullptr;
+        record.m_pObject->newIterator(iterator, true, true);
+        const std::unique_ptr<KcDbBlockTableRecordIterator> owned(iterator);
+        for (; iterator && !iterator->done(); iterator->step(true, true)) {
+            KcDbObjectId id;
+            iterator->getEntityId(id);
+            KcDbObjectPointer<KcDbEntity> source(id, KcDb::kForRead);
+            if (source.m_openStatus != Kcad::eOk)
+                continue;
+            const KcDbEntity* entity = source.m_pObject;
+            const bool isReference = entity->isA() == KcDbBlockReference::desc();
+            if (curvesAndBlocksOnly && !isReference && !entity->isKindOf(KcDbCurve::desc()))
+                continue;
+            if (classes && !classes->count(entity->isA()))
+                continue;
+            if (entity->isA() == KcDbAttributeDefinition::desc() || entity->visibility() != KcDb::kVisible)
+                continue;
+            if (m_clipBoundary && !m_clipBoundary->isEntityInside(entity, transform, false))
+                continue;
+            if (isReference) {
+                const auto* nested = static_cast<const KcDbBlockReference*>(entity);
+                KcDbBlockReference* piece = nullptr;
+                if (copyNestedAttributes) {
+                    piece = nested->MyClone();
+                } else {
+                    KcRxObject* made = nested->clone();
+                    piece = KcDbBlockReference::cast(made);
+                    if (!piece)
+                        delete made;
+                }
+                if (!piece)
+                    continue;
+                piece->transformByexplode(transform, scale);
+                piece->SetDrawOrder(entity->DrawOrder());
+                if (!take(piece, id, true))
+                    return;
+                continue;
+            }
+            KcRxObject* made = entity->clone();
+            KcDbEntity* piece = KcDbEntity::cast(made);
+            if (!piece) {
+                delete made;
+                continue;
+            }
+            auto* polyline = piece->isA() == KcDbPolyline::desc() ? static_cast<KcDbPolyline*>(piece) : nullptr;
+            // Widths scale by the size of the x scale: a mirror leaves them positive.
+            if (polyline)
+                polyline->sclaeWidth(std::fabs(scale.sx));
+            if (piece->transformBy(transform) != Kcad::eOk) {
+                delete piece;
+                continue;
+            }
+            piece->SetDrawOrder(entity->DrawOrder());
+            if (mirrored && polyline)
+                negateBulges(*polyline);
+            const uint16_t colorIndex = entity->colorIndex();
+            if ((colorIndex == kColorByLayer && entity->layerId() == zeroLayer && !zeroLayer.isNull()) ||
+                colorIndex == kColorByBlock)
+                piece->setColor(referenceColor, true);
+            if (!take(piece, id, false))
+                return;
+        }
+    }
+    if (curvesAndBlocksOnly || !m_attributes || (classes && !classes->count(KcDbAttribute::desc())))
+        return;
+    for (const KcDbObjectId& id : *m_attributes) {
+        KcDbObjectPointer<KcDbAttribute> attribute(id, KcDb::kForRead);
+        if (attribute.m_openStatus != Kcad::eOk || attribute.m_pObject->isInvisible())
+            continue;
+        if (!take(textOf(*attribute.m_pObject), KcDbObjectId::kNull, false))
+            return;
+    }
+}
+
+Kcad::ErrorStatus KcDbBlockReference::explode(KcArray<void*>& pieces) const
+{
+    assertReadEnabled();
+    return explodeImp(pieces, nullptr, nullptr, false);
+}
+
+Kcad::ErrorStatus KcDbBlockReference::explodeImp(KcArray<void*>& pieces,
+                                                 std::map<KcDbBlockReference*, KcDbObjectId>* nestedSources,
+                                                 std::map<void*, KcDbObjectId>* pieceSources,
+                                                 bool curvesAndBlocksOnly) const
+{
+    explodeWalk(
+        [&](KcDbEntity* piece, const KcDbObjectId& source, bool nested) {
+            pieces.append(piece);
+            if (nested && nestedSources)
+                (*nestedSources)[static_cast<KcDbBlockReference*>(piece)] = source;
+            if (!source.isNull() && pieceSources)
+                (*pieceSources)[piece] = source;
+            return true;
+        },
+        nullptr, curvesAndBlocksOnly, true);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbBlockReference::explodeImpEx(const std::function<bool(KcDbEntity*)>& take,
+                                                   const std::set<const KcRxClass*>* classes) const
+{
+    explodeWalk([&](KcDbEntity* piece, const KcDbObjectId&, bool) { return take(piece); }, classes, false, false);
+    return Kcad::eOk;
+}

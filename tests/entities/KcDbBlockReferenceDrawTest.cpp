@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../graphics/KyKeepingBuilder.h"
+#include "EntityWorldDrawOption.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbLine.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyBlockReferenceTestSupport.h"
+#include "KyDisplay.h"
+#include "KyDisplayParam.h"
+#include "KcDbSpatialFilter.h"
+#include "KyClipPoints.h"
+#include "KyDrawTextureManager.h"
+#include "KyPointArrays.h"
+#include "KySubEntityIdArray.h"
+#include "KyStartedFonts.h"
+
+namespace
+{
+// What the builder held when a unit was filed.
+struct FiledUnit
+{
+    int64_t entity;
+    double drawOrder;
+};
+
+// Keeps the units and, for each, the entity it was drawn for and the
+// draw-order value of the display parameters it was built with.
+class UnitRecordingBuilder : public KeepingBuilder
+{
+public:
+    using KeepingBuilder::KeepingBuilder;
+    std::vector<FiledUnit> filed;
+
+protected:
+    void OnAddGraphUnitData(SpaceData::stuGraphUnit* unit) override
+    {
+        filed.push_back({GetSubEntityId(), GetDisplayParam() ? GetDisplayParam()->dDrawOrder : 0.0});
+        KeepingBuilder::OnAddGraphUnitData(unit);
+    }
+};
+
+// Block references drawn through the engine's draw option into a builder
+// that keeps its units.
+class BlockReferenceDraw : public BlockReferenceTest
+{
+protected:
+    void TearDown() override
+    {
+        builder.clear();
+        builder.filed.clear();
+        BlockReferenceTest::TearDown();
+        KyDisplay::Release(handle);
+    }
+
+    // Draws the entity as a view's regeneration (or as `regenType`) does.
+    void draw(const KcDbObjectId& id, KcGiRegenType regenType = kKcGiRegenForDisplay)
+    {
+        builder.clear();
+        builder.filed.clear();
+        EntityWorldDrawOption drawing(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                      1.0, false, &textures, regenType, 0);
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        ASSERT_EQ(entity.m_openStatus, Kcad::eOk);
+        drawing.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+    }
+    KcDbObjectId addLine(const KcDbObjectId& blockId, double y, int32_t drawOrder = 0)
+    {
+        auto* line = new KcDbLine(KcGePoint3d(0, y, 0), KcGePoint3d(10, y, 0));
+        if (drawOrder)
+            line->SetDrawOrder(drawOrder);
+        return append(blockId, line);
+    }
+    // The entities of the filed units, each run of units of one entity once.
+    std::vector<int64_t> drawnEntities() const
+    {
+        std::vector<int64_t> entities;
+        for (const FiledUnit& unit : builder.filed)
+            if (entities.empty() || entities.back() != unit.entity)
+                entities.push_back(unit.entity);
+        return entities;
+    }
+    // The draw-order value of the first unit of the entity; NaN when not drawn.
+    double drawOrderOf(const KcDbObjectId& id) const
+    {
+        for (const FiledUnit& unit : builder.filed)
+            if (unit.entity == id.asOldId())
+                return unit.drawOrder;
+        return std::nan("");
+    }
+    static int32_t drawOrderOfEntity(const KcDbObjectId& id)
+    {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        return entity.m_pObject->DrawOrder();
+    }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    UnitRecordingBuilder builder{handle};
+    KyDrawTextureManager textures;
+};
+
+TEST_F(BlockReferenceDraw, EntitiesDrawInAppendOrderOrByDrawOrder)
+{
+    const KcDbObjectId block = addBlock("ABC");
+    const KcDbObjectId a = addLine(block, 0), b = addLine(block, 1), c = addLine(block, 2);
+    const KcDbObjectId reference = addReference(block);
+    draw(reference);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{a.asOldId(), b.asOldId(), c.asOldId()}));
+
+    change<KcDbLine>(a, [](KcDbLine& line) { line.SetDrawOrder(30); });
+    change<KcDbLine>(b, [](KcDbLine& line) { line.SetDrawOrder(10); });
+    change<KcDbLine>(c, [](KcDbLine& line) { line.SetDrawOrder(20); });
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& ref) { ref.setSortDrawEntity(true); });
+    draw(reference);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{b.asOldId(), c.asOldId(), a.asOldId()}));
+    // Sequence numbers 2, 3, 4 in the reference's range; the block's counter
+    // of 3 spreads its children 0.1 apart.
+    const double base = drawOrderOfEntity(reference);
+    EXPECT_NEAR(drawOrderOf(b), base + 0.2, 1e-9);
+    EXPECT_NEAR(drawOrderOf(c), base + 0.3, 1e-9);
+    EXPECT_NEAR(drawOrderOf(a), base + 0.4, 1e-9);
+}
+
+TEST_F(BlockReferenceDraw, ChildrenAreSpreadByTheBlocksAppendCounter)
+{
+    // Counter 5: children 0.1 apart in the reference's range.
+    const KcDbObjectId outer = addBlock("OUTER");
+    std::vector<KcDbObjectId> lines;
+    for (int i = 0; i < 4; ++i)
+        lines.push_back(addLine(outer, i));
+    // Counter 2000 in a block nested in it: 0.1 x 0.001 is raised to 0.001.
+    const KcDbObjectId inner = addBlock("INNER");
+    const KcDbObjectId low = addLine(inner, 10, 1999), high = addLine(inner, 11, 2000);
+    append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
+    ASSERT_EQ(blockImp(outer)->getAppendAcDbEntityCount(), 5);
+    ASSERT_EQ(blockImp(inner)->getAppendAcDbEntityCount(), 2000);
+
+    const KcDbObjectId reference = addReference(outer);
+    draw(reference);
+    const double base = drawOrderOfEntity(reference);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NEAR(drawOrderOf(lines[i]), base + 0.1 * double(i + 1), 1e-9) << i;
+    const double nestedBase = base + 0.5;
+    EXPECT_NEAR(drawOrderOf(low), nestedBase + 1999 * 0.001, 1e-6);
+    EXPECT_NEAR(drawOrderOf(high) - drawOrderOf(low), 0.001, 1e-9);
+}
+
+TEST_F(BlockReferenceDraw, AttributesDrawAboveEveryChild)
+{
+    const KyStartedFonts fonts;
+    const KcDbObjectId block = addBlock("ATT");
+    const KcDbObjectId first = addLine(block, 0), second = addLine(block, 1), third = addLine(block, 2);
+    const KcDbObjectId reference = addReference(block, KcGePoint3d(100, 0, 0));
+    const KcDbObjectId shown = addAttribute(reference, "SHOWN", KcGePoint3d(100, 5, 0));
+    const KcDbObjectId hidden = addAttribute(reference, "HIDDEN", KcGePoint3d(100, 9, 0), true);
+    draw(reference);
+    const double highest = std::max({drawOrderOf(first), drawOrderOf(second), drawOrderOf(third)});
+    ASSERT_FALSE(std::isnan(drawOrderOf(shown))) << "the visible attribute draws";
+    EXPECT_GE(drawOrderOf(shown), highest + 0.01 - 1e-9);
+    EXPECT_TRUE(std::isnan(drawOrderOf(hidden)));
+    EXPECT_EQ(drawnEntities().back(), shown.asOldId());
+}
+
+TEST_F(BlockReferenceDraw, BlockCyclesDrawEachBlockOnce)
+{
+    // A holds a reference to B, B one to A.
+    const KcDbObjectId a = addBlock("A"), b = addBlock("B");
+    const KcDbObjectId lineA = addLine(a, 0), lineB = addLine(b, 1);
+    append(a, new KcDbBlockReference(KcGePoint3d::kOrigin, b));
+    append(b, new KcDbBlockReference(KcGePoint3d::kOrigin, a));
+    draw(addReference(a));
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{lineA.asOldId(), lineB.asOldId()}));
+
+    // A block holding a reference to itself: the normal drawing passes the
+    // reference over, the drag drawing draws nothing of the block.
+    const KcDbObjectId self = addBlock("SELF");
+    const KcDbObjectId line = addLine(self, 0);
+    const KcDbObjectId inside = append(self, new KcDbBlockReference(KcGePoint3d::kOrigin, self));
+    draw(inside);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{line.asOldId()}));
+    draw(inside, kKcGiRegenForDrag);
+    EXPECT_TRUE(builder.filed.empty());
+    draw(addReference(self), kKcGiRegenForDrag);
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{line.asOldId()}));
+}
+
+TEST_F(BlockReferenceDraw, FrozenInvisibleAndDefinitionsAreNotDrawn)
+{
+    const KcDbObjectId block = addBlock("HIDE");
+    const KcDbObjectId shown = addLine(block, 0);
+    const KcDbObjectId invisible = addLine(block, 1);
+    change<KcDbLine>(invisible, [](KcDbLine& line) { line.setVisibility(KcDb::kInvisible); });
+    auto* definition = new KcDbAttributeDefinition();
+    definition->setPosition(KcGePoint3d(0, 5, 0));
+    definition->setTextString("DEF");
+    append(block, definition);
+    draw(addReference(block));
+    EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{shown.asOldId()}));
+}
+
+TEST_F(BlockReferenceDraw, AnInstancedBlockDrawsItsPickLineAndNestedReferencesOnly)
+{
+    const KcDbObjectId nestedBlock = addBlock("NESTED");
+    const KcDbObjectId nestedLine = addLine(nestedBlock, 5);
+    const KcDbObjectId block = addBlock("SHARED");
+    const KcDbObjectId line = addLine(block, 0);
+    append(block, new KcDbBlockReference(KcGePoint3d::kOrigin, nestedBlock));
+    const KcDbObjectId reference = addReference(block);
+    blockImp(block)->setIsInstanceworldDraw(true);
+    {
+        KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+        ASSERT_TRUE(opened.m_pObject->isInstanceworldDraw());
+    }
+    draw(reference);
+    const std::vector<int64_t> drawn = drawnEntities();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), reference.asOldId()) << "the pick line first";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), nestedLine.asOldId()), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), line.asOldId()), 0);
+
+    // Dragging and temporary drawing show the whole block.
+    draw(reference, kKcGiRegenForDrag);
+    const std::vector<int64_t> dragged = drawnEntities();
+    EXPECT_EQ(std::count(dragged.begin(), dragged.end(), line.asOldId()), 1);
+}
+
+TEST_F(BlockReferenceDraw, DragDrawingStopsAtTheCountersLimit)
+{
+    const KcDbObjectId block = addBlock("MANY");
+    for (int i = 0; i < 600; ++i)
+        addLine(block, i);
+    const KcDbObjectId reference = addReference(block);
+    draw(reference, kKcGiRegenForDrag);
+    EXPECT_EQ(drawnEntities().size(), 600u) << "no limit without a counting scope";
+    {
+        const KyArxTmpGraphUnitCount counting;
+        draw(reference, kKcGiRegenForDrag);
+        EXPECT_EQ(drawnEntities().size(), 500u);
+    }
+}
+
+// Clipped references drawn into a view's store, whose builder allocates
+// clip boundaries and id paths.
+class ClippedBlockReferenceDraw : public BlockReferenceTest
+{
+protected:
+    void TearDown() override
+    {
+        BlockReferenceTest::TearDown();
+        KyDisplay::Release(handle);
+    }
+    // The units of the entity drawn into the store, first built first.
+    std::vector<SpaceData::stuGraphUnit*> drawIntoStore(const KcDbObjectId& id,
+                                                        KcGiRegenType regenType = kKcGiRegenForDisplay)
+    {
+        GraphUnitOptForSearchSpace builder(handle);
+        EntityWorldDrawOption drawing(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                      1.0, false, &textures, regenType, 0);
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        drawing.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+        std::vector<SpaceData::stuGraphUnit*> units;
+        for (SpaceData::stuGraphUnit* unit = builder.GetLastGraphUnitData(); unit; unit = unit->pPrevOfEntity)
+            units.insert(units.begin(), unit);
+        return units;
+    }
+    KcDbObjectId clip(const KcDbObjectId& referenceId, const KcArray<KcGePoint2d>& boundary, bool inverted = false)
+    {
+        KcDbObjectId filterId;
+        change<KcDbBlockReference>(referenceId, [&](KcDbBlockReference& r) { filterId = r.createSpatialFilter(); });
+        change<KcDbSpatialFilter>(filterId, [&](KcDbSpatialFilter& f) {
+            f.setBoundary(boundary);
+            f.setFilterInverted(inverted);
+        });
+        return filterId;
+    }
+    // A reference to a block of two lines, `inside` and `outside` the square
+    // 0..10 that clips it.
+    KcDbObjectId squareClippedReference(KcDbObjectId& inside, KcDbObjectId& outside, bool inverted = false)
+    {
+        const KcDbObjectId block = addBlock(inverted ? "INVERTED" : "CLIPPED");
+        inside = append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+        outside = append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
+        const KcDbObjectId reference = addReference(block);
+        clip(reference, pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), inverted);
+        return reference;
+    }
+
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    KyDrawTextureManager textures;
+};
+
+TEST_F(ClippedBlockReferenceDraw, EntitiesOutsideTheClipBoxAreLeftOutAndUnitsCarryTheBoundary)
+{
+    KcDbObjectId inside, outside;
+    const KcDbObjectId reference = squareClippedReference(inside, outside);
+
+    const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference);
+    ASSERT_FALSE(units.empty());
+    for (const SpaceData::stuGraphUnit* unit : units) {
+        EXPECT_EQ(unit->llEntityId, inside.asOldId()) << "only the entity inside the box";
+        ASSERT_NE(unit->pClipPoints, nullptr);
+        ASSERT_NE(unit->pClipPoints->getClipPoints(), nullptr);
+        // The closed square and the two corners of its box.
+        EXPECT_EQ(unit->pClipPoints->getClipPoints()->length(), 7);
+        ASSERT_NE(unit->pSubEntityIds, nullptr);
+        EXPECT_TRUE(unit->pSubEntityIds->isValid(reference.asOldId()));
+    }
+}
+
+TEST_F(ClippedBlockReferenceDraw, DragDrawingClipsWithABoxAsTheFullDrawingDoes)
+{
+    KcDbObjectId inside, outside;
+    const KcDbObjectId reference = squareClippedReference(inside, outside);
+    const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference, kKcGiRegenForDrag);
+    ASSERT_FALSE(units.empty());
+    for (const SpaceData::stuGraphUnit* unit : units) {
+        EXPECT_EQ(unit->llEntityId, inside.asOldId());
+        ASSERT_NE(unit->pClipPoints, nullptr);
+        EXPECT_TRUE(unit->pClipPoints->isHaveMinMax());
+    }
+}
+
+TEST_F(ClippedBlockReferenceDraw, XclipframeDrawsTheBoundaryUnclipped)
+{
+    const KcDbObjectId block = addBlock("FRAMED");
+    append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(2, 2, 0)));
+    const KcDbObjectId reference = addReference(block);
+    clip(reference, pointArray({{0, 0}, {10, 0}, {5, 8}}));
+    auto unclippedUnits = [&]() {
+        size_t count = 0;
+        for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference))
+            count += unit->pClipPoints == nullptr;
+        return count;
+    };
+    for (const int frame : {0, 1, 2}) {
+        ASSERT_TRUE(database->getImpDatabase()->SysVar()->SetSysVar("XCLIPFRAME", frame));
+        EXPECT_EQ(unclippedUnits(), frame == 0 ? 0u : 3u) << "XCLIPFRAME " << frame;
+    }
+}
+
+TEST_F(ClippedBlockReferenceDraw, AnInvertedClipDrawsEntitiesOutsideItsBoxUnclipped)
+{
+    KcDbObjectId inside, outside;
+    const KcDbObjectId reference = squareClippedReference(inside, outside, true);
+
+    bool sawInside = false, sawOutside = false;
+    for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference)) {
+        if (unit->llEntityId == outside.asOldId()) {
+            sawOutside = true;
+            EXPECT_EQ(unit->pClipPoints, nullptr);
+        } else if (unit->llEntityId == inside.asOldId()) {
+            sawInside = true;
+            EXPECT_NE(unit->pClipPoints, nullptr);
+        }
+    }
+    EXPECT_TRUE(sawInside);
+    EXPECT_TRUE(sawOutside);
+}
+
+TEST_F(ClippedBlockReferenceDraw, AClippedReferenceInsideAClippedReferenceMergesBothBoundaries)
+{
+    const KcDbObjectId inner = addBlock("INNER");
+    const KcDbObjectId line = append(inner, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(5, 5, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    const KcDbObjectId nested = append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
+    clip(nested, pointArray({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+    const KcDbObjectId reference = addReference(outer);
+    clip(reference, pointArray({{-1, -1}, {10, -1}, {10, 10}}));
+
+    const std::vector<SpaceData::stuGraphUnit*> units = drawIntoStore(reference);
+    ASSERT_FALSE(units.empty());
+    for (const SpaceData::stuGraphUnit* unit : units) {
+        EXPECT_EQ(unit->llEntityId, line.asOldId());
+        ASSERT_NE(unit->pClipPoints, nullptr);
+        EXPECT_EQ(unit->pClipPoints->getAllClipPoints().size(), 2u);
+    }
+}
+} // namespace

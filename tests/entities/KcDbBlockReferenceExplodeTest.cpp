@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KcDbPolyline.h"
+#include "KcDbSpatialFilter.h"
+#include "KcDbText.h"
+#include "KyBlockReferenceTestSupport.h"
+#include "KyPointArrays.h"
+#include "KyPolylineTestSupport.h"
+
+namespace
+{
+// The pieces of an explode, deleted at the end.
+struct Pieces
+{
+    ~Pieces()
+    {
+        for (void* piece : items)
+            delete static_cast<KcDbEntity*>(piece);
+    }
+    size_t size() const { return size_t(items.length()); }
+    KcDbEntity* at(size_t index) const { return static_cast<KcDbEntity*>(items[int(index)]); }
+    KcArray<void*> items;
+};
+
+class BlockReferenceExplode : public BlockReferenceTest
+{
+protected:
+    void explode(const KcDbObjectId& referenceId, Pieces& pieces)
+    {
+        KcDbObjectPointer<KcDbBlockReference> reference(referenceId, KcDb::kForRead);
+        ASSERT_EQ(reference.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(reference.m_pObject->explode(pieces.items), Kcad::eOk);
+    }
+    KcDbObjectId addLine(const KcDbObjectId& blockId, const KcDbObjectId& layer, uint16_t colorIndex)
+    {
+        auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+        line->setLayer(layer);
+        line->setColorIndex(colorIndex);
+        return append(blockId, line);
+    }
+    KcDbObjectId addLayer(const char* name) { return addSymbolRecord<KcDbLayerTable>(database.get(), name, new KcDbLayerTableRecord()); }
+};
+
+TEST_F(BlockReferenceExplode, PiecesTakeTheReferencesColourByBlockOrByLayerOnLayerZero)
+{
+    const KcDbObjectId zero = database->zeroLayerId();
+    const KcDbObjectId layerA = addLayer("A");
+    const KcDbObjectId block = addBlock("COLOURS");
+    struct Case
+    {
+        KcDbObjectId layer;
+        uint16_t color;
+        uint16_t expected;
+    };
+    const Case cases[] = {{zero, 256, 3}, {layerA, 0, 3}, {layerA, 256, 256}, {layerA, 5, 5}};
+    std::vector<KcDbObjectId> sources;
+    for (const Case& c : cases)
+        sources.push_back(addLine(block, c.layer, c.color));
+    const KcDbObjectId reference = addReference(block, KcGePoint3d(10, 0, 0));
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& r) { r.setColorIndex(3); });
+
+    Pieces pieces;
+    explode(reference, pieces);
+    ASSERT_EQ(pieces.size(), 4u);
+    // Forward iteration gives the newest entity first.
+    for (size_t i = 0; i < 4; ++i) {
+        const Case& c = cases[3 - i];
+        const KcDbEntity* piece = pieces.at(i);
+        EXPECT_EQ(piece->colorIndex(), c.expected) << i;
+        EXPECT_EQ(piece->layerId(), c.layer) << i;
+        EXPECT_TRUE(piece->objectId().isNull()) << "outside the database";
+        KcDbObjectPointer<KcDbEntity> source(sources[3 - i], KcDb::kForRead);
+        EXPECT_EQ(piece->DrawOrder(), source.m_pObject->DrawOrder());
+        EXPECT_TRUE(isNear(static_cast<const KcDbLine*>(piece)->startPoint(), 10, 0, 0));
+    }
+}
+
+TEST_F(BlockReferenceExplode, MirroredReferencesNegateBulgesAndScaleWidthsByTheXScaleSize)
+{
+    const KcDbObjectId block = addBlock("ARC");
+    auto polyline = makePolyline({{0, 0, 0, 0.5}, {10, 0}});
+    polyline->setConstantWidth(1.0);
+    append(block, polyline.release());
+    struct Case
+    {
+        KcGeScale3d scale;
+        double bulge;
+        double width;
+    };
+    const Case cases[] = {{KcGeScale3d(-1, 1, 1), -0.5, 1.0},
+                          {KcGeScale3d(-1, -1, 1), 0.5, 1.0},
+                          {KcGeScale3d(-2, 2, 1), -0.5, 2.0},
+                          {KcGeScale3d(3, 3, 1), 0.5, 3.0}};
+    for (const Case& c : cases) {
+        const KcDbObjectId reference = addReference(block, KcGePoint3d::kOrigin, 0.0, c.scale);
+        Pieces pieces;
+        explode(reference, pieces);
+        ASSERT_EQ(pieces.size(), 1u);
+        const auto* piece = KcDbPolyline::cast(pieces.at(0));
+        ASSERT_NE(piece, nullptr);
+        double bulge = 0.0, start = 0.0, end = 0.0;
+        piece->getBulgeAt(0, bulge);
+        piece->getWidthsAt(0, start, end);
+        EXPECT_NEAR(bulge, c.bulge, 1e-9) << c.scale.sx << " " << c.scale.sy;
+        EXPECT_NEAR(start, c.width, 1e-9) << c.scale.sx << " " << c.scale.sy;
+    }
+}
+
+TEST_F(BlockReferenceExplode, NestedReferencesStayReferencesInTheOuterFrame)
+{
+    const KcDbObjectId inner = addBlock("INNER");
+    append(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    append(outer, new KcDbBlockReference(KcGePoint3d(5, 0, 0), inner));
+    const KcDbObjectId reference = addReference(outer, KcGePoint3d::kOrigin, 0.0, KcGeScale3d(-1, 1, 1));
+    Pieces pieces;
+    explode(reference, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    const auto* piece = KcDbBlockReference::cast(pieces.at(0));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->blockTableRecord(), inner);
+    EXPECT_TRUE(isNear(piece->position(), -5, 0, 0));
+    // The mirror turns the placement by pi and the explode by pi again; the
+    // outer sign on x mirrors the nested block, which shows where the outer
+    // reference showed it.
+    EXPECT_NEAR(std::remainder(piece->rotation(), 2 * M_PI), 0.0, 1e-9);
+    EXPECT_LT(piece->scaleFactors().sx, 0.0);
+    EXPECT_GT(piece->scaleFactors().sy, 0.0);
+    KcDbExtents extents;
+    ASSERT_EQ(piece->getGeomExtents(extents, false), Kcad::eOk);
+    EXPECT_TRUE(isNear(extents.minPoint(), -6, 0, 0));
+    EXPECT_TRUE(isNear(extents.maxPoint(), -5, 0, 0));
+}
+
+TEST_F(BlockReferenceExplode, OnlyExplodeCopiesTheAttributesOfNestedReferences)
+{
+    const KcDbObjectId inner = addBlock("INNER");
+    append(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    const KcDbObjectId nested = append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
+    addAttribute(nested, "ONE", KcGePoint3d(0, 1, 0));
+    addAttribute(nested, "TWO", KcGePoint3d(0, 2, 0));
+    const KcDbObjectId reference = addReference(outer, KcGePoint3d(10, 0, 0));
+    auto attributeCount = [](const KcDbBlockReference& piece) {
+        int count = 0;
+        const auto* list = static_cast<const std::list<KcDbObjectId>*>(piece.GetInnerListId());
+        if (list)
+            for (const KcDbObjectId& id : *list)
+                count += !id.isNull();
+        return count;
+    };
+    {
+        Pieces pieces;
+        explode(reference, pieces);
+        ASSERT_EQ(pieces.size(), 1u);
+        const auto* piece = KcDbBlockReference::cast(pieces.at(0));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(attributeCount(*piece), 2) << "copies listed by the piece";
+    }
+    KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+    std::vector<std::unique_ptr<KcDbEntity>> taken;
+    KyBlockReferenceAccess::explodeEach(*opened.m_pObject, [&](KcDbEntity* piece) {
+        taken.emplace_back(piece);
+        return true;
+    });
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(attributeCount(*KcDbBlockReference::cast(taken[0].get())), 0) << "geometry only";
+}
+
+TEST_F(BlockReferenceExplode, VisibleAttributesBecomeTextsAndDefinitionsNothing)
+{
+    const KcDbObjectId block = addBlock("ATTRS");
+    auto* definition = new KcDbAttributeDefinition();
+    definition->setTextString("DEF");
+    append(block, definition);
+    const KcDbObjectId reference = addReference(block);
+    addAttribute(reference, "SHOWN", KcGePoint3d(3, 4, 0));
+    addAttribute(reference, "HIDDEN", KcGePoint3d(5, 6, 0), true);
+    Pieces pieces;
+    explode(reference, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    const KcDbEntity* piece = pieces.at(0);
+    ASSERT_EQ(piece->isA(), KcDbText::desc());
+    const auto* text = static_cast<const KcDbText*>(piece);
+    EXPECT_STREQ(text->textStringConst(), "SHOWN");
+    EXPECT_TRUE(isNear(text->position(), 3, 4, 0));
+    EXPECT_EQ(text->textStyle(), standard);
+}
+
+TEST_F(BlockReferenceExplode, PiecesOneByOneStopWhenTheCallbackSaysSo)
+{
+    const KcDbObjectId block = addBlock("MANY");
+    for (int i = 0; i < 3; ++i)
+        append(block, new KcDbLine(KcGePoint3d(0, i, 0), KcGePoint3d(1, i, 0)));
+    const KcDbObjectId reference = addReference(block);
+    addAttribute(reference, "TEXT", KcGePoint3d(3, 4, 0));
+    KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+    std::vector<std::unique_ptr<KcDbEntity>> taken;
+    auto keep = [&](KcDbEntity* piece) {
+        taken.emplace_back(piece);
+        return false;
+    };
+    KyBlockReferenceAccess::explodeEach(*opened.m_pObject, keep);
+    EXPECT_EQ(taken.size(), 1u);
+    taken.clear();
+    KyBlockReferenceAccess::explodeEach(*opened.m_pObject, [&](KcDbEntity* piece) {
+        taken.emplace_back(piece);
+        return true;
+    });
+    EXPECT_EQ(taken.size(), 4u);
+    taken.clear();
+    const std::set<const KcRxClass*> texts{KcDbAttribute::desc()};
+    KyBlockReferenceAccess::explodeEach(
+        *opened.m_pObject,
+        [&](KcDbEntity* piece) {
+            taken.emplace_back(piece);
+            return true;
+        },
+        &texts);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->isA(), KcDbText::desc());
+}
+
+TEST_F(BlockReferenceExplode, AReferenceDrawnWithAClipLeavesOutEntitiesOutsideIt)
+{
+    const KcDbObjectId block = addBlock("CLIPPED");
+    append(block, new KcDbLine(KcGePoint3d(1, 1, 0), KcGePoint3d(2, 2, 0)));
+    append(block, new KcDbLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0)));
+    const KcDbObjectId reference = addReference(block);
+    KcDbObjectId filterId;
+    change<KcDbBlockReference>(reference, [&](KcDbBlockReference& r) { filterId = r.createSpatialFilter(); });
+    change<KcDbSpatialFilter>(filterId, [](KcDbSpatialFilter& f) {
+        f.setBoundary(pointArray({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    });
+    {
+        Pieces never;
+        explode(reference, never);
+        EXPECT_EQ(never.size(), 2u) << "never drawn: explodes completely";
+    }
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& r) {
+        KyBlockReferenceAccess::initFilter(r, r.blockTransform(false));
+    });
+    Pieces drawn;
+    explode(reference, drawn);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(isNear(static_cast<const KcDbLine*>(drawn.at(0))->startPoint(), 1, 1, 0));
+}
+} // namespace
