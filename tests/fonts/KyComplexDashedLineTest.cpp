@@ -522,6 +522,34 @@ TEST_F(ComplexDashedLine, RecordPolylinesKeepEveryPieceInBoundedChunks)
     SpaceData::FreePropDataDashedLine(record);
 }
 
+TEST_F(ComplexDashedLine, ARecordPolylineRunsOnPastASegmentOutsideTheView)
+{
+    // Down out of the store's range, along below it, and back up: the third
+    // segment goes on with the phase the first one ended in.
+    const double m = 536870912.0;
+    const double below = -1.0e6;
+    const double x3 = m + 1.0e6;
+    const std::vector<KcGePoint2d> polyline = {view().LToD(KcGePoint2d(m, m)), view().LToD(KcGePoint2d(m, below)),
+                                               view().LToD(KcGePoint2d(x3, below)), view().LToD(KcGePoint2d(x3, m))};
+    // 536870912 = 894 repeats of 600000 and 470912 into the dash.
+    const Units units = {plain(drawing(500000.0)), plain(-drawing(100000.0))};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    SpaceData::stuDashedLinePropery* record =
+        builder.CreateComplexDashedLines(polyline, minX, minY, maxX, maxY, &units, false);
+    ASSERT_NE(record, nullptr);
+    std::vector<Piece> third;
+    for (auto* chunk = record->pUnit; chunk; chunk = chunk->pNext)
+        for (uint32_t i = 0; i + 1 < chunk->uiCount; i += 2)
+            if (chunk->puiX[i] == uint32_t(x3) && chunk->puiY[i] != chunk->puiY[i + 1])
+                third.push_back({double(chunk->puiX[i]), double(chunk->puiY[i]), double(chunk->puiX[i + 1]),
+                                 double(chunk->puiY[i + 1])});
+    SpaceData::FreePropDataDashedLine(record);
+    ASSERT_GE(third.size(), 2u);
+    EXPECT_NEAR(third[0].y1, 0.0, 2.0);
+    EXPECT_NEAR(third[0].y2, 29088.0, 4.0) << "the rest of the dash the first segment began";
+    EXPECT_NEAR(third[1].y1, 129088.0, 4.0);
+}
+
 namespace
 {
 constexpr double kDegree = kPi / 180.0;
