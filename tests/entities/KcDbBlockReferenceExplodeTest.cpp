@@ -144,6 +144,10 @@ TEST_F(BlockReferenceExplode, MirroredReferencesNegateBulgesAndScaleWidthsByTheX
         piece->getWidthsAt(0, start, end);
         EXPECT_NEAR(bulge, c.bulge, 1e-9) << c.scale.sx << " " << c.scale.sy;
         EXPECT_NEAR(start, c.width, 1e-9) << c.scale.sx << " " << c.scale.sy;
+        // The arc bows below the chord in the block; a mirror in y alone turns it over.
+        KcGePoint3d middle;
+        ASSERT_EQ(piece->getPointAtParam(0.5, middle), Kcad::eOk);
+        EXPECT_LT(middle.y * c.scale.sy, -1.0) << c.scale.sx << " " << c.scale.sy;
     }
 }
 
