@@ -83,6 +83,39 @@ TEST_F(BlockReferenceExplode, PiecesTakeTheReferencesColourByBlockOrByLayerOnLay
     }
 }
 
+TEST_F(BlockReferenceExplode, NestedReferencePiecesFollowTheColourRules)
+{
+    const KcDbObjectId zero = database->zeroLayerId();
+    const KcDbObjectId layerA = addLayer("A");
+    const KcDbObjectId inner = addBlock("INNER");
+    append(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    struct Case
+    {
+        KcDbObjectId layer;
+        uint16_t color;
+        uint16_t expected;
+    };
+    const Case cases[] = {{zero, 256, 3}, {layerA, 0, 3}, {layerA, 256, 256}};
+    for (const Case& c : cases) {
+        auto* nested = new KcDbBlockReference(KcGePoint3d(5, 0, 0), inner);
+        nested->setLayer(c.layer);
+        nested->setColorIndex(c.color);
+        append(outer, nested);
+    }
+    const KcDbObjectId reference = addReference(outer, KcGePoint3d::kOrigin);
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& r) { r.setColorIndex(3); });
+
+    Pieces pieces;
+    explode(reference, pieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[2 - i];
+        EXPECT_EQ(pieces.at(i)->colorIndex(), c.expected) << i;
+        EXPECT_EQ(pieces.at(i)->layerId(), c.layer) << i;
+    }
+}
+
 TEST_F(BlockReferenceExplode, MirroredReferencesNegateBulgesAndScaleWidthsByTheXScaleSize)
 {
     const KcDbObjectId block = addBlock("ARC");
@@ -111,6 +144,10 @@ TEST_F(BlockReferenceExplode, MirroredReferencesNegateBulgesAndScaleWidthsByTheX
         piece->getWidthsAt(0, start, end);
         EXPECT_NEAR(bulge, c.bulge, 1e-9) << c.scale.sx << " " << c.scale.sy;
         EXPECT_NEAR(start, c.width, 1e-9) << c.scale.sx << " " << c.scale.sy;
+        // The arc bows below the chord in the block; a mirror in y alone turns it over.
+        KcGePoint3d middle;
+        ASSERT_EQ(piece->getPointAtParam(0.5, middle), Kcad::eOk);
+        EXPECT_LT(middle.y * c.scale.sy, -1.0) << c.scale.sx << " " << c.scale.sy;
     }
 }
 

@@ -67,6 +67,13 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
     const bool mirrored = float(scale.sx) * float(scale.sy) < 0.0f;
     KcDbDatabase* db = database();
     const KcDbObjectId zeroLayer = db ? db->zeroLayerId() : KcDbObjectId::kNull;
+    // A piece coloured by block, or by layer on layer "0", shows the reference's colour.
+    const auto takeColour = [&](const KcDbEntity& source, KcDbEntity& piece) {
+        const uint16_t colorIndex = source.colorIndex();
+        if ((colorIndex == kColorByLayer && source.layerId() == zeroLayer && !zeroLayer.isNull()) ||
+            colorIndex == kColorByBlock)
+            piece.setColor(referenceColor, true);
+    };
 
     KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
     if (record.m_openStatus == Kcad::eOk) {
@@ -104,6 +111,7 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
                     continue;
                 piece->transformByexplode(transform, scale);
                 piece->SetDrawOrder(entity->DrawOrder());
+                takeColour(*entity, *piece);
                 if (!take(piece, id, true))
                     return;
                 continue;
@@ -125,10 +133,7 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
             piece->SetDrawOrder(entity->DrawOrder());
             if (mirrored && polyline)
                 negateBulges(*polyline);
-            const uint16_t colorIndex = entity->colorIndex();
-            if ((colorIndex == kColorByLayer && entity->layerId() == zeroLayer && !zeroLayer.isNull()) ||
-                colorIndex == kColorByBlock)
-                piece->setColor(referenceColor, true);
+            takeColour(*entity, *piece);
             if (!take(piece, id, false))
                 return;
         }
