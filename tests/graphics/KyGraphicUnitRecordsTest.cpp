@@ -97,7 +97,7 @@ TEST(ClipBoundaries, FrontAndBackPlanesMergeToTheNarrowerPair)
     EXPECT_EQ(clip.getLoopFlags(), (std::vector<bool>{true, true}));
     EXPECT_EQ(clip.getAllClipPoints()[1]->at(0), KcGePoint2d(1, 2));
     // Without a GL context nothing is deleted, and the records go.
-    clip.initDraw({{1, 2, 3, 4}});
+    clip.initDraw({{1, 2, 3, 4, 6, false}});
     EXPECT_TRUE(clip.isInit());
     clip.clearDraw(true);
     EXPECT_FALSE(clip.isInit());
