@@ -181,6 +181,7 @@ TEST_F(ViewRecord, PrvViewRestoresTheNewestSavedViewAndDoesNothingWithoutOne)
 class TestLayoutViewport : public KyLayoutViewport
 {
 public:
+    TestLayoutViewport() : KyLayoutViewport(nullptr, KcDbObjectId::kNull, nullptr, KcDbObjectId::kNull, KcDbObjectId::kNull) {}
     void* DisplayHandle() override { return display.handle; }
     KcDbObjectId GeLayoutId() override { return layout; }
 
@@ -308,8 +309,17 @@ TEST_F(ViewDisplayUpdate, TwistedWindowIsZoomedAndTheRecordTakesBackTheScreensVi
 
 TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsSet)
 {
-    viewport.layout = makeCurrentViewport(doc->DataBase(), recordId);
-    KcDbLayoutImp::GetViewprotComponent(viewport.layout)->SetDisplayHandle(viewport.DisplayHandle());
+    // The record shows the layout's own viewport, 200 by 100 pixels at one
+    // unit per pixel about the origin.
+    const KcDbObjectId layout = makeCurrentViewport(doc->DataBase(), recordId);
+    auto* shown = dynamic_cast<KyLayoutViewport*>(KcDbLayoutImp::GetViewprotComponent(layout));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->DisplayHandle(), nullptr);
+    imp->SetLayoutViewport(shown);
+    KyViewData& view = *KyLayoutViewport::ViewDataOf(shown->DisplayHandle());
+    bool regen = false;
+    view.setViewSize(200.0, 100.0, regen);
+    view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
     const KcDbObjectId probeId = appendTo(doc->DataBase().modelSpace(), new KyProbeEntity());
     // 10^9 units leave the logic grid the view started with: the zoom moves
     // the grid onto the window and asks for a regeneration.
@@ -330,10 +340,10 @@ TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsS
     // units take a thirty-second of the grid.
     ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
     EXPECT_EQ(KyProbeEntity::s_seen[0].id, probeId);
-    EXPECT_EQ(storedEntityIds(viewport.DisplayHandle()), std::vector<int64_t>{probeId.asOldId()})
+    EXPECT_EQ(storedEntityIds(shown->DisplayHandle()), std::vector<int64_t>{probeId.asOldId()})
         << "drawn into the viewport's display";
     const double scale = 1073741824.0 / (32.0 * 2e11);
-    EXPECT_NEAR(viewport.view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
+    EXPECT_NEAR(view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
     ASSERT_EQ(doc->GetViewArx()->RegenInstanceCalls().size(), 1u);
     EXPECT_EQ(doc->GetViewArx()->RegenInstanceCalls()[0].first, doc->DataBase().modelSpace());
     EXPECT_FALSE(imp->IsNeedRegen());

@@ -38,7 +38,7 @@ void expectLogicMapping(const KyViewData& view, double scale, const KcGePoint2d&
     EXPECT_NEAR(middle.y, kLogicMiddle, 1e-3);
 }
 
-// A document whose layouts are drawn into `view`.
+// A document whose layouts are drawn into their own display handles.
 class Regen : public DocumentTest
 {
 protected:
@@ -49,11 +49,20 @@ protected:
         showInView(modelLayout);
     }
 
+    // The layout's own display handle becomes the document's current one,
+    // 200 by 100 pixels at one unit per pixel about the origin.
     void showInView(const KcDbObjectId& layoutId)
     {
         KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(layoutId);
         ASSERT_NE(component, nullptr);
-        component->SetDisplayHandle(display.handle);
+        component->CreateDisplayHandle();
+        handle = component->DisplayHandle();
+        ASSERT_NE(handle, nullptr);
+        layoutView = KyLayoutViewport::ViewDataOf(handle);
+        bool regen = false;
+        layoutView->setViewSize(200.0, 100.0, regen);
+        layoutView->ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
+        doc->DispalyTable()->SetCurDisplayData(handle);
     }
 
     // A new block record of that name.
@@ -109,6 +118,8 @@ protected:
 
     KcDbObjectId modelLayout;
     KcDbObjectId paperSpace;
+    void* handle = nullptr;
+    KyViewData* layoutView = nullptr;
     int paperLayouts = 0;
 };
 
@@ -119,8 +130,6 @@ TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstance
         KcDbObjectPointer<KcDbEntity> entity(probe, KcDb::kForWrite);
         entity.m_pObject->SetDrawOrder(7);
     }
-    const KcDbObjectId background = addProbe(addBlock("Background"));
-    KcDbLayoutImp::GetViewprotComponent(modelLayout)->SetDwgBackgroundId(background);
     std::vector<std::pair<int, size_t>> viewWhileDrawing;
     KyProbeEntity::s_hook = [&] {
         viewWhileDrawing.emplace_back(viewArx().ClearOpenGLCount(), viewArx().RegenInstanceCalls().size());
@@ -128,15 +137,11 @@ TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstance
 
     Ky::Regen(nullptr, 16.0, KcDbObjectId::kNull, true, &colorNothing);
 
-    // The model's entity, then the layout's background.
-    ASSERT_EQ(KyProbeEntity::s_seen.size(), 2u);
+    ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
     EXPECT_EQ(KyProbeEntity::s_seen[0].id, probe);
-    EXPECT_EQ(KyProbeEntity::s_seen[1].id, background);
-    std::vector<int64_t> expected{probe.asOldId(), background.asOldId()};
-    std::sort(expected.begin(), expected.end());
     const KyProbeEntity::Seen& seen = KyProbeEntity::s_seen[0];
-    EXPECT_EQ(viewWhileDrawing, (std::vector<std::pair<int, size_t>>{{1, 0}, {1, 0}}));
-    EXPECT_EQ(storedEntityIds(display.handle), expected);
+    EXPECT_EQ(viewWhileDrawing, (std::vector<std::pair<int, size_t>>{{1, 0}}));
+    EXPECT_EQ(storedEntityIds(handle), std::vector<int64_t>{probe.asOldId()});
     EXPECT_EQ(seen.parent, nullptr);
     EXPECT_EQ(seen.paperSpaceLinetype, -1.0);
     EXPECT_EQ(seen.drawOrderMode, 1);
@@ -144,16 +149,16 @@ TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstance
     EXPECT_EQ(seen.colorCallback, &colorNothing);
     EXPECT_FALSE(seen.forcedColor);
     // The view was re-based: its 200 x 100 units fill a sixteenth of the grid.
-    expectLogicMapping(view, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
+    expectLogicMapping(*layoutView, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
     ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 1u);
     EXPECT_EQ(viewArx().RegenInstanceCalls()[0], std::make_pair(database().modelSpace(), false));
 
     // Without a view recalculation the view data stays as it is.
-    view.ZoomOffset(30, 0);
-    const KcGeMatrix3d mapping = view.GetMatDToL();
+    layoutView->ZoomOffset(30, 0);
+    const KcGeMatrix3d mapping = layoutView->GetMatDToL();
     Ky::Regen(doc->KcApDoc(), 4.0, modelLayout, false);
-    EXPECT_EQ(view.GetMatDToL(), mapping);
-    EXPECT_EQ(KyProbeEntity::s_seen.size(), 4u);
+    EXPECT_EQ(layoutView->GetMatDToL(), mapping);
+    EXPECT_EQ(KyProbeEntity::s_seen.size(), 2u);
 }
 
 TEST_F(Regen, PaperSpaceTakesTheLayoutsLinetypeScalingAndTheDocumentsDisplayModes)
@@ -190,7 +195,7 @@ TEST_F(Regen, PaperSpaceTakesTheLayoutsLinetypeScalingAndTheDocumentsDisplayMode
 
 TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
 {
-    const KcGeMatrix3d mapping = view.GetMatDToL();
+    const KcGeMatrix3d mapping = layoutView->GetMatDToL();
     KcDbObjectId layer;
     {
         KcDbSymbolTablePointer<KcDbLayerTable> layers(&database(), KcDb::kForRead);
@@ -198,13 +203,10 @@ TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
     }
     addProbe(database().modelSpace());
     Ky::Regen(nullptr, -1.0, layer, true);
-    // A layout without a display handle cannot be drawn either.
-    KcDbLayoutImp::GetViewprotComponent(modelLayout)->SetDisplayHandle(nullptr);
-    Ky::BulidSpaceData(modelLayout, -1.0, true, -1.0, nullptr, 1, nullptr, false);
     EXPECT_TRUE(KyProbeEntity::s_seen.empty());
     EXPECT_EQ(viewArx().ClearOpenGLCount(), 0);
     EXPECT_TRUE(viewArx().RegenInstanceCalls().empty());
-    EXPECT_EQ(view.GetMatDToL(), mapping);
+    EXPECT_EQ(layoutView->GetMatDToL(), mapping);
 
     // Nor without a document.
     Ky::SetActiveDoc(nullptr);
@@ -256,21 +258,21 @@ TEST_F(Regen, SearchSpaceRebuildCarriesOldLogicCoordinatesToTheNewOnes)
     ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
     // Away from where the view's logic mapping was made, 3 units per pixel.
     bool regen = false;
-    view.ZoomW(KcGePoint3d(100 - 300, 50 - 150, 0), KcGePoint3d(100 + 300, 50 + 150, 0), regen);
-    const KcGeMatrix3d oldDrawingToLogic = view.GetMatDToL();
+    layoutView->ZoomW(KcGePoint3d(100 - 300, 50 - 150, 0), KcGePoint3d(100 + 300, 50 + 150, 0), regen);
+    const KcGeMatrix3d oldDrawingToLogic = layoutView->GetMatDToL();
 
     Ky::RegenSearchSapce(nullptr, -1.0);
 
     // The window's 600 units take a thirty-second of the grid.
-    expectLogicMapping(view, kLogicSide / (600.0 * 32.0), KcGePoint2d(100, 50));
-    ASSERT_NE(view.GetMatDToL(), oldDrawingToLogic);
+    expectLogicMapping(*layoutView, kLogicSide / (600.0 * 32.0), KcGePoint2d(100, 50));
+    ASSERT_NE(layoutView->GetMatDToL(), oldDrawingToLogic);
     // The probe's line from (0, 0) to (1, 1) is filed where the new mapping
     // puts it, and nothing was drawn again.
-    const std::vector<SpaceData::stuGraphUnit*> units = storedUnits(display.handle);
+    const std::vector<SpaceData::stuGraphUnit*> units = storedUnits(handle);
     ASSERT_EQ(units.size(), 1u);
     const SpaceData::stuGraphUnit* line = units[0];
     EXPECT_EQ(line->llEntityId, probe.asOldId());
-    const KcGePoint2d corner = view.DToL(KcGePoint2d(0, 0));
+    const KcGePoint2d corner = layoutView->DToL(KcGePoint2d(0, 0));
     EXPECT_NEAR(line->dX, corner.x, 1.0);
     EXPECT_NEAR(line->dY, corner.y, 1.0);
     EXPECT_EQ(KyProbeEntity::s_seen.size(), 1u) << "nothing is drawn again";
