@@ -31,7 +31,7 @@ bool KyProbeEntity::worldDraw(KcGiWorldDraw* worldDraw)
     auto* traits = static_cast<KcGiSubEntityTraitsImp*>(&worldDraw->subEntityTraits());
     s_seen.push_back(Seen{objectId(), traits->drawOrderMode(), traits->m_dPaperSpaceLinetype, traits->m_bForceColor,
                           traits->getDisplayParam()->m_displayParam.dDrawOrder, traits->colorCallback(),
-                          traits->getParentDisplayParam()});
+                          traits->getParentDisplayParam(), traits->trueColor(), int(traits->lineWeight())});
     if (s_hook)
         s_hook();
     worldDraw->geometry().line(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0));

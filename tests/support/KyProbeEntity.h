@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "KcCmColor.h"
 #include "KcDbEntity.h"
 #include "KcGiSubEntityTraits.h"
 
@@ -30,6 +31,8 @@ public:
         double drawOrder;
         KcGiColorCallback colorCallback;
         const CDisplayParam* parent;
+        KcCmColor color;
+        int lineWeight;
     };
     static std::vector<Seen> s_seen;
     static std::function<void()> s_hook;
