@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "KcDbDictionary.h"
+#include "KcDbDimension.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
+#include "KcDbMline.h"
 #include "KcDbPolyline.h"
 #include "KcDbSpatialFilter.h"
 #include "KcDbText.h"
@@ -477,5 +479,58 @@ TEST_F(BlockReferenceExplode, AddExplodeIntoAnOwnerThatDoesNotOpenAddsNothing)
     EXPECT_EQ(addExplode(empty, ids), Kcad::eOk);
     EXPECT_TRUE(ids.isEmpty());
     EXPECT_EQ(objectCount(), withEmpty);
+}
+
+TEST_F(BlockReferenceExplode, DimensionPiecesKeepTheirBlockAndScaleByTheXScaleSize)
+{
+    const KcDbObjectId dimensionBlock = addBlock("*D1");
+    struct Case
+    {
+        double dimscale;
+        KcGeScale3d scale;
+        double expected;
+    };
+    const Case cases[] = {{2.0, KcGeScale3d(3, 3, 1), 6.0},
+                          {2.0, KcGeScale3d(-3, 3, 1), 6.0},
+                          {0.0, KcGeScale3d(3, 3, 1), 0.0},
+                          {0.5, KcGeScale3d(1, 2, 1), 0.5}};
+    for (const Case& c : cases) {
+        const KcDbObjectId block = addBlock("DIMS");
+        auto* dimension = new KcDbDimension();
+        dimension->setDimBlockId(dimensionBlock);
+        dimension->setDimscale(c.dimscale);
+        dimension->setDimBlockPosition(KcGePoint3d(1, 0, 0));
+        dimension->setTextPosition(KcGePoint3d(1, 1, 0));
+        append(block, dimension);
+        const KcDbObjectId reference = addReference(block, KcGePoint3d(10, 0, 0), 0.0, c.scale);
+        Pieces pieces;
+        explode(reference, pieces);
+        ASSERT_EQ(pieces.size(), 1u);
+        const auto* piece = KcDbDimension::cast(pieces.at(0));
+        ASSERT_NE(piece, nullptr);
+        SCOPED_TRACE(c.scale.sx);
+        EXPECT_DOUBLE_EQ(piece->dimscale(), c.expected);
+        EXPECT_EQ(piece->dimBlockId(), dimensionBlock);
+        EXPECT_TRUE(isNear(piece->dimBlockPosition(), 10 + c.scale.sx, 0, 0, 1e-6));
+        EXPECT_TRUE(isNear(piece->textPosition(), 10 + c.scale.sx, c.scale.sy, 0, 1e-6));
+        // The block moves as a reference to it would: turned and scaled as the x direction is.
+        EXPECT_NEAR(piece->dimBlockScale().sx, std::fabs(c.scale.sx), 1e-6);
+        EXPECT_NEAR(std::cos(piece->dimBlockRotation()), c.scale.sx > 0 ? 1.0 : -1.0, 1e-6);
+    }
+}
+
+TEST_F(BlockReferenceExplode, AMultilineGivesNoPiece)
+{
+    const KcDbObjectId block = addBlock("MLINES");
+    append(block, new KcDbMline());
+    append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId reference = addReference(block);
+    Pieces pieces;
+    explode(reference, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces.at(0)->isA(), KcDbLine::desc());
+    KcArray<KcDbObjectId> ids;
+    ASSERT_EQ(addExplode(reference, ids), Kcad::eOk);
+    EXPECT_EQ(ids.length(), 1);
 }
 } // namespace

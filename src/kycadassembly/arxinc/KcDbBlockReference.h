@@ -213,7 +213,10 @@ protected:
     // piece keeps its source's draw order and layer and takes this
     // reference's colour when its source is by block, or by layer on layer
     // "0"; polylines have their widths scaled by |x scale| and their bulges
-    // negated when the reference is mirrored. `nestedSources` maps each
+    // negated when the reference is mirrored. A multiline gives its own
+    // pieces, placed (without draw order or source); a dimension keeps its
+    // block, moves its placement exactly and has a dimscale above 1e-9
+    // multiplied by |x scale|. `nestedSources` maps each
     // reference piece to its source, `pieceSources` every piece made from a
     // block entity to its source (both may be null). 0.
     Kcad::ErrorStatus explodeImp(KcArray<void*>& pieces, std::map<KcDbBlockReference*, KcDbObjectId>* nestedSources,

@@ -10,6 +10,8 @@
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbCurve.h"
 #include "KcDbDatabase.h"
+#include "KcDbDimension.h"
+#include "KcDbMline.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbPolyline.h"
 #include "KcDbSpatialFilter.h"
@@ -119,6 +121,24 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
                     return;
                 continue;
             }
+            if (entity->isA() == KcDbMline::desc()) {
+                // A multiline's own pieces, placed; they keep no draw order or source.
+                KcArray<void*> parts(0, 8);
+                entity->explode(parts);
+                bool stopped = false;
+                for (int i = 0; i < parts.length(); ++i) {
+                    auto* part = static_cast<KcDbEntity*>(parts[i]);
+                    if (stopped || part->transformBy(transform) != Kcad::eOk) {
+                        delete part;
+                        continue;
+                    }
+                    takeColour(*entity, *part);
+                    stopped = !take(part, KcDbObjectId::kNull, false);
+                }
+                if (stopped)
+                    return;
+                continue;
+            }
             KcRxObject* made = entity->clone();
             KcDbEntity* piece = KcDbEntity::cast(made);
             if (!piece) {
@@ -126,10 +146,21 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
                 continue;
             }
             auto* polyline = piece->isA() == KcDbPolyline::desc() ? static_cast<KcDbPolyline*>(piece) : nullptr;
-            // Widths scale by the size of the x scale: a mirror leaves them positive.
-            if (polyline)
-                polyline->sclaeWidth(std::fabs(scale.sx));
-            if (piece->transformBy(transform) != Kcad::eOk) {
+            Kcad::ErrorStatus placed = Kcad::eOk;
+            if (KcDbDimension* dimension = KcDbDimension::cast(piece)) {
+                dimension->setDimBlockId(static_cast<const KcDbDimension*>(entity)->dimBlockId());
+                placed = dimension->transformByExplode(transform);
+                // The overall scale follows the size of the x scale: a mirror keeps it positive.
+                if (dimension->dimscale() > 1e-9)
+                    dimension->setDimscale(dimension->dimscale() * std::fabs(scale.sx));
+                dimension->SetUpDimBlock(false);
+            } else {
+                // Widths scale by the size of the x scale: a mirror leaves them positive.
+                if (polyline)
+                    polyline->sclaeWidth(std::fabs(scale.sx));
+                placed = piece->transformBy(transform);
+            }
+            if (placed != Kcad::eOk) {
                 delete piece;
                 continue;
             }
