@@ -8,6 +8,7 @@
 #include "../graphics/KyKeepingBuilder.h"
 #include "EntityWorldDrawOption.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbLine.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyBlockReferenceTestSupport.h"
@@ -16,6 +17,8 @@
 #include "KcDbSpatialFilter.h"
 #include "KyClipPoints.h"
 #include "KyDrawTextureManager.h"
+#include "KyFakeFilePlugins.h"
+#include "KyFetchRegistrar.h"
 #include "KyPointArrays.h"
 #include "KySubEntityIdArray.h"
 #include "KyStartedFonts.h"
@@ -242,6 +245,43 @@ TEST_F(BlockReferenceDraw, DragDrawingStopsAtTheCountersLimit)
         draw(reference, kKcGiRegenForDrag);
         EXPECT_EQ(drawnEntities().size(), 500u);
     }
+}
+
+TEST_F(BlockReferenceDraw, AnExternalReferenceShowsTheReferencedDrawing)
+{
+    KcDbObjectId modelLine, blockLine;
+    KyFakeFileFormat format;
+    format.onRead = [&](KcDbDatabase* drawing, const char*) {
+        modelLine = appendTo(drawing->modelSpace(), new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+        const KcDbObjectId block = addSymbolRecord<KcDbBlockTable>(drawing, "B", new KcDbBlockTableRecord());
+        blockLine = appendTo(block, new KcDbLine(KcGePoint3d(0, 1, 0), KcGePoint3d(1, 1, 0)));
+        return Kcad::eOk;
+    };
+    KyFetchRegistrar::add("refs/part.dwg.kyweb", "local_part.dwg.kyweb");
+    KcDbExternalReferencesDatabaseManager references;
+    database->getImpDatabase()->InitKcDbExternalReferencesDatabaseManager(&references);
+    const KcDbObjectId xref = addBlock("XREF");
+    change<KcDbBlockTableRecord>(xref, [](KcDbBlockTableRecord& b) {
+        b.setPathName("xref\\part.dwg");
+        b.getBlockTableRecordImp()->setIsFromExternalReference(true);
+    });
+    const KcDbObjectId ownLine = addLine(xref, 5);
+    const KcDbObjectId reference = addReference(xref);
+
+    draw(reference);
+    EXPECT_EQ(format.reads.count, 1);
+    EXPECT_EQ(drawnEntities(), std::vector<int64_t>{modelLine.asOldId()}) << "its model space";
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& r) { r.setTzBlockName("B"); });
+    draw(reference);
+    EXPECT_EQ(drawnEntities(), std::vector<int64_t>{blockLine.asOldId()}) << "the named block";
+    draw(reference, kKcGiRegenForDrag);
+    const std::vector<int64_t> dragged = drawnEntities();
+    for (const KcDbObjectId& line : {modelLine, blockLine, ownLine})
+        EXPECT_EQ(std::count(dragged.begin(), dragged.end(), line.asOldId()), 0);
+    EXPECT_EQ(format.reads.count, 1) << "read once";
+
+    database->getImpDatabase()->InitKcDbExternalReferencesDatabaseManager(nullptr);
+    KyFetchFileManager::destroyInstance();
 }
 
 // Clipped references drawn into a view's store, whose builder allocates
