@@ -7,6 +7,7 @@
 
 #include "../graphics/KyKeepingBuilder.h"
 #include "EntityWorldDrawOption.h"
+#include "KcDbCircle.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbLine.h"
@@ -244,6 +245,72 @@ TEST_F(BlockReferenceDraw, DragDrawingStopsAtTheCountersLimit)
         const KyArxTmpGraphUnitCount counting;
         draw(reference, kKcGiRegenForDrag);
         EXPECT_EQ(drawnEntities().size(), 500u);
+    }
+}
+
+TEST_F(BlockReferenceDraw, UnitsLieWhereNestedMirroredAndStretchedReferencesPlaceThem)
+{
+    // An L of a line along x and a line along y, and a circle, tell every
+    // turn, mirror and stretch apart.
+    const KcDbObjectId block = addBlock("ELL");
+    const KcDbObjectId alongX = append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(2, 0, 0)));
+    const KcDbObjectId alongY = append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 1, 0)));
+    const KcDbObjectId circle = append(block, new KcDbCircle(KcGePoint3d(5, 0, 0), KcGeVector3d::kZAxis, 1.0));
+    // The L placed at (5, 0) mirrored in y, inside a block placed at (0, 10),
+    // doubled and turned a quarter: x' = -2y, y' = 10 + 2 (5 + x).
+    const KcDbObjectId outer = addBlock("OUTER");
+    auto* nested = new KcDbBlockReference(KcGePoint3d(5, 0, 0), block);
+    nested->setScaleFactors(KcGeScale3d(1, -1, 1));
+    append(outer, nested);
+    struct Box
+    {
+        double lowX, lowY, highX, highY;
+    };
+    struct Case
+    {
+        const char* name;
+        KcDbObjectId block;
+        KcGePoint3d position;
+        double rotation;
+        KcGeScale3d scale;
+        Box x, y, circle;
+    };
+    const Case cases[] = {
+        {"mirrored in x", block, KcGePoint3d(10, 5, 0), 0.0, KcGeScale3d(-1, 1, 1),
+         {8, 5, 10, 5}, {10, 5, 10, 6}, {4, 4, 6, 6}},
+        {"mirrored in y", block, KcGePoint3d(10, 5, 0), 0.0, KcGeScale3d(1, -1, 1),
+         {10, 5, 12, 5}, {10, 4, 10, 5}, {14, 4, 16, 6}},
+        {"stretched", block, KcGePoint3d::kOrigin, 0.0, KcGeScale3d(2, 3, 1),
+         {0, 0, 4, 0}, {0, 0, 0, 3}, {8, -3, 12, 3}},
+        {"nested", outer, KcGePoint3d(0, 10, 0), M_PI / 2, KcGeScale3d(2, 2, 1),
+         {0, 20, 0, 24}, {0, 20, 2, 20}, {-2, 28, 2, 32}},
+    };
+    const KyViewData& view = *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw(addReference(c.block, c.position, c.rotation, c.scale));
+        ASSERT_EQ(builder.filed.size(), builder.received.size());
+        const auto expectBox = [&](const KcDbObjectId& id, const Box& box) {
+            bool found = false;
+            KcGePoint2d low(1e300, 1e300), high(-1e300, -1e300);
+            for (size_t i = 0; i < builder.filed.size(); ++i) {
+                if (builder.filed[i].entity != id.asOldId())
+                    continue;
+                KcGePoint2d unitLow, unitHigh;
+                unitDrawingBox(view, *builder.received[i], unitLow, unitHigh);
+                low.set(std::min(low.x, unitLow.x), std::min(low.y, unitLow.y));
+                high.set(std::max(high.x, unitHigh.x), std::max(high.y, unitHigh.y));
+                found = true;
+            }
+            ASSERT_TRUE(found);
+            EXPECT_NEAR(low.x, box.lowX, 1e-3);
+            EXPECT_NEAR(low.y, box.lowY, 1e-3);
+            EXPECT_NEAR(high.x, box.highX, 1e-3);
+            EXPECT_NEAR(high.y, box.highY, 1e-3);
+        };
+        expectBox(alongX, c.x);
+        expectBox(alongY, c.y);
+        expectBox(circle, c.circle);
     }
 }
 
