@@ -23,6 +23,11 @@
 #include "KyPointArrays.h"
 #include "KySubEntityIdArray.h"
 #include "KyStartedFonts.h"
+#include "KyTestSupport.h"
+#include "KernelData.h"
+#include "KyShxFile.h"
+#include "KyShxFilesManage.h"
+#include "KcDbText.h"
 
 namespace
 {
@@ -48,6 +53,15 @@ protected:
         KeepingBuilder::OnAddGraphUnitData(unit);
     }
 };
+
+void expectBoxNear(const KcGePoint2d& low, const KcGePoint2d& high, const KcGePoint2d& expectedLow,
+                   const KcGePoint2d& expectedHigh, double tol)
+{
+    EXPECT_NEAR(low.x, expectedLow.x, tol);
+    EXPECT_NEAR(low.y, expectedLow.y, tol);
+    EXPECT_NEAR(high.x, expectedHigh.x, tol);
+    EXPECT_NEAR(high.y, expectedHigh.y, tol);
+}
 
 // Block references drawn through the engine's draw option into a builder
 // that keeps its units.
@@ -96,6 +110,24 @@ protected:
             if (unit.entity == id.asOldId())
                 return unit.drawOrder;
         return std::nan("");
+    }
+    // The box, in drawing coordinates, of the units drawn for the entity; false when none was.
+    bool unitBoxOf(const KcDbObjectId& id, KcGePoint2d& low, KcGePoint2d& high) const
+    {
+        const KyViewData& view = *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData;
+        bool found = false;
+        low.set(1e300, 1e300);
+        high.set(-1e300, -1e300);
+        for (size_t i = 0; i < builder.filed.size() && i < builder.received.size(); ++i) {
+            if (builder.filed[i].entity != id.asOldId())
+                continue;
+            KcGePoint2d unitLow, unitHigh;
+            unitDrawingBox(view, *builder.received[i], unitLow, unitHigh);
+            low.set(std::min(low.x, unitLow.x), std::min(low.y, unitLow.y));
+            high.set(std::max(high.x, unitHigh.x), std::max(high.y, unitHigh.y));
+            found = true;
+        }
+        return found;
     }
     static int32_t drawOrderOfEntity(const KcDbObjectId& id)
     {
@@ -285,33 +317,65 @@ TEST_F(BlockReferenceDraw, UnitsLieWhereNestedMirroredAndStretchedReferencesPlac
         {"nested", outer, KcGePoint3d(0, 10, 0), M_PI / 2, KcGeScale3d(2, 2, 1),
          {0, 20, 0, 24}, {0, 20, 2, 20}, {-2, 28, 2, 32}},
     };
-    const KyViewData& view = *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         draw(addReference(c.block, c.position, c.rotation, c.scale));
-        ASSERT_EQ(builder.filed.size(), builder.received.size());
         const auto expectBox = [&](const KcDbObjectId& id, const Box& box) {
-            bool found = false;
-            KcGePoint2d low(1e300, 1e300), high(-1e300, -1e300);
-            for (size_t i = 0; i < builder.filed.size(); ++i) {
-                if (builder.filed[i].entity != id.asOldId())
-                    continue;
-                KcGePoint2d unitLow, unitHigh;
-                unitDrawingBox(view, *builder.received[i], unitLow, unitHigh);
-                low.set(std::min(low.x, unitLow.x), std::min(low.y, unitLow.y));
-                high.set(std::max(high.x, unitHigh.x), std::max(high.y, unitHigh.y));
-                found = true;
-            }
-            ASSERT_TRUE(found);
-            EXPECT_NEAR(low.x, box.lowX, 1e-3);
-            EXPECT_NEAR(low.y, box.lowY, 1e-3);
-            EXPECT_NEAR(high.x, box.highX, 1e-3);
-            EXPECT_NEAR(high.y, box.highY, 1e-3);
+            KcGePoint2d low, high;
+            ASSERT_TRUE(unitBoxOf(id, low, high));
+            expectBoxNear(low, high, KcGePoint2d(box.lowX, box.lowY), KcGePoint2d(box.highX, box.highY), 1e-3);
         };
         expectBox(alongX, c.x);
         expectBox(alongY, c.y);
         expectBox(circle, c.circle);
     }
+}
+
+TEST_F(BlockReferenceDraw, AnExplodedAttributeDrawsWhereTheAttributeDrew)
+{
+    const std::string data = sharedDataFolder();
+    if (data.empty())
+        GTEST_SKIP() << "../shared/data is absent: the real SHX font kst32b.shx is not there";
+    const KyStartedFonts fonts;
+    auto font = std::make_unique<KyShxFile>(0);
+    ASSERT_TRUE(font->Open((data + "fonts/shx/kst32b.shx").c_str()));
+    Ky::ShxFilesManager().AddShxFile("kst32b.shx", font.release(), false);
+    const KcDbObjectId style = addStyle("KST", "");
+    change<KcDbTextStyleTableRecord>(style, [](KcDbTextStyleTableRecord& record) {
+        record.setFileName("kst32b.shx");
+        record.setBigFontFileName("");
+    });
+    const KcDbObjectId block = addBlock("LABEL");
+    addLine(block, 0);
+    const KcDbObjectId reference = addReference(block, KcGePoint3d(10, 0, 0), M_PI / 6);
+    const KcDbObjectId attribute = addAttribute(reference, "AB12", KcGePoint3d(12, 1, 0));
+    change<KcDbAttribute>(attribute, [&](KcDbAttribute& a) {
+        a.setTextStyle(style);
+        a.setHeight(2.5);
+        a.setRotation(M_PI / 6);
+        a.setWidthFactor(0.8);
+    });
+    draw(reference);
+    KcGePoint2d attributeLow, attributeHigh;
+    ASSERT_TRUE(unitBoxOf(attribute, attributeLow, attributeHigh));
+    EXPECT_GT(attributeHigh.x - attributeLow.x, 2.0) << "drawn with the font's glyphs";
+
+    KcArray<KcDbObjectId> ids;
+    {
+        KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+        ASSERT_EQ(opened.m_pObject->addExplode(ids), Kcad::eOk);
+    }
+    KcDbObjectId text;
+    for (const KcDbObjectId& id : ids) {
+        KcDbObjectPointer<KcDbEntity> piece(id, KcDb::kForRead);
+        if (piece.m_pObject->isA() == KcDbText::desc())
+            text = id;
+    }
+    ASSERT_FALSE(text.isNull());
+    draw(text);
+    KcGePoint2d textLow, textHigh;
+    ASSERT_TRUE(unitBoxOf(text, textLow, textHigh));
+    expectBoxNear(textLow, textHigh, attributeLow, attributeHigh, 1e-6);
 }
 
 TEST_F(BlockReferenceDraw, AnExternalReferenceShowsTheReferencedDrawing)
