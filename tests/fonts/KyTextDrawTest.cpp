@@ -394,6 +394,49 @@ TEST_F(TextDrawing, StrokedShxTextKeepsEveryPointAndRulesItsGlyphs)
     EXPECT_EQ(polylinesOf(*builder.received[0]).size(), 2u);
 }
 
+TEST_F(TextDrawing, ALineOfAComplexLinetypeCarriesItsTextRuns)
+{
+    engine.add("bars.shx", ShxFontWriter::shapeFont('1', kBars));
+    engine.start();
+    const int64_t font = engine.load("bars");
+    // (4, -1, "A", -1): dashes from 0, 6, 12 and 18, an 'A' 1 high at 5, 11 and 17.
+    auto element = [](double length) {
+        Ky::stuComplexLineTypeUnit unit;
+        unit.length = length;
+        return unit;
+    };
+    Ky::stuComplexLineTypeUnit text;
+    text.kind = 2;
+    text.text = "A";
+    text.fontId = font;
+    param.aryComplexUnit = {element(4), element(-1), text, element(-1)};
+    param.dMaxSpace = 1;
+    ASSERT_GE(param.dMaxSpace * view().DlongToLlongDouble(1.0), GraphUnitOpt::c_dMinLineTypeSpace);
+
+    builder.Line_VBO(KcGePoint3d(0, 0, 0), KcGePoint3d(20, 0, 0));
+    ASSERT_EQ(builder.received.size(), 1u);
+    const std::vector<const KyVBOObject*> objects = objectsOf(*builder.received[0]);
+    ASSERT_GE(objects.size(), 2u) << "the dashes and the texts' strokes";
+    const Polyline dashes = verticesOf(*objects[0]);
+    const double ends[] = {0, 4, 6, 10, 12, 16, 18, 20};
+    ASSERT_EQ(dashes.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        expectPoint(dashes[i], ends[i], 0);
+    std::vector<Polyline> strokes;
+    for (size_t i = 1; i < objects.size(); ++i)
+        strokes.push_back(verticesOf(*objects[i]));
+    std::vector<KcGePoint2d> points;
+    for (const Polyline& stroke : strokes)
+        points.insert(points.end(), stroke.begin(), stroke.end());
+    std::sort(points.begin(), points.end(), [](const KcGePoint2d& a, const KcGePoint2d& b) { return a.x < b.x; });
+    // Each 'A' is a bar along its whole advance (20 of a cell of 16) at height 1.
+    const double bar = 20.0 / 16.0;
+    const double xs[] = {5, 5 + bar, 11, 11 + bar, 17, 17 + bar};
+    ASSERT_EQ(points.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        expectPoint(points[i], xs[i], 0);
+}
+
 TEST_F(TextDrawing, ATrueTypeGlyphIsOneUnitOfItsTriangles)
 {
     ASSERT_TRUE(engine.hasDejaVu()) << "fonts-dejavu-core is not installed";
