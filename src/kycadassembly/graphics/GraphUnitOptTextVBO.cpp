@@ -110,7 +110,7 @@ void GraphUnitOpt::ShxText_VBO(const KcGePoint2d& position, const KyStringA& tex
         }
         KyShxFile* font = kind == KyShxFilesManage::kDoubleByte && bigFont ? bigFont : mainFont;
         if (font) {
-            running = running * font->GetMat(uint16_t(code));
+            running = font->GetMat(uint16_t(code)) * running;
             runningScale *= font->GetScale(uint16_t(code));
         }
         const double s = cell > 0.0 ? height / cell : 0.0;
