@@ -70,15 +70,9 @@ double textWidth(const char* text, double height, double widthFactor, double obl
     }
     if (newText)
     {
-        KyNewText::KyTextStyle style;
-        style.horzMode = horizontalMode;
-        style.vertMode = verticalMode;
-        style.font = shxId;
-        style.bigFont = bigShxId;
-        style.height = height;
-        style.widthFactor = widthFactor;
-        style.oblique = oblique;
-        style.codePage = codePage;
+        // Measured unturned and unmirrored: the placement comes after.
+        const KyNewText::KyTextStyle style{horizontalMode, verticalMode, shxId, bigShxId, height, 0.0,
+                                           widthFactor, oblique, false, false, false, codePage};
         KyNewText::KyTextDraw draw;
         draw.init(KyStringA(text), &style, 0.0);
         return draw.ComputeShxTextWidth(trim);
