@@ -12,6 +12,7 @@ function(ky_add_test_suite subsystem)
   set(_target test_${subsystem})
   add_executable(${_target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/support/KyTestSupport.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/KyRecordingWorldDraw.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/KyProbeEntity.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/KyGlTestSupport.cpp)
   target_link_libraries(${_target} PRIVATE kycadlib_obj GTest::gtest_main GTest::gmock ${ARG_LIBS})
   target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)

@@ -5,7 +5,9 @@
 
 #include "KcDbAbstractViewTableRecordImp.h"
 #include "KcDbViewportTableRecordImp.h"
-#include "KyBulidSpaceDataOpt.h"
+#include "KyStoredUnits.h"
+#include "KyDrawingFixture.h"
+#include "KyProbeEntity.h"
 #include "KyDocArx.h"
 #include "KyLayoutViewport.h"
 #include "KyTestDisplay.h"
@@ -179,6 +181,7 @@ TEST_F(ViewRecord, PrvViewRestoresTheNewestSavedViewAndDoesNothingWithoutOne)
 class TestLayoutViewport : public KyLayoutViewport
 {
 public:
+    TestLayoutViewport() : KyLayoutViewport(nullptr, KcDbObjectId::kNull, nullptr, KcDbObjectId::kNull, KcDbObjectId::kNull) {}
     void* DisplayHandle() override { return display.handle; }
     KcDbObjectId GeLayoutId() override { return layout; }
 
@@ -204,6 +207,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        KyProbeEntity::registerClass();
         doc.reset(new KyDocArx());
         KcDbDatabase& db = doc->DataBase();
         auto* table = new KcDbViewportTable();
@@ -219,12 +223,12 @@ protected:
         // One unit per pixel about the origin.
         bool regen = false;
         viewport.view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
-        KyBulidSpaceDataOpt::ClearCalls();
+        KyProbeEntity::s_seen.clear();
     }
 
     void TearDown() override
     {
-        KyBulidSpaceDataOpt::ClearCalls();
+        KyProbeEntity::s_seen.clear();
         doc.reset();
         EngineTest::TearDown();
     }
@@ -305,31 +309,41 @@ TEST_F(ViewDisplayUpdate, TwistedWindowIsZoomedAndTheRecordTakesBackTheScreensVi
 
 TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsSet)
 {
-    viewport.layout = makeCurrentViewport(doc->DataBase(), recordId);
-    KcDbLayoutImp::GetViewprotComponent(viewport.layout)->SetDisplayHandle(viewport.DisplayHandle());
+    // The record shows the layout's own viewport, 200 by 100 pixels at one
+    // unit per pixel about the origin.
+    const KcDbObjectId layout = makeCurrentViewport(doc->DataBase(), recordId);
+    auto* shown = dynamic_cast<KyLayoutViewport*>(KcDbLayoutImp::GetViewprotComponent(layout));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->DisplayHandle(), nullptr);
+    imp->SetLayoutViewport(shown);
+    KyViewData& view = *KyLayoutViewport::ViewDataOf(shown->DisplayHandle());
+    bool regen = false;
+    view.setViewSize(200.0, 100.0, regen);
+    view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
+    const KcDbObjectId probeId = appendTo(doc->DataBase().modelSpace(), new KyProbeEntity());
     // 10^9 units leave the logic grid the view started with: the zoom moves
     // the grid onto the window and asks for a regeneration.
     imp->SetIsAutoRegenWhenClose(false);
     closeWithUpdate(KcGePoint2d(0, 0), 1e9, 1e9);
     EXPECT_TRUE(imp->IsNeedRegen());
-    EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
+    EXPECT_TRUE(KyProbeEntity::s_seen.empty());
 
     // The same window lies in the moved grid.
     imp->SetIsAutoRegenWhenClose(true);
     closeWithUpdate(KcGePoint2d(0, 0), 1e9, 1e9);
     EXPECT_FALSE(imp->IsNeedRegen());
-    EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
+    EXPECT_TRUE(KyProbeEntity::s_seen.empty());
 
     closeWithUpdate(KcGePoint2d(0, 0), 1e11, 1e11);
     // The layout's model space is drawn anew, once, into the zoomed view,
     // which was re-based with the default factor first: its 2e11 by 1e11
     // units take a thirty-second of the grid.
-    ASSERT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 1u);
-    const KyBulidSpaceDataOpt::stuDoCall& call = KyBulidSpaceDataOpt::DoCalls()[0];
-    EXPECT_EQ(call.displayHandle, viewport.DisplayHandle());
-    EXPECT_EQ(call.blockId, doc->DataBase().modelSpace());
+    ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
+    EXPECT_EQ(KyProbeEntity::s_seen[0].id, probeId);
+    EXPECT_EQ(storedEntityIds(shown->DisplayHandle()), std::vector<int64_t>{probeId.asOldId()})
+        << "drawn into the viewport's display";
     const double scale = 1073741824.0 / (32.0 * 2e11);
-    EXPECT_NEAR(viewport.view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
+    EXPECT_NEAR(view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
     ASSERT_EQ(doc->GetViewArx()->RegenInstanceCalls().size(), 1u);
     EXPECT_EQ(doc->GetViewArx()->RegenInstanceCalls()[0].first, doc->DataBase().modelSpace());
     EXPECT_FALSE(imp->IsNeedRegen());

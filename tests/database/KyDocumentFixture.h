@@ -6,23 +6,24 @@
 
 #include "COcxDoc.h"
 #include "KyDispalyTable.h"
-#include "KyBulidSpaceDataOpt.h"
 #include "KyDocumentFunctions.h"
 #include "KyDrawingFixture.h"
 #include "KyLayoutViewport.h"
+#include "KyProbeEntity.h"
 #include "KyTestDisplay.h"
 #include "KyViewData.h"
 
 // A started engine with an active control document whose current display
 // handle leads to `view`: 200 by 100 pixels at one unit per pixel about the
-// origin. The recorded regenerations are forgotten before and after.
+// origin. What probe entities saw is forgotten before and after.
 class DocumentTest : public EngineTest
 {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        KyBulidSpaceDataOpt::ClearCalls();
+        KyProbeEntity::registerClass();
+        forgetProbes();
         doc.reset(new COcxDoc());
         Ky::SetActiveDoc(doc.get());
         bool regen = false;
@@ -34,11 +35,16 @@ protected:
     {
         Ky::SetActiveDoc(nullptr);
         doc.reset();
-        KyBulidSpaceDataOpt::ClearCalls();
+        forgetProbes();
         EngineTest::TearDown();
     }
 
     KcDbDatabase& database() { return doc->DataBase(); }
+    static void forgetProbes()
+    {
+        KyProbeEntity::s_seen.clear();
+        KyProbeEntity::s_hook = nullptr;
+    }
 
     std::unique_ptr<COcxDoc> doc;
     TestDisplay display{200.0, 100.0};

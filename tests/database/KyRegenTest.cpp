@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "KcDbBlockTable.h"
@@ -7,8 +8,12 @@
 #include "KcDbLayerTable.h"
 #include "KcDbLayout.h"
 #include "KyIdList.h"
+#include "KyStoredUnits.h"
 #include "KyDocumentFixture.h"
 #include "KyLayoutViewportComponent.h"
+#include "KyProbeEntity.h"
+#include "KyResbufList.h"
+#include "KcDbViewport.h"
 #include "KyRegen.h"
 #include "KyTempDisableInstanceWorldDraw.h"
 #include "KyViewArx.h"
@@ -33,7 +38,7 @@ void expectLogicMapping(const KyViewData& view, double scale, const KcGePoint2d&
     EXPECT_NEAR(middle.y, kLogicMiddle, 1e-3);
 }
 
-// A document whose layouts are drawn into `view`.
+// A document whose layouts are drawn into their own display handles.
 class Regen : public DocumentTest
 {
 protected:
@@ -44,17 +49,20 @@ protected:
         showInView(modelLayout);
     }
 
-    void TearDown() override
-    {
-        KyBulidSpaceDataOpt::SetDoObserver(nullptr);
-        DocumentTest::TearDown();
-    }
-
+    // The layout's own display handle becomes the document's current one,
+    // 200 by 100 pixels at one unit per pixel about the origin.
     void showInView(const KcDbObjectId& layoutId)
     {
         KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(layoutId);
         ASSERT_NE(component, nullptr);
-        component->SetDisplayHandle(display.handle);
+        component->CreateDisplayHandle();
+        handle = component->DisplayHandle();
+        ASSERT_NE(handle, nullptr);
+        layoutView = KyLayoutViewport::ViewDataOf(handle);
+        bool regen = false;
+        layoutView->setViewSize(200.0, 100.0, regen);
+        layoutView->ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
+        doc->DispalyTable()->SetCurDisplayData(handle);
     }
 
     // A new block record of that name.
@@ -86,6 +94,20 @@ protected:
         return id;
     }
 
+    static KcDbObjectId addProbe(const KcDbObjectId& blockId) { return appendTo(blockId, new KyProbeEntity()); }
+
+    // A viewport entity in the block that freezes the layer named.
+    void addViewportFreezing(const KcDbObjectId& blockId, const char* layer)
+    {
+        auto* viewport = new KcDbViewport();
+        resbuf* xdata = Ky::kcutBuildList(1001, "ACAD", 1003, layer, 0);
+        EXPECT_EQ(viewport->setXData(xdata), Kcad::eOk);
+        Ky::kcutRelRb(xdata);
+        KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
+        EXPECT_EQ(block.m_pObject->appendAcDbEntity(viewport), Kcad::eOk);
+        viewport->close();
+    }
+
     static bool instanced(const KcDbObjectId& blockId)
     {
         KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForRead);
@@ -96,49 +118,47 @@ protected:
 
     KcDbObjectId modelLayout;
     KcDbObjectId paperSpace;
+    void* handle = nullptr;
+    KyViewData* layoutView = nullptr;
     int paperLayouts = 0;
 };
 
 TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstancesAreRebuilt)
 {
-    const KcDbObjectId background = addBlock("Background");
-    KcDbLayoutImp::GetViewprotComponent(modelLayout)->SetDwgBackgroundId(background);
-    int droppedBeforeDrawing = -1;
-    size_t rebuiltBeforeDrawing = 1;
-    KyBulidSpaceDataOpt::SetDoObserver([&](const KyBulidSpaceDataOpt::stuDoCall&) {
-        droppedBeforeDrawing = viewArx().ClearOpenGLCount();
-        rebuiltBeforeDrawing = viewArx().RegenInstanceCalls().size();
-    });
+    const KcDbObjectId probe = addProbe(database().modelSpace());
+    {
+        KcDbObjectPointer<KcDbEntity> entity(probe, KcDb::kForWrite);
+        entity.m_pObject->SetDrawOrder(7);
+    }
+    std::vector<std::pair<int, size_t>> viewWhileDrawing;
+    KyProbeEntity::s_hook = [&] {
+        viewWhileDrawing.emplace_back(viewArx().ClearOpenGLCount(), viewArx().RegenInstanceCalls().size());
+    };
 
     Ky::Regen(nullptr, 16.0, KcDbObjectId::kNull, true, &colorNothing);
 
-    ASSERT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 1u);
-    const KyBulidSpaceDataOpt::stuDoCall& call = KyBulidSpaceDataOpt::DoCalls()[0];
-    EXPECT_EQ(droppedBeforeDrawing, 1);
-    EXPECT_EQ(rebuiltBeforeDrawing, 0u);
-    EXPECT_EQ(call.displayHandle, display.handle);
-    EXPECT_EQ(call.blockId, database().modelSpace());
-    EXPECT_EQ(call.ownerSpaceId, database().modelSpace());
-    EXPECT_TRUE(call.linkUnitsToEntities);
-    EXPECT_EQ(call.parent, nullptr);
-    EXPECT_EQ(call.paperSpaceLinetype, -1.0);
-    EXPECT_EQ(call.drawOrderMode, 1);
-    ASSERT_TRUE(call.hasBackgrounds);
-    EXPECT_EQ(call.backgrounds, std::vector<KcDbObjectId>{background});
-    EXPECT_EQ(call.colorCallback, &colorNothing);
-    EXPECT_TRUE(call.unsorted);
-    EXPECT_FALSE(call.forcedColor);
+    ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
+    EXPECT_EQ(KyProbeEntity::s_seen[0].id, probe);
+    const KyProbeEntity::Seen& seen = KyProbeEntity::s_seen[0];
+    EXPECT_EQ(viewWhileDrawing, (std::vector<std::pair<int, size_t>>{{1, 0}}));
+    EXPECT_EQ(storedEntityIds(handle), std::vector<int64_t>{probe.asOldId()});
+    EXPECT_EQ(seen.parent, nullptr);
+    EXPECT_EQ(seen.paperSpaceLinetype, -1.0);
+    EXPECT_EQ(seen.drawOrderMode, 1);
+    EXPECT_EQ(seen.drawOrder, 7.0) << "model space keeps the entities' own order";
+    EXPECT_EQ(seen.colorCallback, &colorNothing);
+    EXPECT_FALSE(seen.forcedColor);
     // The view was re-based: its 200 x 100 units fill a sixteenth of the grid.
-    expectLogicMapping(view, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
+    expectLogicMapping(*layoutView, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
     ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 1u);
     EXPECT_EQ(viewArx().RegenInstanceCalls()[0], std::make_pair(database().modelSpace(), false));
 
     // Without a view recalculation the view data stays as it is.
-    view.ZoomOffset(30, 0);
-    const KcGeMatrix3d mapping = view.GetMatDToL();
+    layoutView->ZoomOffset(30, 0);
+    const KcGeMatrix3d mapping = layoutView->GetMatDToL();
     Ky::Regen(doc->KcApDoc(), 4.0, modelLayout, false);
-    EXPECT_EQ(view.GetMatDToL(), mapping);
-    EXPECT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 2u);
+    EXPECT_EQ(layoutView->GetMatDToL(), mapping);
+    EXPECT_EQ(KyProbeEntity::s_seen.size(), 2u);
 }
 
 TEST_F(Regen, PaperSpaceTakesTheLayoutsLinetypeScalingAndTheDocumentsDisplayModes)
@@ -155,38 +175,38 @@ TEST_F(Regen, PaperSpaceTakesTheLayoutsLinetypeScalingAndTheDocumentsDisplayMode
         {true, true, true, 1.0, 2},
     };
     for (const auto& c : cases) {
-        KyBulidSpaceDataOpt::ClearCalls();
+        KyProbeEntity::s_seen.clear();
         const KcDbObjectId layout = addPaperLayout(c.linetypeScaling);
+        const KcDbObjectId probe = addProbe(paperSpace);
         doc->setMabBox(c.mapbox);
         doc->setBlackWhiteDisplay(c.blackWhite);
         Ky::Regen(nullptr, -1.0, layout, true);
-        ASSERT_EQ(KyBulidSpaceDataOpt::DoCalls().size(), 1u);
-        const KyBulidSpaceDataOpt::stuDoCall& call = KyBulidSpaceDataOpt::DoCalls()[0];
-        EXPECT_EQ(call.blockId, paperSpace);
-        EXPECT_EQ(call.paperSpaceLinetype, c.paperSpaceLinetype);
-        EXPECT_EQ(call.drawOrderMode, c.drawOrderMode);
-        EXPECT_FALSE(call.unsorted) << "paper space is drawn in draw order";
-        EXPECT_EQ(call.forcedColor, c.blackWhite);
+        ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
+        const KyProbeEntity::Seen& seen = KyProbeEntity::s_seen[0];
+        EXPECT_EQ(seen.id, probe);
+        EXPECT_EQ(seen.paperSpaceLinetype, c.paperSpaceLinetype);
+        EXPECT_EQ(seen.drawOrderMode, c.drawOrderMode);
+        // Paper space is drawn in draw order: mode 1 hands the first entity 1.
+        EXPECT_EQ(seen.drawOrder, c.drawOrderMode == 1 ? 1.0 : 0.0);
+        EXPECT_EQ(seen.forcedColor, c.blackWhite);
         EXPECT_EQ(viewArx().RegenInstanceCalls().back(), std::make_pair(paperSpace, false));
     }
 }
 
 TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
 {
-    const KcGeMatrix3d mapping = view.GetMatDToL();
+    const KcGeMatrix3d mapping = layoutView->GetMatDToL();
     KcDbObjectId layer;
     {
         KcDbSymbolTablePointer<KcDbLayerTable> layers(&database(), KcDb::kForRead);
         ASSERT_EQ(layers.m_pObject->getAt("0", layer), Kcad::eOk);
     }
+    addProbe(database().modelSpace());
     Ky::Regen(nullptr, -1.0, layer, true);
-    // A layout without a display handle cannot be drawn either.
-    KcDbLayoutImp::GetViewprotComponent(modelLayout)->SetDisplayHandle(nullptr);
-    Ky::BulidSpaceData(modelLayout, -1.0, true, -1.0, nullptr, 1, nullptr, false);
-    EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty());
+    EXPECT_TRUE(KyProbeEntity::s_seen.empty());
     EXPECT_EQ(viewArx().ClearOpenGLCount(), 0);
     EXPECT_TRUE(viewArx().RegenInstanceCalls().empty());
-    EXPECT_EQ(view.GetMatDToL(), mapping);
+    EXPECT_EQ(layoutView->GetMatDToL(), mapping);
 
     // Nor without a document.
     Ky::SetActiveDoc(nullptr);
@@ -199,11 +219,12 @@ TEST_F(Regen, ViewportFrozenLayersDrawPaperSpaceWithoutSharedInstances)
     const KcDbObjectId shared = addBlock("Shared");
     KcDbBlockTableRecord::cast(KyIdList::GetObjectPointer(shared))->setIsInstanceworldDraw(true);
     const KcDbObjectId layout = addPaperLayout(false);
-    KyBulidSpaceDataOpt::SetViewportFreezesLayers(paperSpace, true);
-    KyBulidSpaceDataOpt::SetViewportFreezesLayers(database().modelSpace(), true);
+    addViewportFreezing(paperSpace, "Hidden");
+    addViewportFreezing(database().modelSpace(), "Hidden");
+    addProbe(paperSpace);
+    addProbe(database().modelSpace());
     std::vector<bool> instancedWhileDrawing;
-    KyBulidSpaceDataOpt::SetDoObserver(
-        [&](const KyBulidSpaceDataOpt::stuDoCall&) { instancedWhileDrawing.push_back(instanced(shared)); });
+    KyProbeEntity::s_hook = [&] { instancedWhileDrawing.push_back(instanced(shared)); };
 
     Ky::Regen(nullptr, -1.0, layout, true);
     Ky::Regen(nullptr, -1.0, modelLayout, true);
@@ -232,32 +253,31 @@ TEST_F(Regen, InstanceGuardPutsBackExactlyTheFlagsItCleared)
 
 TEST_F(Regen, SearchSpaceRebuildCarriesOldLogicCoordinatesToTheNewOnes)
 {
-    // Far from where the view's logic mapping was made, 3 units per pixel.
+    const KcDbObjectId probe = addProbe(database().modelSpace());
+    Ky::Regen(nullptr, -1.0, KcDbObjectId::kNull, false);
+    ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
+    // Away from where the view's logic mapping was made, 3 units per pixel.
     bool regen = false;
-    view.ZoomW(KcGePoint3d(1e6 - 300, -2e6 - 150, 0), KcGePoint3d(1e6 + 300, -2e6 + 150, 0), regen);
-    const KcGeMatrix3d oldDrawingToLogic = view.GetMatDToL();
+    layoutView->ZoomW(KcGePoint3d(100 - 300, 50 - 150, 0), KcGePoint3d(100 + 300, 50 + 150, 0), regen);
+    const KcGeMatrix3d oldDrawingToLogic = layoutView->GetMatDToL();
 
     Ky::RegenSearchSapce(nullptr, -1.0);
 
     // The window's 600 units take a thirty-second of the grid.
-    expectLogicMapping(view, kLogicSide / (600.0 * 32.0), KcGePoint2d(1e6, -2e6));
-    ASSERT_EQ(KyBulidSpaceDataOpt::RebuildCalls().size(), 1u);
-    const KyBulidSpaceDataOpt::stuRebuildCall& call = KyBulidSpaceDataOpt::RebuildCalls()[0];
-    EXPECT_EQ(call.displayHandle, display.handle);
-    ASSERT_NE(view.GetMatDToL(), oldDrawingToLogic);
-    for (const KcGePoint3d& drawing : {KcGePoint3d(1e6, -2e6, 0), KcGePoint3d(1e6 + 250, -2e6 - 90, 0)}) {
-        KcGePoint3d oldLogic = drawing;
-        oldLogic.transformBy(oldDrawingToLogic);
-        KcGePoint3d newLogic = drawing;
-        newLogic.transformBy(view.GetMatDToL());
-        KcGePoint2d moved(oldLogic.x, oldLogic.y);
-        moved.transformBy(call.transform);
-        EXPECT_NEAR(moved.x, newLogic.x, 1e-3);
-        EXPECT_NEAR(moved.y, newLogic.y, 1e-3);
-    }
-    EXPECT_EQ(viewArx().ClearOpenGLCount(), 1);
-    ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 1u);
-    EXPECT_EQ(viewArx().RegenInstanceCalls()[0], std::make_pair(database().modelSpace(), false));
-    EXPECT_TRUE(KyBulidSpaceDataOpt::DoCalls().empty()) << "nothing is drawn again";
+    expectLogicMapping(*layoutView, kLogicSide / (600.0 * 32.0), KcGePoint2d(100, 50));
+    ASSERT_NE(layoutView->GetMatDToL(), oldDrawingToLogic);
+    // The probe's line from (0, 0) to (1, 1) is filed where the new mapping
+    // puts it, and nothing was drawn again.
+    const std::vector<SpaceData::stuGraphUnit*> units = storedUnits(handle);
+    ASSERT_EQ(units.size(), 1u);
+    const SpaceData::stuGraphUnit* line = units[0];
+    EXPECT_EQ(line->llEntityId, probe.asOldId());
+    const KcGePoint2d corner = layoutView->DToL(KcGePoint2d(0, 0));
+    EXPECT_NEAR(line->dX, corner.x, 1.0);
+    EXPECT_NEAR(line->dY, corner.y, 1.0);
+    EXPECT_EQ(KyProbeEntity::s_seen.size(), 1u) << "nothing is drawn again";
+    EXPECT_EQ(viewArx().ClearOpenGLCount(), 2);
+    ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 2u);
+    EXPECT_EQ(viewArx().RegenInstanceCalls()[1], std::make_pair(database().modelSpace(), false));
 }
 } // namespace

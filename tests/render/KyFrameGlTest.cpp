@@ -18,6 +18,7 @@
 #include "KyDisplay.h"
 #include "KyDrawEventManager.h"
 #include "KyFrameTestUnits.h"
+#include "KyFrameTestView.h"
 #include "KyGlTestSupport.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
@@ -143,34 +144,21 @@ private:
     std::unique_ptr<KyDrawEvent> m_after;
 };
 
-class FrameGl : public ::testing::Test
+class FrameGl : public KyFrameTestView<InstanceView>
 {
 protected:
     void SetUp() override
     {
-        KY_REQUIRE_DISPLAY();
-        ASSERT_TRUE(harness.ready());
-        ASSERT_TRUE(harness.createView(view, kWidth, kHeight));
-        handle = KyDisplay::InitDisplay(view);
-        ASSERT_NE(handle, nullptr);
-        document.DispalyTable()->SetCurDisplayData(handle);
-        auto* record = static_cast<KyDisplay::stuDisplayHandle*>(handle);
-        store = record->pSpaceData;
-        viewData = record->pViewData;
-        viewData->SetViewColor(KyPixel(0, 0, 0, 255));
-        manager = view->GetOpenGLRenderingManage();
+        KyFrameTestView::SetUp();
+        if (notReady())
+            return;
         view->getBackGroundManage()->RegisterReactor(&drawer);
-        projection = pixelProjection(kWidth, kHeight);
     }
     void TearDown() override
     {
-        if (!handle)
-            return;
-        view->getBackGroundManage()->RemoveReactor(&drawer);
-        KyGLTmpSetCurrentContext current(view->getGLWindows());
-        manager->clearDrawData();
-        document.DispalyTable()->SetCurDisplayData(nullptr);
-        KyDisplay::Release(handle);
+        if (handle)
+            view->getBackGroundManage()->RemoveReactor(&drawer);
+        KyFrameTestView::TearDown();
     }
 
     // The frame sequence of the display code: refresh the GPU data, mark the
@@ -188,7 +176,6 @@ protected:
         store->clearClipPointsTempDrawData();
         manager->setDrawData(units, nullptr, nullptr, smallSize, 0, kStrokeMin, kStrokeMax);
     }
-    KyOpenGLWindows* window() const { return view->getGLWindows(); }
     // A clip boundary in the store keeping the pixel rectangle [x1, x2] x
     // [y1, y2] (y up), with the two box corners a block clip ends with.
     KyClipPoints* clipRect(double x1, double y1, double x2, double y2)
@@ -205,16 +192,7 @@ protected:
 
     static constexpr int kStrokeMin = 10;
     static constexpr int kStrokeMax = 100;
-    KyGlViewHarness harness;
-    InstanceView* view = new InstanceView();
-    KyGlTestDocument document{view};
     CornerDrawer drawer;
-    void* handle = nullptr;
-    SpaceData* store = nullptr;
-    KyViewData* viewData = nullptr;
-    KyOpenGLRenderingManage* manager = nullptr;
-    ky_cocos2d::Mat4 modelView = ky_cocos2d::Mat4::IDENTITY;
-    ky_cocos2d::Mat4 projection;
 };
 
 const Rgba kBlackBackground{0, 0, 0, 26};

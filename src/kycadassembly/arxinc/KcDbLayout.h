@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "KcDbObject.h"
+#include "KcDbPlotSettings.h"
 #include "KcDbObjectImp.h"
 #include "KcDbObjectPointer.h"
 #include "KyExport.h"
@@ -12,11 +13,10 @@ class KcDbLayoutImp;
 class KyLayoutViewportComponent;
 
 // A layout of the layout dictionary: its name, the block table record it
-// shows and its paper-space linetype scaling flag (PSLTSCALE, kept in memory
-// only until the layout's own fields are filed). Plot settings and the
-// viewport display component come with the layout subsystem.
+// shows, its plot settings and its paper-space linetype scaling flag
+// (PSLTSCALE, kept in memory only until the layout's own fields are filed).
 // thread: its database's.
-class KYCAD_API KcDbLayout : public KcDbObject
+class KYCAD_API KcDbLayout : public KcDbPlotSettings
 {
     KCRX_DECLARE_MEMBERS(KcDbLayout);
 
@@ -52,8 +52,9 @@ private:
 
 // The implementation of a layout: it owns, in memory only, the layout's
 // viewport display component. The least a drawing database needs: the
-// component is made without view record, backgrounds or display handle.
-// Not copied: the component has one owner.
+// default component is one viewport over the database's "*Active" view
+// record, without background entities. Not copied: the component has one
+// owner.
 class KYCAD_API KcDbLayoutImp : public KcDbObjectImp
 {
 public:
@@ -62,8 +63,10 @@ public:
     KcDbLayoutImp(const KcDbLayoutImp&) = delete;
     KcDbLayoutImp& operator=(const KcDbLayoutImp&) = delete;
 
-    // Replaces the component by a new default one. lifetime: until the
-    // next call or the end of the layout.
+    // Replaces the component by a new viewport over the "*Active" view
+    // record, links the record to it when the record shows no viewport yet
+    // and makes its display handle. lifetime: until the next call or the end
+    // of the layout.
     KyLayoutViewportComponent* CreateDefOneViewport();
     // The component, made on the first request.
     KyLayoutViewportComponent* GetViewprotComponent();
@@ -71,16 +74,24 @@ public:
     // null for a null id or a non-layout.
     static KyLayoutViewportComponent* GetViewprotComponent(const KcDbObjectId& layoutId);
     bool IsModelSpace() const;
+    KcDbObjectId getBlockTableRecordId() const;
+    // The layout object's id.
+    KcDbObjectId GeLayoutId() const;
+    // The layout object, whose plot settings the viewport reads.
+    KcDbPlotSettings* GetOwner() const;
 
     // The active viewport of the layout's viewport display component; the
     // null id for a non-layout.
     static KcDbObjectId GetActiveViewportId(const KcDbObjectId& layoutId);
-    // Gives the layout's component an active viewport as its view record
-    // will; read directly, the layout need not be open. False for a
-    // non-layout.
+    // Replaces the layout's component by a viewport over the view record
+    // `viewportId` and makes its display handle; read directly, the layout
+    // need not be open. False for a non-layout.
     static bool SetActiveViewportId(const KcDbObjectId& layoutId, const KcDbObjectId& viewportId);
 
 private:
+    // The component becomes one viewport over the view record.
+    KyLayoutViewportComponent* replaceViewport(const KcDbObjectId& viewRecordId);
+
     std::unique_ptr<KyLayoutViewportComponent> m_component;
 };
 

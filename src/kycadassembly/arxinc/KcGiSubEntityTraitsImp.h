@@ -191,6 +191,9 @@ public:
     // Set by the creator of a pass: colour setters take the forced colour.
     bool m_bForceColor = false;
     KcCmColor m_forceColor;
+    // The paper-space linetype setting of a regeneration: -1.0 none, else the
+    // layout's PSLTSCALE flag as 0.0 or 1.0.
+    double m_dPaperSpaceLinetype = -1.0;
     // Largest draw order assigned in the pass, and inside the current block
     // (set by the block reference's drawing); -999999999 means none.
     double m_dMaxDrawOrder = kNoDrawOrder;

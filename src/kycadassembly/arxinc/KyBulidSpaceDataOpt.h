@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "KcArray.h"
 #include "KcDbObjectId.h"
 #include "KcGeMatrix2d.h"
@@ -10,63 +7,59 @@
 #include "KyExport.h"
 
 class CDisplayParam;
+class EntityWorldDrawOption;
+class KcDbBlockTableRecord;
+class KcDbEntity;
 class KyDrawTextureManager;
 
-// Regeneration of one block table record into the graphic-unit store of a
-// display handle. The least the free regeneration functions need: there is
-// no graphic-unit store yet, so nothing is drawn and nothing is rebuilt; each
-// operation records what it receives, and whether a record's viewports
-// freeze layers is what a test said of it (no viewport entity exists yet).
-// thread: the OpenGL thread.
+// Regeneration of one block table record (model space, a paper-space layout
+// or a block seen from a space) into the graphic-unit store of a display
+// handle: the store is emptied, every entity that must show draws itself, in
+// block order or in draw order, and then the background entities of the
+// layout draw. Static operations only. The display handle is never freed
+// here; each filing takes the handle's lock itself, so no lock is held here.
+// thread: the drawing thread; nobody may change the database meanwhile
+// (entities and layers are read without opening them).
 class KYCAD_API KyBulidSpaceDataOpt
 {
 public:
-    // Draws the record `blockId` seen from `ownerSpaceId`, then the
-    // `backgrounds` entities (may be null). True.
+    // Draws the record `blockId` seen from `ownerSpaceId` (the record itself
+    // when equal), in block order when `unsorted`, else in draw order (mode
+    // `drawOrderMode`, 1 hands each entity its place in the walk), then the
+    // `backgrounds` entities (may be null). `reserved` is not read.
+    // `paperSpaceLinetype` is kept with the traits (-1.0 none). False when
+    // the record does not open as a block table record (the store is left as
+    // it was) or its entities cannot be walked (the store is left empty).
     static bool Do(void* displayHandle, const KcDbObjectId& blockId, const KcDbObjectId& ownerSpaceId,
                    bool linkUnitsToEntities, const CDisplayParam* parent, bool reserved, double paperSpaceLinetype,
                    KyDrawTextureManager* textures, int drawOrderMode, KcArray<KcDbObjectId>* backgrounds,
                    KcGiColorCallback colorCallback, bool unsorted, bool forcedColor);
-    // Rebuilds the store's spatial grid under `transform` (old logic to new
-    // logic) without drawing again. True.
+    // Empties the store and draws only `entityIds`, in their order, those on
+    // frozen layers left out (and attribute definitions when the record is
+    // seen from another space). The array's storage is freed before the call
+    // returns, on every path. False when the record does not open.
+    static bool DoEntitys(void* displayHandle, KcArray<KcDbObjectId> entityIds, const KcDbObjectId& blockId,
+                          const KcDbObjectId& ownerSpaceId, bool linkUnitsToEntities, double linetypeScale,
+                          double viewportLinetypeScale);
+    // Files every unit of the store again under `transform` (old logic
+    // coordinates to new ones) without drawing anything. True.
     static bool DoRebuildSearchSpace(void* displayHandle, const KcGeMatrix2d& transform);
-    // Whether a viewport of the record freezes layers.
+    // True when a viewport entity of the record names a frozen layer in its
+    // "ACAD" extended data (a non-empty 1003 entry); false when the record
+    // does not open.
     static bool IsViewportHaveFreezeLaye(const KcDbObjectId& blockId);
 
-    // What one Do call received.
-    struct stuDoCall
-    {
-        void* displayHandle;
-        KcDbObjectId blockId;
-        KcDbObjectId ownerSpaceId;
-        bool linkUnitsToEntities;
-        const CDisplayParam* parent;
-        bool reserved;
-        double paperSpaceLinetype;
-        KyDrawTextureManager* textures;
-        int drawOrderMode;
-        bool hasBackgrounds;
-        std::vector<KcDbObjectId> backgrounds;
-        KcGiColorCallback colorCallback;
-        bool unsorted;
-        bool forcedColor;
-    };
-    // What one DoRebuildSearchSpace call received.
-    struct stuRebuildCall
-    {
-        void* displayHandle;
-        KcGeMatrix2d transform;
-    };
-    typedef std::function<void(const stuDoCall&)> DoObserver;
+protected:
+    // The draw-order walk of Do, with Do's arguments less `unsorted`.
+    static bool SortDo(void* displayHandle, const KcDbObjectId& blockId, const KcDbObjectId& ownerSpaceId,
+                       bool linkUnitsToEntities, const CDisplayParam* parent, bool reserved,
+                       double paperSpaceLinetype, KyDrawTextureManager* textures, int drawOrderMode,
+                       KcArray<KcDbObjectId>* backgrounds, KcGiColorCallback colorCallback, bool forcedColor);
 
-    // The calls so far, oldest first.
-    static const std::vector<stuDoCall>& DoCalls();
-    static const std::vector<stuRebuildCall>& RebuildCalls();
-    // Forgets the calls and what was said of the records.
-    static void ClearCalls();
-    // Called with each Do call as it is recorded (empty: none); returns the
-    // observer it replaces.
-    static DoObserver SetDoObserver(DoObserver observer);
-    // Says whether a viewport of the record freezes layers.
-    static void SetViewportFreezesLayers(const KcDbObjectId& blockId, bool freezes);
+private:
+    // Both walks: Do's arguments less `unsorted`.
+    static bool walk(void* displayHandle, const KcDbObjectId& blockId, const KcDbObjectId& ownerSpaceId,
+                     bool linkUnitsToEntities, const CDisplayParam* parent, double paperSpaceLinetype,
+                     KyDrawTextureManager* textures, int drawOrderMode, KcArray<KcDbObjectId>* backgrounds,
+                     KcGiColorCallback colorCallback, bool forcedColor, bool sorted);
 };

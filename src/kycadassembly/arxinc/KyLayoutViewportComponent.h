@@ -3,36 +3,30 @@
 #include "KcDbObjectId.h"
 #include "KyExport.h"
 
-// The viewport display component of a layout: what shows the layout in a
-// window. The least a drawing database and the free regeneration functions
-// need: no display handle is made (the display has none to give yet), so the
-// handle is the one a test sets; the active view record and the drawing
-// background are the ids set here. thread: the host's.
+// What shows a layout in a window: one viewport (KyLayoutViewport) or a
+// group of them (KyLayoutViewportComposite). A component ties the layout to
+// its display handle, to the view record that holds its zoom window and to
+// its two background entities. thread: the host's.
 class KYCAD_API KyLayoutViewportComponent
 {
 public:
     KyLayoutViewportComponent() = default;
-    virtual ~KyLayoutViewportComponent();
+    virtual ~KyLayoutViewportComponent() = default;
     KyLayoutViewportComponent(const KyLayoutViewportComponent&) = delete;
     KyLayoutViewportComponent& operator=(const KyLayoutViewportComponent&) = delete;
 
-    // Makes nothing: there is no display to make a handle in.
-    virtual void CreateDisplayHandle();
-    // The display handle the layout is drawn into; null until set.
-    // lifetime: not owned here.
-    virtual void* DisplayHandle();
-    // The view record that holds the layout's zoom window; null until set.
-    virtual KcDbObjectId ActiveViewRecordId();
+    // Makes the display handle and zooms the view record onto the layout.
+    virtual void CreateDisplayHandle() = 0;
+    // The display handle the layout is drawn into, or null.
+    virtual void* DisplayHandle() = 0;
+    // The view record that holds the layout's zoom window.
+    virtual KcDbObjectId ActiveViewRecordId() = 0;
+    // The layout's paper sheet entity.
+    virtual KcDbObjectId LayoutBackgroundId() = 0;
     // The layout's drawing-background entity, drawn after the layout's own
-    // entities at each regeneration; null until set.
-    virtual KcDbObjectId DwgBackgroundId();
-
-    void SetActiveViewRecordId(const KcDbObjectId& id) { m_activeViewRecordId = id; }
-    void SetDwgBackgroundId(const KcDbObjectId& id) { m_dwgBackgroundId = id; }
-    void SetDisplayHandle(void* handle) { m_displayHandle = handle; }
-
-private:
-    KcDbObjectId m_activeViewRecordId;
-    KcDbObjectId m_dwgBackgroundId;
-    void* m_displayHandle = nullptr;
+    // entities at each regeneration.
+    virtual KcDbObjectId DwgBackgroundId() = 0;
+    // The block table record the layout shows.
+    virtual KcDbObjectId getBlockTableRecordId() = 0;
+    virtual KcDbObjectId GeLayoutId() = 0;
 };

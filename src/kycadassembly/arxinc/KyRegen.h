@@ -25,9 +25,11 @@ KYCAD_API void Regen(KcApDocument* doc, double value, const KcDbObjectId& layout
 KYCAD_API void RegenSearchSapce(KcApDocument* doc, double value);
 // Draws the block record of the layout into the layout's display handle
 // with the paper-space linetype setting (-1 for model space, else 0 or 1),
-// the draw-order mode and the forced-colour switch; with `recomputeView` the
-// view data is re-based with `value` first. Nothing when the layout does not
-// open, has no block record or has no display handle.
+// the draw-order mode and the forced-colour switch, then its drawing
+// background; the temporary overlays of the drawing's view drop their GL
+// data; with `recomputeView` the view data is re-based with `value` first.
+// Nothing when the layout does not open, has no block record or has no
+// display handle.
 KYCAD_API void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeView,
                               double paperSpaceLinetype, KyDrawTextureManager* textures, int drawOrderMode,
                               KcGiColorCallback colorCallback, bool forcedColor);

@@ -4,7 +4,10 @@
 #include "KcDbDwgFiler.h"
 #include "KcRxClass.h"
 #include "KyIdList.h"
-#include "KyLayoutViewportComponent.h"
+#include "KcDbViewportTable.h"
+#include "KyLayoutViewport.h"
+#include "KcDbAbstractViewTableRecord.h"
+#include "KcDbAbstractViewTableRecordImp.h"
 
 namespace
 {
@@ -19,7 +22,7 @@ KCRX_DEFINE_MEMBERS(KcDbLayout, "KcDbPlotSettings", &newLayout, true)
 template class KcDbObjectPointerBase<KcDbLayout>;
 template class KcDbObjectPointer<KcDbLayout>;
 
-KcDbLayout::KcDbLayout() : KcDbObject(new KcDbLayoutImp(this)) {}
+KcDbLayout::KcDbLayout() : KcDbPlotSettings(new KcDbLayoutImp(this)) {}
 
 KcDbLayout::~KcDbLayout() = default;
 
@@ -112,11 +115,36 @@ KcDbLayoutImp::KcDbLayoutImp(KcDbLayout* layout) : KcDbObjectImp(layout) {}
 
 KcDbLayoutImp::~KcDbLayoutImp() = default;
 
+namespace
+{
+// The "*Active" view record of the database, or the null id.
+KcDbObjectId activeViewRecordOf(KcDbDatabase* database)
+{
+    KcDbObjectId id;
+    if (!database)
+        return id;
+    KcDbSymbolTablePointer<KcDbViewportTable> table(database, KcDb::kForRead);
+    if (table.m_openStatus == Kcad::eOk)
+        table.m_pObject->getAt("*Active", id);
+    return id;
+}
+} // namespace
+
+KyLayoutViewportComponent* KcDbLayoutImp::replaceViewport(const KcDbObjectId& viewRecordId)
+{
+    m_component.reset();
+    auto* viewport = new KyLayoutViewport(this, viewRecordId, nullptr, KcDbObjectId::kNull, KcDbObjectId::kNull);
+    m_component.reset(viewport);
+    auto* record = KcDbAbstractViewTableRecord::cast(KyIdList::GetObjectPointer(viewRecordId));
+    if (record && !record->getAbstractViewTableRecordImp()->layoutViewport())
+        record->getAbstractViewTableRecordImp()->SetLayoutViewport(viewport);
+    viewport->CreateDisplayHandle();
+    return viewport;
+}
+
 KyLayoutViewportComponent* KcDbLayoutImp::CreateDefOneViewport()
 {
-    m_component.reset(new KyLayoutViewportComponent());
-    m_component->CreateDisplayHandle();
-    return m_component.get();
+    return replaceViewport(activeViewRecordOf(database()));
 }
 
 KyLayoutViewportComponent* KcDbLayoutImp::GetViewprotComponent()
@@ -141,6 +169,22 @@ bool KcDbLayoutImp::IsModelSpace() const
     return layout && layout->IsModelSpace();
 }
 
+KcDbObjectId KcDbLayoutImp::getBlockTableRecordId() const
+{
+    const KcDbLayout* layout = KcDbLayout::cast(publicObject());
+    return layout ? layout->getBlockTableRecordId() : KcDbObjectId::kNull;
+}
+
+KcDbObjectId KcDbLayoutImp::GeLayoutId() const
+{
+    return objectId();
+}
+
+KcDbPlotSettings* KcDbLayoutImp::GetOwner() const
+{
+    return KcDbLayout::cast(publicObject());
+}
+
 KcDbObjectId KcDbLayoutImp::GetActiveViewportId(const KcDbObjectId& layoutId)
 {
     KyLayoutViewportComponent* component = GetViewprotComponent(layoutId);
@@ -149,9 +193,9 @@ KcDbObjectId KcDbLayoutImp::GetActiveViewportId(const KcDbObjectId& layoutId)
 
 bool KcDbLayoutImp::SetActiveViewportId(const KcDbObjectId& layoutId, const KcDbObjectId& viewportId)
 {
-    KyLayoutViewportComponent* component = GetViewprotComponent(layoutId);
-    if (!component)
+    KcDbLayout* layout = layoutOf(layoutId);
+    if (!layout)
         return false;
-    component->SetActiveViewRecordId(viewportId);
+    layout->getLayoutImp()->replaceViewport(viewportId);
     return true;
 }

@@ -52,6 +52,10 @@
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayout.h"
 #include "KcDbSpatialFilter.h"
+#include "KcDbViewport.h"
+#include "KcDbLayoutBackground.h"
+#include "KcDbDwgBackground.h"
+#include "KcDbPlotSettings.h"
 #include "KcDbSysVarUndoObject.h"
 #include "KcRxClass.h"
 #include "KcRxDictionary.h"
@@ -150,8 +154,8 @@ const ClassRow kEngineClasses[] = {
     {59, "KcDbRadialDimensionLarge", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
     {60, "KcDbArcDimension", "KcDbDimension", "DIMENSION", "圆弧标注", nullptr, true, kNothing},
     {61, "KcDbPoint", "KcDbEntity", "POINT", "点", &KcDbPoint::rxInit, true, kNothing},
-    {62, "KcDbViewport", "KcDbEntity", "VIEWPORT", "视口", nullptr, true, kNothing},
-    {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, nullptr, true, kNothing},
+    {62, "KcDbViewport", "KcDbEntity", "VIEWPORT", "视口", &KcDbViewport::rxInit, true, kNothing},
+    {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, &KcDbLayoutBackground::rxInit, true, kNothing},
     {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, &KcDbMline::rxInit, true, kNothing},
     {69, "KcRxDictionary", "KcRxObject", nullptr, nullptr, &KcRxDictionary::rxInit, true, kNothing},
     {75, "KcApDocument", "KcRxObject", nullptr, nullptr, &KcApDocument::rxInit, true, kNothing},
@@ -165,7 +169,7 @@ const ClassRow kEngineClasses[] = {
     {83, "KcGiWorldDrawImp", "KcGiWorldDraw", nullptr, nullptr, &KcGiWorldDrawImp::rxInit, true, kNothing},
     {84, "KcGiSubEntityTraits", "KcRxObject", nullptr, nullptr, &KcGiSubEntityTraits::rxInit, true, kNothing},
     {85, "KcGiTextStyle", "KcRxObject", nullptr, nullptr, &KcGiTextStyle::rxInit, true, kNothing},
-    {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, &KcDbPlotSettings::rxInit, true, kNothing},
     {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, &KcDbLayout::rxInit, true, kNothing},
     {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},
     {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
@@ -174,7 +178,7 @@ const ClassRow kEngineClasses[] = {
     {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, nullptr, true, kNothing},
     {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, &KcDbSpatialFilter::rxInit, true, kUpgrade},
-    {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, nullptr, true, kNothing},
+    {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, &KcDbDwgBackground::rxInit, true, kNothing},
     // Registered as extension code registers its classes: no system class, no short id.
     {-2, "KcDbCustomEntity", "KcDbEntity", "CUSTOMENTITY", nullptr, nullptr, true, kExtensionClass},
     {104, "KcDbRay", "KcDbCurve", "RAY", "射线", &KcDbRay::rxInit, true, kNothing},

@@ -8,6 +8,10 @@
 #include "KcDbObjectPointer.h"
 #include "KcGeMatrix3d.h"
 #include "KyBulidSpaceDataOpt.h"
+#include "KyIdList.h"
+#include "KyTempDrawManage.h"
+#include "KyViewBase.h"
+#include "KcApDocument.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyTempDisableInstanceWorldDraw.h"
 #include "KyViewArx.h"
@@ -44,6 +48,17 @@ std::unique_ptr<KyTempDisableInstanceWorldDraw> instancesOffFor(const LayoutSpac
     if (space.modelSpace || !KyBulidSpaceDataOpt::IsViewportHaveFreezeLaye(space.blockId))
         return nullptr;
     return std::unique_ptr<KyTempDisableInstanceWorldDraw>(new KyTempDisableInstanceWorldDraw(&doc.DataBase()));
+}
+
+// The temporary drawing manager of the view that shows the layout's
+// drawing, or null.
+KyTempDrawManage* overlaysOf(const KcDbObjectId& layoutId)
+{
+    const KcDbObject* layout = KyIdList::GetObjectPointer(layoutId);
+    KcDbDatabase* database = layout ? layout->database() : nullptr;
+    KcApDocument* document = database ? database->GetDocument() : nullptr;
+    KyDocBase* doc = document ? document->GetDocBase() : nullptr;
+    return doc && doc->GetView() ? doc->GetView()->getTempDrawManager() : nullptr;
 }
 
 // The draw-order mode of the document: map backgrounds need mode 2.
@@ -107,6 +122,9 @@ void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeVi
     if (!displayHandle || !readLayout(layoutId, space) || space.blockId.isNull())
         return;
     Ky3d::KyTempSet3dVariablerStatus twoDimensional(space.blockId);
+    // Overlays build their GL data again for the view's new mapping.
+    if (KyTempDrawManage* overlays = overlaysOf(layoutId))
+        overlays->regen();
     // A display handle leads to no view yet, so there is no view whose
     // settings, display and active layout viewport would follow.
     if (KyViewData* viewData = KyLayoutViewport::ViewDataOf(displayHandle); viewData && recomputeView)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KcDbEntity.h"
+#include "KcDbObjectPointer.h"
+#include "KcGePoint3d.h"
+#include "KyExport.h"
+
+// The paper sheet of a layout: the sheet's lower-left corner, its width and
+// height and the four margins of its printable area, in drawing units. The
+// least the layout viewport needs: the sheet is kept and measured, not drawn
+// or filed yet. thread: its database's.
+class KYCAD_API KcDbLayoutBackground : public KcDbEntity
+{
+    KCRX_DECLARE_MEMBERS(KcDbLayoutBackground);
+
+public:
+    KcDbLayoutBackground();
+    ~KcDbLayoutBackground() override;
+
+    // Asserts write access and stores the sheet.
+    void setPaper(const KcGePoint3d& origin, double width, double height, double left, double right, double top,
+                  double bottom);
+    // Scales the sheet so that its printable area fits the box (min x, min
+    // y)-(max x, max y) and centres the sheet on the box; nothing when both
+    // spans are near zero. Asserts write access.
+    void fitPaperToExtents(double minX, double minY, double maxX, double maxY);
+    // The sheet widened by a tenth of its width and height on every side, at
+    // z 0. 0.
+    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
+
+    const KcGePoint3d& origin() const { return m_origin; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    double left() const { return m_left; }
+    double right() const { return m_right; }
+    double top() const { return m_top; }
+    double bottom() const { return m_bottom; }
+
+private:
+    KcGePoint3d m_origin;
+    double m_width = 0.0;
+    double m_height = 0.0;
+    double m_left = 0.0;
+    double m_right = 0.0;
+    double m_top = 0.0;
+    double m_bottom = 0.0;
+};
+
+extern template class KcDbObjectPointerBase<KcDbLayoutBackground>;
+extern template class KcDbObjectPointer<KcDbLayoutBackground>;

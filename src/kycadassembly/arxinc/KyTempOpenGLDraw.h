@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "KcGePoint3d.h"
+#include "KyCocosColor.h"
+#include "KyExport.h"
+#include "KyTempDraw.h"
+
+// An overlay of coloured lines and triangles given in drawing coordinates,
+// drawn with the plain one-colour program. Its GL data are built lazily, at
+// the first draw after a change or a regeneration, with the view's current
+// re-basing, so the overlay stays where it belongs in the drawing. At most
+// 65,535 line points and 65,535 triangle points (16-bit indices).
+// thread: the OpenGL thread, with the view's context current wherever GL
+// data are made or deleted.
+class KYCAD_API KyTempOpenGLDraw : public KyTempDraw
+{
+public:
+    KyTempOpenGLDraw();
+    // Deletes the GL data.
+    ~KyTempOpenGLDraw() override;
+
+    // A connected polyline through the points; nothing for fewer than 2.
+    void addLines(const std::vector<KcGePoint3d>& points);
+    // Every three points of all calls form a triangle; nothing for fewer
+    // than 3.
+    void addTriangles(const std::vector<KcGePoint3d>& points);
+    // Deletes the GL data and every point.
+    void clear();
+    // Red, green, blue and alpha on a 0 to 255 scale; alpha 0 counts as 255
+    // (opaque).
+    void setColor(ky_cocos2d::Color4F color);
+    const ky_cocos2d::Color4F& color() const { return m_color; }
+    // Deletes the GL data; the points stay.
+    void regen() override;
+    void draw(KyDrawEventData* data) override;
+
+protected:
+    // Builds the GL data for the view of `displayHandle` when a change asks
+    // for it.
+    void initOpenGLDrawData(void* displayHandle);
+    void clearOpenGL();
+
+private:
+    // One vertex array over a vertex buffer and a 16-bit index buffer.
+    struct GlSet
+    {
+        uint32_t vertexBuffer = 0;
+        uint32_t indexBuffer = 0;
+        uint32_t vertexArray = 0;
+        uint16_t indexCount = 0;
+    };
+    static void build(GlSet& set, const std::vector<float>& vertices, const std::vector<uint16_t>& indices);
+    static void release(GlSet& set);
+    static void drawSet(const GlSet& set, uint32_t mode);
+
+    ky_cocos2d::Color4F m_color{255.0f, 255.0f, 255.0f, 255.0f};
+    std::vector<KcGePoint3d> m_linePoints;
+    std::vector<int32_t> m_lineIndices;
+    std::vector<KcGePoint3d> m_trianglePoints;
+    bool m_dirty = false;
+    GlSet m_lines;
+    GlSet m_triangles;
+};
