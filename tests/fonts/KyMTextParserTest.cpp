@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbMText.h"
+#include "KyTestSupport.h"
 #include "fonts/KyMTextParser.h"
 
 using namespace KyNewText;
@@ -196,14 +196,12 @@ TEST(MTextParser, ReadsNumbersInTheCLocale)
         EXPECT_EQ(readMTextNumber(c.text, c.count, value), c.length);
         EXPECT_DOUBLE_EQ(value, c.value);
     }
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+    DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no decimal-comma locale is installed";
     double value = 0.0;
     const int length = readMTextNumber(u"2.5", 3, value);
-    MTextFormat start;
-    const Parsed parsed = parse(u"\\H2.5;A", start);
-    std::setlocale(LC_ALL, before.c_str());
+    const Parsed parsed = parse(u"\\H2.5;A");
     EXPECT_EQ(length, 3);
     EXPECT_EQ(value, 2.5);
     ASSERT_EQ(parsed.runs.size(), 1u);

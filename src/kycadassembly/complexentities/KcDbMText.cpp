@@ -1,10 +1,57 @@
 #include "KcDbMText.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "KcDbDatabase.h"
 #include "KcDbDwgFiler.h"
+#include "KcDbMTextImp.h"
 #include "KcRxClass.h"
+#include "KyNewText.h"
 
 namespace
 {
+// A zero-terminated copy of `length` characters, or null for none.
+char* copyOfText(const char* text, int32_t length)
+{
+    if (!text || length <= 0)
+        return nullptr;
+    char* copy = new char[size_t(length) + 1];
+    std::memcpy(copy, text, size_t(length));
+    copy[length] = '\0';
+    return copy;
+}
+
+// `fragment` with its own points and strings.
+KcDbMTextFragment ownedCopy(const KcDbMTextFragment& fragment)
+{
+    KcDbMTextFragment copy = fragment;
+    if (fragment.decorationPoints) {
+        copy.decorationPoints = new KcGePoint3d[4];
+        for (int k = 0; k < 4; ++k)
+            copy.decorationPoints[k] = fragment.decorationPoints[k];
+    }
+    copy.text = copyOfText(fragment.text, fragment.textLength);
+    copy.textLength = copy.text ? fragment.textLength : 0;
+    copy.fontFile = copyOfText(fragment.fontFile, fragment.fontFileLength);
+    copy.fontFileLength = copy.fontFile ? fragment.fontFileLength : 0;
+    copy.bigFontFile = copyOfText(fragment.bigFontFile, fragment.bigFontFileLength);
+    copy.bigFontFileLength = copy.bigFontFile ? fragment.bigFontFileLength : 0;
+    copy.typeface = copyOfText(fragment.typeface, fragment.typefaceLength);
+    copy.typefaceLength = copy.typeface ? fragment.typefaceLength : 0;
+    return copy;
+}
+
+void freeOwned(KcDbMTextFragment& fragment)
+{
+    delete[] fragment.decorationPoints;
+    delete[] fragment.text;
+    delete[] fragment.fontFile;
+    delete[] fragment.bigFontFile;
+    delete[] fragment.typeface;
+    fragment = KcDbMTextFragment();
+}
+
 KcRxObject* newMText()
 {
     return new KcDbMText();
@@ -23,9 +70,61 @@ KCRX_DEFINE_MEMBERS(KcDbMText, "KcDbEntity", &newMText, true)
 template class KcDbObjectPointerBase<KcDbMText>;
 template class KcDbObjectPointer<KcDbMText>;
 
-KcDbMText::KcDbMText() = default;
+KcDbMTextImp::KcDbMTextImp(KcDbMText* mtext) : KcDbEntityImpODDrawing(mtext) {}
+
+KcDbMTextImp::KcDbMTextImp(const KcDbMTextImp& other) : KcDbEntityImpODDrawing(other)
+{
+    for (const KcDbMTextFragment& fragment : other.m_fragments)
+        m_fragments.push_back(ownedCopy(fragment));
+}
+
+KcDbMTextImp& KcDbMTextImp::operator=(const KcDbMTextImp& other)
+{
+    if (this == &other)
+        return *this;
+    KcDbEntityImpODDrawing::operator=(other);
+    clearFragments();
+    for (const KcDbMTextFragment& fragment : other.m_fragments)
+        m_fragments.push_back(ownedCopy(fragment));
+    return *this;
+}
+
+KcDbMTextImp::~KcDbMTextImp()
+{
+    clearFragments();
+}
+
+void KcDbMTextImp::AddTextFragment(const KcDbMTextFragment& fragment)
+{
+    m_fragments.push_back(ownedCopy(fragment));
+}
+
+void KcDbMTextImp::clearFragments()
+{
+    for (KcDbMTextFragment& fragment : m_fragments)
+        freeOwned(fragment);
+    m_fragments.clear();
+}
+
+int KcDbMTextImp::RecomputeMText(KcDbMText* mtext, int codePage)
+{
+    constexpr int kCurrentDrawingCodePage = 46;
+    if (!mtext)
+        return -3;
+    mtext->getKcDbMTextImp()->clearFragments();
+    if (codePage == 0)
+        codePage = mtext->database() ? mtext->database()->getCodePage() : kCurrentDrawingCodePage;
+    return KyNewText::layoutMText(mtext, codePage);
+}
+
+KcDbMText::KcDbMText() : KcDbEntity(new KcDbMTextImp(this)) {}
 
 KcDbMText::~KcDbMText() = default;
+
+KcDbMTextImp* KcDbMText::getKcDbMTextImp() const
+{
+    return static_cast<KcDbMTextImp*>(getImpObject());
+}
 
 const char* KcDbMText::contents() const
 {
@@ -90,6 +189,12 @@ Kcad::ErrorStatus KcDbMText::setRotation(double rotation)
     assertWriteEnabled();
     m_rotation = float(rotation);
     return Kcad::eOk;
+}
+
+KcGeVector3d KcDbMText::direction() const
+{
+    assertReadEnabled();
+    return KcGeVector3d(std::cos(double(m_rotation)), std::sin(double(m_rotation)), 0.0);
 }
 
 KcGeVector3d KcDbMText::storedDirection() const
