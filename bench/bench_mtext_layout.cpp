@@ -6,8 +6,6 @@
 // lays the whole text out again.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,45 +14,13 @@
 #include "KcDbMTextImp.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
-#include "KernelData.h"
 #include "KyBenchEngine.h"
-#include "KyShxFilesManage.h"
-#include "KyTrueTypeFontManager.h"
+#include "KyBenchFonts.h"
 
 namespace
 {
 constexpr int kParagraphs = 1000;
 constexpr double kWidth = 40.0;
-
-// An engine folder holding the two fonts, with started font managers.
-class MTextFonts
-{
-public:
-    MTextFonts()
-    {
-        namespace fs = std::filesystem;
-        m_folder = fs::temp_directory_path() /
-                   ("ky_bench_mtext_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(m_folder / "fonts");
-        std::error_code ec;
-        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/kst32b.shx", m_folder / "fonts/kst32b.shx", ec);
-        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_folder / "fonts/DejaVuSans.ttf", ec);
-        Ky::SetDllPath((m_folder.string() + "/").c_str());
-        Ky::setDefaultTrueTypeFontFile("DejaVuSans.ttf");
-        KernelData::get().load();
-        KernelData::get().trueTypeFontManager->AddFontAliasName("DejaVu Sans", "DejaVuSans.ttf");
-        KernelData::get().shxFilesManager->LoadShxFile("kst32b", false, false, nullptr, nullptr);
-    }
-    ~MTextFonts()
-    {
-        KernelData::get().release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
 
 std::string mixedContents()
 {
@@ -73,7 +39,8 @@ std::string mixedContents()
 
 static void BM_MTextRecompute(benchmark::State& state)
 {
-    MTextFonts fonts;
+    BenchFontFolder fonts("ky_bench_mtext_", {sharedShxFont("kst32b.shx"), kDejaVuSansPath}, "DejaVuSans.ttf");
+    fonts.loadShx("kst32b");
     StartedEngine engine;
     auto database = std::make_unique<KcDbDatabase>();
     auto* style = new KcDbTextStyleTableRecord();
