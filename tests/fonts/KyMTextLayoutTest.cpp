@@ -16,6 +16,7 @@
 #include "KcDbTextStyleTableRecord.h"
 #include "KyDrawingContentFunctions.h"
 #include "KyNewText.h"
+#include "KyRecordingWorldDraw.h"
 #include "KyShxFontTestSupport.h"
 #include "KyTextMeasure.h"
 #include "KyTextTestSupport.h"
@@ -249,6 +250,20 @@ TEST_F(MTextLayout, StacksPlaceTheirBottoms)
     EXPECT_NEAR(empty[1].at.x, empty[0].at.x + 1.0, 1e-12);
 }
 
+TEST_F(MTextLayout, VerticalTextIsNotWrappedAndItsLinesGoRight)
+{
+    KcDbMText& mtext = text("ab cd\\Pef", 1.0);
+    mtext.setFlowDirection(KcDbMText::kTtoB);
+    const std::vector<Piece> pieces = layOut(mtext);
+    ASSERT_EQ(textsOf(pieces), (std::vector<std::string>{"ab cd", "ef"}));
+    // A column is as wide as its widest run ("ab ", 2.5); a fragment stands
+    // on the middle of its first run.
+    EXPECT_NEAR(pieces[0].at.x, 2.5 / 2.0, 1e-12);
+    EXPECT_NEAR(pieces[1].at.x, 2.5 + 1.0, 1e-12);
+    EXPECT_NEAR(pieces[0].at.y, 0.0, 1e-12);
+    EXPECT_NEAR(pieces[1].at.y, 0.0, 1e-12);
+}
+
 TEST_F(MTextLayout, RotationAndNormalPlaceTheFragmentsInTheWorld)
 {
     KcDbMText& mtext = text("aa \\c255;b");
@@ -384,4 +399,35 @@ TEST_F(MTextLayout, RealFontAndDrawingCodePage)
     EXPECT_EQ(textsOf(piecesOf(*sentence)),
               (std::vector<std::string>{"\xD6\xD0\xB0\xA1", "\xD6\xD0\xB0\xA1", "\xD6\xD0"}));
     sentence->close();
+}
+
+TEST_F(MTextLayout, DrawsItsFragmentsWithTheirLines)
+{
+    KcDbMText& mtext = text("aa{\\C1;bb}\\Lcc");
+    KyRecordingWorldDraw draw;
+    // The first draw lays the text out.
+    ASSERT_TRUE(mtext.worldDraw(&draw));
+    ASSERT_EQ(draw.names(), (std::vector<std::string>{"text", "text", "text", "line"}));
+    const struct
+    {
+        const char* text;
+        double x;
+    } texts[] = {{"aa", 0.0}, {"bb", 2.0}, {"cc", 4.0}};
+    for (size_t k = 0; k < 3; ++k) {
+        const KyRecordedPrimitive& primitive = draw.primitives()[k];
+        EXPECT_EQ(primitive.text, texts[k].text);
+        EXPECT_NEAR(primitive.args[0], texts[k].x, 1e-12);
+        EXPECT_NEAR(primitive.args[1], -1.0, 1e-12);
+        EXPECT_EQ(primitive.style.fileName, "box.shx");
+        EXPECT_EQ(primitive.style.textSize, 1.0);
+    }
+    EXPECT_TRUE(isPrimitive(draw.primitives()[3], "line", {4, -1.35, 0, 6, -1.35, 0}));
+    EXPECT_EQ(mtext.getKcDbMTextImp()->fragments().size(), 3u);
+    EXPECT_FALSE(mtext.worldDraw(nullptr));
+    // New contents are laid out at the next draw.
+    mtext.setContents("zz");
+    KyRecordingWorldDraw again;
+    ASSERT_TRUE(mtext.worldDraw(&again));
+    ASSERT_EQ(again.names(), std::vector<std::string>{"text"});
+    EXPECT_EQ(again.primitives()[0].text, "zz");
 }

@@ -136,6 +136,13 @@ public:
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
+    // Draws the kept fragments, each as a text primitive in its own fonts,
+    // size and colour, with its under- and overline; an MText with contents
+    // but no fragment is laid out first (the setters of this class, but for
+    // setDirection, and reading drop the fragments). False without a world
+    // draw.
+    bool worldDraw(KcGiWorldDraw* worldDraw) override;
+
     KcDbMTextImp* getKcDbMTextImp() const;
 
 private:

@@ -6,6 +6,10 @@
 #include "KcDbDatabase.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbMTextImp.h"
+#include "KcGiSubEntityTraits.h"
+#include "KcGiTextStyle.h"
+#include "KcGiWorldDraw.h"
+#include "KcGiWorldGeometry.h"
 #include "KcRxClass.h"
 #include "KyNewText.h"
 
@@ -50,6 +54,32 @@ void freeOwned(KcDbMTextFragment& fragment)
     delete[] fragment.bigFontFile;
     delete[] fragment.typeface;
     fragment = KcDbMTextFragment();
+}
+
+// One fragment through the geometry: its text, then its under- and overline.
+void drawFragment(KcGiWorldDraw& worldDraw, const KcDbMTextFragment& fragment, const KcGeVector3d& normal,
+                  double rotation)
+{
+    KcGiWorldGeometry& geometry = worldDraw.geometry();
+    KcGiSubEntityTraits& traits = worldDraw.subEntityTraits();
+    const KcCmColor entityColor = traits.trueColor();
+    traits.setTrueColor(fragment.color);
+    if (fragment.text && fragment.textLength > 0) {
+        KcGiTextStyle style(fragment.fontFile ? fragment.fontFile : "",
+                            fragment.bigFontFile ? fragment.bigFontFile : "", fragment.height, fragment.widthFactor,
+                            fragment.obliqueAngle, 1.0, false, false, false, false, false);
+        style.setFont(fragment.typeface, (fragment.flags & KcDbMTextFragment::kBold) != 0,
+                      (fragment.flags & KcDbMTextFragment::kItalic) != 0, 0, 0);
+        geometry.text(fragment.location, normal, rotation, fragment.text, fragment.textLength, false, style, 0, 0,
+                      geometry.getScaleValue() * fragment.height);
+    }
+    if (fragment.decorationPoints) {
+        if (fragment.flags & KcDbMTextFragment::kUnderline)
+            geometry.line(fragment.decorationPoints[0], fragment.decorationPoints[1]);
+        if (fragment.flags & KcDbMTextFragment::kOverline)
+            geometry.line(fragment.decorationPoints[2], fragment.decorationPoints[3]);
+    }
+    traits.setTrueColor(entityColor);
 }
 
 KcRxObject* newMText()
@@ -121,6 +151,21 @@ KcDbMText::KcDbMText() : KcDbEntity(new KcDbMTextImp(this)) {}
 
 KcDbMText::~KcDbMText() = default;
 
+bool KcDbMText::worldDraw(KcGiWorldDraw* worldDraw)
+{
+    assertReadEnabled();
+    if (!worldDraw)
+        return false;
+    KcDbMTextImp* imp = getKcDbMTextImp();
+    if (imp->fragments().empty() && !m_contents.isEmpty())
+        KcDbMTextImp::RecomputeMText(this, 0);
+    const KcGeVector3d axis = normal();
+    const double angle = rotation();
+    for (const KcDbMTextFragment& fragment : imp->fragments())
+        drawFragment(*worldDraw, fragment, axis, angle);
+    return true;
+}
+
 KcDbMTextImp* KcDbMText::getKcDbMTextImp() const
 {
     return static_cast<KcDbMTextImp*>(getImpObject());
@@ -135,6 +180,7 @@ const char* KcDbMText::contents() const
 int KcDbMText::setContents(const char* text)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_contents.assign(text);
     return 1;
 }
@@ -148,6 +194,7 @@ KcGePoint3d KcDbMText::location() const
 Kcad::ErrorStatus KcDbMText::setLocation(const KcGePoint3d& location)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_location = location;
     return Kcad::eOk;
 }
@@ -161,6 +208,7 @@ double KcDbMText::width() const
 Kcad::ErrorStatus KcDbMText::setWidth(double width)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_width = float(width);
     return Kcad::eOk;
 }
@@ -174,6 +222,7 @@ double KcDbMText::textHeight() const
 Kcad::ErrorStatus KcDbMText::setTextHeight(double height)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_textHeight = float(height);
     return Kcad::eOk;
 }
@@ -187,6 +236,7 @@ double KcDbMText::rotation() const
 Kcad::ErrorStatus KcDbMText::setRotation(double rotation)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_rotation = float(rotation);
     return Kcad::eOk;
 }
@@ -221,6 +271,7 @@ KcDbMText::AttachmentPoint KcDbMText::attachment() const
 Kcad::ErrorStatus KcDbMText::setAttachment(AttachmentPoint attachment)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_attachment = int8_t(attachment);
     return Kcad::eOk;
 }
@@ -234,6 +285,7 @@ KcDbMText::FlowDirection KcDbMText::flowDirection() const
 Kcad::ErrorStatus KcDbMText::setFlowDirection(FlowDirection direction)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_flowDirection = int8_t(direction);
     return Kcad::eOk;
 }
@@ -247,6 +299,7 @@ double KcDbMText::lineSpacingFactor() const
 Kcad::ErrorStatus KcDbMText::setLineSpacingFactor(double factor)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_lineSpacingFactor = float(factor);
     return Kcad::eOk;
 }
@@ -260,6 +313,7 @@ KcDb::LineSpacingStyle KcDbMText::lineSpacingStyle() const
 Kcad::ErrorStatus KcDbMText::setLineSpacingStyle(KcDb::LineSpacingStyle style)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_lineSpacingStyle = int8_t(style);
     return Kcad::eOk;
 }
@@ -290,6 +344,7 @@ Kcad::ErrorStatus KcDbMText::dwgInFields(KcDbDwgFiler* filer)
     if (status != Kcad::eOk)
         return status;
     KcGeVector3d direction;
+    getKcDbMTextImp()->clearFragments();
     filer->readPoint3d(&m_location);
     filer->readVector3d(&direction);
     m_direction[0] = float(direction.x);
