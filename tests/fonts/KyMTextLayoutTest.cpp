@@ -20,6 +20,7 @@
 #include "KyShxFontTestSupport.h"
 #include "KyTextMeasure.h"
 #include "KyTextTestSupport.h"
+#include "fonts/KyMTextLayout.h"
 
 namespace
 {
@@ -134,6 +135,28 @@ protected:
     std::vector<std::unique_ptr<KcDbMText>> texts;
 };
 } // namespace
+
+TEST(MTextTabs, NextStopAfterThePen)
+{
+    KyNewText::MTextParagraphFormat stops;
+    stops.tabStops[0] = 3.0;
+    stops.tabStops[1] = 1.0;
+    stops.tabCount = 2;
+    const KyNewText::MTextParagraphFormat plain;
+    const struct
+    {
+        const KyNewText::MTextParagraphFormat* format;
+        double x;
+        double stop;
+    } cases[] = {
+        // Stops in list order, then multiples of the default interval.
+        {&stops, 0.0, 3.0},  {&stops, 2.0, 3.0},   {&stops, 3.0, 4.0}, {&stops, 4.0, 8.0},
+        {&plain, 0.0, 4.0},  {&plain, 3.99995, 8.0}, {&plain, -0.00005, 4.0}, {&plain, -1.0, 0.0},
+        {&plain, 1e300, 1e300 + 4.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyNewText::nextMTextTab(*c.format, c.x), c.stop) << c.x;
+}
 
 TEST_F(MTextLayout, WithoutWidthEachParagraphIsOneLine)
 {
@@ -331,9 +354,13 @@ TEST_F(MTextLayout, NothingToShowGivesNoFragment)
 
 TEST_F(MTextLayout, RandomCodesLayOutWithinTheContents)
 {
-    const char* pieces[] = {"\\H", "\\W", "\\C", "\\c", "\\Q", "\\S", "\\p", "\\pxt", "\\pi", "\\F", "\\f", "\\A",
-                            "\\T", "\\P", "\\L", "\\l", "\\O", "\\~", "\\U+", "\\M+", "{", "}", "\\", ";", "/",
-                            "#", "^", "|", ",", "x", "1", "2.5", "-7", "\t", " ", "ab", "\xD6\xD0", "\xB0"};
+    // Numbers beyond a double, and far indents and heights, among the codes.
+    const std::string huge(400, '9');
+    const std::string far = "\\pi" + std::string(300, '9') + ";\\H" + std::string(300, '9') + ";";
+    const char* pieces[] = {"\\H", "\\W", "\\C", "\\c", "\\Q", "\\S", "\\p", "\\pxt", "\\pi", "\\F", "\\f",
+                            "\\A", "\\T", "\\P", "\\L", "\\l", "\\O", "\\~", "\\U+", "\\M+", "{", "}", "\\",
+                            ";", "/", "#", "^", "|", ",", "x", "1", "2.5", "-7", "\t", " ", "ab", "\xD6\xD0", "\xB0",
+                            huge.c_str(), far.c_str()};
     uint32_t seed = 57;
     const auto next = [&seed]() {
         seed = seed * 214013u + 2531011u;

@@ -196,10 +196,14 @@ TEST(MTextParser, ReadsNumbersInTheCLocale)
         EXPECT_EQ(readMTextNumber(c.text, c.count, value), c.length);
         EXPECT_DOUBLE_EQ(value, c.value);
     }
+    const std::u16string huge(400, u'9');
+    double value = -1.0;
+    EXPECT_EQ(readMTextNumber(huge.c_str(), int(huge.size()), value), 400);
+    EXPECT_EQ(value, 0.0);
     DecimalCommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no decimal-comma locale is installed";
-    double value = 0.0;
+    value = 0.0;
     const int length = readMTextNumber(u"2.5", 3, value);
     const Parsed parsed = parse(u"\\H2.5;A");
     EXPECT_EQ(length, 3);

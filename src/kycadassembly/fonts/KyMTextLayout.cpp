@@ -209,11 +209,10 @@ double nextMTextTab(const MTextParagraphFormat& format, double x)
     const double interval = format.defaultTab;
     if (x < -1e-4 || interval <= 0.0)
         return 0.0;
+    // One correction at most: far out, adding 1 to k may change nothing.
     double k = std::floor((x + 1e-4) / interval) + 1.0;
-    while (k * interval - 1e-4 <= x)
+    if (k * interval - 1e-4 <= x)
         k += 1.0;
-    while (k > 1.0 && (k - 1.0) * interval - 1e-4 > x)
-        k -= 1.0;
     return k * interval;
 }
 

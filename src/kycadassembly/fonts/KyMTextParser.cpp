@@ -462,6 +462,10 @@ int readMTextNumber(const char16_t* text, int count, double& value)
     for (; text && length < count && isNumberCharacter(text[length]); ++length)
         digits += char(text[length]);
     value = KyPlatform::ParseDoubleInCLocale(digits.c_str());
+    // A prefix too long for a double reads as no number, which every code
+    // ignores, rather than as an endless size.
+    if (!std::isfinite(value))
+        value = 0.0;
     return length;
 }
 

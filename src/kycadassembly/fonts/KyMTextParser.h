@@ -148,7 +148,8 @@ int parseMTextText(const std::u16string& contents, const MTextFormat& start, std
                    std::vector<MTextParagraphFormat>& formats, std::vector<MTextParagraphLine>& paragraphs);
 
 // The number at the start of the `count` characters of `text`: the longest
-// prefix of digits, "+", "-" and "." read in the C locale (0 for none).
+// prefix of digits, "+", "-" and "." read in the C locale (0 for none, and
+// for a prefix beyond the range of a double).
 // Returns the number of characters it occupies.
 int readMTextNumber(const char16_t* text, int count, double& value);
 
