@@ -458,3 +458,23 @@ TEST_F(MTextLayout, DrawsItsFragmentsWithTheirLines)
     ASSERT_EQ(again.names(), std::vector<std::string>{"text"});
     EXPECT_EQ(again.primitives()[0].text, "zz");
 }
+TEST_F(MTextLayout, TextOfAnotherNormalIsDrawnInItsPlane)
+{
+    // Seen from above, an MText whose normal points down runs along +X with
+    // its lines going up +Y.
+    KcDbMText& mtext = text("aa");
+    mtext.setNormal(KcGeVector3d(0, 0, -1));
+    KyRecordingWorldDraw draw;
+    ASSERT_TRUE(mtext.worldDraw(&draw));
+    const std::vector<Piece> pieces = piecesOf(mtext);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0].at.x, 0.0, 1e-12);
+    EXPECT_NEAR(pieces[0].at.y, 1.0, 1e-12);
+    ASSERT_EQ(draw.names(), std::vector<std::string>{"TextImp"});
+    const KyRecordedPrimitive& text = draw.primitives()[0];
+    const KcGePoint3d drawn =
+        KcGePoint3d(text.args[0], text.args[1], text.args[2]).transformBy(text.transform);
+    EXPECT_NEAR(drawn.distanceTo(pieces[0].at), 0.0, 1e-12);
+    // The plane's X axis is the world's -X: the text turns half a turn in it.
+    EXPECT_NEAR(text.args[3], kPi, 1e-12);
+}

@@ -137,7 +137,9 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
     // Draws the kept fragments, each as a text primitive in its own fonts,
-    // size and colour, with its under- and overline; an MText with contents
+    // size and colour, with its under- and overline, in the plane of the
+    // entity's normal (through the plane guard of the engine's world draw;
+    // another world draw gets plane coordinates); an MText with contents
     // but no fragment is laid out first (the setters of this class, but for
     // setDirection, and reading drop the fragments). False without a world
     // draw.

@@ -6,12 +6,14 @@
 #include "KcDbDatabase.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbMTextImp.h"
+#include "KcGeMatrix3d.h"
 #include "KcGiSubEntityTraits.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldDraw.h"
 #include "KcGiWorldGeometry.h"
 #include "KcRxClass.h"
 #include "KyNewText.h"
+#include "KyWorldDrawInitOCS.h"
 
 namespace
 {
@@ -56,8 +58,9 @@ void freeOwned(KcDbMTextFragment& fragment)
     fragment = KcDbMTextFragment();
 }
 
-// One fragment through the geometry: its text, then its under- and overline.
-void drawFragment(KcGiWorldDraw& worldDraw, const KcDbMTextFragment& fragment, const KcGeVector3d& normal,
+// One fragment through the geometry: its text, then its under- and overline,
+// with its points taken into the plane the geometry draws in.
+void drawFragment(KcGiWorldDraw& worldDraw, const KcDbMTextFragment& fragment, const KcGeMatrix3d& toPlane,
                   double rotation)
 {
     KcGiWorldGeometry& geometry = worldDraw.geometry();
@@ -70,15 +73,17 @@ void drawFragment(KcGiWorldDraw& worldDraw, const KcDbMTextFragment& fragment, c
                             fragment.obliqueAngle, 1.0, false, false, false, false, false);
         style.setFont(fragment.typeface, (fragment.flags & KcDbMTextFragment::kBold) != 0,
                       (fragment.flags & KcDbMTextFragment::kItalic) != 0, 0, 0);
-        geometry.text(fragment.location, normal, rotation, fragment.text, fragment.textLength, false, style, 0, 0,
+        geometry.text(KcGePoint3d(fragment.location).transformBy(toPlane), KcGeVector3d::kZAxis, rotation,
+                      fragment.text, fragment.textLength, false, style, 0, 0,
                       geometry.getScaleValue() * fragment.height);
     }
-    if (fragment.decorationPoints) {
-        if (fragment.flags & KcDbMTextFragment::kUnderline)
-            geometry.line(fragment.decorationPoints[0], fragment.decorationPoints[1]);
-        if (fragment.flags & KcDbMTextFragment::kOverline)
-            geometry.line(fragment.decorationPoints[2], fragment.decorationPoints[3]);
-    }
+    const auto drawLine = [&](const KcGePoint3d& from, const KcGePoint3d& to) {
+        geometry.line(KcGePoint3d(from).transformBy(toPlane), KcGePoint3d(to).transformBy(toPlane));
+    };
+    if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kUnderline))
+        drawLine(fragment.decorationPoints[0], fragment.decorationPoints[1]);
+    if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kOverline))
+        drawLine(fragment.decorationPoints[2], fragment.decorationPoints[3]);
     traits.setTrueColor(entityColor);
 }
 
@@ -159,10 +164,18 @@ bool KcDbMText::worldDraw(KcGiWorldDraw* worldDraw)
     KcDbMTextImp* imp = getKcDbMTextImp();
     if (imp->fragments().empty() && !m_contents.isEmpty())
         KcDbMTextImp::RecomputeMText(this, 0);
+    // The fragments lie in the world; the text primitives want the plane of
+    // the normal, whose draw the guard installs.
     const KcGeVector3d axis = normal();
-    const double angle = rotation();
+    KcGeMatrix3d toPlane;
+    toPlane.setToWorldToPlane(axis);
+    KcGeVector3d along = direction();
+    along -= axis * along.dotProduct(axis);
+    along.transformBy(toPlane);
+    const double angle = along.length() > 1e-12 ? std::atan2(along.y, along.x) : rotation();
+    KyWorldDrawInitOCS plane(axis, worldDraw, KcGePoint3d::kOrigin);
     for (const KcDbMTextFragment& fragment : imp->fragments())
-        drawFragment(*worldDraw, fragment, axis, angle);
+        drawFragment(*worldDraw, fragment, toPlane, angle);
     return true;
 }
 
