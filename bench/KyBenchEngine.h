@@ -1,13 +1,19 @@
 #pragma once
 
-#include <string>
+#include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
+#include "EntityWorldDrawOption.h"
+#include "GraphUnitOpt.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "KyDisplay.h"
 #include "KySystemEventManager.h"
 #include "editor/KyArxInit.h"
 
@@ -45,4 +51,28 @@ inline KcDbObjectId addLine(KcDbBlockTableRecord& block, double x, const KcDbObj
     block.appendAcDbEntity(id, line);
     line->close();
     return id;
+}
+
+// Times regenerations of the entities into the store of a new display
+// without a window, through a view's graphic-unit builder: every entity
+// opened, set up and world-drawn. Making and releasing the display is not timed.
+inline void timeRegenerations(benchmark::State& state, KcDbDatabase& database, const std::vector<KcDbObjectId>& ids)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        void* handle = KyDisplay::InitDisplay(nullptr);
+        {
+            GraphUnitOptForSearchSpace builder(handle);
+            EntityWorldDrawOption pass(&builder, &database, false, KcDbObjectId::kNull, KcDbObjectId::kNull, 1.0,
+                                       false, nullptr, kKcGiRegenForDisplay, 0);
+            state.ResumeTiming();
+            for (const KcDbObjectId& id : ids) {
+                KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+                pass.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+            }
+            state.PauseTiming();
+        }
+        KyDisplay::Release(handle);
+        state.ResumeTiming();
+    }
 }

@@ -2,11 +2,9 @@
 // texts of mixed alignments for write, moving their alignment points and
 // closing them, which places each again from its alignment point and measured
 // box, and drawing them through a world geometry that keeps nothing. Text
-// boxes come from a fixed measure (a width proportional to the string), so
-// the figures are those of the placement and drawing alone.
+// boxes are measured in the engine's default SHX font.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,28 +17,10 @@
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KyArxScopeGuards.h"
-#include "KyTextMeasure.h"
 
 namespace
 {
 constexpr int kTextCount = 100000;
-
-// Every character is 0.6 heights wide; the box stands on the position.
-bool measureFixed(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double, double height,
-                  double widthFactor, double, const char* text, bool, bool, bool, int, int, int64_t, int64_t,
-                  const KcGeMatrix2d*, const char*, bool, bool, int, int, bool, bool, int)
-{
-    const double width = 0.6 * height * widthFactor * double(text ? std::strlen(text) : 0);
-    extents.set(KcGePoint2d(position.x, position.y), KcGePoint2d(position.x + width, position.y + height));
-    return true;
-}
-
-struct FixedMeasure
-{
-    FixedMeasure() : previous(KyT::SetCalcTextWidthFunction(&measureFixed)) {}
-    ~FixedMeasure() { KyT::SetCalcTextWidthFunction(previous); }
-    KyT::CalcTextWidthFunction previous;
-};
 
 // A world geometry that draws nothing and only counts texts.
 class CountingGeometry : public KcGiWorldGeometryImp
@@ -91,7 +71,6 @@ struct TextDrawing
         space->close();
     }
 
-    FixedMeasure measure;
     KcDbDatabase database;
     std::vector<KcDbObjectId> ids;
     // Owned by the drawing; read without opening them.

@@ -91,31 +91,14 @@ int dashedLineCount(KcDbDatabase& database, const std::vector<KcDbObjectId>& ids
 }
 } // namespace
 
-// One regeneration of the drawing into the store of a display without a
-// window: every entity opened, set up and world-drawn through the pass.
+// One regeneration of the drawing into the store of a display without a window.
 static void BM_WorldDrawIntoOneStore(benchmark::State& state)
 {
     StartedEngine engine;
     std::vector<KcDbObjectId> ids;
     const std::unique_ptr<KcDbDatabase> database = drawing(ids);
     state.counters["dashed_lines"] = double(dashedLineCount(*database, ids));
-    for (auto _ : state) {
-        state.PauseTiming();
-        void* handle = KyDisplay::InitDisplay(nullptr);
-        {
-            GraphUnitOptForSearchSpace builder(handle);
-            EntityWorldDrawOption pass(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
-                                       1.0, false, nullptr, kKcGiRegenForDisplay, 0);
-            state.ResumeTiming();
-            for (const KcDbObjectId& id : ids) {
-                KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
-                pass.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
-            }
-            state.PauseTiming();
-        }
-        KyDisplay::Release(handle);
-        state.ResumeTiming();
-    }
+    timeRegenerations(state, *database, ids);
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_WorldDrawIntoOneStore)->Unit(benchmark::kMillisecond);

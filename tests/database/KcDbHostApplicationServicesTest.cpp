@@ -11,22 +11,12 @@
 #include "KernelData.h"
 #include "KyDocArx.h"
 #include "KyFetchFileManager.h"
+#include "KyFetchRegistrar.h"
 #include "KyUndo.h"
 #include "editor/KyArxSettings.h"
 
 namespace
 {
-// Registers local files in the engine's fetched-file registry.
-class KyFetchRegistrar : public KyFetchFileManager
-{
-public:
-    static void add(const KyStringA& path, const KyStringA& localFile)
-    {
-        void (KyFetchFileManager::*addPath)(const KyStringA&, const KyStringA&) = &KyFetchRegistrar::addFilePath;
-        (KyFetchFileManager::getInstance()->*addPath)(path, localFile);
-    }
-};
-
 const char kReadableMark[] = "KYTEST";
 
 // A started engine, the host application services of one document, and a

@@ -11,6 +11,7 @@
 #include "KyCopyFixture.h"
 #include "KyResbufList.h"
 #include "database/KyDictionaryCopy.h"
+#include "editor/KyExtensionDictionaryCopy.h"
 
 namespace
 {
@@ -178,5 +179,49 @@ TEST_F(DictionaryCopy, ObjectTakesTheSourcesExtensionDictionary)
     EXPECT_EQ(target.m_pObject->extensionDictionary(), own);
     EXPECT_EQ(keys(own), std::vector<std::string>{"New"});
     EXPECT_EQ(textOf(at(own, "New")), "new");
+}
+
+TEST_F(DictionaryCopy, KeysTheDestinationHasStaySingle)
+{
+    const KcDbObjectId from = addDictionary(*source);
+    storeXrecord(from, "B", "new");
+    auto* filter = new KcDbSpatialFilter();
+    filter->setFilterInverted(true);
+    store(from, "C", filter);
+    const KcDbObjectId to = addDictionary(*destination);
+    const KcDbObjectId xrecord = storeXrecord(to, "B", "old");
+    const KcDbObjectId kept = store(to, "C", new KcDbSpatialFilter());
+
+    ASSERT_TRUE(Ky::copyDictionaryContents(from, to));
+    EXPECT_EQ(keys(to), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(at(to, "B"), xrecord) << "the xrecord there takes the list";
+    EXPECT_EQ(textOf(xrecord), "new");
+    EXPECT_EQ(at(to, "C"), kept);
+    KcDbObjectPointer<KcDbSpatialFilter> clip(kept, KcDb::kForRead);
+    EXPECT_FALSE(clip.m_pObject->isFilterInverted());
+}
+
+TEST_F(DictionaryCopy, ExtensionDictionaryCopiesBetweenObjectsOfDatabases)
+{
+    const KcDbObjectId from = addClosed(*source);
+    const KcDbObjectId to = addClosed(*destination);
+    KcDbObjectPointer<KyTestObject> sourceObject(from, KcDb::kForWrite);
+    KcDbObjectPointer<KyTestObject> target(to, KcDb::kForWrite);
+    KyTestObject outside;
+    // No extension dictionary yet, and the cases that never copy.
+    EXPECT_FALSE(Ky::copyExtensionDictionary(sourceObject.m_pObject, target.m_pObject));
+    ASSERT_EQ(sourceObject.m_pObject->createExtensionDictionary(), Kcad::eOk);
+    storeXrecord(sourceObject.m_pObject->extensionDictionary(), "X", "copied");
+    EXPECT_FALSE(Ky::copyExtensionDictionary(nullptr, target.m_pObject));
+    EXPECT_FALSE(Ky::copyExtensionDictionary(sourceObject.m_pObject, nullptr));
+    EXPECT_FALSE(Ky::copyExtensionDictionary(sourceObject.m_pObject, sourceObject.m_pObject));
+    EXPECT_FALSE(Ky::copyExtensionDictionary(sourceObject.m_pObject, &outside));
+    EXPECT_TRUE(target.m_pObject->extensionDictionary().isNull());
+
+    ASSERT_TRUE(Ky::copyExtensionDictionary(sourceObject.m_pObject, target.m_pObject));
+    const KcDbObjectId own = target.m_pObject->extensionDictionary();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_NE(own, sourceObject.m_pObject->extensionDictionary());
+    EXPECT_EQ(textOf(at(own, "X")), "copied");
 }
 } // namespace

@@ -203,7 +203,6 @@ TEST_F(Attributes, DefinitionsDrawTheirTagAndInvisibleAttributesNothing)
 
 TEST_F(Attributes, BlockExtentsLeaveDefinitionsOut)
 {
-    const KyFixedTextMeasure measure(2, 1);
     const KcDbObjectId block = addBlock("Tagged");
     append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0)));
     auto* definition = new KcDbAttributeDefinition();
@@ -596,7 +595,8 @@ TEST_F(Attributes, AttributesFollowTransformsAndMirrors)
     change<KcDbBlockReference>(referenceId, [](KcDbBlockReference& r) {
         EXPECT_EQ(r.Mirror(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 10, 0)), Kcad::eOk);
     });
-    EXPECT_EQ(positionOf(first).y, 2.0);
+    // The mirrored text is turned by a half turn kept in single precision.
+    EXPECT_NEAR(positionOf(first).y, 2.0, 1e-6);
     EXPECT_LT(positionOf(first).x, 0.0) << "mirrored to the other side of the Y axis";
 }
 

@@ -7,7 +7,9 @@
 
 #include "../graphics/KyKeepingBuilder.h"
 #include "EntityWorldDrawOption.h"
+#include "KcDbCircle.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbExternalReferencesDatabaseManager.h"
 #include "KcDbLine.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyBlockReferenceTestSupport.h"
@@ -16,9 +18,16 @@
 #include "KcDbSpatialFilter.h"
 #include "KyClipPoints.h"
 #include "KyDrawTextureManager.h"
+#include "KyFakeFilePlugins.h"
+#include "KyFetchRegistrar.h"
 #include "KyPointArrays.h"
 #include "KySubEntityIdArray.h"
 #include "KyStartedFonts.h"
+#include "KyTestSupport.h"
+#include "KernelData.h"
+#include "KyShxFile.h"
+#include "KyShxFilesManage.h"
+#include "KcDbText.h"
 
 namespace
 {
@@ -44,6 +53,15 @@ protected:
         KeepingBuilder::OnAddGraphUnitData(unit);
     }
 };
+
+void expectBoxNear(const KcGePoint2d& low, const KcGePoint2d& high, const KcGePoint2d& expectedLow,
+                   const KcGePoint2d& expectedHigh, double tol)
+{
+    EXPECT_NEAR(low.x, expectedLow.x, tol);
+    EXPECT_NEAR(low.y, expectedLow.y, tol);
+    EXPECT_NEAR(high.x, expectedHigh.x, tol);
+    EXPECT_NEAR(high.y, expectedHigh.y, tol);
+}
 
 // Block references drawn through the engine's draw option into a builder
 // that keeps its units.
@@ -92,6 +110,24 @@ protected:
             if (unit.entity == id.asOldId())
                 return unit.drawOrder;
         return std::nan("");
+    }
+    // The box, in drawing coordinates, of the units drawn for the entity; false when none was.
+    bool unitBoxOf(const KcDbObjectId& id, KcGePoint2d& low, KcGePoint2d& high) const
+    {
+        const KyViewData& view = *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData;
+        bool found = false;
+        low.set(1e300, 1e300);
+        high.set(-1e300, -1e300);
+        for (size_t i = 0; i < builder.filed.size() && i < builder.received.size(); ++i) {
+            if (builder.filed[i].entity != id.asOldId())
+                continue;
+            KcGePoint2d unitLow, unitHigh;
+            unitDrawingBox(view, *builder.received[i], unitLow, unitHigh);
+            low.set(std::min(low.x, unitLow.x), std::min(low.y, unitLow.y));
+            high.set(std::max(high.x, unitHigh.x), std::max(high.y, unitHigh.y));
+            found = true;
+        }
+        return found;
     }
     static int32_t drawOrderOfEntity(const KcDbObjectId& id)
     {
@@ -242,6 +278,141 @@ TEST_F(BlockReferenceDraw, DragDrawingStopsAtTheCountersLimit)
         draw(reference, kKcGiRegenForDrag);
         EXPECT_EQ(drawnEntities().size(), 500u);
     }
+}
+
+TEST_F(BlockReferenceDraw, UnitsLieWhereNestedMirroredAndStretchedReferencesPlaceThem)
+{
+    // An L of a line along x and a line along y, and a circle, tell every
+    // turn, mirror and stretch apart.
+    const KcDbObjectId block = addBlock("ELL");
+    const KcDbObjectId alongX = append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(2, 0, 0)));
+    const KcDbObjectId alongY = append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 1, 0)));
+    const KcDbObjectId circle = append(block, new KcDbCircle(KcGePoint3d(5, 0, 0), KcGeVector3d::kZAxis, 1.0));
+    // The L placed at (5, 0) mirrored in y, inside a block placed at (0, 10),
+    // doubled and turned a quarter: x' = -2y, y' = 10 + 2 (5 + x).
+    const KcDbObjectId outer = addBlock("OUTER");
+    auto* nested = new KcDbBlockReference(KcGePoint3d(5, 0, 0), block);
+    nested->setScaleFactors(KcGeScale3d(1, -1, 1));
+    append(outer, nested);
+    struct Box
+    {
+        double lowX, lowY, highX, highY;
+    };
+    struct Case
+    {
+        const char* name;
+        KcDbObjectId block;
+        KcGePoint3d position;
+        double rotation;
+        KcGeScale3d scale;
+        Box x, y, circle;
+    };
+    const Case cases[] = {
+        {"mirrored in x", block, KcGePoint3d(10, 5, 0), 0.0, KcGeScale3d(-1, 1, 1),
+         {8, 5, 10, 5}, {10, 5, 10, 6}, {4, 4, 6, 6}},
+        {"mirrored in y", block, KcGePoint3d(10, 5, 0), 0.0, KcGeScale3d(1, -1, 1),
+         {10, 5, 12, 5}, {10, 4, 10, 5}, {14, 4, 16, 6}},
+        {"stretched", block, KcGePoint3d::kOrigin, 0.0, KcGeScale3d(2, 3, 1),
+         {0, 0, 4, 0}, {0, 0, 0, 3}, {8, -3, 12, 3}},
+        {"nested", outer, KcGePoint3d(0, 10, 0), M_PI / 2, KcGeScale3d(2, 2, 1),
+         {0, 20, 0, 24}, {0, 20, 2, 20}, {-2, 28, 2, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw(addReference(c.block, c.position, c.rotation, c.scale));
+        const auto expectBox = [&](const KcDbObjectId& id, const Box& box) {
+            KcGePoint2d low, high;
+            ASSERT_TRUE(unitBoxOf(id, low, high));
+            expectBoxNear(low, high, KcGePoint2d(box.lowX, box.lowY), KcGePoint2d(box.highX, box.highY), 1e-3);
+        };
+        expectBox(alongX, c.x);
+        expectBox(alongY, c.y);
+        expectBox(circle, c.circle);
+    }
+}
+
+TEST_F(BlockReferenceDraw, AnExplodedAttributeDrawsWhereTheAttributeDrew)
+{
+    const std::string data = sharedDataFolder();
+    if (data.empty())
+        GTEST_SKIP() << "../shared/data is absent: the real SHX font kst32b.shx is not there";
+    const KyStartedFonts fonts;
+    auto font = std::make_unique<KyShxFile>(0);
+    ASSERT_TRUE(font->Open((data + "fonts/shx/kst32b.shx").c_str()));
+    Ky::ShxFilesManager().AddShxFile("kst32b.shx", font.release(), false);
+    const KcDbObjectId style = addStyle("KST", "");
+    change<KcDbTextStyleTableRecord>(style, [](KcDbTextStyleTableRecord& record) {
+        record.setFileName("kst32b.shx");
+        record.setBigFontFileName("");
+    });
+    const KcDbObjectId block = addBlock("LABEL");
+    addLine(block, 0);
+    const KcDbObjectId reference = addReference(block, KcGePoint3d(10, 0, 0), M_PI / 6);
+    const KcDbObjectId attribute = addAttribute(reference, "AB12", KcGePoint3d(12, 1, 0));
+    change<KcDbAttribute>(attribute, [&](KcDbAttribute& a) {
+        a.setTextStyle(style);
+        a.setHeight(2.5);
+        a.setRotation(M_PI / 6);
+        a.setWidthFactor(0.8);
+    });
+    draw(reference);
+    KcGePoint2d attributeLow, attributeHigh;
+    ASSERT_TRUE(unitBoxOf(attribute, attributeLow, attributeHigh));
+    EXPECT_GT(attributeHigh.x - attributeLow.x, 2.0) << "drawn with the font's glyphs";
+
+    KcArray<KcDbObjectId> ids;
+    {
+        KcDbObjectPointer<KcDbBlockReference> opened(reference, KcDb::kForRead);
+        ASSERT_EQ(opened.m_pObject->addExplode(ids), Kcad::eOk);
+    }
+    KcDbObjectId text;
+    for (const KcDbObjectId& id : ids) {
+        KcDbObjectPointer<KcDbEntity> piece(id, KcDb::kForRead);
+        if (piece.m_pObject->isA() == KcDbText::desc())
+            text = id;
+    }
+    ASSERT_FALSE(text.isNull());
+    draw(text);
+    KcGePoint2d textLow, textHigh;
+    ASSERT_TRUE(unitBoxOf(text, textLow, textHigh));
+    expectBoxNear(textLow, textHigh, attributeLow, attributeHigh, 1e-6);
+}
+
+TEST_F(BlockReferenceDraw, AnExternalReferenceShowsTheReferencedDrawing)
+{
+    KcDbObjectId modelLine, blockLine;
+    KyFakeFileFormat format;
+    format.onRead = [&](KcDbDatabase* drawing, const char*) {
+        modelLine = appendTo(drawing->modelSpace(), new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+        const KcDbObjectId block = addSymbolRecord<KcDbBlockTable>(drawing, "B", new KcDbBlockTableRecord());
+        blockLine = appendTo(block, new KcDbLine(KcGePoint3d(0, 1, 0), KcGePoint3d(1, 1, 0)));
+        return Kcad::eOk;
+    };
+    KyFetchRegistrar::add("refs/part.dwg.kyweb", "local_part.dwg.kyweb");
+    KcDbExternalReferencesDatabaseManager references;
+    database->getImpDatabase()->InitKcDbExternalReferencesDatabaseManager(&references);
+    const KcDbObjectId xref = addBlock("XREF");
+    change<KcDbBlockTableRecord>(xref, [](KcDbBlockTableRecord& b) {
+        b.setPathName("xref\\part.dwg");
+        b.getBlockTableRecordImp()->setIsFromExternalReference(true);
+    });
+    const KcDbObjectId ownLine = addLine(xref, 5);
+    const KcDbObjectId reference = addReference(xref);
+
+    draw(reference);
+    EXPECT_EQ(format.reads.count, 1);
+    EXPECT_EQ(drawnEntities(), std::vector<int64_t>{modelLine.asOldId()}) << "its model space";
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& r) { r.setTzBlockName("B"); });
+    draw(reference);
+    EXPECT_EQ(drawnEntities(), std::vector<int64_t>{blockLine.asOldId()}) << "the named block";
+    draw(reference, kKcGiRegenForDrag);
+    const std::vector<int64_t> dragged = drawnEntities();
+    for (const KcDbObjectId& line : {modelLine, blockLine, ownLine})
+        EXPECT_EQ(std::count(dragged.begin(), dragged.end(), line.asOldId()), 0);
+    EXPECT_EQ(format.reads.count, 1) << "read once";
+
+    database->getImpDatabase()->InitKcDbExternalReferencesDatabaseManager(nullptr);
+    KyFetchFileManager::destroyInstance();
 }
 
 // Clipped references drawn into a view's store, whose builder allocates

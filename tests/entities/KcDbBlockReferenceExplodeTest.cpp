@@ -5,15 +5,21 @@
 #include <memory>
 #include <vector>
 
+#include "KcDbDictionary.h"
+#include "KcDbDimension.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
+#include "KcDbMline.h"
 #include "KcDbPolyline.h"
 #include "KcDbSpatialFilter.h"
 #include "KcDbText.h"
+#include "KcDbXrecord.h"
 #include "KyBlockReferenceTestSupport.h"
+#include "KyIdList.h"
 #include "KyPointArrays.h"
 #include "KyPolylineTestSupport.h"
+#include "KyResbufList.h"
 
 namespace
 {
@@ -47,6 +53,61 @@ protected:
         return append(blockId, line);
     }
     KcDbObjectId addLayer(const char* name) { return addSymbolRecord<KcDbLayerTable>(database.get(), name, new KcDbLayerTableRecord()); }
+    // A reference at `position` in `outer` to a new block "INNER" of one line,
+    // with the attributes "ONE" and "TWO" 1 and 2 above the position.
+    KcDbObjectId addNestedWithTwoAttributes(const KcDbObjectId& outer, const KcGePoint3d& position)
+    {
+        const KcDbObjectId inner = addBlock("INNER");
+        append(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+        const KcDbObjectId nested = append(outer, new KcDbBlockReference(position, inner));
+        addAttribute(nested, "ONE", position + KcGeVector3d(0, 1, 0));
+        addAttribute(nested, "TWO", position + KcGeVector3d(0, 2, 0));
+        return nested;
+    }
+    Kcad::ErrorStatus addExplode(const KcDbObjectId& referenceId, KcArray<KcDbObjectId>& ids)
+    {
+        KcDbObjectPointer<KcDbBlockReference> reference(referenceId, KcDb::kForRead);
+        EXPECT_EQ(reference.m_openStatus, Kcad::eOk);
+        return reference.m_pObject->addExplode(ids);
+    }
+    // A spatial filter of the reference bounded by the square from (0, 0) to (side, side).
+    KcDbObjectId clipBySquare(const KcDbObjectId& referenceId, double side)
+    {
+        KcDbObjectId filterId;
+        change<KcDbBlockReference>(referenceId, [&](KcDbBlockReference& r) { filterId = r.createSpatialFilter(); });
+        change<KcDbSpatialFilter>(filterId, [&](KcDbSpatialFilter& f) {
+            f.setBoundary(pointArray({{0, 0}, {side, 0}, {side, side}, {0, side}}));
+        });
+        return filterId;
+    }
+    static std::vector<KcGePoint2d> boundaryOf(const KcDbObjectId& filterId)
+    {
+        KcDbObjectPointer<KcDbSpatialFilter> filter(filterId, KcDb::kForRead);
+        KcArray<KcGePoint2d> points;
+        if (filter.m_openStatus == Kcad::eOk)
+            filter.m_pObject->boundary(points);
+        return std::vector<KcGePoint2d>(points.begin(), points.end());
+    }
+    // The object under the key of the dictionary; the null id when either is missing.
+    static KcDbObjectId entryAt(const KcDbObjectId& dictionaryId, const char* key)
+    {
+        KcDbObjectPointer<KcDbDictionary> dictionary(dictionaryId, KcDb::kForRead);
+        KcDbObjectId id;
+        if (dictionary.m_openStatus == Kcad::eOk)
+            dictionary.m_pObject->getAt(key, id);
+        return id;
+    }
+    // The objects of the drawing's own store and of model space.
+    size_t objectCount() const
+    {
+        size_t count = 0;
+        for (KyIdList* store : {database->getImpDatabase()->GetIdList(), blockImp(modelSpaceId)->GetIdList()}) {
+            std::unique_ptr<KyIdListCursor> cursor(store->NewIterator());
+            for (const KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next)
+                ++count;
+        }
+        return count;
+    }
 };
 
 TEST_F(BlockReferenceExplode, PiecesTakeTheReferencesColourByBlockOrByLayerOnLayerZero)
@@ -179,12 +240,8 @@ TEST_F(BlockReferenceExplode, NestedReferencesStayReferencesInTheOuterFrame)
 
 TEST_F(BlockReferenceExplode, OnlyExplodeCopiesTheAttributesOfNestedReferences)
 {
-    const KcDbObjectId inner = addBlock("INNER");
-    append(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
     const KcDbObjectId outer = addBlock("OUTER");
-    const KcDbObjectId nested = append(outer, new KcDbBlockReference(KcGePoint3d::kOrigin, inner));
-    addAttribute(nested, "ONE", KcGePoint3d(0, 1, 0));
-    addAttribute(nested, "TWO", KcGePoint3d(0, 2, 0));
+    addNestedWithTwoAttributes(outer, KcGePoint3d::kOrigin);
     const KcDbObjectId reference = addReference(outer, KcGePoint3d(10, 0, 0));
     auto attributeCount = [](const KcDbBlockReference& piece) {
         int count = 0;
@@ -289,5 +346,191 @@ TEST_F(BlockReferenceExplode, AReferenceDrawnWithAClipLeavesOutEntitiesOutsideIt
     explode(reference, drawn);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(isNear(static_cast<const KcDbLine*>(drawn.at(0))->startPoint(), 1, 1, 0));
+}
+
+TEST_F(BlockReferenceExplode, AddExplodeAppendsThePiecesWithWhatTheirSourcesCarry)
+{
+    const KcDbObjectId outer = addBlock("OUTER");
+    const KcDbObjectId nested = addNestedWithTwoAttributes(outer, KcGePoint3d(5, 0, 0));
+    const KcDbObjectId nestedFilter = clipBySquare(nested, 3);
+    const KcDbObjectId line = append(outer, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 1, 0)));
+    change<KcDbLine>(line, [](KcDbLine& l) {
+        ASSERT_EQ(l.createExtensionDictionary(), Kcad::eOk);
+        KcDbObjectPointer<KcDbDictionary> dictionary(l.extensionDictionary(), KcDb::kForWrite);
+        auto* xrecord = new KcDbXrecord();
+        resbuf* list = Ky::kcutBuildList(1000, "kept", 0);
+        xrecord->setFromRbChain(*list);
+        Ky::kcutRelRb(list);
+        KcDbObjectId id;
+        ASSERT_EQ(dictionary.m_pObject->setAt("DATA", xrecord, id), Kcad::eOk);
+        xrecord->close();
+    });
+    const KcDbObjectId reference = addReference(outer, KcGePoint3d(10, 0, 0));
+
+    KcArray<KcDbObjectId> ids;
+    ASSERT_EQ(addExplode(reference, ids), Kcad::eOk);
+    ASSERT_EQ(ids.length(), 2);
+    {
+        KcDbObjectPointer<KcDbBlockReference> kept(reference, KcDb::kForRead);
+        ASSERT_EQ(kept.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(kept.m_pObject->blockTableRecord(), outer);
+        EXPECT_TRUE(isNear(kept.m_pObject->position(), 10, 0, 0));
+    }
+    // Forward iteration gives the newest entity, the line, first.
+    KcDbObjectPointer<KcDbLine> linePiece(ids[0], KcDb::kForRead);
+    ASSERT_EQ(linePiece.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(linePiece.m_pObject->ownerId(), modelSpaceId);
+    EXPECT_TRUE(isNear(linePiece.m_pObject->startPoint(), 10, 0, 0));
+    KcDbObjectPointer<KcDbXrecord> xrecord(entryAt(linePiece.m_pObject->extensionDictionary(), "DATA"),
+                                           KcDb::kForRead);
+    ASSERT_EQ(xrecord.m_openStatus, Kcad::eOk);
+    resbuf* list = nullptr;
+    xrecord.m_pObject->rbChain(&list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->value.string, "kept");
+    Ky::kcutRelRb(list);
+
+    KcDbObjectPointer<KcDbBlockReference> nestedPiece(ids[1], KcDb::kForRead);
+    ASSERT_EQ(nestedPiece.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(nestedPiece.m_pObject->ownerId(), modelSpaceId);
+    EXPECT_TRUE(isNear(nestedPiece.m_pObject->position(), 15, 0, 0));
+    const auto* attributes = static_cast<const std::list<KcDbObjectId>*>(nestedPiece.m_pObject->GetInnerListId());
+    ASSERT_NE(attributes, nullptr);
+    std::vector<KcGePoint3d> positions;
+    for (const KcDbObjectId& id : *attributes) {
+        KcDbObjectPointer<KcDbAttribute> attribute(id, KcDb::kForRead);
+        ASSERT_EQ(attribute.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(attribute.m_pObject->ownerId(), ids[1]);
+        positions.push_back(attribute.m_pObject->position());
+    }
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_TRUE(isNear(positions[0], 15, 1, 0));
+    EXPECT_TRUE(isNear(positions[1], 15, 2, 0));
+    const KcDbObjectId pieceFilter = nestedPiece.m_pObject->getSpatialFilter();
+    EXPECT_TRUE(pieceFilter.isValid());
+    EXPECT_NE(pieceFilter, nestedFilter);
+    EXPECT_EQ(boundaryOf(pieceFilter).size(), 4u);
+    // The nested reference's own extension dictionary came too, without a second clip.
+    KcDbObjectPointer<KcDbDictionary> filterDictionary(
+        entryAt(nestedPiece.m_pObject->extensionDictionary(), "ACAD_FILTER"), KcDb::kForRead);
+    ASSERT_EQ(filterDictionary.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(filterDictionary.m_pObject->getSize(), 1);
+}
+
+TEST_F(BlockReferenceExplode, AddExplodeCarriesADrawnClipIntoReferencePiecesNotWhollyInsideIt)
+{
+    const KcDbObjectId longBlock = addBlock("LONG");
+    append(longBlock, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
+    const KcDbObjectId shortBlock = addBlock("SHORT");
+    append(shortBlock, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId outer = addBlock("OUTER");
+    append(outer, new KcDbBlockReference(KcGePoint3d(2, 1, 0), longBlock));
+    append(outer, new KcDbBlockReference(KcGePoint3d(1, 3, 0), shortBlock));
+    const KcDbObjectId reference = addReference(outer);
+    clipBySquare(reference, 5);
+    {
+        // Never drawn: nothing is carried.
+        KcArray<KcDbObjectId> ids;
+        ASSERT_EQ(addExplode(reference, ids), Kcad::eOk);
+        ASSERT_EQ(ids.length(), 2);
+        for (int i = 0; i < 2; ++i) {
+            KcDbObjectPointer<KcDbBlockReference> piece(ids[i], KcDb::kForRead);
+            EXPECT_TRUE(piece.m_pObject->getSpatialFilter().isNull()) << i;
+        }
+    }
+    change<KcDbBlockReference>(reference, [](KcDbBlockReference& r) {
+        KyBlockReferenceAccess::initFilter(r, r.blockTransform(false));
+    });
+    KcArray<KcDbObjectId> ids;
+    ASSERT_EQ(addExplode(reference, ids), Kcad::eOk);
+    ASSERT_EQ(ids.length(), 2);
+    KcDbObjectPointer<KcDbBlockReference> inside(ids[0], KcDb::kForRead);
+    EXPECT_EQ(inside.m_pObject->blockTableRecord(), shortBlock);
+    EXPECT_TRUE(inside.m_pObject->getSpatialFilter().isNull());
+    KcDbObjectPointer<KcDbBlockReference> across(ids[1], KcDb::kForRead);
+    EXPECT_EQ(across.m_pObject->blockTableRecord(), longBlock);
+    // The square, given in the outer block, lands in the long block's coordinates.
+    const std::vector<KcGePoint2d> boundary = boundaryOf(across.m_pObject->getSpatialFilter());
+    ASSERT_EQ(boundary.size(), 4u);
+    EXPECT_TRUE(boundary[0].isEqualTo(KcGePoint2d(-2, -1))) << boundary[0].x << " " << boundary[0].y;
+    EXPECT_TRUE(boundary[2].isEqualTo(KcGePoint2d(3, 4))) << boundary[2].x << " " << boundary[2].y;
+}
+
+TEST_F(BlockReferenceExplode, AddExplodeIntoAnOwnerThatDoesNotOpenAddsNothing)
+{
+    const KcDbObjectId outer = addBlock("OUTER");
+    addNestedWithTwoAttributes(outer, KcGePoint3d::kOrigin);
+    append(outer, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 1, 0)));
+    const KcDbObjectId reference = addReference(outer);
+    addAttribute(reference, "TEXT", KcGePoint3d(3, 4, 0));
+    const size_t before = objectCount();
+    KcArray<KcDbObjectId> ids;
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> busy(modelSpaceId, KcDb::kForWrite);
+        ASSERT_EQ(busy.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(addExplode(reference, ids), Kcad::eInvalidInput);
+    }
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_EQ(objectCount(), before);
+    // An empty block gives no pieces and needs no owner.
+    const KcDbObjectId empty = addReference(addBlock("EMPTY"));
+    const size_t withEmpty = objectCount();
+    KcDbObjectPointer<KcDbBlockTableRecord> busy(modelSpaceId, KcDb::kForWrite);
+    EXPECT_EQ(addExplode(empty, ids), Kcad::eOk);
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_EQ(objectCount(), withEmpty);
+}
+
+TEST_F(BlockReferenceExplode, DimensionPiecesKeepTheirBlockAndScaleByTheXScaleSize)
+{
+    const KcDbObjectId dimensionBlock = addBlock("*D1");
+    struct Case
+    {
+        double dimscale;
+        KcGeScale3d scale;
+        double expected;
+    };
+    const Case cases[] = {{2.0, KcGeScale3d(3, 3, 1), 6.0},
+                          {2.0, KcGeScale3d(-3, 3, 1), 6.0},
+                          {0.0, KcGeScale3d(3, 3, 1), 0.0},
+                          {0.5, KcGeScale3d(1, 2, 1), 0.5}};
+    for (const Case& c : cases) {
+        const KcDbObjectId block = addBlock("DIMS");
+        auto* dimension = new KcDbDimension();
+        dimension->setDimBlockId(dimensionBlock);
+        dimension->setDimscale(c.dimscale);
+        dimension->setDimBlockPosition(KcGePoint3d(1, 0, 0));
+        dimension->setTextPosition(KcGePoint3d(1, 1, 0));
+        append(block, dimension);
+        const KcDbObjectId reference = addReference(block, KcGePoint3d(10, 0, 0), 0.0, c.scale);
+        Pieces pieces;
+        explode(reference, pieces);
+        ASSERT_EQ(pieces.size(), 1u);
+        const auto* piece = KcDbDimension::cast(pieces.at(0));
+        ASSERT_NE(piece, nullptr);
+        SCOPED_TRACE(c.scale.sx);
+        EXPECT_DOUBLE_EQ(piece->dimscale(), c.expected);
+        EXPECT_EQ(piece->dimBlockId(), dimensionBlock);
+        EXPECT_TRUE(isNear(piece->dimBlockPosition(), 10 + c.scale.sx, 0, 0, 1e-6));
+        EXPECT_TRUE(isNear(piece->textPosition(), 10 + c.scale.sx, c.scale.sy, 0, 1e-6));
+        // The block moves as a reference to it would: turned and scaled as the x direction is.
+        EXPECT_NEAR(piece->dimBlockScale().sx, std::fabs(c.scale.sx), 1e-6);
+        EXPECT_NEAR(std::cos(piece->dimBlockRotation()), c.scale.sx > 0 ? 1.0 : -1.0, 1e-6);
+    }
+}
+
+TEST_F(BlockReferenceExplode, AMultilineGivesNoPiece)
+{
+    const KcDbObjectId block = addBlock("MLINES");
+    append(block, new KcDbMline());
+    append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0)));
+    const KcDbObjectId reference = addReference(block);
+    Pieces pieces;
+    explode(reference, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces.at(0)->isA(), KcDbLine::desc());
+    KcArray<KcDbObjectId> ids;
+    ASSERT_EQ(addExplode(reference, ids), Kcad::eOk);
+    EXPECT_EQ(ids.length(), 1);
 }
 } // namespace

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "KcDbDimension.h"
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbLine.h"
+#include "KcDbMline.h"
 #include "KcDbSpatialFilter.h"
 #include "KcDbUndoFiler.h"
 #include "KcRxClass.h"
@@ -458,6 +460,8 @@ TEST_F(BlockReference, ClassesAreRegisteredWithTheirCreators)
          [](KcRxObject* o) { return KcDbAttributeDefinition::cast(o) != nullptr; }},
         {"KcDbBlockReference", "KcDbEntity", 46, [](KcRxObject* o) { return KcDbBlockReference::cast(o) != nullptr; }},
         {"KcDbSpatialFilter", "KcDbFilter", 100, [](KcRxObject* o) { return KcDbSpatialFilter::cast(o) != nullptr; }},
+        {"KcDbDimension", "KcDbEntity", 51, [](KcRxObject* o) { return KcDbDimension::cast(o) != nullptr; }},
+        {"KcDbMline", "KcDbEntity", 66, [](KcRxObject* o) { return KcDbMline::cast(o) != nullptr; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

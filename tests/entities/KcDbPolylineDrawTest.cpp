@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "KyDisplayParam.h"
 #include "KyDrawTextureManager.h"
 #include "KyPolylineTestSupport.h"
+#include "KyTextTestSupport.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyVBOObject.h"
 #include "KyViewData.h"
@@ -27,6 +29,13 @@
 
 namespace
 {
+Ky::stuComplexLineTypeUnit plainElement(double length)
+{
+    Ky::stuComplexLineTypeUnit element;
+    element.length = length;
+    return element;
+}
+
 // Polylines drawn through the engine's world geometry into a builder that
 // keeps its units, on a display handle without a window.
 class PolylineDraw : public EngineTest
@@ -382,10 +391,64 @@ TEST_F(PolylineDraw, WideSegmentsDrawAsFillsWithinTheRegenerationLimits)
         KyTmpGraphUnitCount::AddPolylineWidthDashedLineNum(100000);
         EXPECT_EQ(kinds(*wideLine), fill);
     }
-    // A complex linetype's wide segments are not lost: they are filled whole.
+    // A complex linetype of the same steps cuts them alike.
     param.aryDash.clear();
-    param.aryComplexUnit.resize(1);
-    EXPECT_EQ(kinds(*wideLine), fill);
+    param.aryComplexUnit = {plainElement(4), plainElement(-2)};
+    EXPECT_EQ(kinds(*wideLine), dashed);
     builder.SetDisplayParam(nullptr);
+}
+
+TEST_F(PolylineDraw, WideDashesOfAComplexLinetypeCarryItsTexts)
+{
+    useMeasuredTextFont();
+    Ky::stuComplexLineTypeUnit text;
+    text.kind = 2;
+    text.text = "ab";
+    text.fontId = Ky::ShxFilesManager().GetIdForShxFileName("txt.shx", nullptr, false, true);
+    Ky::stuDisplayParam param;
+    param.aryComplexUnit = {plainElement(4), plainElement(-1), text, plainElement(-1)};
+    param.dMaxSpace = 1;
+    builder.SetDisplayParam(&param);
+
+    // Dashes as on a thin line, each text in the gap before the next dash;
+    // the pieces keep the band's width.
+    KcDbPolylineImp::stuWideDashes dashes;
+    ASSERT_TRUE(KcDbPolylineImp::buildDashedWideLine(KcGePoint2d(0, 0), KcGePoint2d(20, 0), 2, 2, builder, nullptr,
+                                                     dashes));
+    const double ends[4][2] = {{0, 4}, {6, 10}, {12, 16}, {18, 20}};
+    ASSERT_EQ(dashes.pieces.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(dashes.pieces[i].points[6].x, ends[i][0], 1e-9) << i;
+        EXPECT_NEAR(dashes.pieces[i].points[7].x, ends[i][1], 1e-9) << i;
+        EXPECT_NEAR(dashes.pieces[i].points[0].y, 1, 1e-9) << i;
+    }
+    std::vector<double> starts;
+    for (const SpaceData::stuUnitDoubleArray* node = dashes.shapes; node; node = node->pNext)
+        starts.push_back(*std::min_element(node->pdX, node->pdX + node->uiCount));
+    std::sort(starts.begin(), starts.end());
+    const std::vector<double> letters = {5, 7.5, 11, 13.5, 17, 19.5}; // "ab" at x = 5, 11 and 17
+    ASSERT_EQ(starts.size(), letters.size());
+    for (size_t i = 0; i < letters.size(); ++i)
+        EXPECT_NEAR(starts[i], letters[i], 1e-9);
+
+    // Along a wide arc the pattern runs on from chord to chord and brings its texts.
+    const KcGeCircArc2d semicircle(KcGePoint2d(0, 0), KcGePoint2d(20, 0), 1.0, false);
+    KcDbPolylineImp::stuWideDashes arcDashes;
+    ASSERT_TRUE(KcDbPolylineImp::buildDashedWideArc(semicircle, 2, 2, 0.01, builder, nullptr, arcDashes));
+    EXPECT_GE(arcDashes.pieces.size(), 4u);
+    EXPECT_NE(arcDashes.shapes, nullptr);
+
+    // Drawn, the texts go with the pieces into the one dashed fill.
+    auto wide = makePolyline({{0, 0, 0, 0, 2, 2}, {20, 0}});
+    wide->getKcDbPolylineImp()->worldDrawWide(nullptr, &builder, false, nullptr, true, 1.0);
+    ASSERT_EQ(builder.received.size(), 1u);
+    expectBox(0, KcGePoint2d(0, -1), KcGePoint2d(20, 1));
+    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
+    int objects = 0;
+    for (auto* object = static_cast<KyVBOObject*>(record->pObject); object; object = object->next)
+        ++objects;
+    EXPECT_GE(objects, 2) << "the pieces' fill and the texts' strokes";
+    builder.SetDisplayParam(nullptr);
+    Ky::ShxFilesManager().Clear();
 }
 } // namespace

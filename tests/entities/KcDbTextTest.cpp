@@ -298,50 +298,54 @@ TEST_F(TextTest, SnapsAndQuickExtentsUseTheAnchor)
 
 TEST_F(TextTest, TextBoxMeasuresTheLaidOutString)
 {
-    const KcDbObjectId flipped = addStyle("Flipped", "Face", 0x02 | 0x04);
-    KyFixedTextMeasure measure(10, 2);
-    KcDbText text(KcGePoint3d(1, 2, 0), "ab", standard, 2.0, 0.5);
+    const KcDbObjectId flipped = addStyle("Flipped", "", 0x02 | 0x04);
+    KcDbText text(KcGePoint3d(1, 2, 0), "ab", standard, 2.0, 0.0);
     text.getKcDbTextImp()->m_position.z = 7;
     text.setAlignmentPoint(KcGePoint3d(9, 3, 0));
     text.setVerticalMode(KcDb::kTextBase);
     KcDbTextImp& imp = *text.getKcDbTextImp();
     KcDbExtents box;
+    // The rotation is stored in single precision.
+    const auto expectBox = [&](double x0, double y0, double x1, double y1, double tolerance = 1e-9) {
+        EXPECT_NEAR(box.minPoint().x, x0, tolerance);
+        EXPECT_NEAR(box.minPoint().y, y0, tolerance);
+        EXPECT_NEAR(box.maxPoint().x, x1, tolerance);
+        EXPECT_NEAR(box.maxPoint().y, y1, tolerance);
+        EXPECT_EQ(box.minPoint().z, 0.0);
+    };
 
     EXPECT_EQ(imp.getTextExtents(box, standard, false, -1), Kcad::eOk);
-    EXPECT_EQ(box.minPoint(), KcGePoint3d(1, 2, 0)) << "left baseline: measured at P";
-    EXPECT_EQ(box.maxPoint(), KcGePoint3d(11, 4, 0));
-    EXPECT_EQ(measure.last.horizontalMode, 0);
-    EXPECT_EQ(measure.last.verticalMode, 1);
-    EXPECT_EQ(measure.last.rotation, 0.5);
-    EXPECT_EQ(measure.last.typeface, "");
-    EXPECT_TRUE(measure.last.trim) << "not a default box: trimmed";
-    EXPECT_FALSE(measure.last.newText);
-    EXPECT_EQ(measure.last.codePage, 46);
-    imp.getTextExtents(box, standard, false, 0);
-    EXPECT_FALSE(measure.last.trim) << "the override decides";
-    imp.getTextExtents(box, standard, true, -1);
-    EXPECT_FALSE(measure.last.trim);
-    imp.getTextExtents(box, standard, true, 1);
-    EXPECT_TRUE(measure.last.trim);
+    SCOPED_TRACE("left baseline: measured at P");
+    expectBox(1, 2, 11, 4);
+    text.setRotation(kPi / 2);
+    imp.getTextExtents(box, standard, false, -1);
+    expectBox(-1, 2, 1, 12, 1e-6);
+    text.setRotation(0);
 
-    // On the baseline the style's mirror flags count; off it only the text's.
-    text.setHorizontalMode(KcDb::kTextMid);
-    text.setVerticalMode(KcDb::kTextBase);
+    // 'z' draws half its advance: a trimmed box stops at its ink.
+    text.setTextString("az");
+    const struct
+    {
+        bool defaultBox;
+        int override;
+        double right;
+    } trims[] = {{false, -1, 8.5}, {false, 0, 11}, {true, -1, 11}, {true, 1, 8.5}};
+    for (const auto& t : trims) {
+        SCOPED_TRACE(testing::Message() << t.defaultBox << "/" << t.override);
+        imp.getTextExtents(box, standard, t.defaultBox, t.override);
+        expectBox(1, 2, t.right, 4);
+    }
+    text.setTextString("ab");
+
+    // On the baseline the style's mirror flags count, reflecting the box
+    // about P; off it only the text's.
     imp.getTextExtents(box, flipped, false, -1);
-    EXPECT_EQ(measure.last.position, KcGePoint3d(9, 3, 0));
-    EXPECT_EQ(measure.last.horizontalMode, 1);
-    EXPECT_EQ(measure.last.verticalMode, 2);
-    EXPECT_TRUE(measure.last.mirrorX);
-    EXPECT_TRUE(measure.last.mirrorY);
-    EXPECT_EQ(measure.last.typeface, "Face");
+    expectBox(-9, 0, 1, 2);
+    text.setHorizontalMode(KcDb::kTextMid);
     text.setVerticalMode(KcDb::kTextTop);
     imp.getTextExtents(box, flipped, false, -1);
-    EXPECT_EQ(measure.last.horizontalMode, 4);
-    EXPECT_EQ(measure.last.verticalMode, 3);
-    EXPECT_FALSE(measure.last.mirrorX);
-    EXPECT_FALSE(measure.last.mirrorY);
+    expectBox(4, 1, 14, 3);
 
-    const int calls = measure.calls;
     const KcDbObjectId notAStyle = database->zeroLayerId();
     const struct
     {
@@ -370,17 +374,10 @@ TEST_F(TextTest, TextBoxMeasuresTheLaidOutString)
             EXPECT_EQ(result.maxPoint(), KcGePoint3d(1, 2, 0));
         }
     }
-    EXPECT_EQ(measure.calls, calls) << "none of these is measured";
-
-    KyFixedTextMeasure fails(10, 2, false);
-    text.setVerticalMode(KcDb::kTextBase);
-    EXPECT_EQ(text.getGeomExtents(box, false), Kcad::eOk);
-    EXPECT_EQ(box.minPoint(), KcGePoint3d(1, 2, 0)) << "a failed measure gives P..P";
-    EXPECT_EQ(box.maxPoint(), KcGePoint3d(1, 2, 0));
 }
 
-// Texts of "ab" in the Standard (SHX) style unless a case says otherwise,
-// measured 10 wide and 2 high.
+// Texts of "ab" 2 high in the Standard (SHX) style unless a case says
+// otherwise, measured 10 wide and 2 high.
 struct AlignmentCase
 {
     const char* what;
@@ -395,7 +392,15 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
     double above = 0;
     double below = 0;
     double spaceWidth = 0;
-    Ky::ShxFilesManager().GetShxFileParam(KyShxFilesManage::kInvalidShxId, above, below, spaceWidth);
+    {
+        // The metrics of the standard style's big font.
+        KcDbObjectPointer<KcDbTextStyleTableRecord> style(standard, KcDb::kForRead);
+        const char* bigFont = nullptr;
+        style.m_pObject->bigFontFileName(bigFont);
+        KyShxFilesManage& fonts = Ky::ShxFilesManager();
+        fonts.GetShxFileParam(fonts.GetIdForShxFileName(KyStringA(bigFont), nullptr, true, false), above, below,
+                              spaceWidth);
+    }
 
     const auto modes = [](KcDbText& t, KcDb::TextHorzMode h, KcDb::TextVertMode v) {
         t.setHorizontalMode(h);
@@ -441,14 +446,14 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
              t.mirrorInY(true);
          },
          [&](const KcDbText& t) { at(t.position(), 15, 3); }},
-        {"aligned doubles the height",
+        {"aligned scales the height by the length over the width",
          [&](KcDbText& t) {
              modes(t, KcDb::kTextAlign, KcDb::kTextBase);
              t.setAlignmentPoint({20, 0, 0});
              t.setRotation(0.3);
          },
          [&](const KcDbText& t) {
-             EXPECT_NEAR(t.height(), 2.0, 1e-6);
+             EXPECT_NEAR(t.height(), 4.0, 1e-6);
              EXPECT_NEAR(t.rotation(), 0.0, 1e-7);
              at(t.position(), 0, 0);
          }},
@@ -471,7 +476,7 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
          [&](const KcDbText& t) {
              EXPECT_EQ(t.getKcDbTextImp()->m_alignmentPoint.z, 2.0) << "A takes the Z of P";
              EXPECT_NEAR(t.widthFactor(), 0.5, 1e-6);
-             EXPECT_NEAR(t.height(), 1.0, 1e-6);
+             EXPECT_NEAR(t.height(), 2.0, 1e-6);
              EXPECT_NEAR(t.rotation(), std::atan2(4, 3), 1e-6);
          }},
         {"blanks widen the text",
@@ -482,14 +487,21 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
              t.setHeight(1.5);
              t.setAlignmentPoint({20, 0, 0});
          },
-         [&](const KcDbText& t) { at(t.position(), 20 - (10 + 3 * 2 * 1.5), 0); }},
+         // The font draws a letter 2.5 and a blank 0.5 heights wide; each outer
+         // blank is added again at the style's space factor (1).
+         [&](const KcDbText& t) { at(t.position(), 20 - ((2 * 2.5 + 3 * 0.5) * 1.5 * 2 + 3 * 2 * 1.5), 0); }},
         {"a double-byte SHX text has narrower blanks",
          [&](KcDbText& t) {
              modes(t, KcDb::kTextRight, KcDb::kTextBase);
              t.setTextString(" \xE4\xB8\xAD");
              t.setAlignmentPoint({20, 0, 0});
          },
-         [&](const KcDbText& t) { at(t.position(), 20 - (10 + spaceWidth * 1.2), 0); }},
+         [&](const KcDbText& t) {
+             KcDbExtents measured;
+             t.getKcDbTextImp()->getTextExtents(measured, standard, true, -1);
+             const double width = measured.maxPoint().x - measured.minPoint().x;
+             at(t.position(), 20 - (width + spaceWidth * 1.2 * 2), 0);
+         }},
         {"left baseline moves the alignment point to the origin",
          [&](KcDbText& t) {
              t.setPosition({3, 4, 0});
@@ -546,7 +558,7 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
              t.setAlignmentPoint({20, 0, 0});
          },
          [&](const KcDbText& t) {
-             EXPECT_NEAR(t.height(), 10.0, 1e-5) << "20 long over a measured height of 2";
+             EXPECT_NEAR(t.height(), 20.0, 1e-5) << "2 high, 20 long over a measured height of 2";
              EXPECT_NEAR(t.rotation(), kPi / 2, 1e-6);
              at(t.position(), 0, 0);
          }},
@@ -557,7 +569,7 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
              t.setTextString(" ab");
              t.setAlignmentPoint({20, 0, 0});
          },
-         [&](const KcDbText& t) { at(t.position(), 19.5, 0); }},
+         [&](const KcDbText& t) { at(t.position(), 19, 0); }}, // one blank of half the height 2
         {"a height of 0 is stored as 1",
          [&](KcDbText& t) {
              modes(t, KcDb::kTextRight, KcDb::kTextBase);
@@ -576,10 +588,10 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
          },
          [&](const KcDbText& t) { at(t.position(), 0, 0); }},
     };
-    KyFixedTextMeasure measure(10, 2);
     for (const AlignmentCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<KcDbText> t(text("ab", standard));
+        t->setHeight(2);
         c.setUp(*t);
         EXPECT_EQ(t->adjustAlignment(database.get()), Kcad::eOk);
         EXPECT_FALSE(changed(*t));
@@ -589,7 +601,6 @@ TEST_F(TextTest, AdjustmentPlacesTheTextFromTheMeasuredBox)
 
 TEST_F(TextTest, ClosingAChangedTextPlacesItWhileAutomaticAlignmentIsOn)
 {
-    KyFixedTextMeasure measure(10, 2);
     // A right-aligned text without a style of its own takes the drawing's.
     auto* made = text("ab", KcDbObjectId::kNull);
     made->setHorizontalMode(KcDb::kTextRight);
@@ -610,10 +621,10 @@ TEST_F(TextTest, ClosingAChangedTextPlacesItWhileAutomaticAlignmentIsOn)
     }
     {
         KcDbObjectPointer<KcDbText> text(id, KcDb::kForWrite);
-        text.m_pObject->setHeight(1.0);
+        text.m_pObject->setHeight(2.0);
     }
     KcDbObjectPointer<KcDbText> text(id, KcDb::kForRead);
-    EXPECT_EQ(text.m_pObject->position(), KcGePoint3d(10, 0, 0));
+    EXPECT_EQ(text.m_pObject->position(), KcGePoint3d(10, 0, 0)) << "measured 10 wide";
     EXPECT_FALSE(changed(*text.m_pObject));
 }
 
@@ -747,7 +758,6 @@ TEST_F(TextTest, DrawingScalesTheHeightAndTurnsIntoTheEntityPlane)
 
 TEST_F(TextTest, MirrorKeepsTheTextReadable)
 {
-    KyFixedTextMeasure measure(10, 2);
     const struct
     {
         const char* what;

@@ -2,79 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
-#include "KyTextMeasure.h"
+#include "KernelData.h"
+#include "KyShxFilesManage.h"
+#include "KyShxFontWriter.h"
+#include "KyTestSupport.h"
 
-// What the text measure was asked last.
-struct KyMeasureCall
+// Points the engine, once per process and before its first font call, at a
+// font folder whose "txt.shx" (the default font) draws every lowercase letter as a bar of its
+// whole advance, 2.5 heights wide, but 'z', whose bar is half of it: "ab" at
+// height 2 measures (0, 0)-(10, 2), "az" trimmed (0, 0)-(7.5, 2).
+inline void useMeasuredTextFont()
 {
-    KcGePoint3d position;
-    double rotation = 0.0;
-    double height = 0.0;
-    double widthFactor = 0.0;
-    std::string text;
-    bool mirrorX = false;
-    bool mirrorY = false;
-    bool vertical = false;
-    int horizontalMode = -1;
-    int verticalMode = -1;
-    std::string typeface;
-    bool trim = false;
-    bool newText = true;
-    int codePage = 0;
-};
-
-// While it lives, texts measure as a box of a fixed width and height whose
-// lower left corner is the position asked for, or cannot be measured at all.
-class KyFixedTextMeasure
-{
-public:
-    KyFixedTextMeasure(double width, double height, bool measures = true)
-        : m_width(width), m_height(height), m_measures(measures)
-    {
-        s_current = this;
-        m_previous = KyT::SetCalcTextWidthFunction(&measure);
-    }
-    ~KyFixedTextMeasure()
-    {
-        KyT::SetCalcTextWidthFunction(m_previous);
-        s_current = nullptr;
-    }
-    KyFixedTextMeasure(const KyFixedTextMeasure&) = delete;
-    KyFixedTextMeasure& operator=(const KyFixedTextMeasure&) = delete;
-
-    int calls = 0;
-    KyMeasureCall last;
-
-private:
-    static bool measure(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double rotation,
-                        double height, double widthFactor, double, const char* text, bool mirrorX, bool mirrorY,
-                        bool vertical, int horizontalMode, int verticalMode, int64_t, int64_t, const KcGeMatrix2d*,
-                        const char* typeface, bool, bool, int, int, bool trim, bool newText, int codePage)
-    {
-        KyFixedTextMeasure& self = *s_current;
-        ++self.calls;
-        self.last = {position, rotation, height, widthFactor, text ? text : "", mirrorX, mirrorY, vertical,
-                     horizontalMode, verticalMode, typeface ? typeface : "", trim, newText, codePage};
-        if (!self.m_measures)
-            return false;
-        extents.set(KcGePoint2d(position.x, position.y),
-                    KcGePoint2d(position.x + self.m_width, position.y + self.m_height));
+    static const ScratchFolder engine;
+    static const bool written = [] {
+        std::filesystem::create_directory(engine.file("fonts"));
+        std::vector<ShxShape> letters;
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+        {
+            const int bar = letter == 'z' ? 10 : 20;
+            letters.push_back({uint16_t(letter), "",
+                               ShxFontWriter::bytes({0x08, bar, 0x00, 0x02, 0x08, 20 - bar, 0x00, 0x00})});
+        }
+        engine.write("fonts/txt.shx", ShxFontWriter::shapeFont('1', letters));
         return true;
-    }
-
-    static inline KyFixedTextMeasure* s_current = nullptr;
-    double m_width;
-    double m_height;
-    bool m_measures;
-    KyT::CalcTextWidthFunction m_previous;
-};
+    }();
+    (void)written;
+    Ky::SetDllPath(engine.path().c_str());
+    KernelData::get().shxFilesManager->Init();
+}
 
 // A started engine and a new drawing, whose current text style is the SHX
 // style "Standard"; further styles are added on demand.
@@ -83,6 +47,7 @@ class TextTest : public EngineTest
 protected:
     void SetUp() override
     {
+        useMeasuredTextFont();
         EngineTest::SetUp();
         database.reset(new KcDbDatabase());
         standard = database->textstyle();
@@ -91,6 +56,7 @@ protected:
     {
         database.reset();
         EngineTest::TearDown();
+        KernelData::get().shxFilesManager->Clear();
     }
 
     // A text style of that name with the typeface (empty: SHX), flag bits and

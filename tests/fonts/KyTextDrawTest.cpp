@@ -70,26 +70,38 @@ protected:
             out.push_back(object);
         return out;
     }
+    // The drawing points of an object's vertices, in their order.
+    Polyline verticesOf(const KyVBOObject& object) const
+    {
+        Polyline out;
+        const KyVBO::stuPoolRange* range = object.range;
+        for (uint32_t offset = 0; offset < range->size; offset += range->pool->stride) {
+            const float* f = reinterpret_cast<const float*>(range->pool->vertices + range->offset + offset);
+            KcGePoint3d p(f[0], f[1], 0.0);
+            p.transformBy(view().getSmallCoordinatesToDoc());
+            out.emplace_back(p.x, p.y);
+        }
+        return out;
+    }
     // The drawing points of each polyline object of a stroke unit, sorted.
     std::vector<Polyline> polylinesOf(const Unit& unit) const
     {
         std::vector<Polyline> out;
-        for (const KyVBOObject* object : objectsOf(unit)) {
-            Polyline line;
-            const KyVBO::stuPoolRange* range = object->range;
-            for (uint32_t offset = 0; offset < range->size; offset += range->pool->stride) {
-                const float* f = reinterpret_cast<const float*>(range->pool->vertices + range->offset + offset);
-                KcGePoint3d p(f[0], f[1], 0.0);
-                p.transformBy(view().getSmallCoordinatesToDoc());
-                line.emplace_back(p.x, p.y);
-            }
-            out.push_back(line);
-        }
+        for (const KyVBOObject* object : objectsOf(unit))
+            out.push_back(verticesOf(*object));
         // The chain does not keep the drawing order: left to right, then bottom up.
         std::sort(out.begin(), out.end(), [](const Polyline& a, const Polyline& b) {
             return a[0].x != b[0].x ? a[0].x < b[0].x : a[0].y < b[0].y;
         });
         return out;
+    }
+    // Starts the engine with the face "DejaVu Sans"; null when it does not load.
+    KyTTF::KyTrueTypeFont* startWithDejaVuSans()
+    {
+        engine.start();
+        Ky::TTFFilesManage().AddFontAliasName("DejaVu Sans", systemFontName(TestFont::DejaVuSans).c_str());
+        KyTTF::KyTrueTypeFont* font = Ky::TTFFilesManage().getTrueTypeFont("DejaVu Sans");
+        return font && !font->isInvalid() ? font : nullptr;
     }
     void shxText(const KcGePoint2d& at, const char* text, int64_t font, double height = 16.0)
     {
@@ -101,6 +113,16 @@ protected:
     Ky::stuDisplayParam param;
     KeepingBuilder builder{handle};
 };
+
+// One pen path of 1000 points: 999 unit steps to the right.
+std::string longPenPath()
+{
+    std::vector<int> steps;
+    for (int i = 0; i < 999; ++i)
+        steps.insert(steps.end(), {0x08, 1, 0});
+    steps.push_back(0);
+    return std::string(steps.begin(), steps.end());
+}
 
 // 'A' draws 20 of its 20, 'B' 2 of its 4, space draws nothing; cell height 16.
 const std::vector<ShxShape> kBars = {{'A', "", barGlyph(20, 20)},
@@ -277,13 +299,7 @@ TEST(KyStrokePieces, AStrokeLongerThanTheStorageIsHandedOnInJoinedPieces)
 
 TEST_F(TextDrawing, APenPathOfMoreThanAStrokeDrawsAllItsPoints)
 {
-    // One pen path of 1000 points: 999 unit steps to the right.
-    std::vector<int> steps;
-    for (int i = 0; i < 999; ++i)
-        steps.insert(steps.end(), {0x08, 1, 0});
-    steps.push_back(0);
-    const std::string bytes(steps.begin(), steps.end());
-    engine.add("long.shx", ShxFontWriter::shapeFont('1', {{'A', "", bytes}}));
+    engine.add("long.shx", ShxFontWriter::shapeFont('1', {{'A', "", longPenPath()}}));
     engine.start();
     const int64_t font = engine.load("long");
     double advance = 0, cell = 0, realWidth = 0;
@@ -313,6 +329,157 @@ TEST_F(TextDrawing, APenPathOfMoreThanAStrokeDrawsAllItsPoints)
         nodePoints += node->uiCount;
     EXPECT_EQ(nodePoints, points);
     SpaceData::FreeUnitDoubleArray(nodes);
+}
+
+TEST_F(TextDrawing, StrokedShxTextKeepsEveryPointAndRulesItsGlyphs)
+{
+    // 'A' is one pen path of 1000 points (999 unit steps to the right), which
+    // the font hands over as polylines of at most 800 points; 'B' and 'C' as
+    // in the bars font.
+    engine.add("long.shx", ShxFontWriter::shapeFont('1', {{'A', "", longPenPath()},
+                                                          {'B', "", barGlyph(20, 20)},
+                                                          {'C', "", barGlyph(2, 4)}}));
+    engine.start();
+    const int64_t font = engine.load("long");
+    auto stroked = [&](const char* text, double height) {
+        builder.ShxText_VBO(KcGePoint2d(0, 0), text, 0, 0, font, 0, height, 0.0, 1.0, 0.0, false, false, false,
+                            nullptr);
+    };
+    stroked("", 16);
+    EXPECT_TRUE(builder.received.empty());
+
+    double advance = 0, cell = 0, realWidth = 0;
+    const KyShxFile::stuShxPline* strokes = nullptr;
+    engine.shx().GetData(shxFontOfId(font), 'A', advance, cell, strokes, realWidth, false);
+    size_t points = 0;
+    for (const KyShxFile::stuShxPline* stroke = strokes; stroke; stroke = stroke->next) {
+        EXPECT_LE(stroke->count, 800);
+        points += size_t(stroke->count);
+    }
+    ASSERT_GT(points, 800u);
+    stroked("A", cell);
+    ASSERT_EQ(builder.received.size(), 1u);
+    size_t drawn = 0;
+    for (const Polyline& line : polylinesOf(*builder.received[0]))
+        drawn += line.size();
+    EXPECT_EQ(drawn, points);
+    dropReceived();
+
+    // Bars of 20 and 2 at cell height: the box runs to the pen's end (24);
+    // underlining from its switch on rules each glyph 0.2 heights below.
+    engine.shx().GetData(shxFontOfId(font), 'B', advance, cell, strokes, realWidth, false);
+    stroked("B%%uBC", cell);
+    ASSERT_EQ(builder.received.size(), 1u);
+    KcGePoint2d low, high;
+    boxOf(*builder.received[0], low, high);
+    expectPoint(low, 0, 0);
+    expectPoint(high, 44, cell);
+    std::vector<Polyline> glyphs, rules;
+    for (const Polyline& line : polylinesOf(*builder.received[0]))
+        (std::fabs(line[0].y + 0.2 * cell) < 1e-3 ? rules : glyphs).push_back(line);
+    ASSERT_EQ(glyphs.size(), 3u);
+    ASSERT_EQ(rules.size(), 2u);
+    expectPoint(glyphs[2][0], 40, 0);
+    expectPoint(glyphs[2][1], 42, 0);
+    expectPoint(rules[0][0], 20, -0.2 * cell);
+    expectPoint(rules[0][1], 40, -0.2 * cell);
+    expectPoint(rules[1][0], 40, -0.2 * cell);
+    expectPoint(rules[1][1], 44, -0.2 * cell);
+    dropReceived();
+
+    // Through the text iterator the same line is drawn as ShxText draws it.
+    builder.ShxText_VBO_New(KcGePoint2d(0, 0), "BC", 0, 0, font, 0, cell, 0.0, 1.0, 0.0, false, false, false,
+                            nullptr, 0.0, 0);
+    ASSERT_EQ(builder.received.size(), 1u);
+    EXPECT_EQ(polylinesOf(*builder.received[0]).size(), 2u);
+}
+
+TEST_F(TextDrawing, ALineOfAComplexLinetypeCarriesItsTextRuns)
+{
+    engine.add("bars.shx", ShxFontWriter::shapeFont('1', kBars));
+    engine.start();
+    const int64_t font = engine.load("bars");
+    // (4, -1, "A", -1): dashes from 0, 6, 12 and 18, an 'A' 1 high at 5, 11 and 17.
+    auto element = [](double length) {
+        Ky::stuComplexLineTypeUnit unit;
+        unit.length = length;
+        return unit;
+    };
+    Ky::stuComplexLineTypeUnit text;
+    text.kind = 2;
+    text.text = "A";
+    text.fontId = font;
+    param.aryComplexUnit = {element(4), element(-1), text, element(-1)};
+    param.dMaxSpace = 1;
+    ASSERT_GE(param.dMaxSpace * view().DlongToLlongDouble(1.0), GraphUnitOpt::c_dMinLineTypeSpace);
+
+    builder.Line_VBO(KcGePoint3d(0, 0, 0), KcGePoint3d(20, 0, 0));
+    ASSERT_EQ(builder.received.size(), 1u);
+    const std::vector<const KyVBOObject*> objects = objectsOf(*builder.received[0]);
+    ASSERT_GE(objects.size(), 2u) << "the dashes and the texts' strokes";
+    const Polyline dashes = verticesOf(*objects[0]);
+    const double ends[] = {0, 4, 6, 10, 12, 16, 18, 20};
+    ASSERT_EQ(dashes.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        expectPoint(dashes[i], ends[i], 0);
+    std::vector<Polyline> strokes;
+    for (size_t i = 1; i < objects.size(); ++i)
+        strokes.push_back(verticesOf(*objects[i]));
+    std::vector<KcGePoint2d> points;
+    for (const Polyline& stroke : strokes)
+        points.insert(points.end(), stroke.begin(), stroke.end());
+    std::sort(points.begin(), points.end(), [](const KcGePoint2d& a, const KcGePoint2d& b) { return a.x < b.x; });
+    // Each 'A' is a bar along its whole advance (20 of a cell of 16) at height 1.
+    const double bar = 20.0 / 16.0;
+    const double xs[] = {5, 5 + bar, 11, 11 + bar, 17, 17 + bar};
+    ASSERT_EQ(points.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        expectPoint(points[i], xs[i], 0);
+}
+
+TEST_F(TextDrawing, ATrueTypeGlyphIsOneUnitOfItsTriangles)
+{
+    ASSERT_TRUE(engine.hasDejaVu()) << "fonts-dejavu-core is not installed";
+    KyTTF::KyTrueTypeFont* font = startWithDejaVuSans();
+    ASSERT_NE(font, nullptr);
+    Ky::stuTrueTypeOutline o;
+    ASSERT_EQ(font->getFillTriangle('O', o), KyResult::eOk);
+    const double k = 10.0 / font->getAbove();
+    KcGeMatrix2d placement;
+    placement.setCoordSystem(KcGePoint2d(5, 5), KcGeVector2d(k, 0), KcGeVector2d(0, k));
+    builder.AddTrueTypeChar(o, placement, 10.0);
+    ASSERT_EQ(builder.received.size(), 1u);
+    const std::vector<const KyVBOObject*> objects = objectsOf(*builder.received[0]);
+    ASSERT_EQ(objects.size(), 1u);
+    const auto* triangles = dynamic_cast<const KyVBOIndexedObject*>(objects[0]);
+    ASSERT_NE(triangles, nullptr);
+
+    const Polyline vertices = verticesOf(*triangles);
+    auto covered = [&](const KcGePoint2d& q) {
+        auto side = [](const KcGePoint2d& a, const KcGePoint2d& b, const KcGePoint2d& c) {
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        };
+        for (uint32_t i = 0; i + 2 < triangles->indexCount; i += 3) {
+            const KcGePoint2d& a = vertices.at(triangles->indices[i]);
+            const KcGePoint2d& b = vertices.at(triangles->indices[i + 1]);
+            const KcGePoint2d& c = vertices.at(triangles->indices[i + 2]);
+            const double d1 = side(a, b, q), d2 = side(b, c, q), d3 = side(c, a, q);
+            if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0))
+                return true;
+        }
+        return false;
+    };
+    KcGePoint2d low, high;
+    o.box->getMinMaxPoints(low, high);
+    low.transformBy(placement);
+    high.transformBy(placement);
+    const double middle = (low.y + high.y) / 2;
+    EXPECT_TRUE(covered(KcGePoint2d(low.x + 0.03 * (high.x - low.x), middle))) << "the ring";
+    EXPECT_FALSE(covered(KcGePoint2d((low.x + high.x) / 2, middle))) << "the hole";
+    KcGePoint2d boxLow, boxHigh;
+    boxOf(*builder.received[0], boxLow, boxHigh);
+    expectPoint(boxLow, low.x, low.y);
+    expectPoint(boxHigh, high.x, high.y);
 }
 
 TEST_F(TextDrawing, MeasuresTheRealUnifont)
@@ -350,10 +517,8 @@ TEST_F(TextDrawing, MeasuresTheRealUnifont)
 TEST_F(TextDrawing, TrueTypeTextIsOneUnitPerCharacter)
 {
     ASSERT_TRUE(engine.hasDejaVu()) << "fonts-dejavu-core is not installed";
-    engine.start();
-    Ky::TTFFilesManage().AddFontAliasName("DejaVu Sans", systemFontName(TestFont::DejaVuSans).c_str());
-    KyTTF::KyTrueTypeFont* font = Ky::TTFFilesManage().getTrueTypeFont("DejaVu Sans");
-    ASSERT_FALSE(font->isInvalid());
+    KyTTF::KyTrueTypeFont* font = startWithDejaVuSans();
+    ASSERT_NE(font, nullptr);
     const double height = 2.0;
     const double k = height / font->getAbove();
     auto draw = [&](const char* text) {

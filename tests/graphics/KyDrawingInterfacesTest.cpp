@@ -98,34 +98,6 @@ TEST_F(DrawingInterfaces, TextStyleExtentsMeasureOneLineInTheStylesFonts)
     }
 }
 
-bool measureTenWide(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double, double height,
-                    double, double, const char*, bool, bool, bool, int, int, int64_t, int64_t, const KcGeMatrix2d*,
-                    const char*, bool, bool, int, int, bool, bool, int)
-{
-    extents.set(KcGePoint2d(position.x, position.y), KcGePoint2d(position.x + 10, position.y + height));
-    return true;
-}
-
-TEST_F(DrawingInterfaces, TextMeasureCanBeReplacedAndPutBack)
-{
-    const auto measure = [](KyExtents& box) {
-        return KyT::CalcTextWidth(box, KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0, 2, 1, 0, "ab", false, false,
-                                  false, 0, 1, 0, 0, nullptr, nullptr, false, false, 0, 0, false, false, 0);
-    };
-    KyExtents box;
-    EXPECT_FALSE(measure(box)) << "no glyphs are read yet";
-    EXPECT_FALSE(box.isValid());
-
-    const KyT::CalcTextWidthFunction builtIn = KyT::SetCalcTextWidthFunction(&measureTenWide);
-    EXPECT_TRUE(measure(box));
-    EXPECT_EQ(box.minPoint(), KcGePoint2d(1, 2));
-    EXPECT_EQ(box.maxPoint(), KcGePoint2d(11, 4));
-
-    EXPECT_EQ(KyT::SetCalcTextWidthFunction(nullptr), &measureTenWide);
-    EXPECT_FALSE(measure(box));
-    KyT::SetCalcTextWidthFunction(builtIn);
-}
-
 TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
 {
     KyRecordingWorldDraw draw;

@@ -227,6 +227,20 @@ public:
     void drawODDrawingEntity_VBO_SimplifyData2d(
         const std::vector<ODDRAWING::stuODDrawingEntityGLExchangeSimplifyData2d*>& records,
         const KcGeMatrix3d* matrix, int mode, double value);
+    // One line of text in the SHX fonts `fontId` and `bigFontId` (0: the
+    // default font), placed as ComputeText places it, as one unit holding one
+    // stroke object in logic coordinates; underlines and overlines switched
+    // on in the text run under or over each glyph. Every point of every glyph
+    // stroke is kept, however long the stroke. Nothing for an empty text.
+    void ShxText_VBO(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                     int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
+                     double obliquingAngle, bool upsideDown, bool backward, bool vertical,
+                     const KcGeMatrix2d* matrix);
+    // The same line drawn through the text iterator, as ShxText draws it.
+    void ShxText_VBO_New(const KcGePoint2d& position, const KyStringA& text, int horizontalMode, int verticalMode,
+                         int64_t fontId, int64_t bigFontId, double height, double rotation, double widthFactor,
+                         double obliquingAngle, bool upsideDown, bool backward, bool vertical,
+                         const KcGeMatrix2d* matrix, double value, int codePage);
 
     // ---- primitives building property units ----
     // A pick-only line unit; nothing while the line graphic property is hidden.

@@ -18,6 +18,7 @@
 class KcDbAttribute;
 class KcDbCloneIdMapping;
 class KcDbObjectIterator;
+class KcDbSpatialFilter;
 class KyFilter;
 
 // A placed block: the block table record B shows at position P, turned by
@@ -195,6 +196,16 @@ public:
     bool isReFindFilter() const;
     Kcad::ErrorStatus setReFindFilter(bool reFind);
 
+    // Explodes this reference into the block record that owns it and
+    // appends the new entities' ids to `ids`, in the order of explode; the
+    // reference itself stays. A piece made from a nested reference gets
+    // copies of that reference's attributes and spatial filter, a piece made
+    // from a block entity that entity's extension dictionary, and a reference
+    // piece not wholly inside the clip this reference was drawn with a copy
+    // of this reference's spatial filter carried into its block. 3, every
+    // piece deleted, when the owner does not open for write; else 0.
+    Kcad::ErrorStatus addExplode(KcArray<KcDbObjectId>& ids) const;
+
 protected:
     // The pieces of explode. Passed over: attribute definitions, invisible
     // entities, entities wholly outside a clip this reference was drawn with
@@ -202,7 +213,10 @@ protected:
     // piece keeps its source's draw order and layer and takes this
     // reference's colour when its source is by block, or by layer on layer
     // "0"; polylines have their widths scaled by |x scale| and their bulges
-    // negated when the reference is mirrored. `nestedSources` maps each
+    // negated when the reference is mirrored. A multiline gives its own
+    // pieces, placed (without draw order or source); a dimension keeps its
+    // block, moves its placement exactly and has a dimscale above 1e-9
+    // multiplied by |x scale|. `nestedSources` maps each
     // reference piece to its source, `pieceSources` every piece made from a
     // block entity to its source (both may be null). 0.
     Kcad::ErrorStatus explodeImp(KcArray<void*>& pieces, std::map<KcDbBlockReference*, KcDbObjectId>* nestedSources,
@@ -254,6 +268,13 @@ private:
     using ExplodeSink = std::function<bool(KcDbEntity* piece, const KcDbObjectId& source, bool nested)>;
     void explodeWalk(const ExplodeSink& take, const std::set<const KcRxClass*>* classes, bool curvesAndBlocksOnly,
                      bool copyNestedAttributes) const;
+    // Stores a clone of `source`, moved by `transform` when given, as this
+    // reference's spatial filter; false when it has one or a dictionary does
+    // not take it.
+    bool storeSpatialFilterCopy(const KcDbSpatialFilter& source, const KcGeMatrix3d* transform);
+    // Moves every listed attribute by the transform; all of them get this
+    // reference as owner when it is in a database, else those without one.
+    void transformListedAttributes(const KcGeMatrix3d& transform);
     void transformPlacement(const KcGeMatrix3d& transform);
     void moveWithAttributes(const KcGeVector3d& offset);
     void dropClipBoundary();

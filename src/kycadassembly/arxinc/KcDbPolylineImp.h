@@ -142,6 +142,20 @@ public:
         std::vector<GraphUnitOpt::stuPlDashedFillUnit> pieces;
         KcGePoint2d boxMin;
         KcGePoint2d boxMax;
+        // The texts and shapes of a complex linetype as drawing-unit stroke
+        // arrays, owned until takeShapes hands them on.
+        SpaceData::stuUnitDoubleArray* shapes = nullptr;
+
+        stuWideDashes() = default;
+        stuWideDashes(const stuWideDashes&) = delete;
+        stuWideDashes& operator=(const stuWideDashes&) = delete;
+        ~stuWideDashes() { SpaceData::FreeUnitDoubleArray(shapes); }
+        SpaceData::stuUnitDoubleArray* takeShapes()
+        {
+            SpaceData::stuUnitDoubleArray* taken = shapes;
+            shapes = nullptr;
+            return taken;
+        }
     };
     // The outline of the wide straight segment from `d` to `p3`, cut against
     // the previous segment's start vertex `previous` and the successor `next`

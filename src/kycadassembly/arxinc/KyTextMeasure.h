@@ -11,32 +11,22 @@ class KcGeMatrix2d;
 
 namespace KyT
 {
-// A measure of one line of text, with the arguments of CalcTextWidth.
-typedef bool (*CalcTextWidthFunction)(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d& normal,
-                                      double rotation, double height, double widthFactor, double oblique,
-                                      const char* text, bool mirrorX, bool mirrorY, bool vertical,
-                                      int horizontalMode, int verticalMode, int64_t shxId, int64_t bigShxId,
-                                      const KcGeMatrix2d* transform, const char* typeface, bool bold, bool italic,
-                                      int charset, int pitchAndFamily, bool trim, bool newText, int codePage);
-
 // The box of one line of text laid out as it is drawn: at `position`, placed
 // by the graphic text modes, turned by `rotation`, in the SHX fonts of the two
-// ids or in the TrueType `typeface` when one is given. True with `extents`
-// set; false, `extents` untouched, when the text cannot be measured.
-//
-// The least measure the text entity needs: no glyphs are read yet, so the
-// built-in measure answers false for every text. The installed measure
-// (SetCalcTextWidthFunction) answers instead. thread: any.
+// ids or in the TrueType `typeface` when one is given, sheared by `oblique`,
+// reflected by the mirror flags and mapped by `transform` (may be null) as
+// the drawn text is. The box is the nominal height high (descenders are not
+// measured); `trim` ends the width at the last glyph's ink; `newText`
+// measures through the text iterator from `codePage`. A null or empty text
+// adds `position` to `extents`; any other sets them. The normal and the
+// TrueType style flags are not read. Always true. thread: as the font
+// managers.
 KYCAD_API bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d& normal,
                              double rotation, double height, double widthFactor, double oblique, const char* text,
                              bool mirrorX, bool mirrorY, bool vertical, int horizontalMode, int verticalMode,
                              int64_t shxId, int64_t bigShxId, const KcGeMatrix2d* transform, const char* typeface,
                              bool bold, bool italic, int charset, int pitchAndFamily, bool trim, bool newText,
                              int codePage);
-
-// Makes `measure` the measure of CalcTextWidth (null: the built-in one) and
-// returns the one it replaces.
-KYCAD_API CalcTextWidthFunction SetCalcTextWidthFunction(CalcTextWidthFunction measure);
 
 // The unrotated box (0, 0)-(width, height) of `text` in the TrueType font
 // `typeface` at `height`: the width sums the characters' advances, the

@@ -16,6 +16,7 @@
 #include "KcDbViewportTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDeepCloneFiler.h"
+#include "KcDbDimension.h"
 #include "KcDbDictionaryImp.h"
 #include "KcDbDwgCopyFiler.h"
 #include "KcDbDwgFiler.h"
@@ -26,11 +27,13 @@
 #include "KcDbIdMapping.h"
 #include "KcDbLine.h"
 #include "KcDbMText.h"
+#include "KcDbMline.h"
 #include "KcDbPoint.h"
 #include "KcDbPolyline.h"
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
+#include "KcDbSpline.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcDbText.h"
@@ -123,7 +126,7 @@ const ClassRow kEngineClasses[] = {
     {35, "KcDbArc", "KcDbCurve", "ARC", "圆弧", &KcDbArc::rxInit, true, kNothing},
     {36, "KcDbPolyline", "KcDbCurve", "LWPOLYLINE", "多段线", &KcDbPolyline::rxInit, true, kUpgrade},
     {37, "KcDbEllipse", "KcDbCurve", "ELLIPSE", "椭圆", &KcDbEllipse::rxInit, true, kNothing},
-    {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", nullptr, true, kNothing},
+    {38, "KcDbSpline", "KcDbCurve", "SPLINE", "样条线", &KcDbSpline::rxInit, true, kNothing},
     {39, "KcDbXline", "KcDbCurve", "XLINE", "X射线", &KcDbXline::rxInit, true, kNothing},
     {40, "KcDbText", "KcDbEntity", "TEXT", "文字", &KcDbText::rxInit, true, kNothing},
     // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
@@ -136,7 +139,7 @@ const ClassRow kEngineClasses[] = {
     {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
     {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
     {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", &KcDbMText::rxInit, true, kNothing},
-    {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, nullptr, true, kNothing},
+    {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, &KcDbDimension::rxInit, true, kNothing},
     {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", nullptr, true, kNothing},
     {53, "KcDbAlignedDimension", "KcDbDimension", "ALIGNEDDIMENSION", "对齐标注", nullptr, true, kNothing},
     {54, "KcDb3PointAngularDimension", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
@@ -149,7 +152,7 @@ const ClassRow kEngineClasses[] = {
     {61, "KcDbPoint", "KcDbEntity", "POINT", "点", &KcDbPoint::rxInit, true, kNothing},
     {62, "KcDbViewport", "KcDbEntity", "VIEWPORT", "视口", nullptr, true, kNothing},
     {63, "KcDbLayoutBackground", "KcDbEntity", "LAYOUTBACKGROUND", nullptr, nullptr, true, kNothing},
-    {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, nullptr, true, kNothing},
+    {66, "KcDbMline", "KcDbEntity", "MLINE", nullptr, &KcDbMline::rxInit, true, kNothing},
     {69, "KcRxDictionary", "KcRxObject", nullptr, nullptr, &KcRxDictionary::rxInit, true, kNothing},
     {75, "KcApDocument", "KcRxObject", nullptr, nullptr, &KcApDocument::rxInit, true, kNothing},
     {76, "KcApDocumentImp", "KcApDocument", nullptr, nullptr, nullptr, true, kNothing},

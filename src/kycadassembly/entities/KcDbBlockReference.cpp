@@ -450,14 +450,20 @@ Kcad::ErrorStatus KcDbBlockReference::transformByexplode(const KcGeMatrix3d& tra
     for (unsigned axis = 0; axis < 3; ++axis)
         if (outer[axis] < 0.0)
             m_scale[axis] = -m_scale[axis];
+    transformListedAttributes(transform);
+    return Kcad::eOk;
+}
+
+void KcDbBlockReference::transformListedAttributes(const KcGeMatrix3d& transform)
+{
     const KcDbObjectId self = objectId();
     KcDbDatabase* owner = database();
     KyBlockReferenceAttributes::changeAttributes(m_attributes, owner == nullptr, [&](KcDbAttribute& attribute) {
         attribute.transformBy(transform);
-        if (attribute.ownerId().isNull())
+        // Copies come owned by their database; a reference in one takes them all.
+        if (!self.isNull() || attribute.ownerId().isNull())
             attribute.setOwnerId(self, owner);
     });
-    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbBlockReference::getOsnapPoints(KcDb::OsnapMode, int, const KcGePoint3d&, const KcGePoint3d&,

@@ -126,16 +126,25 @@ KcDbObjectId KcDbBlockReference::createSpatialFilter()
 
 bool KcDbBlockReference::copySpatialFilter(KcDbObjectId filterId)
 {
-    if (getSpatialFilter().isValid() || filterId.isNull())
+    if (filterId.isNull())
         return false;
     KcDbObjectPointer<KcDbSpatialFilter> source(filterId, KcDb::kForRead);
     if (source.m_openStatus != Kcad::eOk)
         return false;
+    return storeSpatialFilterCopy(*source.m_pObject, nullptr);
+}
+
+bool KcDbBlockReference::storeSpatialFilterCopy(const KcDbSpatialFilter& source, const KcGeMatrix3d* transform)
+{
+    if (getSpatialFilter().isValid())
+        return false;
     KcDbObjectPointer<KcDbDictionary> filters(filterDictionaryOf(*this), KcDb::kForWrite);
     if (filters.m_openStatus != Kcad::eOk || filters.m_pObject->has(kSpatialFilterKey))
         return false;
-    KcRxObject* made = source.m_pObject->clone();
-    KcDbObject* copy = KcDbObject::cast(made);
+    KcRxObject* made = source.clone();
+    KcDbSpatialFilter* copy = KcDbSpatialFilter::cast(made);
+    if (copy && transform)
+        copy->transformBy(*transform);
     KcDbObjectId id;
     if (!copy || filters.m_pObject->setAt(kSpatialFilterKey, copy, id) != Kcad::eOk) {
         delete made;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KcDbAttribute.h"
 #include "KcDbAttributeDefinition.h"
@@ -9,11 +10,15 @@
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbCurve.h"
 #include "KcDbDatabase.h"
+#include "KcDbDimension.h"
+#include "KcDbMline.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbPolyline.h"
+#include "KcDbSpatialFilter.h"
 #include "KcDbText.h"
 #include "KcRxClass.h"
 #include "KyFilter.h"
+#include "editor/KyExtensionDictionaryCopy.h"
 
 namespace
 {
@@ -116,6 +121,24 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
                     return;
                 continue;
             }
+            if (entity->isA() == KcDbMline::desc()) {
+                // A multiline's own pieces, placed; they keep no draw order or source.
+                KcArray<void*> parts(0, 8);
+                entity->explode(parts);
+                bool stopped = false;
+                for (int i = 0; i < parts.length(); ++i) {
+                    auto* part = static_cast<KcDbEntity*>(parts[i]);
+                    if (stopped || part->transformBy(transform) != Kcad::eOk) {
+                        delete part;
+                        continue;
+                    }
+                    takeColour(*entity, *part);
+                    stopped = !take(part, KcDbObjectId::kNull, false);
+                }
+                if (stopped)
+                    return;
+                continue;
+            }
             KcRxObject* made = entity->clone();
             KcDbEntity* piece = KcDbEntity::cast(made);
             if (!piece) {
@@ -123,10 +146,21 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
                 continue;
             }
             auto* polyline = piece->isA() == KcDbPolyline::desc() ? static_cast<KcDbPolyline*>(piece) : nullptr;
-            // Widths scale by the size of the x scale: a mirror leaves them positive.
-            if (polyline)
-                polyline->sclaeWidth(std::fabs(scale.sx));
-            if (piece->transformBy(transform) != Kcad::eOk) {
+            Kcad::ErrorStatus placed = Kcad::eOk;
+            if (KcDbDimension* dimension = KcDbDimension::cast(piece)) {
+                dimension->setDimBlockId(static_cast<const KcDbDimension*>(entity)->dimBlockId());
+                placed = dimension->transformByExplode(transform);
+                // The overall scale follows the size of the x scale: a mirror keeps it positive.
+                if (dimension->dimscale() > 1e-9)
+                    dimension->setDimscale(dimension->dimscale() * std::fabs(scale.sx));
+                dimension->SetUpDimBlock(false);
+            } else {
+                // Widths scale by the size of the x scale: a mirror leaves them positive.
+                if (polyline)
+                    polyline->sclaeWidth(std::fabs(scale.sx));
+                placed = piece->transformBy(transform);
+            }
+            if (placed != Kcad::eOk) {
                 delete piece;
                 continue;
             }
@@ -177,5 +211,69 @@ Kcad::ErrorStatus KcDbBlockReference::explodeImpEx(const std::function<bool(KcDb
                                                    const std::set<const KcRxClass*>* classes) const
 {
     explodeWalk([&](KcDbEntity* piece, const KcDbObjectId&, bool) { return take(piece); }, classes, false, false);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbBlockReference::addExplode(KcArray<KcDbObjectId>& ids) const
+{
+    assertReadEnabled();
+    struct Piece
+    {
+        KcDbEntity* entity;
+        KcDbObjectId source;
+        bool nested;
+    };
+    std::vector<Piece> pieces;
+    // Nested pieces come without attribute copies: those are made once the
+    // piece is in the drawing, so that none is left behind when it never gets there.
+    explodeWalk(
+        [&](KcDbEntity* piece, const KcDbObjectId& source, bool nested) {
+            pieces.push_back({piece, source, nested});
+            return true;
+        },
+        nullptr, false, false);
+    if (pieces.empty())
+        return Kcad::eOk;
+    KcDbObjectPointer<KcDbBlockTableRecord> owner(ownerId(), KcDb::kForWrite);
+    if (owner.m_openStatus != Kcad::eOk) {
+        for (const Piece& piece : pieces)
+            delete piece.entity;
+        return Kcad::eInvalidInput;
+    }
+    const KcDbObjectId clipId = getSpatialFilter();
+    std::unique_ptr<KcDbObjectPointer<KcDbSpatialFilter>> clip;
+    if (!clipId.isNull())
+        clip.reset(new KcDbObjectPointer<KcDbSpatialFilter>(clipId, KcDb::kForRead));
+    const KcDbSpatialFilter* carriedClip =
+        clip && clip->m_openStatus == Kcad::eOk && m_clipBoundary ? clip->m_pObject : nullptr;
+    const KcGeMatrix3d transform = blockTransform(false);
+    for (const Piece& piece : pieces) {
+        KcDbObjectId id;
+        if (owner.m_pObject->appendAcDbEntity(id, piece.entity) != Kcad::eOk) {
+            delete piece.entity;
+            continue;
+        }
+        ids.append(id);
+        KcDbBlockReference* reference =
+            piece.entity->isA() == KcDbBlockReference::desc() ? static_cast<KcDbBlockReference*>(piece.entity) : nullptr;
+        if (!piece.source.isNull()) {
+            KcDbObjectPointer<KcDbEntity> source(piece.source, KcDb::kForRead);
+            if (source.m_openStatus == Kcad::eOk) {
+                if (reference && piece.nested) {
+                    const auto* nested = static_cast<const KcDbBlockReference*>(source.m_pObject);
+                    reference->copySpatialFilter(nested->getSpatialFilter());
+                    if (nested->copyAtrributeImp(reference))
+                        reference->transformListedAttributes(transform);
+                }
+                Ky::copyExtensionDictionary(source.m_pObject, piece.entity);
+            }
+        }
+        if (reference && carriedClip && !m_clipBoundary->isEntityInside(reference, KcGeMatrix3d::kIdentity, true)) {
+            // The clip, given in this reference's block, is carried into the piece's block.
+            const KcGeMatrix3d intoPiece = reference->blockTransform(false).inverse() * transform;
+            reference->storeSpatialFilterCopy(*carriedClip, &intoPiece);
+        }
+        piece.entity->close();
+    }
     return Kcad::eOk;
 }

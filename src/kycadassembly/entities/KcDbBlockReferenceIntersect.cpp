@@ -9,6 +9,7 @@
 #include "KcDbExtents.h"
 #include "KcDbLine.h"
 #include "KcDbPolyline.h"
+#include "KcDbSpline.h"
 #include "KcRxClass.h"
 #include "entities/KyBlockCallPath.h"
 
@@ -29,11 +30,8 @@ bool overlapInXY(const KcDbExtents& a, const KcDbExtents& b)
 // class objects live as long as the engine's start.
 std::set<const KcRxClass*> intersectingClasses()
 {
-    std::set<const KcRxClass*> classes{KcDbBlockReference::desc(), KcDbLine::desc(),    KcDbCircle::desc(),
-                                       KcDbArc::desc(),            KcDbEllipse::desc(), KcDbPolyline::desc()};
-    if (const KcRxClass* spline = Ky::ClassDictionaryAt("KcDbSpline"))
-        classes.insert(spline);
-    return classes;
+    return {KcDbBlockReference::desc(), KcDbLine::desc(),     KcDbCircle::desc(), KcDbArc::desc(),
+            KcDbEllipse::desc(),        KcDbPolyline::desc(), KcDbSpline::desc()};
 }
 } // namespace
 

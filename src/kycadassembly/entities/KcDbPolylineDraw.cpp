@@ -10,6 +10,7 @@
 #include "KcGeMatrix3d.h"
 #include "KcGiWorldGeometryImp.h"
 #include "Ky3d.h"
+#include "KyComplexDashedLine.h"
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyNumeric.h"
@@ -330,13 +331,14 @@ bool KcDbPolylineImp::buildDashedWideLine(const KcGePoint2d& start, const KcGePo
                                           stuWideDashes& result)
 {
     const Ky::stuDisplayParam* param = builder.GetDisplayParam();
-    if (!param || param->aryDash.empty() || start.isEqualTo(end, KcGeContext::gTol))
+    if (!param || start.isEqualTo(end, KcGeContext::gTol))
         return false;
+    const bool simple = !param->aryDash.empty();
     KcGePoint2d P = start, Q = end;
     KcGeVector2d n = leftOf((Q - P).normal());
     double ws = startWidth, we = endWidth;
     const bool even = KyT::IsEqual(ws, we, kSamePointTolerance);
-    if (even && m2) {
+    if (simple && even && m2) {
         // Dashed and cut where they are shown: the widths become the
         // distances of the moved width points.
         const KcGePoint2d sideStart = *m2 * (P + n * ws), sideEnd = *m2 * (P + n * we);
@@ -350,7 +352,13 @@ bool KcDbPolylineImp::buildDashedWideLine(const KcGePoint2d& start, const KcGePo
         n = leftOf((Q - P).normal());
     }
     KcArray<Ky::stuLineSeg> dashes;
-    KyT::CalcDashedLine(P.x, P.y, Q.x, Q.y, param->aryDash, dashes, true, dashScale(m2));
+    if (simple) {
+        KyT::CalcDashedLine(P.x, P.y, Q.x, Q.y, param->aryDash, dashes, true, dashScale(m2));
+    } else if (!param->aryComplexUnit.empty()) {
+        SpaceData::stuUnitDoubleArray* tail = nullptr;
+        KyT::CalcComplexDashedLine_WebNew(P.x, P.y, Q.x, Q.y, param->aryComplexUnit, &builder, dashes, tail,
+                                          result.shapes, true, m2, dashScale(m2));
+    }
     const KcGeVector2d u = Q - P;
     const KcGePoint2d leftP = P + n * (ws / 2), rightP = P - n * (ws / 2);
     const KcGeVector2d leftAlong = (Q + n * (we / 2)) - leftP, rightAlong = (Q - n * (we / 2)) - rightP;
@@ -380,7 +388,7 @@ bool KcDbPolylineImp::buildDashedWideLine(const KcGePoint2d& start, const KcGePo
     box.add(through(m2, Q));
     result.boxMin = box.low();
     result.boxMax = box.high();
-    return !result.pieces.empty();
+    return !result.pieces.empty() || result.shapes;
 }
 
 bool KcDbPolylineImp::buildDashedWideArc(const KcGeCircArc2d& arc, double startWidth, double endWidth,
@@ -388,7 +396,7 @@ bool KcDbPolylineImp::buildDashedWideArc(const KcGeCircArc2d& arc, double startW
                                          stuWideDashes& result)
 {
     const Ky::stuDisplayParam* param = builder.GetDisplayParam();
-    if (!param || param->aryDash.empty())
+    if (!param || (param->aryDash.empty() && param->aryComplexUnit.empty()))
         return false;
     Box box;
     {
@@ -411,10 +419,17 @@ bool KcDbPolylineImp::buildDashedWideArc(const KcGeCircArc2d& arc, double startW
     KcArray<KcGePoint2d> samples;
     std::vector<double> rest;
     sampleArc(arc, approxEps, samples, rest);
+    SpaceData::stuUnitDoubleArray* tail = nullptr;
     for (int32_t i = 1; i < samples.length(); ++i) {
         KcArray<Ky::stuLineSeg> dashes;
-        KyT::CalcDashedLine2(samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y, param->aryDash, dashes,
-                             index, used, i + 1 == samples.length(), k);
+        const bool last = i + 1 == samples.length();
+        if (!param->aryDash.empty())
+            KyT::CalcDashedLine2(samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y, param->aryDash,
+                                 dashes, index, used, last, k);
+        else
+            KyT::CalcComplexDashedLine2_WebNew(samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y,
+                                               param->aryComplexUnit, &builder, dashes, tail, result.shapes, index,
+                                               used, last, m2, false, last, k);
         const KcGePoint2d o0 = edges.outer[i - 1], o1 = edges.outer[i];
         for (int32_t j = 0; j < dashes.length(); ++j) {
             const KcGePoint2d S(dashes[j].x1, dashes[j].y1), E(dashes[j].x2, dashes[j].y2);
@@ -448,7 +463,7 @@ bool KcDbPolylineImp::buildDashedWideArc(const KcGeCircArc2d& arc, double startW
     }
     result.boxMin = box.low();
     result.boxMax = box.high();
-    return !result.pieces.empty();
+    return !result.pieces.empty() || result.shapes;
 }
 
 bool KcDbPolylineImp::worldDrawWide(KcGiWorldDrawImp* worldDraw, GraphUnitOpt* builder, bool flag,
@@ -494,12 +509,12 @@ void KcDbPolylineImp::drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* ma
         const KcGePoint3d point = matrix ? *matrix * vertex.point3d() : vertex.point3d();
         builder->Line(point, point);
     };
-    // Only simple patterns are cut into wide pieces; a complex linetype's
-    // wide segments are filled whole.
+    // Simple and complex patterns alike cut wide segments into pieces; a
+    // complex linetype's texts and shapes go with them.
     const Ky::stuDisplayParam* param = builder->GetDisplayParam();
-    const bool simplePattern = param && !param->aryDash.empty();
+    const bool patterned = param && (!param->aryDash.empty() || !param->aryComplexUnit.empty());
     const auto dashedNow = [&] {
-        return simplePattern && builder->TestCurrentIsDrawDashedLine(1.0) &&
+        return patterned && builder->TestCurrentIsDrawDashedLine(1.0) &&
                KyTmpGraphUnitCount::IsInPolylineWidthDashedLineNum();
     };
     ThinRun run(builder, matrix, in3d);
@@ -523,7 +538,8 @@ void KcDbPolylineImp::drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* ma
                 if (buildDashedWideLine(d->point2d(), p3->point2d(), d->startWidth(), d->endWidth(), *builder, m2,
                                         dashes)) {
                     builder->PlDashedLineFill(dashes.pieces, dashes.boxMin, dashes.boxMax,
-                                              std::max(d->startWidth(), d->endWidth()) * fillScale, nullptr);
+                                              std::max(d->startWidth(), d->endWidth()) * fillScale,
+                                              dashes.takeShapes());
                     KyTmpGraphUnitCount::AddPolylineWidthDashedLineNum(int32_t(dashes.pieces.size()));
                 } else if (d->point3d().isEqualTo(p3->point3d(), KcGeContext::gTol)) {
                     dot(*d);
@@ -553,7 +569,7 @@ void KcDbPolylineImp::drawSegments(GraphUnitOpt* builder, const KcGeMatrix3d* ma
                 stuWideDashes dashes;
                 if (buildDashedWideArc(arc, ws, we, approxEps, *builder, m2, dashes)) {
                     builder->PlDashedLineFill(dashes.pieces, dashes.boxMin, dashes.boxMax,
-                                              std::max(ws, we) * fillScale, nullptr);
+                                              std::max(ws, we) * fillScale, dashes.takeShapes());
                     KyTmpGraphUnitCount::AddPolylineWidthDashedLineNum(int32_t(dashes.pieces.size()));
                 }
                 continue;

@@ -227,9 +227,10 @@ AnchorOffset anchorOffset(int horizontal, int vertical, bool mirrorX, bool mirro
 }
 
 // The text box once the style is known: `style` is null when the style id
-// gives none. See KcDbTextImp::getTextExtents.
+// gives none; the text is laid out turned by `rotation`. See
+// KcDbTextImp::getTextExtents.
 Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool defaultBox, int override,
-                          KcDbExtents& extents)
+                          double rotation, KcDbExtents& extents)
 {
     if (std::fabs(text.m_height) <= kNoBoxHeight)
         return Kcad::eNotApplicable;
@@ -254,16 +255,13 @@ Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool 
         mirrorY = mirrorY || (style->flagBits & kStyleUpsideDown) != 0;
     }
     KyExtents box;
-    const bool measured = KyT::CalcTextWidth(
-        box, placement.anchor, KcGeVector3d::kZAxis, text.m_rotation, text.m_height, text.m_widthFactor,
-        text.m_oblique, text.m_textString.text(), mirrorX, mirrorY, style->vertical, placement.horizontal,
-        placement.vertical, style->shxId(), style->bigShxId(), nullptr, style->typeface.c_str(), style->bold,
-        style->italic, style->charset, style->pitchAndFamily, trim, kMeasureNewText, kMeasureCodePage);
-    if (measured)
-        extents.set(KcGePoint3d(box.minPoint().x, box.minPoint().y, 0.0),
-                    KcGePoint3d(box.maxPoint().x, box.maxPoint().y, 0.0));
-    else
-        extents.set(position, position);
+    KyT::CalcTextWidth(box, placement.anchor, KcGeVector3d::kZAxis, rotation, text.m_height,
+                       text.m_widthFactor, text.m_oblique, text.m_textString.text(), mirrorX, mirrorY,
+                       style->vertical, placement.horizontal, placement.vertical, style->shxId(),
+                       style->bigShxId(), nullptr, style->typeface.c_str(), style->bold, style->italic,
+                       style->charset, style->pitchAndFamily, trim, kMeasureNewText, kMeasureCodePage);
+    extents.set(KcGePoint3d(box.minPoint().x, box.minPoint().y, 0.0),
+                KcGePoint3d(box.maxPoint().x, box.maxPoint().y, 0.0));
     return Kcad::eOk;
 }
 } // namespace
@@ -283,7 +281,7 @@ Kcad::ErrorStatus KcDbTextImp::getTextExtents(KcDbExtents& extents, const KcDbOb
 {
     StyleData style;
     const bool usable = readStyle(textStyleId, style);
-    return textBox(*this, usable ? &style : nullptr, defaultBox, override, extents);
+    return textBox(*this, usable ? &style : nullptr, defaultBox, override, m_rotation, extents);
 }
 
 void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
@@ -343,9 +341,11 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
         return;
     }
 
-    // A box that cannot be measured stays all zeros.
+    // A box that cannot be measured stays all zeros. The text is measured
+    // unturned, so that the box spans its own width and height whatever
+    // its rotation.
     KcDbExtents box;
-    textBox(*this, usable ? &style : nullptr, true, -1, box);
+    textBox(*this, usable ? &style : nullptr, true, -1, 0.0, box);
     int leading = 0;
     int trailing = 0;
     countOuterWhiteSpace(m_textString, leading, trailing);

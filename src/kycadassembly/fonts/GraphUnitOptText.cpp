@@ -72,19 +72,8 @@ void GraphUnitOpt::ShxText(const KcGePoint2d& position, const KyStringA& text, i
                            double obliquingAngle, bool upsideDown, bool backward, bool vertical,
                            const KcGeMatrix2d* matrix, double value, int codePage)
 {
-    KyNewText::KyTextStyle style;
-    style.horzMode = horizontalMode;
-    style.vertMode = verticalMode;
-    style.font = fontId;
-    style.bigFont = bigFontId;
-    style.height = height;
-    style.rotation = rotation;
-    style.widthFactor = widthFactor;
-    style.oblique = obliquingAngle;
-    style.upsideDown = upsideDown;
-    style.backward = backward;
-    style.vertical = vertical;
-    style.codePage = codePage;
+    const KyNewText::KyTextStyle style{horizontalMode, verticalMode, fontId, bigFontId, height, rotation,
+                                       widthFactor, obliquingAngle, upsideDown, backward, vertical, codePage};
     KyNewText::KyTextDraw drawer;
     drawer.init(text, &style, value);
     drawer.ShxDraw(*this, position, matrix);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "KcGeMatrix2d.h"
@@ -53,3 +54,29 @@ inline KcGePoint2d shxStrokePoint(const KyShxFile::stuShxPline& stroke, int32_t 
         return KcGePoint2d(static_cast<const double*>(stroke.xs)[i], static_cast<const double*>(stroke.ys)[i]);
     return KcGePoint2d(static_cast<const int32_t*>(stroke.xs)[i], static_cast<const int32_t*>(stroke.ys)[i]);
 }
+
+// The polylines of one text, gathered into one growable pool of coordinates
+// owned by the caller, and handed out as the stroke lists of the GPU builders.
+class KyTextStrokes
+{
+public:
+    void append(const double* xs, const double* ys, uint32_t count)
+    {
+        m_runs.emplace_back(m_xs.size(), count);
+        m_xs.insert(m_xs.end(), xs, xs + count);
+        m_ys.insert(m_ys.end(), ys, ys + count);
+    }
+    bool empty() const { return m_runs.empty(); }
+    void lists(std::vector<std::pair<const double*, uint32_t>>& xLists, std::vector<const double*>& yLists) const
+    {
+        for (const auto& run : m_runs) {
+            xLists.emplace_back(m_xs.data() + run.first, run.second);
+            yLists.push_back(m_ys.data() + run.first);
+        }
+    }
+
+private:
+    std::vector<std::pair<size_t, uint32_t>> m_runs;
+    std::vector<double> m_xs;
+    std::vector<double> m_ys;
+};

@@ -45,30 +45,6 @@ bool nextGlyph(KyNewText::KyTextIterator& iterator, KyShxFile* main, KyShxFile* 
     return !(code == 0 && iterator.atEnd());
 }
 
-// The polylines of one text, gathered into one pool of coordinates.
-class TextStrokes
-{
-public:
-    void append(const double* xs, const double* ys, uint32_t count)
-    {
-        m_runs.emplace_back(m_xs.size(), count);
-        m_xs.insert(m_xs.end(), xs, xs + count);
-        m_ys.insert(m_ys.end(), ys, ys + count);
-    }
-    bool empty() const { return m_runs.empty(); }
-    void lists(std::vector<std::pair<const double*, uint32_t>>& xLists, std::vector<const double*>& yLists) const
-    {
-        for (const auto& run : m_runs) {
-            xLists.emplace_back(m_xs.data() + run.first, run.second);
-            yLists.push_back(m_ys.data() + run.first);
-        }
-    }
-
-private:
-    std::vector<std::pair<size_t, uint32_t>> m_runs;
-    std::vector<double> m_xs;
-    std::vector<double> m_ys;
-};
 } // namespace
 
 namespace KyNewText
@@ -186,7 +162,7 @@ void KyTextDraw::ShxDraw(GraphUnitOpt& builder, const KcGePoint2d& position, con
     if (!builder.RequestUnit(unit, minX, minY, maxX, maxY))
         return;
 
-    TextStrokes strokes;
+    KyTextStrokes strokes;
     auto sink = [&strokes](const double* xs, const double* ys, uint32_t count) { strokes.append(xs, ys, count); };
     KyStrokePieces<double, decltype(sink)> pieces(kStrokeStorage, sink);
     auto addSegment = [&pieces](const KcGeMatrix2d& t, double x1, double x2, double y) {

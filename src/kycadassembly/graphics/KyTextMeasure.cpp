@@ -1,12 +1,13 @@
 #include "KyTextMeasure.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "KcGeMatrix2d.h"
 #include "KcGeBoundBlock2d.h"
 #include "KcGePoint2d.h"
+#include "GraphUnitOpt.h"
 #include "KernelData.h"
+#include "KyNewText.h"
 #include "KyShxFilesManage.h"
 #include "KyTrueTypeFont.h"
 #include "KyTrueTypeFontManager.h"
@@ -14,50 +15,18 @@
 
 namespace
 {
-bool measureWithoutGlyphs(KyExtents&, const KcGePoint3d&, const KcGeVector3d&, double, double, double, double,
-                          const char*, bool, bool, bool, int, int, int64_t, int64_t, const KcGeMatrix2d*,
-                          const char*, bool, bool, int, int, bool, bool, int)
+// Calls `glyph` with each outline of `text` in the TrueType face `typeface`
+// that the font gives, decoded as a big-font text (overline and underline
+// switches skipped); returns the font's em size, 0 when there is no font.
+template <typename Glyph>
+double forEachTrueTypeGlyph(const char* text, const char* typeface, Glyph glyph)
 {
-    return false;
-}
-
-std::atomic<KyT::CalcTextWidthFunction> g_measure{&measureWithoutGlyphs};
-} // namespace
-
-namespace KyT
-{
-bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d& normal, double rotation,
-                   double height, double widthFactor, double oblique, const char* text, bool mirrorX, bool mirrorY,
-                   bool vertical, int horizontalMode, int verticalMode, int64_t shxId, int64_t bigShxId,
-                   const KcGeMatrix2d* transform, const char* typeface, bool bold, bool italic, int charset,
-                   int pitchAndFamily, bool trim, bool newText, int codePage)
-{
-    return g_measure.load()(extents, position, normal, rotation, height, widthFactor, oblique, text, mirrorX,
-                            mirrorY, vertical, horizontalMode, verticalMode, shxId, bigShxId, transform, typeface,
-                            bold, italic, charset, pitchAndFamily, trim, newText, codePage);
-}
-
-CalcTextWidthFunction SetCalcTextWidthFunction(CalcTextWidthFunction measure)
-{
-    return g_measure.exchange(measure ? measure : &measureWithoutGlyphs);
-}
-
-bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, const char* typeface,
-                           KyExtents& extents, double* ascent)
-{
-    if (!text || !*text)
-    {
-        extents.addPoint(KcGePoint2d(0.0, 0.0));
-        return true;
-    }
     KyTTF::KyTrueTypeFontManager* manager = KernelData::get().trueTypeFontManager;
     KyTTF::KyTrueTypeFont* font = manager ? manager->getTrueTypeFont(KyStringA(typeface ? typeface : "")) : nullptr;
     const double em = font ? font->getUnitsPerEM() : 0.0;
-    const double f = em > 0.0 ? height / em : 0.0;
-    double width = 0.0;
-    double boxHeight = height;
-    double top = 0.0;
-    for (const char* at = text; font && f > 0.0;)
+    if (em <= 0.0)
+        return 0.0;
+    for (const char* at = text; at && *at;)
     {
         int used = 0;
         bool isWide = false;
@@ -68,14 +37,103 @@ bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, 
         if (code < 0)
             continue;
         Ky::stuTrueTypeOutline outline;
-        if (font->getFillTriangle(char16_t(code), outline) != KyResult::eOk || !outline.advance || !outline.box)
+        if (font->getFillTriangle(char16_t(code), outline) != KyResult::eOk || !outline.advance)
             continue;
+        glyph(outline);
+    }
+    return em;
+}
+
+// The smallest and largest x and y of the four corners mapped by `map`.
+void boxOfCorners(const KcGePoint2d (&corners)[4], const KcGeMatrix2d& map, KcGePoint2d& low, KcGePoint2d& high)
+{
+    low = KcGePoint2d(corners[0]).transformBy(map);
+    high = low;
+    for (const KcGePoint2d& corner : corners) {
+        const KcGePoint2d p = KcGePoint2d(corner).transformBy(map);
+        low = KcGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = KcGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+}
+
+// The width of one line of text in its font, as it is drawn.
+double textWidth(const char* text, double height, double widthFactor, double oblique, int horizontalMode,
+                 int verticalMode, int64_t shxId, int64_t bigShxId, const char* typeface, bool trim, bool newText,
+                 int codePage)
+{
+    if (typeface && *typeface)
+    {
+        double advances = 0.0;
+        const double em = forEachTrueTypeGlyph(
+            text, typeface, [&](const Ky::stuTrueTypeOutline& outline) { advances += outline.advance[0]; });
+        return em > 0.0 ? advances * height / em * widthFactor : 0.0;
+    }
+    if (newText)
+    {
+        // Measured unturned and unmirrored: the placement comes after.
+        const KyNewText::KyTextStyle style{horizontalMode, verticalMode, shxId, bigShxId, height, 0.0,
+                                           widthFactor, oblique, false, false, false, codePage};
+        KyNewText::KyTextDraw draw;
+        draw.init(KyStringA(text), &style, 0.0);
+        return draw.ComputeShxTextWidth(trim);
+    }
+    const KyStringA prepared = KyShxFilesManage::ProcUnicode(KyStringA(text));
+    return Ky::ShxFilesManager().ComputeShxTextWidth(prepared.c_str(), shxId, bigShxId, height, widthFactor, trim);
+}
+} // namespace
+
+namespace KyT
+{
+bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, const KcGeVector3d&, double rotation,
+                   double height, double widthFactor, double oblique, const char* text, bool mirrorX, bool mirrorY,
+                   bool vertical, int horizontalMode, int verticalMode, int64_t shxId, int64_t bigShxId,
+                   const KcGeMatrix2d* transform, const char* typeface, bool, bool, int, int, bool trim,
+                   bool newText, int codePage)
+{
+    if (!text || !*text)
+    {
+        extents.addPoint(KcGePoint2d(position.x, position.y));
+        return true;
+    }
+    const double width = textWidth(text, height, widthFactor, oblique, horizontalMode, verticalMode, shxId,
+                                   bigShxId, typeface, trim, newText, codePage);
+    KcGePoint2d start;
+    KcGeMatrix2d placement;
+    GraphUnitOpt::ComputeText(KcGePoint2d(position.x, position.y), width, horizontalMode, verticalMode, height,
+                              rotation, oblique, mirrorY, mirrorX, vertical, transform, start, placement);
+    const KcGePoint2d corners[4] = {start, KcGePoint2d(start.x, start.y + height),
+                                    KcGePoint2d(start.x + width, start.y),
+                                    KcGePoint2d(start.x + width, start.y + height)};
+    KcGePoint2d low, high;
+    boxOfCorners(corners, placement, low, high);
+    extents.set(low, high);
+    return true;
+}
+
+bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, const char* typeface,
+                           KyExtents& extents, double* ascent)
+{
+    if (!text || !*text)
+    {
+        extents.addPoint(KcGePoint2d(0.0, 0.0));
+        return true;
+    }
+    // Advances and outline bounds in the font's units, scaled once the em size is known.
+    double advances = 0.0;
+    double tallest = 0.0;
+    double top = 0.0;
+    const double em = forEachTrueTypeGlyph(text, typeface, [&](const Ky::stuTrueTypeOutline& outline) {
+        if (!outline.box)
+            return;
         KcGePoint2d low, high;
         outline.box->getMinMaxPoints(low, high);
-        width += f * widthFactor * outline.advance[0];
-        boxHeight = std::max(boxHeight, (high.y - low.y) * f);
+        advances += outline.advance[0];
+        tallest = std::max(tallest, high.y - low.y);
         top = std::max(top, high.y);
-    }
+    });
+    const double f = em > 0.0 ? height / em : 0.0;
+    const double width = f * widthFactor * advances;
+    const double boxHeight = std::max(height, tallest * f);
     extents.set(KcGePoint2d(0.0, 0.0), KcGePoint2d(width, boxHeight));
     if (ascent)
         *ascent = top * f;
@@ -91,13 +149,8 @@ void CalcRotationRect(double minX, double minY, double maxX, double maxY, double
     const KcGeMatrix2d turn = KcGeMatrix2d::rotation(angle, centre);
     const KcGePoint2d corners[4] = {KcGePoint2d(minX, minY), KcGePoint2d(minX, maxY), KcGePoint2d(maxX, maxY),
                                     KcGePoint2d(maxX, minY)};
-    KcGePoint2d low = KcGePoint2d(corners[0]).transformBy(turn);
-    KcGePoint2d high = low;
-    for (const KcGePoint2d& corner : corners) {
-        const KcGePoint2d p = KcGePoint2d(corner).transformBy(turn);
-        low = KcGePoint2d(std::min(low.x, p.x), std::min(low.y, p.y));
-        high = KcGePoint2d(std::max(high.x, p.x), std::max(high.y, p.y));
-    }
+    KcGePoint2d low, high;
+    boxOfCorners(corners, turn, low, high);
     if (width)
         *width = high.x - low.x;
     if (height)

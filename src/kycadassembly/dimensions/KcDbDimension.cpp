@@ -1,0 +1,161 @@
+#include "KcDbDimension.h"
+
+#include "KcDbBlockReference.h"
+#include "KcDbDwgFiler.h"
+#include "KcRxClass.h"
+
+namespace
+{
+KcRxObject* newDimension()
+{
+    return new KcDbDimension();
+}
+} // namespace
+
+KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension, true)
+
+template class KcDbObjectPointerBase<KcDbDimension>;
+template class KcDbObjectPointer<KcDbDimension>;
+
+KcDbDimension::KcDbDimension() = default;
+
+KcDbDimension::~KcDbDimension() = default;
+
+KcDbObjectId KcDbDimension::dimBlockId() const
+{
+    assertReadEnabled();
+    return m_dimBlockId;
+}
+
+void KcDbDimension::setDimBlockId(const KcDbObjectId& blockId)
+{
+    assertWriteEnabled();
+    m_dimBlockId = blockId;
+}
+
+KcGePoint3d KcDbDimension::dimBlockPosition() const
+{
+    assertReadEnabled();
+    return m_blockPosition;
+}
+
+void KcDbDimension::setDimBlockPosition(const KcGePoint3d& position)
+{
+    assertWriteEnabled();
+    m_blockPosition = position;
+}
+
+KcGeScale3d KcDbDimension::dimBlockScale() const
+{
+    assertReadEnabled();
+    return KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]);
+}
+
+void KcDbDimension::setDimBlockScale(const KcGeScale3d& scale)
+{
+    assertWriteEnabled();
+    storeBlockScale(scale);
+}
+
+void KcDbDimension::storeBlockScale(const KcGeScale3d& scale)
+{
+    m_blockScale[0] = float(scale.sx);
+    m_blockScale[1] = float(scale.sy);
+    m_blockScale[2] = float(scale.sz);
+}
+
+double KcDbDimension::dimBlockRotation() const
+{
+    assertReadEnabled();
+    return m_blockRotation;
+}
+
+void KcDbDimension::setDimBlockRotation(double rotation)
+{
+    assertWriteEnabled();
+    m_blockRotation = float(rotation);
+}
+
+KcGePoint3d KcDbDimension::textPosition() const
+{
+    assertReadEnabled();
+    return m_textPosition;
+}
+
+Kcad::ErrorStatus KcDbDimension::setTextPosition(const KcGePoint3d& position)
+{
+    assertWriteEnabled();
+    m_textPosition = position;
+    return Kcad::eOk;
+}
+
+double KcDbDimension::dimscale() const
+{
+    assertReadEnabled();
+    return m_dimscale;
+}
+
+Kcad::ErrorStatus KcDbDimension::setDimscale(double scale)
+{
+    assertWriteEnabled();
+    m_dimscale = scale;
+    return Kcad::eOk;
+}
+
+void KcDbDimension::SetUpDimBlock(bool rebuild)
+{
+    m_rebuildBlock = rebuild;
+}
+
+Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transform)
+{
+    assertWriteEnabled();
+    // The block's placement is that of a reference to it.
+    KcDbBlockReference placement(m_blockPosition, m_dimBlockId);
+    placement.setRotation(m_blockRotation);
+    placement.setScaleFactors(KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]));
+    placement.setNormal(normal());
+    placement.transformBy(transform);
+    m_blockPosition = placement.position();
+    m_blockRotation = float(placement.rotation());
+    storeBlockScale(placement.scaleFactors());
+    m_textPosition.transformBy(transform);
+    m_rebuildBlock = false;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
+{
+    const Kcad::ErrorStatus status = KcDbEntity::dwgInFields(filer);
+    if (status != Kcad::eOk || filer->filerType() == KcDb::kFileFiler)
+        return status;
+    KcDbHardPointerId block(m_dimBlockId);
+    filer->readHardPointerId(&block);
+    m_dimBlockId = block;
+    filer->readPoint3d(&m_blockPosition);
+    KcGeScale3d scale = dimBlockScale();
+    filer->readScale3d(&scale);
+    storeBlockScale(scale);
+    double rotation = m_blockRotation;
+    filer->readDouble(&rotation);
+    m_blockRotation = float(rotation);
+    filer->readPoint3d(&m_textPosition);
+    filer->readDouble(&m_dimscale);
+    filer->readBool(&m_rebuildBlock);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimension::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    const Kcad::ErrorStatus status = KcDbEntity::dwgOutFields(filer);
+    if (status != Kcad::eOk || filer->filerType() == KcDb::kFileFiler)
+        return status;
+    filer->writeHardPointerId(KcDbHardPointerId(m_dimBlockId));
+    filer->writePoint3d(m_blockPosition);
+    filer->writeScale3d(KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]));
+    filer->writeDouble(m_blockRotation);
+    filer->writePoint3d(m_textPosition);
+    filer->writeDouble(m_dimscale);
+    filer->writeBool(m_rebuildBlock);
+    return Kcad::eOk;
+}
