@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CCharCodePage.h"
 #include "KcDbDatabase.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbMTextImp.h"
@@ -143,12 +144,11 @@ void KcDbMTextImp::clearFragments()
 
 int KcDbMTextImp::RecomputeMText(KcDbMText* mtext, int codePage)
 {
-    constexpr int kCurrentDrawingCodePage = 46;
     if (!mtext)
         return -3;
     mtext->getKcDbMTextImp()->clearFragments();
     if (codePage == 0)
-        codePage = mtext->database() ? mtext->database()->getCodePage() : kCurrentDrawingCodePage;
+        codePage = mtext->database() ? mtext->database()->getCodePage() : CCharCodePage::kCurrentIndex;
     return KyNewText::layoutMText(mtext, codePage);
 }
 

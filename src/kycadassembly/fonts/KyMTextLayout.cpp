@@ -23,7 +23,6 @@ using namespace KyNewText;
 // A width not above this means no wrapping, which is this width.
 constexpr double kNoWidth = 1e-7;
 constexpr double kUnlimitedWidth = 1e9;
-constexpr int kCurrentDrawingCodePage = 46;
 constexpr int kLayoutNoRun = -3;
 // Formats whose heights, width factors and obliquing angles differ by less
 // than this merge.
@@ -678,7 +677,7 @@ int layoutMText(KcDbMText* mtext, int codePage)
 {
     if (!mtext)
         return kLayoutNoRun;
-    if (codePage == kCurrentDrawingCodePage)
+    if (codePage == CCharCodePage::kCurrentIndex)
         codePage = CCharCodePage::getCurrentCodePage();
     const TextFrame frame = textFrameOf(*mtext);
     KcGeMatrix3d toWorld;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CCharCodePage.h"
 #include "KcCmColor.h"
 #include "KcDbMText.h"
 #include "KcDbTextStyleTableRecord.h"
@@ -22,8 +23,6 @@ constexpr double kNoHeight = 2.220446049250313e-16;
 constexpr double kLargestOblique = 85.0;
 constexpr double kObliqueWrapEnd = 274.9;
 constexpr double kObliqueTolerance = 1e-10;
-// The code-page index that stands for the current drawing code page.
-constexpr int32_t kCurrentCodePage = 46;
 
 bool isNumberCharacter(char16_t c)
 {
@@ -59,7 +58,7 @@ std::u16string withShxExtension(const std::u16string& name)
 KyStringA narrowName(const std::u16string& name)
 {
     KyStringA out;
-    KyStringA_KyStringA(out, name.c_str(), kCurrentCodePage);
+    KyStringA_KyStringA(out, name.c_str(), CCharCodePage::kCurrentIndex);
     return out;
 }
 
