@@ -285,6 +285,13 @@ TEST_F(MTextLayout, VerticalTextIsNotWrappedAndItsLinesGoRight)
     EXPECT_NEAR(pieces[1].at.x, 2.5 + 1.0, 1e-12);
     EXPECT_NEAR(pieces[0].at.y, 0.0, 1e-12);
     EXPECT_NEAR(pieces[1].at.y, 0.0, 1e-12);
+
+    // A diagonal bottom without a top, first in the text, shifts by 0.2 h alone.
+    KcDbMText& bottom = text("\\S#2;x");
+    bottom.setFlowDirection(KcDbMText::kTtoB);
+    const std::vector<Piece> alone = layOut(bottom);
+    ASSERT_EQ(textsOf(alone), (std::vector<std::string>{"2", "x"}));
+    EXPECT_NEAR(alone[0].at.x, 0.2, 1e-12);
 }
 
 TEST_F(MTextLayout, RotationAndNormalPlaceTheFragmentsInTheWorld)
@@ -357,7 +364,7 @@ TEST_F(MTextLayout, RandomCodesLayOutWithinTheContents)
     // Numbers beyond a double, and far indents and heights, among the codes.
     const std::string huge(400, '9');
     const std::string far = "\\pi" + std::string(300, '9') + ";\\H" + std::string(300, '9') + ";";
-    const char* pieces[] = {"\\H", "\\W", "\\C", "\\c", "\\Q", "\\S", "\\p", "\\pxt", "\\pi", "\\F", "\\f",
+    const char* pieces[] = {"\\H", "\\W", "\\C", "\\c", "\\Q", "\\S", "\\S#", "\\p", "\\pxt", "\\pi", "\\F", "\\f",
                             "\\A", "\\T", "\\P", "\\L", "\\l", "\\O", "\\~", "\\U+", "\\M+", "{", "}", "\\",
                             ";", "/", "#", "^", "|", ",", "x", "1", "2.5", "-7", "\t", " ", "ab", "\xD6\xD0", "\xB0",
                             huge.c_str(), far.c_str()};
@@ -371,6 +378,8 @@ TEST_F(MTextLayout, RandomCodesLayOutWithinTheContents)
         while (contents.size() < 100000)
             contents += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
         KcDbMText& mtext = text(contents.c_str(), double(next() % 40));
+        if (round == 2)
+            mtext.setFlowDirection(KcDbMText::kTtoB);
         const int status = KcDbMTextImp::RecomputeMText(&mtext, 39);
         EXPECT_TRUE(status == 0 || status == -3);
         texts.clear();

@@ -291,7 +291,7 @@ double mtextRunShiftX(const std::vector<MTextRun>& runs, int index, bool vertica
     if (run.kind == kMTextRunText || run.kind == kMTextRunTab)
         return run.trimmedWidth / 2.0;
     if (run.kind == kMTextRunDiagonalBottom)
-        return kDiagonalBottomShift * run.height + (index == 1 ? 0.0 : runs[size_t(index) - 1].width);
+        return kDiagonalBottomShift * run.height + (index < 2 ? 0.0 : runs[size_t(index) - 1].width);
     return 0.0;
 }
 
