@@ -4,14 +4,12 @@
 // ltypeshp.shx and the unifont kst32b.shx (../shared/data).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GraphUnitOpt.h"
-#include "KernelData.h"
+#include "KyBenchFonts.h"
 #include "KyComplexDashedLine.h"
 #include "KyComplexLineTypeUnit.h"
 #include "KyDisplay.h"
@@ -20,35 +18,12 @@
 
 namespace
 {
-// An engine folder holding the two SHX fonts, with started font managers.
-class LinetypeFonts
+// The two SHX fonts in an engine folder with started font managers.
+struct LinetypeFonts
 {
-public:
-    LinetypeFonts()
-    {
-        namespace fs = std::filesystem;
-        m_folder = fs::temp_directory_path() /
-                   ("ky_bench_complex_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(m_folder / "fonts");
-        std::error_code ec;
-        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/kst32b.shx", m_folder / "fonts/kst32b.shx", ec);
-        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/ltypeshp.shx", m_folder / "fonts/ltypeshp.shx", ec);
-        Ky::SetDllPath((m_folder.string() + "/").c_str());
-        KernelData::get().load();
-        text = KernelData::get().shxFilesManager->LoadShxFile("kst32b", false, false, nullptr, nullptr);
-        shapes = KernelData::get().shxFilesManager->LoadShxFile("ltypeshp", false, false, nullptr, nullptr);
-    }
-    ~LinetypeFonts()
-    {
-        KernelData::get().release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-    int64_t text = 0;
-    int64_t shapes = 0;
-
-private:
-    std::filesystem::path m_folder;
+    BenchFontFolder folder{sharedShxFont("kst32b.shx"), sharedShxFont("ltypeshp.shx")};
+    int64_t text = BenchFontFolder::loadShx("kst32b");
+    int64_t shapes = BenchFontFolder::loadShx("ltypeshp");
 };
 
 LinetypeFonts& fonts()
