@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
 #include "KyBenchEngine.h"
+#include "SpaceData.h"
 
 namespace
 {
@@ -39,14 +41,17 @@ KcDbObjectId addLinesBlock(KcDbDatabase& database)
     return id;
 }
 
-// `count` references to `blockId` in `ownerId`, laid out on a grid of
-// `spacing`; their ids are appended to `ids` when given.
+// `count` references to `blockId` in `ownerId`, laid out on a square grid of
+// `spacing`, so that every drawing stays within the range of a display's
+// store; their ids are appended to `ids` when given.
 void addReferences(const KcDbObjectId& ownerId, const KcDbObjectId& blockId, int count, double spacing,
                    bool sorted, std::vector<KcDbObjectId>* ids = nullptr)
 {
+    const int columns = int(std::ceil(std::sqrt(double(count))));
     KcDbObjectPointer<KcDbBlockTableRecord> owner(ownerId, KcDb::kForWrite);
     for (int i = 0; i < count; ++i) {
-        auto* reference = new KcDbBlockReference(KcGePoint3d((i % 100) * spacing, (i / 100) * spacing, 0), blockId);
+        const KcGePoint3d position((i % columns) * spacing, (i / columns) * spacing, 0);
+        auto* reference = new KcDbBlockReference(position, blockId);
         if (sorted)
             reference->setSortDrawEntity(true);
         KcDbObjectId id;
@@ -79,12 +84,45 @@ std::unique_ptr<KcDbDatabase> nestedDrawing(std::vector<KcDbObjectId>& ids)
     return database;
 }
 
-// Regenerations of the references' lines (1,000,000 in each drawing).
+// The units one regeneration of the references leaves in a display's store.
+long storedUnits(KcDbDatabase& database, const std::vector<KcDbObjectId>& ids)
+{
+    void* handle = KyDisplay::InitDisplay(nullptr);
+    {
+        GraphUnitOptForSearchSpace builder(handle);
+        EntityWorldDrawOption pass(&builder, &database, false, KcDbObjectId::kNull, KcDbObjectId::kNull, 1.0, false,
+                                   nullptr, kKcGiRegenForDisplay, 0);
+        for (const KcDbObjectId& id : ids) {
+            KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+            pass.WorldDraw(entity.m_pObject, KcDbObjectId::kNull);
+        }
+    }
+    std::vector<SpaceData::stuGraphUnit*> heads;
+    SpaceData::stuGraphUnit* virtualHead = nullptr;
+    SpaceData::stuGraphUnit* staticHead = nullptr;
+    KyDisplay::GetAllDisplayDataAndVirtual(heads, virtualHead, staticHead, handle);
+    heads.push_back(virtualHead);
+    heads.push_back(staticHead);
+    long units = 0;
+    for (const SpaceData::stuGraphUnit* head : heads)
+        for (const SpaceData::stuGraphUnit* unit = head; unit; unit = unit->pNext)
+            ++units;
+    KyDisplay::Release(handle);
+    return units;
+}
+
+// Regenerations of the references' lines (1,000,000 in each drawing, every
+// one of them stored).
 void regenerate(benchmark::State& state, KcDbDatabase& database, const std::vector<KcDbObjectId>& ids)
 {
+    constexpr long kLines = long(kReferences) * kLinesPerBlock;
+    if (storedUnits(database, ids) != kLines) {
+        state.SkipWithError("the regeneration stored a wrong number of units");
+        return;
+    }
     timeRegenerations(state, database, ids);
-    state.SetItemsProcessed(state.iterations() * int64_t(kReferences) * kLinesPerBlock);
-    state.counters["lines"] = double(kReferences) * kLinesPerBlock;
+    state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["lines"] = double(kLines);
 }
 } // namespace
 

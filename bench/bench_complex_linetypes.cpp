@@ -4,14 +4,13 @@
 // ltypeshp.shx and the unifont kst32b.shx (../shared/data).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GraphUnitOpt.h"
 #include "KernelData.h"
+#include "KyBenchFonts.h"
 #include "KyComplexDashedLine.h"
 #include "KyComplexLineTypeUnit.h"
 #include "KyDisplay.h"
@@ -21,34 +20,17 @@
 namespace
 {
 // An engine folder holding the two SHX fonts, with started font managers.
-class LinetypeFonts
+class LinetypeFonts : public BenchFontFolder
 {
 public:
     LinetypeFonts()
+        : BenchFontFolder("ky_bench_complex_", {sharedShxFont("kst32b.shx"), sharedShxFont("ltypeshp.shx")})
     {
-        namespace fs = std::filesystem;
-        m_folder = fs::temp_directory_path() /
-                   ("ky_bench_complex_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(m_folder / "fonts");
-        std::error_code ec;
-        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/kst32b.shx", m_folder / "fonts/kst32b.shx", ec);
-        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/ltypeshp.shx", m_folder / "fonts/ltypeshp.shx", ec);
-        Ky::SetDllPath((m_folder.string() + "/").c_str());
-        KernelData::get().load();
-        text = KernelData::get().shxFilesManager->LoadShxFile("kst32b", false, false, nullptr, nullptr);
-        shapes = KernelData::get().shxFilesManager->LoadShxFile("ltypeshp", false, false, nullptr, nullptr);
-    }
-    ~LinetypeFonts()
-    {
-        KernelData::get().release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
+        text = loadShx("kst32b");
+        shapes = loadShx("ltypeshp");
     }
     int64_t text = 0;
     int64_t shapes = 0;
-
-private:
-    std::filesystem::path m_folder;
 };
 
 LinetypeFonts& fonts()

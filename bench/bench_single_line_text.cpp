@@ -6,8 +6,6 @@
 // texts costs (their boxes, turned and aligned), in either font.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "GraphUnitOpt.h"
@@ -15,6 +13,7 @@
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KernelData.h"
+#include "KyBenchFonts.h"
 #include "KyDisplay.h"
 #include "KyDisplayParam.h"
 #include "KyShxFilesManage.h"
@@ -29,33 +28,16 @@ static_assert(sizeof(kText) == 21, "twenty characters");
 
 // An engine folder holding the two fonts, with started font managers; the
 // fonts are those of ../shared/data and of fonts-dejavu-core.
-class TextFonts
+class TextFonts : public BenchFontFolder
 {
 public:
     TextFonts()
+        : BenchFontFolder("ky_bench_text_", {sharedShxFont("kst32b.shx"), kDejaVuSansPath}, "DejaVuSans.ttf")
     {
-        namespace fs = std::filesystem;
-        m_folder = fs::temp_directory_path() / ("ky_bench_text_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(m_folder / "fonts");
-        std::error_code ec;
-        fs::copy_file(fs::path(KY_TEST_DATA_DIR) / "fonts/shx/kst32b.shx", m_folder / "fonts/kst32b.shx", ec);
-        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_folder / "fonts/DejaVuSans.ttf", ec);
-        Ky::SetDllPath((m_folder.string() + "/").c_str());
-        Ky::setDefaultTrueTypeFontFile("DejaVuSans.ttf");
-        KernelData::get().load();
         KernelData::get().trueTypeFontManager->AddFontAliasName("DejaVu Sans", "DejaVuSans.ttf");
-        shx = KernelData::get().shxFilesManager->LoadShxFile("kst32b", false, false, nullptr, nullptr);
-    }
-    ~TextFonts()
-    {
-        KernelData::get().release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
+        shx = loadShx("kst32b");
     }
     int64_t shx = 0;
-
-private:
-    std::filesystem::path m_folder;
 };
 
 TextFonts& fonts()

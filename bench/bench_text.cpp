@@ -2,7 +2,8 @@
 // texts of mixed alignments for write, moving their alignment points and
 // closing them, which places each again from its alignment point and measured
 // box, and drawing them through a world geometry that keeps nothing. Text
-// boxes are measured in the engine's default SHX font.
+// boxes are measured in the real unifont kst32b.shx (../shared/data), the
+// font of the drawing's standard style.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "KyBenchEngine.h"
+#include "KyBenchFonts.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbText.h"
+#include "KcDbTextStyleTableRecord.h"
 #include "KcGiSubEntityTraitsImp.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
@@ -45,11 +48,27 @@ const KcDb::TextVertMode kVertical[] = {KcDb::kTextBase,   KcDb::kTextBase,    K
                                         KcDb::kTextBottom, KcDb::kTextVertMid, KcDb::kTextTop};
 constexpr int kAlignmentKinds = 9;
 
-// A drawing holding the texts in model space, closed.
+// The font folder of the program, started once before the first font call.
+bool startFonts()
+{
+    static BenchFontFolder folder("ky_bench_text_", {sharedShxFont("kst32b.shx")});
+    return folder.loadShx("kst32b") != KyShxFilesManage::kInvalidShxId;
+}
+
+// A drawing holding the texts in model space, closed; its standard style
+// draws in kst32b.shx.
 struct TextDrawing
 {
     TextDrawing()
     {
+        {
+            KcDbObject* opened = nullptr;
+            Ky::kcdbOpenKcDbObject(opened, database.textstyle(), KcDb::kForWrite);
+            auto* style = static_cast<KcDbTextStyleTableRecord*>(opened);
+            style->setFileName("kst32b.shx");
+            style->setBigFontFileName("");
+            style->close();
+        }
         KcDbBlockTableRecord* space = nullptr;
         KcDbObject* opened = nullptr;
         Ky::kcdbOpenKcDbObject(opened, database.modelSpace(), KcDb::kForWrite);
@@ -81,6 +100,10 @@ struct TextDrawing
 // alignment off, which leaves the cost of the open, change and close alone.
 void BM_CloseChangedTexts(benchmark::State& state)
 {
+    if (!startFonts()) {
+        state.SkipWithError("kst32b.shx is not in ../shared/data");
+        return;
+    }
     StartedEngine engine;
     TextDrawing drawing;
     std::unique_ptr<KyTempForbiddenAutoKcDbTextAdjustAlignment> unplaced;
@@ -104,6 +127,10 @@ void BM_CloseChangedTexts(benchmark::State& state)
 
 void BM_DrawTexts(benchmark::State& state)
 {
+    if (!startFonts()) {
+        state.SkipWithError("kst32b.shx is not in ../shared/data");
+        return;
+    }
     StartedEngine engine;
     TextDrawing drawing;
     CountingGeometry geometry;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbMText.h"
+#include "KcDbMTextImp.h"
 #include "KyResbufUtils.h"
 
 namespace
@@ -64,5 +66,61 @@ TEST_F(MTextFields, AnImageCarryingLaidOutRunsIsRefused)
     filer.seek(0, 0);
     KcDbMText target;
     EXPECT_EQ(target.dwgIn(&filer), Kcad::eInvalidInput);
+}
+} // namespace
+
+namespace
+{
+using MTextFragments = EngineTest;
+
+TEST_F(MTextFragments, KeptFragmentsOwnTheirPointsAndStrings)
+{
+    char text[] = "ab";
+    char font[] = "txt.shx";
+    KcGePoint3d band[4] = {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(0, 1, 0), KcGePoint3d(1, 1, 0)};
+    KcDbMTextFragment fragment;
+    fragment.decorationPoints = band;
+    fragment.location = KcGePoint3d(4, 5, 6);
+    fragment.text = text;
+    fragment.textLength = 2;
+    fragment.fontFile = font;
+    fragment.fontFileLength = 7;
+    fragment.height = 2.5f;
+    fragment.flags = KcDbMTextFragment::kUnderline | KcDbMTextFragment::kBold;
+
+    KcDbMText mtext;
+    KcDbMTextImp* imp = mtext.getKcDbMTextImp();
+    imp->AddTextFragment(fragment);
+    text[0] = 'x';
+    band[1] = KcGePoint3d(9, 9, 9);
+    ASSERT_EQ(imp->fragments().size(), 1u);
+    const KcDbMTextFragment& kept = imp->fragments()[0];
+    EXPECT_STREQ(kept.text, "ab");
+    EXPECT_STREQ(kept.fontFile, "txt.shx");
+    EXPECT_EQ(kept.bigFontFile, nullptr);
+    EXPECT_EQ(kept.typeface, nullptr);
+    ASSERT_NE(kept.decorationPoints, nullptr);
+    EXPECT_EQ(kept.decorationPoints[1], KcGePoint3d(1, 0, 0));
+    EXPECT_EQ(kept.location, KcGePoint3d(4, 5, 6));
+    EXPECT_EQ(kept.height, 2.5f);
+    EXPECT_EQ(kept.flags, fragment.flags);
+
+    // A copied implementation has copies of its own.
+    KcDbMTextImp copy(*imp);
+    imp->clearFragments();
+    EXPECT_TRUE(imp->fragments().empty());
+    ASSERT_EQ(copy.fragments().size(), 1u);
+    EXPECT_STREQ(copy.fragments()[0].text, "ab");
+    EXPECT_NE(copy.fragments()[0].decorationPoints, kept.decorationPoints);
+}
+
+TEST_F(MTextFragments, DirectionFollowsTheRotation)
+{
+    KcDbMText mtext;
+    mtext.setRotation(0.5);
+    mtext.setDirection(KcGeVector3d(0, 1, 0));
+    EXPECT_NEAR(mtext.direction().x, std::cos(double(0.5f)), 1e-12);
+    EXPECT_NEAR(mtext.direction().y, std::sin(double(0.5f)), 1e-12);
+    EXPECT_EQ(mtext.storedDirection(), KcGeVector3d(0, 1, 0));
 }
 } // namespace

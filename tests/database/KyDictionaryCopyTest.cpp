@@ -181,24 +181,47 @@ TEST_F(DictionaryCopy, ObjectTakesTheSourcesExtensionDictionary)
     EXPECT_EQ(textOf(at(own, "New")), "new");
 }
 
-TEST_F(DictionaryCopy, KeysTheDestinationHasStaySingle)
+TEST_F(DictionaryCopy, AKeyTheDestinationHasGetsASecondEntryLookupsPassOver)
 {
     const KcDbObjectId from = addDictionary(*source);
     storeXrecord(from, "B", "new");
-    auto* filter = new KcDbSpatialFilter();
-    filter->setFilterInverted(true);
-    store(from, "C", filter);
     const KcDbObjectId to = addDictionary(*destination);
     const KcDbObjectId xrecord = storeXrecord(to, "B", "old");
-    const KcDbObjectId kept = store(to, "C", new KcDbSpatialFilter());
 
     ASSERT_TRUE(Ky::copyDictionaryContents(from, to));
-    EXPECT_EQ(keys(to), (std::vector<std::string>{"B", "C"}));
-    EXPECT_EQ(at(to, "B"), xrecord) << "the xrecord there takes the list";
+    EXPECT_EQ(keys(to), (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(at(to, "B"), xrecord);
+    EXPECT_EQ(textOf(xrecord), "old");
+}
+
+TEST_F(DictionaryCopy, ExtensionDictionaryKeysTheTargetHasStaySingle)
+{
+    KcDbObjectPointer<KyTestObject> from(addClosed(*source), KcDb::kForWrite);
+    KcDbObjectPointer<KyTestObject> to(addClosed(*destination), KcDb::kForWrite);
+    ASSERT_EQ(from.m_pObject->createExtensionDictionary(), Kcad::eOk);
+    ASSERT_EQ(to.m_pObject->createExtensionDictionary(), Kcad::eOk);
+    const KcDbObjectId fromDictionary = from.m_pObject->extensionDictionary();
+    const KcDbObjectId toDictionary = to.m_pObject->extensionDictionary();
+    storeXrecord(fromDictionary, "B", "new");
+    auto* filter = new KcDbSpatialFilter();
+    filter->setFilterInverted(true);
+    store(fromDictionary, "C", filter);
+    storeXrecord(store(fromDictionary, "D", new KcDbDictionary()), "x", "one");
+    const KcDbObjectId xrecord = storeXrecord(toDictionary, "B", "old");
+    const KcDbObjectId kept = store(toDictionary, "C", new KcDbSpatialFilter());
+    const KcDbObjectId sub = store(toDictionary, "D", new KcDbDictionary());
+    storeXrecord(sub, "y", "kept");
+
+    ASSERT_TRUE(Ky::copyExtensionDictionary(from.m_pObject, to.m_pObject));
+    EXPECT_EQ(keys(toDictionary), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(at(toDictionary, "B"), xrecord) << "the xrecord there takes the list";
     EXPECT_EQ(textOf(xrecord), "new");
-    EXPECT_EQ(at(to, "C"), kept);
+    EXPECT_EQ(at(toDictionary, "C"), kept);
     KcDbObjectPointer<KcDbSpatialFilter> clip(kept, KcDb::kForRead);
     EXPECT_FALSE(clip.m_pObject->isFilterInverted());
+    EXPECT_EQ(at(toDictionary, "D"), sub);
+    EXPECT_EQ(keys(sub), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(textOf(at(sub, "x")), "one");
 }
 
 TEST_F(DictionaryCopy, ExtensionDictionaryCopiesBetweenObjectsOfDatabases)

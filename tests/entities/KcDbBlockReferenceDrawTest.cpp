@@ -376,6 +376,20 @@ TEST_F(BlockReferenceDraw, AnExplodedAttributeDrawsWhereTheAttributeDrew)
     KcGePoint2d textLow, textHigh;
     ASSERT_TRUE(unitBoxOf(text, textLow, textHigh));
     expectBoxNear(textLow, textHigh, attributeLow, attributeHigh, 1e-6);
+
+    // Measured in the font's glyphs, the piece's extents are the attribute's.
+    const auto extentsOf = [](const KcDbObjectId& id) {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        KcDbExtents extents;
+        EXPECT_EQ(entity.m_pObject->getGeomExtents(extents, false), Kcad::eOk);
+        return extents;
+    };
+    const KcDbExtents attributeExtents = extentsOf(attribute), textExtents = extentsOf(text);
+    EXPECT_GT(attributeExtents.maxPoint().x - attributeExtents.minPoint().x, 2.0) << "the glyphs are measured";
+    expectBoxNear(KcGePoint2d(textExtents.minPoint().x, textExtents.minPoint().y),
+                  KcGePoint2d(textExtents.maxPoint().x, textExtents.maxPoint().y),
+                  KcGePoint2d(attributeExtents.minPoint().x, attributeExtents.minPoint().y),
+                  KcGePoint2d(attributeExtents.maxPoint().x, attributeExtents.maxPoint().y), 1e-6);
 }
 
 TEST_F(BlockReferenceDraw, AnExternalReferenceShowsTheReferencedDrawing)

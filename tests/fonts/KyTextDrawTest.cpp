@@ -13,6 +13,7 @@
 #include "KyDisplayParam.h"
 #include "KyNewText.h"
 #include "KyShxFontTestSupport.h"
+#include "KyTextMeasure.h"
 #include "KyTextTestSupport.h"
 #include "KyTrueTypeFontManager.h"
 #include "KyTrueTypeOutline.h"
@@ -544,6 +545,33 @@ TEST_F(TextDrawing, TrueTypeTextIsOneUnitPerCharacter)
     const double pen = 0.8 * k * phi.advance[0];
     expectPoint(low, pen + k * glyphLow.x, k * glyphLow.y);
     expectPoint(high, pen + k * glyphHigh.x, k * glyphHigh.y);
+}
+
+TEST_F(TextDrawing, ATrueTypeTextIsMeasuredAsWideAsItIsDrawn)
+{
+    ASSERT_TRUE(engine.hasDejaVu()) << "fonts-dejavu-core is not installed";
+    KyTTF::KyTrueTypeFont* font = startWithDejaVuSans();
+    ASSERT_NE(font, nullptr);
+    const double height = 2.0;
+    const double widthFactor = 0.75;
+    builder.TrueTypeText(KcGePoint2d(0, 0), "HI", 0, 0, "DejaVu Sans", false, 0, 0, 0.0, height, 0.0, widthFactor,
+                         false, false, false, nullptr, false, 0.0, 0);
+    ASSERT_EQ(builder.received.size(), 2u);
+    // The drawn text ends one advance of 'I' after the pen reached it.
+    Ky::stuTrueTypeOutline last;
+    ASSERT_EQ(font->getFillTriangle('I', last), KyResult::eOk);
+    KcGePoint2d glyphLow, glyphHigh, low, high;
+    last.box->getMinMaxPoints(glyphLow, glyphHigh);
+    boxOf(*builder.received[1], low, high);
+    const double kx = height / font->getAbove() * widthFactor;
+    const double drawnWidth = low.x - kx * glyphLow.x + kx * last.advance[0];
+
+    KyExtents box;
+    KyT::CalcTextWidth(box, KcGePoint3d(0, 0, 0), KcGeVector3d::kZAxis, 0.0, height, widthFactor, 0.0, "HI", false,
+                       false, false, 0, 0, 0, 0, nullptr, "DejaVu Sans", false, false, 0, 0, false, false, 0);
+    EXPECT_NEAR(box.minPoint().x, 0.0, 1e-9);
+    EXPECT_NEAR(box.maxPoint().x, drawnWidth, 1e-3);
+    EXPECT_NEAR(box.maxPoint().y, height, 1e-9);
 }
 
 TEST_F(TextDrawing, TrueTypeTextWithoutALoadedFontAddsNothing)

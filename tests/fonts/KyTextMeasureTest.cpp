@@ -23,11 +23,11 @@ TEST(KyTrueTypeTextSize, MeasuresAdvancesAndTheTallestGlyph)
     low = plain.minPoint();
     high = plain.maxPoint();
     EXPECT_EQ(low, KcGePoint2d(0, 0));
-    EXPECT_GT(high.x, 10.0) << "two characters of about 6 and 6.3";
-    EXPECT_LT(high.x, 15.0);
+    // Glyphs scale as they are drawn: the reference letter's height is the text height.
+    EXPECT_GT(high.x, 18.0) << "two characters of about 10.3 and 8.7";
+    EXPECT_LT(high.x, 20.0);
     EXPECT_GE(high.y, 10.0) << "never below the given height";
-    EXPECT_GT(ascent, 6.0);
-    EXPECT_LT(ascent, 10.0);
+    EXPECT_NEAR(ascent, 10.0, 1e-6) << "'H' stands as high as the reference letter";
 
     // The overline switch adds nothing; a width factor stretches the width only.
     KyExtents switched;

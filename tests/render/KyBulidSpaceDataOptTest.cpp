@@ -300,15 +300,19 @@ TEST_F(Regeneration, FlagGuardsRestoreWhatTheyChangedWithoutUndoRecords)
     const auto frozen = [](const KcDbObjectId& id) {
         return KcDbLayerTableRecord::cast(KyIdList::GetObjectPointer(id))->getLayerTableRecordImp()->flags() & 1;
     };
-    const size_t undoUnits = database->undoController() ? database->undoController()->UndoUnits().size() : 0;
     const KcDbObjectId zero = database->zeroLayerId();
+    addProbe(model, zero);
+    ASSERT_NE(database->undoController(), nullptr);
+    database->undoController()->EnableRecordUndo(true);
+    database->undoController()->UndoCmdFlagIndexAddOne();
+    const auto undoUnits = [&] { return database->undoController()->UndoUnits().size(); };
+    const size_t unitsBefore = undoUnits();
     {
         KyTempDisableInstanceWorldDraw instances(database.get());
         KyTempFreezeLayers layers({zero, frozenLayer, KcDbObjectId::kNull, model});
         EXPECT_FALSE(instanced(shared));
         EXPECT_TRUE(frozen(zero));
         EXPECT_TRUE(frozen(frozenLayer));
-        addProbe(model, zero);
         KyProbeEntity::s_seen.clear();
         ASSERT_TRUE(regenerate(model, model, true));
         EXPECT_TRUE(KyProbeEntity::s_seen.empty()) << "layer 0 frozen for the guard's life";
@@ -317,6 +321,12 @@ TEST_F(Regeneration, FlagGuardsRestoreWhatTheyChangedWithoutUndoRecords)
     EXPECT_FALSE(instanced(plain));
     EXPECT_FALSE(frozen(zero));
     EXPECT_TRUE(frozen(frozenLayer));
-    EXPECT_EQ(database->undoController() ? database->undoController()->UndoUnits().size() : 0, undoUnits);
+    EXPECT_EQ(undoUnits(), unitsBefore);
+    // Whereas thawing the layer through its record is recorded.
+    {
+        KcDbObjectPointer<KcDbLayerTableRecord> layer(frozenLayer, KcDb::kForWrite);
+        layer.m_pObject->setIsFrozen(false);
+    }
+    EXPECT_GT(undoUnits(), unitsBefore);
 }
 } // namespace

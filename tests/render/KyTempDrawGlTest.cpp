@@ -14,7 +14,9 @@
 #include "KyOpenGLWindows.h"
 #include "KyRequireDisplay.h"
 #include "KyTempDrawManage.h"
+#include "KyTempKcDbEntityDraw.h"
 #include "KyTempOpenGLDraw.h"
+#include "KcDbLine.h"
 #include "KyTestViews.h"
 #include "KyViewData.h"
 
@@ -155,5 +157,25 @@ TEST_F(TempDrawGl, AfterARebaseTheOverlayStaysAtItsDrawingPlace)
         litRows += image.at(int(moved.x), near).g == 255 ? 1 : 0;
     EXPECT_EQ(litRows, 1);
     EXPECT_TRUE(pixelIs(image, 30, 10, 0, 0, 0));
+}
+TEST_F(TempDrawGl, EntityOverlaysShowWhatWasDrawnInTheirColourUntilARegeneration)
+{
+    auto* entities = new KyTempKcDbEntityDraw();
+    overlays->add(entities);
+    entities->setDrawColor(0x00FF00);
+    KcDbLine line(at(5, 30), at(60, 30));
+    line.setColorIndex(1);
+    {
+        KyGLTmpSetCurrentContext current(view->getGLWindows());
+        entities->readyWorldDraw();
+        entities->worldDrawEntity(&line);
+        entities->endWorldDraw();
+    }
+    EXPECT_TRUE(pixelIs(frame(), 30, 30, 0, 255, 0));
+    {
+        KyGLTmpSetCurrentContext current(view->getGLWindows());
+        overlays->regen();
+    }
+    EXPECT_TRUE(pixelIs(frame(), 30, 30, 0, 0, 0));
 }
 } // namespace

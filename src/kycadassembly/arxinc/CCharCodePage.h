@@ -17,6 +17,9 @@
 class KYCAD_API CCharCodePage
 {
 public:
+    // The index that converters and text functions read as the current index.
+    static constexpr int32_t kCurrentIndex = 46;
+
     CCharCodePage(const CCharCodePage& other);
     CCharCodePage& operator=(const CCharCodePage& other);
     virtual ~CCharCodePage();

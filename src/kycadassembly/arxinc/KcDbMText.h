@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "KcCmColor.h"
 #include "KcDbEntity.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
@@ -17,12 +20,53 @@ enum LineSpacingStyle : int32_t
 };
 } // namespace KcDb
 
+class KcDbMTextImp;
+
+// One laid-out run of an MText, as the layout hands it to the entity. The
+// layout owns the points and strings of the record it hands over; the copy
+// the entity keeps owns its own (KcDbMTextImp::AddTextFragment).
+struct KcDbMTextFragment
+{
+    // Flag bits.
+    static constexpr uint8_t kUnderline = 0x01;
+    static constexpr uint8_t kOverline = 0x02;
+    static constexpr uint8_t kBold = 0x04;
+    static constexpr uint8_t kItalic = 0x08;
+
+    // Four points, or null when neither line is on: the underline from point
+    // 0 to point 1, the overline from point 2 to point 3.
+    KcGePoint3d* decorationPoints = nullptr;
+    // The start of the run's baseline, in world coordinates.
+    KcGePoint3d location;
+    // Zero-terminated texts, or null with a length of 0: the characters in
+    // the drawing code page, the SHX font and big font files and the
+    // TrueType face.
+    char* text = nullptr;
+    int32_t textLength = 0;
+    char* fontFile = nullptr;
+    int32_t fontFileLength = 0;
+    char* bigFontFile = nullptr;
+    int32_t bigFontFileLength = 0;
+    char* typeface = nullptr;
+    int32_t typefaceLength = 0;
+    // Left zero by the layout; the entity fills it.
+    float direction[3] = {0.0f, 0.0f, 0.0f};
+    float height = 0.0f;
+    float widthFactor = 0.0f;
+    // Radians.
+    float obliqueAngle = 0.0f;
+    KcCmColor color;
+    uint8_t flags = 0;
+};
+
 // The multi-line formatted text entity: a format string placed at a location
 // by an attachment point, with a reference width, text height, rotation,
 // direction, flow direction and line spacing. The least the free MText
-// function needs: the entity keeps and files these values; laying out,
-// drawing, extents and grips come with the MText entity itself. Angles, sizes
-// and the direction are kept as 32-bit floats (setters narrow, getters widen).
+// function and the MText layout need: the entity keeps and files these
+// values and keeps the fragments its layout gives (KcDbMTextImp); drawing,
+// extents, grips and the filing of fragments come with the MText entity
+// itself. Angles, sizes and the direction are kept as 32-bit floats (setters
+// narrow, getters widen).
 // thread: the thread of its database.
 class KYCAD_API KcDbMText : public KcDbEntity
 {
@@ -69,6 +113,8 @@ public:
     // Radians.
     double rotation() const;
     Kcad::ErrorStatus setRotation(double rotation);
+    // The X axis turned by the rotation about the Z axis.
+    KcGeVector3d direction() const;
     // The direction as it was set; the rotation does not follow it.
     KcGeVector3d storedDirection() const;
     Kcad::ErrorStatus setDirection(const KcGeVector3d& direction);
@@ -89,6 +135,17 @@ public:
     // gives 3: the runs cannot be read yet.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+
+    // Draws the kept fragments, each as a text primitive in its own fonts,
+    // size and colour, with its under- and overline, in the plane of the
+    // entity's normal (through the plane guard of the engine's world draw;
+    // another world draw gets plane coordinates); an MText with contents
+    // but no fragment is laid out first (the setters of this class, but for
+    // setDirection, and reading drop the fragments). False without a world
+    // draw.
+    bool worldDraw(KcGiWorldDraw* worldDraw) override;
+
+    KcDbMTextImp* getKcDbMTextImp() const;
 
 private:
     KcGePoint3d m_location;

@@ -8,13 +8,22 @@
 #include "KyExport.h"
 
 class GraphUnitOpt;
+class KcDbMText;
 class KyFontFile;
 class KyShxFile;
 class KyStringA;
 
-// Single-line text: decoding, layout and drawing.
+// Single-line text: decoding, layout and drawing; and the layout of MText.
 namespace KyNewText
 {
+// Lays the MText's contents out into fragments and hands each to the entity
+// (KcDbMTextImp::AddTextFragment), decoding the contents with the drawing
+// code-page index `codePage` (46: the current drawing code page). 0 when laid
+// out; -3, with no fragment, when the contents give no run or `mtext` is
+// null. Does not clear the fragments the entity holds. thread: the thread of
+// the entity's database, as the font managers.
+KYCAD_API int layoutMText(KcDbMText* mtext, int codePage);
+
 // True, with the code in `code`, when `text` begins with a Unicode escape: a
 // backslash, 'U' or 'u', '+' and four hexadecimal digits. Otherwise false
 // with `code` unchanged; a null text is false. Reads no further than the

@@ -1,10 +1,93 @@
 #include "KcDbMText.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "CCharCodePage.h"
+#include "KcDbDatabase.h"
 #include "KcDbDwgFiler.h"
+#include "KcDbMTextImp.h"
+#include "KcGeMatrix3d.h"
+#include "KcGiSubEntityTraits.h"
+#include "KcGiTextStyle.h"
+#include "KcGiWorldDraw.h"
+#include "KcGiWorldGeometry.h"
 #include "KcRxClass.h"
+#include "KyNewText.h"
+#include "KyWorldDrawInitOCS.h"
 
 namespace
 {
+// A zero-terminated copy of `length` characters, or null for none.
+char* copyOfText(const char* text, int32_t length)
+{
+    if (!text || length <= 0)
+        return nullptr;
+    char* copy = new char[size_t(length) + 1];
+    std::memcpy(copy, text, size_t(length));
+    copy[length] = '\0';
+    return copy;
+}
+
+// `fragment` with its own points and strings.
+KcDbMTextFragment ownedCopy(const KcDbMTextFragment& fragment)
+{
+    KcDbMTextFragment copy = fragment;
+    if (fragment.decorationPoints) {
+        copy.decorationPoints = new KcGePoint3d[4];
+        for (int k = 0; k < 4; ++k)
+            copy.decorationPoints[k] = fragment.decorationPoints[k];
+    }
+    copy.text = copyOfText(fragment.text, fragment.textLength);
+    copy.textLength = copy.text ? fragment.textLength : 0;
+    copy.fontFile = copyOfText(fragment.fontFile, fragment.fontFileLength);
+    copy.fontFileLength = copy.fontFile ? fragment.fontFileLength : 0;
+    copy.bigFontFile = copyOfText(fragment.bigFontFile, fragment.bigFontFileLength);
+    copy.bigFontFileLength = copy.bigFontFile ? fragment.bigFontFileLength : 0;
+    copy.typeface = copyOfText(fragment.typeface, fragment.typefaceLength);
+    copy.typefaceLength = copy.typeface ? fragment.typefaceLength : 0;
+    return copy;
+}
+
+void freeOwned(KcDbMTextFragment& fragment)
+{
+    delete[] fragment.decorationPoints;
+    delete[] fragment.text;
+    delete[] fragment.fontFile;
+    delete[] fragment.bigFontFile;
+    delete[] fragment.typeface;
+    fragment = KcDbMTextFragment();
+}
+
+// One fragment through the geometry: its text, then its under- and overline,
+// with its points taken into the plane the geometry draws in.
+void drawFragment(KcGiWorldDraw& worldDraw, const KcDbMTextFragment& fragment, const KcGeMatrix3d& toPlane,
+                  double rotation)
+{
+    KcGiWorldGeometry& geometry = worldDraw.geometry();
+    KcGiSubEntityTraits& traits = worldDraw.subEntityTraits();
+    const KcCmColor entityColor = traits.trueColor();
+    traits.setTrueColor(fragment.color);
+    if (fragment.text && fragment.textLength > 0) {
+        KcGiTextStyle style(fragment.fontFile ? fragment.fontFile : "",
+                            fragment.bigFontFile ? fragment.bigFontFile : "", fragment.height, fragment.widthFactor,
+                            fragment.obliqueAngle, 1.0, false, false, false, false, false);
+        style.setFont(fragment.typeface, (fragment.flags & KcDbMTextFragment::kBold) != 0,
+                      (fragment.flags & KcDbMTextFragment::kItalic) != 0, 0, 0);
+        geometry.text(KcGePoint3d(fragment.location).transformBy(toPlane), KcGeVector3d::kZAxis, rotation,
+                      fragment.text, fragment.textLength, false, style, 0, 0,
+                      geometry.getScaleValue() * fragment.height);
+    }
+    const auto drawLine = [&](const KcGePoint3d& from, const KcGePoint3d& to) {
+        geometry.line(KcGePoint3d(from).transformBy(toPlane), KcGePoint3d(to).transformBy(toPlane));
+    };
+    if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kUnderline))
+        drawLine(fragment.decorationPoints[0], fragment.decorationPoints[1]);
+    if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kOverline))
+        drawLine(fragment.decorationPoints[2], fragment.decorationPoints[3]);
+    traits.setTrueColor(entityColor);
+}
+
 KcRxObject* newMText()
 {
     return new KcDbMText();
@@ -23,9 +106,83 @@ KCRX_DEFINE_MEMBERS(KcDbMText, "KcDbEntity", &newMText, true)
 template class KcDbObjectPointerBase<KcDbMText>;
 template class KcDbObjectPointer<KcDbMText>;
 
-KcDbMText::KcDbMText() = default;
+KcDbMTextImp::KcDbMTextImp(KcDbMText* mtext) : KcDbEntityImpODDrawing(mtext) {}
+
+KcDbMTextImp::KcDbMTextImp(const KcDbMTextImp& other) : KcDbEntityImpODDrawing(other)
+{
+    for (const KcDbMTextFragment& fragment : other.m_fragments)
+        m_fragments.push_back(ownedCopy(fragment));
+}
+
+KcDbMTextImp& KcDbMTextImp::operator=(const KcDbMTextImp& other)
+{
+    if (this == &other)
+        return *this;
+    KcDbEntityImpODDrawing::operator=(other);
+    clearFragments();
+    for (const KcDbMTextFragment& fragment : other.m_fragments)
+        m_fragments.push_back(ownedCopy(fragment));
+    return *this;
+}
+
+KcDbMTextImp::~KcDbMTextImp()
+{
+    clearFragments();
+}
+
+void KcDbMTextImp::AddTextFragment(const KcDbMTextFragment& fragment)
+{
+    m_fragments.push_back(ownedCopy(fragment));
+}
+
+void KcDbMTextImp::clearFragments()
+{
+    for (KcDbMTextFragment& fragment : m_fragments)
+        freeOwned(fragment);
+    m_fragments.clear();
+}
+
+int KcDbMTextImp::RecomputeMText(KcDbMText* mtext, int codePage)
+{
+    if (!mtext)
+        return -3;
+    mtext->getKcDbMTextImp()->clearFragments();
+    if (codePage == 0)
+        codePage = mtext->database() ? mtext->database()->getCodePage() : CCharCodePage::kCurrentIndex;
+    return KyNewText::layoutMText(mtext, codePage);
+}
+
+KcDbMText::KcDbMText() : KcDbEntity(new KcDbMTextImp(this)) {}
 
 KcDbMText::~KcDbMText() = default;
+
+bool KcDbMText::worldDraw(KcGiWorldDraw* worldDraw)
+{
+    assertReadEnabled();
+    if (!worldDraw)
+        return false;
+    KcDbMTextImp* imp = getKcDbMTextImp();
+    if (imp->fragments().empty() && !m_contents.isEmpty())
+        KcDbMTextImp::RecomputeMText(this, 0);
+    // The fragments lie in the world; the text primitives want the plane of
+    // the normal, whose draw the guard installs.
+    const KcGeVector3d axis = normal();
+    KcGeMatrix3d toPlane;
+    toPlane.setToWorldToPlane(axis);
+    KcGeVector3d along = direction();
+    along -= axis * along.dotProduct(axis);
+    along.transformBy(toPlane);
+    const double angle = along.length() > 1e-12 ? std::atan2(along.y, along.x) : rotation();
+    KyWorldDrawInitOCS plane(axis, worldDraw, KcGePoint3d::kOrigin);
+    for (const KcDbMTextFragment& fragment : imp->fragments())
+        drawFragment(*worldDraw, fragment, toPlane, angle);
+    return true;
+}
+
+KcDbMTextImp* KcDbMText::getKcDbMTextImp() const
+{
+    return static_cast<KcDbMTextImp*>(getImpObject());
+}
 
 const char* KcDbMText::contents() const
 {
@@ -36,6 +193,7 @@ const char* KcDbMText::contents() const
 int KcDbMText::setContents(const char* text)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_contents.assign(text);
     return 1;
 }
@@ -49,6 +207,7 @@ KcGePoint3d KcDbMText::location() const
 Kcad::ErrorStatus KcDbMText::setLocation(const KcGePoint3d& location)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_location = location;
     return Kcad::eOk;
 }
@@ -62,6 +221,7 @@ double KcDbMText::width() const
 Kcad::ErrorStatus KcDbMText::setWidth(double width)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_width = float(width);
     return Kcad::eOk;
 }
@@ -75,6 +235,7 @@ double KcDbMText::textHeight() const
 Kcad::ErrorStatus KcDbMText::setTextHeight(double height)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_textHeight = float(height);
     return Kcad::eOk;
 }
@@ -88,8 +249,15 @@ double KcDbMText::rotation() const
 Kcad::ErrorStatus KcDbMText::setRotation(double rotation)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_rotation = float(rotation);
     return Kcad::eOk;
+}
+
+KcGeVector3d KcDbMText::direction() const
+{
+    assertReadEnabled();
+    return KcGeVector3d(std::cos(double(m_rotation)), std::sin(double(m_rotation)), 0.0);
 }
 
 KcGeVector3d KcDbMText::storedDirection() const
@@ -116,6 +284,7 @@ KcDbMText::AttachmentPoint KcDbMText::attachment() const
 Kcad::ErrorStatus KcDbMText::setAttachment(AttachmentPoint attachment)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_attachment = int8_t(attachment);
     return Kcad::eOk;
 }
@@ -129,6 +298,7 @@ KcDbMText::FlowDirection KcDbMText::flowDirection() const
 Kcad::ErrorStatus KcDbMText::setFlowDirection(FlowDirection direction)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_flowDirection = int8_t(direction);
     return Kcad::eOk;
 }
@@ -142,6 +312,7 @@ double KcDbMText::lineSpacingFactor() const
 Kcad::ErrorStatus KcDbMText::setLineSpacingFactor(double factor)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_lineSpacingFactor = float(factor);
     return Kcad::eOk;
 }
@@ -155,6 +326,7 @@ KcDb::LineSpacingStyle KcDbMText::lineSpacingStyle() const
 Kcad::ErrorStatus KcDbMText::setLineSpacingStyle(KcDb::LineSpacingStyle style)
 {
     assertWriteEnabled();
+    getKcDbMTextImp()->clearFragments();
     m_lineSpacingStyle = int8_t(style);
     return Kcad::eOk;
 }
@@ -185,6 +357,7 @@ Kcad::ErrorStatus KcDbMText::dwgInFields(KcDbDwgFiler* filer)
     if (status != Kcad::eOk)
         return status;
     KcGeVector3d direction;
+    getKcDbMTextImp()->clearFragments();
     filer->readPoint3d(&m_location);
     filer->readVector3d(&direction);
     m_direction[0] = float(direction.x);

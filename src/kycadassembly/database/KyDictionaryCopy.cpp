@@ -6,7 +6,6 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbSpatialFilter.h"
 #include "KcDbXrecord.h"
-#include "KyResbufList.h"
 
 namespace
 {
@@ -57,25 +56,12 @@ bool copyEntries(const KcDbDictionary& source, KcDbDictionary& destination)
             subDestination.m_pObject->erase(false);
             copyEntries(*subSource, *subDestination.m_pObject);
         } else if (const KcDbXrecord* xrecord = KcDbXrecord::cast(entry.m_pObject)) {
+            auto* copy = new KcDbXrecord();
             resbuf* list = nullptr;
             xrecord->rbChain(&list);
-            KcDbObjectId present;
-            if (destination.getAt(key, present) == Kcad::eOk) {
-                // The key stays single: the xrecord there takes the list.
-                KcDbObjectPointer<KcDbXrecord> target(present, KcDb::kForWrite);
-                if (target.m_openStatus == Kcad::eOk)
-                    target.m_pObject->SetInnerData(list);
-                else
-                    Ky::kcutRelRb(list);
-                continue;
-            }
-            auto* copy = new KcDbXrecord();
             copy->SetInnerData(list);
             storeOrDelete(destination, key, copy);
         } else if (const KcDbSpatialFilter* filter = KcDbSpatialFilter::cast(entry.m_pObject)) {
-            // A clip the destination already has is kept.
-            if (destination.has(key))
-                continue;
             if (KcDbObject* copy = KcDbObject::cast(filter->clone()))
                 storeOrDelete(destination, key, copy);
         }

@@ -17,14 +17,15 @@ namespace
 {
 // Calls `glyph` with each outline of `text` in the TrueType face `typeface`
 // that the font gives, decoded as a big-font text (overline and underline
-// switches skipped); returns the font's em size, 0 when there is no font.
+// switches skipped); returns the font's reference height (the glyph height
+// that a text height stands for, as the text is drawn), 0 without a font.
 template <typename Glyph>
 double forEachTrueTypeGlyph(const char* text, const char* typeface, Glyph glyph)
 {
     KyTTF::KyTrueTypeFontManager* manager = KernelData::get().trueTypeFontManager;
     KyTTF::KyTrueTypeFont* font = manager ? manager->getTrueTypeFont(KyStringA(typeface ? typeface : "")) : nullptr;
-    const double em = font ? font->getUnitsPerEM() : 0.0;
-    if (em <= 0.0)
+    const double above = font ? font->getAbove() : 0.0;
+    if (above <= 0.0)
         return 0.0;
     for (const char* at = text; at && *at;)
     {
@@ -41,7 +42,7 @@ double forEachTrueTypeGlyph(const char* text, const char* typeface, Glyph glyph)
             continue;
         glyph(outline);
     }
-    return em;
+    return above;
 }
 
 // The smallest and largest x and y of the four corners mapped by `map`.
@@ -64,9 +65,9 @@ double textWidth(const char* text, double height, double widthFactor, double obl
     if (typeface && *typeface)
     {
         double advances = 0.0;
-        const double em = forEachTrueTypeGlyph(
+        const double above = forEachTrueTypeGlyph(
             text, typeface, [&](const Ky::stuTrueTypeOutline& outline) { advances += outline.advance[0]; });
-        return em > 0.0 ? advances * height / em * widthFactor : 0.0;
+        return above > 0.0 ? advances * height / above * widthFactor : 0.0;
     }
     if (newText)
     {
@@ -118,11 +119,11 @@ bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, 
         extents.addPoint(KcGePoint2d(0.0, 0.0));
         return true;
     }
-    // Advances and outline bounds in the font's units, scaled once the em size is known.
+    // Advances and outline bounds in the font's units, scaled once its reference height is known.
     double advances = 0.0;
     double tallest = 0.0;
     double top = 0.0;
-    const double em = forEachTrueTypeGlyph(text, typeface, [&](const Ky::stuTrueTypeOutline& outline) {
+    const double above = forEachTrueTypeGlyph(text, typeface, [&](const Ky::stuTrueTypeOutline& outline) {
         if (!outline.box)
             return;
         KcGePoint2d low, high;
@@ -131,7 +132,7 @@ bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, 
         tallest = std::max(tallest, high.y - low.y);
         top = std::max(top, high.y);
     });
-    const double f = em > 0.0 ? height / em : 0.0;
+    const double f = above > 0.0 ? height / above : 0.0;
     const double width = f * widthFactor * advances;
     const double boxHeight = std::max(height, tallest * f);
     extents.set(KcGePoint2d(0.0, 0.0), KcGePoint2d(width, boxHeight));
