@@ -6,6 +6,9 @@
 #include "KcDbSymbolTableIterator.h"
 #include "KyCopyFixture.h"
 #include "KyDocArx.h"
+#include "KyDisplayBlockReocrdSpaces.h"
+#include "KyGlTestSupport.h"
+#include "KyRequireDisplay.h"
 #include "KyViewArx.h"
 
 namespace
@@ -381,12 +384,15 @@ TEST_F(Insert, ImageDefinitionsLandInTheImageDictionary)
     EXPECT_EQ(targets, expected);
 }
 
-TEST_F(Insert, SharedInstanceBlocksAskTheViewForARebuild)
+TEST_F(Insert, SharedInstanceBlocksRebuildTheViewsGlInstances)
 {
+    KY_REQUIRE_DISPLAY();
     KyDocArx document;
     KcDbDatabase& target = document.DataBase();
-    auto* view = dynamic_cast<KyViewArx*>(document.GetView());
-    ASSERT_NE(view, nullptr);
+    KyGlViewWindow window(document.GetViewArx());
+    ASSERT_TRUE(window.ready());
+    KyDisplayBlockReocrdSpaces* instances = document.GetViewArx()->getOpenGLInstanceDraw();
+    ASSERT_NE(instances, nullptr);
     const KcDbObjectId present = addBlock(target, "B");
     peek<KcDbBlockTableRecord>(present)->setIsInstanceworldDraw(true);
     addLine(source->modelSpace(), 1.0);
@@ -394,24 +400,26 @@ TEST_F(Insert, SharedInstanceBlocksAskTheViewForARebuild)
     KcDbDatabaseInsertResult result;
     ASSERT_EQ(target.insert(block, "B", source.get(), true, &result), Kcad::eOk);
     EXPECT_TRUE(result.isInstanceChanged);
-    EXPECT_TRUE(view->RegenInstanceCalls().empty());
+    EXPECT_FALSE(instances->isBuilt());
 
     result = KcDbDatabaseInsertResult();
     result.isRegenView = true;
     ASSERT_EQ(target.insert(block, "B", source.get(), true, &result), Kcad::eOk);
     EXPECT_TRUE(result.isInstanceChanged);
-    ASSERT_EQ(view->RegenInstanceCalls().size(), 1u);
+    EXPECT_TRUE(instances->isBuilt());
+    instances->clear();
 
     ASSERT_EQ(target.insert(block, "B", source.get(), true, nullptr), Kcad::eOk);
-    ASSERT_EQ(view->RegenInstanceCalls().size(), 2u);
-    EXPECT_EQ(view->RegenInstanceCalls().back(), std::make_pair(target.currentSpaceId(), true));
+    EXPECT_TRUE(instances->isBuilt());
+    EXPECT_EQ(instances->ownerSpaceId(), target.currentSpaceId());
+    instances->clear();
 
     // A block drawn the ordinary way asks for nothing.
     ASSERT_EQ(target.insert(block, "Plain", source.get(), true, &result), Kcad::eOk);
     result = KcDbDatabaseInsertResult();
     ASSERT_EQ(target.insert(block, "Plain2", source.get(), true, &result), Kcad::eOk);
     EXPECT_FALSE(result.isInstanceChanged);
-    EXPECT_EQ(view->RegenInstanceCalls().size(), 2u);
+    EXPECT_FALSE(instances->isBuilt());
 }
 
 TEST_F(Insert, RecordsNothingForUndoAndLeavesNoPendingCopy)

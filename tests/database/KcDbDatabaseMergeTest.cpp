@@ -4,6 +4,9 @@
 #include "KyCopyFixture.h"
 #include "KyDocArx.h"
 #include "KyFilesFixture.h"
+#include "KyDisplayBlockReocrdSpaces.h"
+#include "KyGlTestSupport.h"
+#include "KyRequireDisplay.h"
 #include "KyViewArx.h"
 
 namespace
@@ -162,25 +165,28 @@ TEST_F(Merge, FailureLeavesNoPendingCopyAndNoForeignReference)
             EXPECT_TRUE(db == nullptr || db == destination.get());
 }
 
-TEST_F(Merge, RecordsNothingForUndoAndRebuildsSharedInstances)
+TEST_F(Merge, RecordsNothingForUndoAndRebuildsSharedGlInstances)
 {
+    KY_REQUIRE_DISPLAY();
     KyDocArx document;
     KcDbDatabase& target = document.DataBase();
-    auto* view = dynamic_cast<KyViewArx*>(document.GetView());
-    ASSERT_NE(view, nullptr);
+    KyGlViewWindow window(document.GetViewArx());
+    ASSERT_TRUE(window.ready());
+    KyDisplayBlockReocrdSpaces* instances = document.GetViewArx()->getOpenGLInstanceDraw();
+    ASSERT_NE(instances, nullptr);
     target.undoController()->EnableRecordUndo(true);
     target.undoController()->InCmdFlag("MERGE", 0);
     const size_t units = target.undoController()->UndoUnits().size();
 
     ASSERT_EQ(target.Marge(source.get(), nullptr, nullptr), Kcad::eOk);
     EXPECT_EQ(target.undoController()->UndoUnits().size(), units);
-    EXPECT_TRUE(view->RegenInstanceCalls().empty());
+    EXPECT_FALSE(instances->isBuilt());
 
     // A reused block drawn as one shared instance.
     peek<KcDbBlockTableRecord>(blockNamed(target, "Door"))->setIsInstanceworldDraw(true);
     ASSERT_EQ(target.Marge(source.get(), nullptr, nullptr), Kcad::eOk);
-    ASSERT_EQ(view->RegenInstanceCalls().size(), 1u);
-    EXPECT_EQ(view->RegenInstanceCalls().back(), std::make_pair(target.currentSpaceId(), true));
+    EXPECT_TRUE(instances->isBuilt());
+    EXPECT_EQ(instances->ownerSpaceId(), target.currentSpaceId());
     EXPECT_EQ(target.undoController()->UndoUnits().size(), units);
 }
 } // namespace

@@ -13,7 +13,6 @@
 #include "KyTestDisplay.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyTableFixture.h"
-#include "KyViewArx.h"
 #include "KyViewData.h"
 #include "KcDbLayout.h"
 #include "KyDabebaseSystemVariable.h"
@@ -344,8 +343,6 @@ TEST_F(ViewDisplayUpdate, RegenerationFollowsTheZoomOnlyWhenRegenerateOnCloseIsS
         << "drawn into the viewport's display";
     const double scale = 1073741824.0 / (32.0 * 2e11);
     EXPECT_NEAR(view.GetMatDToL().entry[0][0], scale, scale * 1e-12);
-    ASSERT_EQ(doc->GetViewArx()->RegenInstanceCalls().size(), 1u);
-    EXPECT_EQ(doc->GetViewArx()->RegenInstanceCalls()[0].first, doc->DataBase().modelSpace());
     EXPECT_FALSE(imp->IsNeedRegen());
 }
 

@@ -16,6 +16,9 @@
 #include "KcDbViewport.h"
 #include "KyRegen.h"
 #include "KyTempDisableInstanceWorldDraw.h"
+#include "KyDisplayBlockReocrdSpaces.h"
+#include "KyGlTestSupport.h"
+#include "KyRequireDisplay.h"
 #include "KyViewArx.h"
 
 namespace
@@ -123,24 +126,18 @@ protected:
     int paperLayouts = 0;
 };
 
-TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstancesAreRebuilt)
+TEST_F(Regen, CurrentLayoutIsDrawnWithTheCallersSettingsIntoARebasedView)
 {
     const KcDbObjectId probe = addProbe(database().modelSpace());
     {
         KcDbObjectPointer<KcDbEntity> entity(probe, KcDb::kForWrite);
         entity.m_pObject->SetDrawOrder(7);
     }
-    std::vector<std::pair<int, size_t>> viewWhileDrawing;
-    KyProbeEntity::s_hook = [&] {
-        viewWhileDrawing.emplace_back(viewArx().ClearOpenGLCount(), viewArx().RegenInstanceCalls().size());
-    };
-
     Ky::Regen(nullptr, 16.0, KcDbObjectId::kNull, true, &colorNothing);
 
     ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
     EXPECT_EQ(KyProbeEntity::s_seen[0].id, probe);
     const KyProbeEntity::Seen& seen = KyProbeEntity::s_seen[0];
-    EXPECT_EQ(viewWhileDrawing, (std::vector<std::pair<int, size_t>>{{1, 0}}));
     EXPECT_EQ(storedEntityIds(handle), std::vector<int64_t>{probe.asOldId()});
     EXPECT_EQ(seen.parent, nullptr);
     EXPECT_EQ(seen.paperSpaceLinetype, -1.0);
@@ -152,9 +149,6 @@ TEST_F(Regen, CurrentLayoutIsDrawnAfterTheViewDroppedItsDataAndBeforeItsInstance
     EXPECT_EQ(seen.textures, viewArx().GetTextureManager()) << "images and textured fills find the view's textures";
     // The view was re-based: its 200 x 100 units fill a sixteenth of the grid.
     expectLogicMapping(*layoutView, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
-    ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 1u);
-    EXPECT_EQ(viewArx().RegenInstanceCalls()[0], std::make_pair(database().modelSpace(), false));
-
     // Without a view recalculation the view data stays as it is.
     layoutView->ZoomOffset(30, 0);
     const KcGeMatrix3d mapping = layoutView->GetMatDToL();
@@ -191,8 +185,61 @@ TEST_F(Regen, PaperSpaceTakesTheLayoutsLinetypeScalingAndTheDocumentsDisplayMode
         // Paper space is drawn in draw order: mode 1 hands the first entity 1.
         EXPECT_EQ(seen.drawOrder, c.drawOrderMode == 1 ? 1.0 : 0.0);
         EXPECT_EQ(seen.forcedColor, c.blackWhite);
-        EXPECT_EQ(viewArx().RegenInstanceCalls().back(), std::make_pair(paperSpace, false));
     }
+}
+
+TEST_F(Regen, ViewDropsItsGlInstancesBeforeTheLayoutIsDrawnAndRebuildsThemAfter)
+{
+    KY_REQUIRE_DISPLAY();
+    KyGlViewWindow window(&viewArx());
+    ASSERT_TRUE(window.ready());
+    KyDisplayBlockReocrdSpaces* instances = viewArx().getOpenGLInstanceDraw();
+    ASSERT_NE(instances, nullptr);
+    addPaperLayout(false);
+    viewArx().regenOpenGLInstance(paperSpace, false);
+    ASSERT_TRUE(instances->isBuilt());
+    showInView(modelLayout);
+    addProbe(database().modelSpace());
+    std::vector<bool> builtWhileDrawing;
+    KyProbeEntity::s_hook = [&] { builtWhileDrawing.push_back(instances->isBuilt()); };
+
+    Ky::Regen(nullptr, -1.0, KcDbObjectId::kNull, true);
+
+    EXPECT_EQ(builtWhileDrawing, std::vector<bool>{false});
+    EXPECT_TRUE(instances->isBuilt());
+    EXPECT_EQ(instances->ownerSpaceId(), database().modelSpace());
+    // A rebuild of the search space keeps the space and rebuilds them too.
+    Ky::RegenSearchSapce(nullptr, -1.0);
+    EXPECT_TRUE(instances->isBuilt());
+    EXPECT_EQ(instances->ownerSpaceId(), database().modelSpace());
+    // A null id stands for the current space.
+    viewArx().regenOpenGLInstance(paperSpace, false);
+    ASSERT_EQ(instances->ownerSpaceId(), paperSpace);
+    viewArx().regenOpenGLInstance(KcDbObjectId::kNull, true);
+    EXPECT_TRUE(instances->isBuilt());
+    EXPECT_EQ(instances->ownerSpaceId(), database().currentSpaceId());
+    EXPECT_NE(database().currentSpaceId(), paperSpace);
+}
+
+TEST_F(Regen, ResizeRegeneratesOnlyWhenTheWindowLeavesTheLogicGrid)
+{
+    const KcDbObjectId probe = addProbe(database().modelSpace());
+    Ky::Regen(nullptr, 1.0, KcDbObjectId::kNull, true);
+    ASSERT_EQ(KyProbeEntity::s_seen.size(), 1u);
+    // The 200 x 100 units of the view fill the whole grid at one unit a
+    // pixel: a smaller window stays inside it and only zooms, a larger one
+    // leaves it.
+    viewArx().setSize(100, 50, 0, 0);
+    EXPECT_EQ(KyProbeEntity::s_seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(layoutView->GetVxlong(), 100.0);
+    expectLogicMapping(*layoutView, kLogicSide / 200.0, KcGePoint2d(0, 0));
+
+    viewArx().setSize(400, 200, 0, 0);
+    ASSERT_EQ(KyProbeEntity::s_seen.size(), 2u) << "one regeneration";
+    EXPECT_EQ(KyProbeEntity::s_seen[1].id, probe);
+    // Re-based by the default factor: the view's 200 units take a
+    // thirty-second of the grid.
+    expectLogicMapping(*layoutView, kLogicSide / (200.0 * 32.0), KcGePoint2d(0, 0));
 }
 
 TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
@@ -206,14 +253,13 @@ TEST_F(Regen, ALayoutThatDoesNotOpenRegeneratesNothing)
     addProbe(database().modelSpace());
     Ky::Regen(nullptr, -1.0, layer, true);
     EXPECT_TRUE(KyProbeEntity::s_seen.empty());
-    EXPECT_EQ(viewArx().ClearOpenGLCount(), 0);
-    EXPECT_TRUE(viewArx().RegenInstanceCalls().empty());
     EXPECT_EQ(layoutView->GetMatDToL(), mapping);
 
     // Nor without a document.
     Ky::SetActiveDoc(nullptr);
     Ky::Regen(nullptr, -1.0, KcDbObjectId::kNull, true);
-    EXPECT_EQ(viewArx().ClearOpenGLCount(), 0);
+    EXPECT_TRUE(KyProbeEntity::s_seen.empty());
+    EXPECT_EQ(layoutView->GetMatDToL(), mapping);
 }
 
 TEST_F(Regen, ViewportFrozenLayersDrawPaperSpaceWithoutSharedInstances)
@@ -278,8 +324,5 @@ TEST_F(Regen, SearchSpaceRebuildCarriesOldLogicCoordinatesToTheNewOnes)
     EXPECT_NEAR(line->dX, corner.x, 1.0);
     EXPECT_NEAR(line->dY, corner.y, 1.0);
     EXPECT_EQ(KyProbeEntity::s_seen.size(), 1u) << "nothing is drawn again";
-    EXPECT_EQ(viewArx().ClearOpenGLCount(), 2);
-    ASSERT_EQ(viewArx().RegenInstanceCalls().size(), 2u);
-    EXPECT_EQ(viewArx().RegenInstanceCalls()[1], std::make_pair(database().modelSpace(), false));
 }
 } // namespace

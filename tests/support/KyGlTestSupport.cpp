@@ -197,6 +197,17 @@ bool KyGlViewHarness::createView(KyViewBase* view, int width, int height)
     return m_parent && view->Create(width, height, "", parentWindow(), false, 0, 0, nullptr) == 1;
 }
 
+KyGlViewWindow::KyGlViewWindow(KyViewBase* view, int width, int height)
+    : m_view(view), m_ready(m_harness.ready() && m_harness.createView(view, width, height))
+{
+}
+
+KyGlViewWindow::~KyGlViewWindow()
+{
+    if (m_ready)
+        m_view->OnDestroy();
+}
+
 ky_cocos2d::Mat4 pixelProjection(int width, int height)
 {
     ky_cocos2d::Mat4 projection;

@@ -129,6 +129,25 @@ private:
     GLFWwindow* m_parent = nullptr;
 };
 
+// For tests of objects that already own a view (a document's): gives the
+// view a window through a harness of its own and tears the GL side down
+// (OnDestroy) before the harness goes. Check ready() after KY_REQUIRE_DISPLAY.
+class KyGlViewWindow
+{
+public:
+    explicit KyGlViewWindow(KyViewBase* view, int width = 64, int height = 48);
+    ~KyGlViewWindow();
+    KyGlViewWindow(const KyGlViewWindow&) = delete;
+    KyGlViewWindow& operator=(const KyGlViewWindow&) = delete;
+
+    bool ready() const { return m_ready; }
+
+private:
+    KyGlViewHarness m_harness;
+    KyViewBase* m_view;
+    bool m_ready;
+};
+
 // The orthographic projection of a window's pixels: x and y from the bottom
 // left, z within +-10240 (larger z nearer).
 ky_cocos2d::Mat4 pixelProjection(int width, int height);

@@ -27,6 +27,12 @@ public:
 
     // Does nothing until the host shell's document paints its own overlays.
     void onPaintEvent() override;
+    // Draws the entities queued for display into the document's display
+    // store, at the start of each refresh paint. The least the view's paint
+    // needs: nothing is queued yet, so it only counts its calls.
+    void WordDrawWaitDisplayEntity() { ++m_waitDisplayDraws; }
+    // How many times WordDrawWaitDisplayEntity ran.
+    int WaitDisplayDrawCount() const { return m_waitDisplayDraws; }
 
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;
@@ -62,4 +68,5 @@ private:
     KyStringA m_keywordInput;
     int m_cursorType = 4;
     int m_touchType = 7;
+    int m_waitDisplayDraws = 0;
 };

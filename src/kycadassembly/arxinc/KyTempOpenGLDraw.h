@@ -6,6 +6,7 @@
 #include "KcGePoint3d.h"
 #include "KyCocosColor.h"
 #include "KyExport.h"
+#include "KyGLObjectSet.h"
 #include "KyTempDraw.h"
 
 // An overlay of coloured lines and triangles given in drawing coordinates,
@@ -46,23 +47,11 @@ protected:
     void clearOpenGL();
 
 private:
-    // One vertex array over a vertex buffer and a 16-bit index buffer.
-    struct GlSet
-    {
-        uint32_t vertexBuffer = 0;
-        uint32_t indexBuffer = 0;
-        uint32_t vertexArray = 0;
-        uint16_t indexCount = 0;
-    };
-    static void build(GlSet& set, const std::vector<float>& vertices, const std::vector<uint16_t>& indices);
-    static void release(GlSet& set);
-    static void drawSet(const GlSet& set, uint32_t mode);
-
     ky_cocos2d::Color4F m_color{255.0f, 255.0f, 255.0f, 255.0f};
     std::vector<KcGePoint3d> m_linePoints;
     std::vector<int32_t> m_lineIndices;
     std::vector<KcGePoint3d> m_trianglePoints;
     bool m_dirty = false;
-    GlSet m_lines;
-    GlSet m_triangles;
+    KyGLObjectSet m_lines;
+    KyGLObjectSet m_triangles;
 };

@@ -14,6 +14,7 @@
 #include "KcApDocument.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyTempDisableInstanceWorldDraw.h"
+#include "KyGridDraw.h"
 #include "KyViewArx.h"
 #include "KyViewData.h"
 #include "database/KyDocumentResolution.h"
@@ -50,15 +51,14 @@ std::unique_ptr<KyTempDisableInstanceWorldDraw> instancesOffFor(const LayoutSpac
     return std::unique_ptr<KyTempDisableInstanceWorldDraw>(new KyTempDisableInstanceWorldDraw(&doc.DataBase()));
 }
 
-// The temporary drawing manager of the view that shows the layout's
-// drawing, or null.
-KyTempDrawManage* overlaysOf(const KcDbObjectId& layoutId)
+// The view that shows the layout's drawing, or null.
+KyViewBase* viewOf(const KcDbObjectId& layoutId)
 {
     const KcDbObject* layout = KyIdList::GetObjectPointer(layoutId);
     KcDbDatabase* database = layout ? layout->database() : nullptr;
     KcApDocument* document = database ? database->GetDocument() : nullptr;
     KyDocBase* doc = document ? document->GetDocBase() : nullptr;
-    return doc && doc->GetView() ? doc->GetView()->getTempDrawManager() : nullptr;
+    return doc ? doc->GetView() : nullptr;
 }
 
 // The draw-order mode of the document: map backgrounds need mode 2.
@@ -122,8 +122,12 @@ void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeVi
     if (!displayHandle || !readLayout(layoutId, space) || space.blockId.isNull())
         return;
     Ky3d::KyTempSet3dVariablerStatus twoDimensional(space.blockId);
-    // Overlays build their GL data again for the view's new mapping.
-    if (KyTempDrawManage* overlays = overlaysOf(layoutId))
+    // The grid and the overlays build their GL data again for the view's
+    // new mapping.
+    KyViewBase* view = viewOf(layoutId);
+    if (auto* documentView = dynamic_cast<KyViewArx*>(view))
+        documentView->getGridDraw()->SetNeedRegen();
+    if (KyTempDrawManage* overlays = view ? view->getTempDrawManager() : nullptr)
         overlays->regen();
     // A display handle leads to no view yet, so there is no view whose
     // settings, display and active layout viewport would follow.
