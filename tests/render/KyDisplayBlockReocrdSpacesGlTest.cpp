@@ -157,6 +157,18 @@ TEST_F(InstanceGl, AFrameWithoutVisibleInstancesLeavesNoBuffer)
         EXPECT_FALSE(set->hasBuffers());
         EXPECT_TRUE(set->visible.empty());
     }
+
+    // A block left without instances keeps no buffer of an earlier frame.
+    moveTo(reference, at(8, 23));
+    frame();
+    EXPECT_TRUE(spaceOf(block)->drawSets[0]->hasBuffers());
+    {
+        KcDbObjectPointer<KcDbBlockReference> open(reference, KcDb::kForRead);
+        ASSERT_TRUE(spaces->deleteBlockRef(open.m_pObject));
+    }
+    EXPECT_EQ(litInRow(frame(), 23, 0, kWidth - 1), 0);
+    for (const Space::stuDrawSet* set : spaceOf(block)->drawSets)
+        EXPECT_FALSE(set->hasBuffers());
 }
 
 TEST_F(InstanceGl, BeyondAHundredSmallInstancesTheRestAreDrawnAsPoints)
