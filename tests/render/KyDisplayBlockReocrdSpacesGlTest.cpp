@@ -157,6 +157,18 @@ TEST_F(InstanceGl, AFrameWithoutVisibleInstancesLeavesNoBuffer)
         EXPECT_FALSE(set->hasBuffers());
         EXPECT_TRUE(set->visible.empty());
     }
+
+    // A block left without instances keeps no buffer of an earlier frame.
+    moveTo(reference, at(8, 23));
+    frame();
+    EXPECT_TRUE(spaceOf(block)->drawSets[0]->hasBuffers());
+    {
+        KcDbObjectPointer<KcDbBlockReference> open(reference, KcDb::kForRead);
+        ASSERT_TRUE(spaces->deleteBlockRef(open.m_pObject));
+    }
+    EXPECT_EQ(litInRow(frame(), 23, 0, kWidth - 1), 0);
+    for (const Space::stuDrawSet* set : spaceOf(block)->drawSets)
+        EXPECT_FALSE(set->hasBuffers());
 }
 
 TEST_F(InstanceGl, BeyondAHundredSmallInstancesTheRestAreDrawnAsPoints)
@@ -270,6 +282,13 @@ TEST_F(InstanceGl, SelectionOnAnotherThreadNeverMeetsAHalfBuiltModel)
             if (before > 0 && before % 2 == 0 && rounds.load() == before && !found)
                 wrong.fetch_add(1);
             spaces->isFenceSelectInstance(-1, -1, 11, 7, reference, KcGeMatrix2d(), fence);
+            // The same for a snap on the block's own line.
+            const int snapBefore = rounds.load();
+            int snaps = 0;
+            spaces->hitTestForOsnap(reference, transform, transform * KcGePoint3d(5, 0, 0), nullptr,
+                                    [&snaps](const KcGeMatrix3d&, const KcDbObjectId&) { ++snaps; }, 0.5);
+            if (snapBefore > 0 && snapBefore % 2 == 0 && rounds.load() == snapBefore && snaps == 0)
+                wrong.fetch_add(1);
             answers.fetch_add(1);
         }
     });
@@ -278,6 +297,9 @@ TEST_F(InstanceGl, SelectionOnAnotherThreadNeverMeetsAHalfBuiltModel)
         rounds.fetch_add(1);
         built += regen() ? 1 : 0;
         rounds.fetch_add(1);
+        frame();
+        // An edit in place while the model stands.
+        moveTo(reference, transform * KcGePoint3d(0, 0, 0));
         frame();
     }
     done.store(true);

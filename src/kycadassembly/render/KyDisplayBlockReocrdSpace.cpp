@@ -557,8 +557,13 @@ void KyDisplayBlockReocrdSpaces::draw(KyOpenGLRenderingManage* manager, KyViewDa
     }
     for (auto& entry : m_recordSpaces) {
         KyDisplayBlockReocrdSpace* space = entry.second;
-        if (space->instances.empty() || !space->drawn || !space->displayHandle)
+        if (space->instances.empty() || !space->drawn || !space->displayHandle) {
+            // A block left without instances (or drawn empty) keeps no
+            // buffer of an earlier frame.
+            for (KyDisplayBlockReocrdSpace::stuDrawSet* set : space->drawSets)
+                set->releaseGlBuffers();
             continue;
+        }
         if (space->dirty)
             space->reloadDisplay(zeroLayerOn);
         space->drawSets[0]->draw(manager, m_document, viewData, param, m_zeroLayerId);
