@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -553,6 +554,83 @@ TEST_F(UndoDrawing, LayerNamesSwappedInOneCommandComeBackThroughUndoAndRedo)
     EXPECT_EQ(names(), after);
     undoCommand();
     EXPECT_EQ(names(), before);
+}
+
+// A layer renamed and then deleted in one command: undo gives it back live
+// under its old name, whichever way it was deleted and whichever of the layer
+// and its table closed last; redo deletes it again under the new name.
+TEST_F(UndoDrawing, LayerRenamedAndDeletedInOneCommandComesBackUnderItsOldName)
+{
+    struct Case
+    {
+        const char* what;
+        bool inOneOpen;       // renamed and erased in one open of the layer
+        bool outOfTable;      // taken out of the table's names as well
+        bool tableClosedLast; // with outOfTable: the table's open ends last
+    };
+    const Case cases[] = {
+        {"erased in the open that renamed it", true, false, false},
+        {"erased in a later open", false, false, false},
+        {"taken out of the table, the layer closed last", true, true, false},
+        {"taken out of the table, the table closed last", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo->Clear();
+        const std::string name = std::string("Walls") + std::to_string(&c - cases);
+        const std::string renamed = name + "-renamed";
+        const KcDbObjectId layer = addRecord<KcDbLayerTable>(new KcDbLayerTableRecord(), name.c_str())[0];
+        // The layer's name and state, and what the table finds under both names.
+        const auto state = [&] {
+            KcDbObjectPointer<KcDbLayerTableRecord> record(layer, KcDb::kForRead, true);
+            KcDbSymbolTablePointer<KcDbLayerTable> layers(database.get(), KcDb::kForRead);
+            if (record.m_openStatus != Kcad::eOk || layers.m_openStatus != Kcad::eOk)
+                return std::string("unreadable");
+            KyStringA current;
+            record.m_pObject->getName(current);
+            std::string text = std::string(current.c_str()) + (record.m_pObject->isErased() ? " erased" : " live");
+            for (const std::string& key : {name, renamed}) {
+                KcDbObjectId found;
+                const bool listed = layers.m_pObject->getAt(key.c_str(), found, true) == Kcad::eOk && found == layer;
+                text += "; " + key + (listed ? " finds it" : " does not");
+            }
+            return text;
+        };
+        const std::string before = state();
+        ASSERT_EQ(before, name + " live; " + name + " finds it; " + renamed + " does not");
+
+        command("LAYER");
+        {
+            // Opened before the layer, so that it closes after it unless let go early.
+            std::unique_ptr<KcDbSymbolTablePointer<KcDbLayerTable>> table;
+            if (c.outOfTable)
+                table.reset(new KcDbSymbolTablePointer<KcDbLayerTable>(database.get(), KcDb::kForWrite));
+            {
+                KcDbObjectPointer<KcDbLayerTableRecord> record(layer, KcDb::kForWrite);
+                ASSERT_EQ(record.m_openStatus, Kcad::eOk);
+                ASSERT_EQ(record.m_pObject->setName(renamed.c_str()), Kcad::eOk);
+                if (table) {
+                    ASSERT_EQ(table->m_openStatus, Kcad::eOk);
+                    EXPECT_TRUE(table->m_pObject->remove(renamed.c_str()));
+                    if (!c.tableClosedLast)
+                        table.reset();
+                }
+                if (c.inOneOpen)
+                    ASSERT_EQ(record.m_pObject->erase(), Kcad::eOk);
+            }
+            if (!c.inOneOpen)
+                eraseObject(layer);
+        }
+        const std::string after = state();
+        ASSERT_EQ(after.substr(0, renamed.size() + 7), renamed + " erased");
+
+        undoCommand();
+        EXPECT_EQ(state(), before);
+        redoCommand();
+        EXPECT_EQ(state(), after);
+        undoCommand();
+        EXPECT_EQ(state(), before);
+    }
 }
 
 TEST_F(UndoDrawing, AnExtensionDictionaryMadeAgainAfterItsMakingWasUndoneIsLive)

@@ -16,6 +16,7 @@
 #include "KyViewData.h"
 #include "SpaceData.h"
 #include "entities/stuODDrawingEntityGLExchangeData.h"
+#include "render/KyVBOBuildSupport.h"
 
 using namespace KyVBO;
 
@@ -588,30 +589,48 @@ TEST_F(VboBuilders, GlyphsAndLineBands)
     KcArray<KcGePoint3d> square;
     for (const KcGePoint3d& p : {KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(1, 1, 0), KcGePoint3d(0, 1, 0)})
         square.append(p);
+    // Glyphs of as many points as one object holds, of one more, and of more
+    // than 16-bit vertex numbers reach.
+    KcArray<KcGePoint3d> most = square;
+    while (most.length() < int(kMaxObjectVertices))
+        most.append(KcGePoint3d(0, 0, 0));
+    KcArray<KcGePoint3d> oneMore = most;
+    oneMore.append(KcGePoint3d(0, 0, 0));
+    KcArray<KcGePoint3d> tooMany = most;
+    while (tooMany.length() < 65536 + 3)
+        tooMany.append(KcGePoint3d(0, 0, 0));
     struct Case
     {
         const char* name;
+        const KcArray<KcGePoint3d>* points;
         std::vector<int> triangles;
-        bool built;
+        // Empty when nothing is built.
+        std::vector<unsigned short> indices;
     } glyphs[] = {
-        {"two triangles", {9, 0, 1, 2, 9, 0, 2, 3}, true},
-        {"a vertex beyond the points", {9, 0, 1, 4}, false},
-        {"a vertex number above 16 bits naming a point once truncated", {9, 0, 1, 65536 + 2}, false},
-        {"not whole groups of four", {9, 0, 1, 2, 9}, false},
+        {"two triangles", &square, {9, 0, 1, 2, 9, 0, 2, 3}, {0, 1, 2, 0, 2, 3}},
+        {"a vertex beyond the points", &square, {9, 0, 1, 4}, {}},
+        {"a vertex number above 16 bits naming a point once truncated", &square, {9, 0, 1, 65536 + 2}, {}},
+        {"not whole groups of four", &square, {9, 0, 1, 2, 9}, {}},
+        {"the last point one object holds", &most, {9, 0, 1, int(kMaxObjectVertices) - 1},
+         {0, 1, uint16_t(kMaxObjectVertices - 1)}},
+        {"one point more than an object holds", &oneMore, {9, 0, 1, 2}, {}},
+        {"a vertex past 16 bits among its points", &tooMany, {9, 0, 1, 65536 + 2}, {}},
+        {"more points than 16-bit vertex numbers reach", &tooMany, {9, 0, 1, 2}, {}},
     };
     const KcGeMatrix2d shift = KcGeMatrix2d::translation(KcGeVector2d(10, 0));
     for (const Case& c : glyphs) {
+        SCOPED_TRACE(c.name);
         Ky::stuTrueTypeOutline outline;
         outline.triangles = &c.triangles;
-        outline.points = &square;
+        outline.points = c.points;
         std::unique_ptr<KyVBOObject> glyph(CreateTrueTypeCharVBO(outline, &shift, 0.0, &builder));
-        EXPECT_EQ(glyph != nullptr, c.built) << c.name;
+        EXPECT_EQ(glyph != nullptr, !c.indices.empty());
         if (!glyph)
             continue;
         auto* triangles = dynamic_cast<KyVBOV3F_TRIANGLE*>(glyph.get());
         ASSERT_NE(triangles, nullptr);
         EXPECT_EQ(std::vector<unsigned short>(triangles->indices, triangles->indices + triangles->indexCount),
-                  (std::vector<unsigned short>{0, 1, 2, 0, 2, 3}));
+                  c.indices);
         EXPECT_EQ(verticesOf(glyph.get())[2].x, 11.0f);
     }
 

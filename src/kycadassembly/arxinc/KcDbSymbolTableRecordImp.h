@@ -27,8 +27,9 @@ public:
     Kcad::ErrorStatus setName(const char* name);
     // Undo's setName: in a table the record takes a name that a live record
     // holds for now, or that an iterator would refuse, all the same (the
-    // units still to undo name that record back). An empty name, or a record
-    // in no table, goes through setName.
+    // units still to undo name that record back), and takes it also while
+    // the table lists it under no name (the table's unit lists it again). An
+    // empty name, or a record in no table, goes through setName.
     Kcad::ErrorStatus restoreName(const char* name);
 
     // Null until the record is added to a table. lifetime: the table's.

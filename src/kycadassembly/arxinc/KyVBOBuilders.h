@@ -135,7 +135,8 @@ namespace KyVBO
 {
 // One glyph's triangles, placed by `matrix`, outlined `width` wide. Nothing
 // when its list is not whole groups of four or names a vertex beyond its
-// points.
+// points, or when it has more points than one object holds (20,480; its
+// vertices are numbered in 16 bits).
 KYCAD_API KyVBOObject* CreateTrueTypeCharVBO(const Ky::stuTrueTypeOutline& outline, const KcGeMatrix2d* matrix,
                                              double width, GraphUnitOpt* builder);
 // Triangulates one polygon of logic points and links its triangle object

@@ -4,7 +4,9 @@
 #include "KcDbSymbolTableImp.h"
 #include "KcDbSymbolTableIterator.h"
 #include "KcDbSymbolTableRecord.h"
+#include "KcDbSymbolTableRecordImp.h"
 #include "KcRxClass.h"
+#include "KyIdList.h"
 #include "database/KyUndoEntryFiling.h"
 
 KCRX_DEFINE_MEMBERS(KcDbSymbolTable, "KcDbObject", nullptr, true)
@@ -23,8 +25,15 @@ Kcad::ErrorStatus KcDbSymbolTable::dwgInFields(KcDbDwgFiler* filer)
     const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
     if (status != Kcad::eOk || filer->filerType() != KcDb::kUndoFiler)
         return status;
+    // The image gives the records the table holds. A record's name is the
+    // record's own, which its own units take back: the table's image may
+    // have been taken after a rename in the same command, and the record's
+    // unit may have run before this one or may still come.
     KcDbSymbolTableImp::NameMap entries;
-    readUndoEntries(filer, [&entries](const char* name, const KcDbObjectId& id) { entries.emplace(name, id); });
+    readUndoEntries(filer, [&entries](const char* name, const KcDbObjectId& id) {
+        const auto* record = KcDbSymbolTableRecord::cast(KyIdList::GetObjectPointer(id));
+        entries.emplace(record ? record->getKcDbSymbolTableRecordImp()->name() : KyStringA(name), id);
+    });
     getbSymbolTableImp()->replaceEntries(entries);
     return Kcad::eOk;
 }

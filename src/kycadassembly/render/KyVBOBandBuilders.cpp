@@ -1,5 +1,6 @@
 // TrueType glyphs as triangle objects; wide-polyline bands (lines, arcs and
 // dashes) as triangle objects with their edges.
+#include <cstdint>
 #include <cstdlib>
 
 #include "KcGeMatrix2d.h"
@@ -16,6 +17,8 @@ namespace
 {
 // A coordinate that was never set.
 constexpr double kUnsetCoordinate = 1073741826.0;
+// Triangle objects number their vertices in 16 bits.
+static_assert(kMaxObjectVertices <= 65536, "a vertex number of an object must fit 16 bits");
 } // namespace
 
 KyVBOObject* CreateTrueTypeCharVBO(const Ky::stuTrueTypeOutline& outline, const KcGeMatrix2d* matrix, double width,
@@ -27,7 +30,9 @@ KyVBOObject* CreateTrueTypeCharVBO(const Ky::stuTrueTypeOutline& outline, const 
     const std::vector<int>& list = *outline.triangles;
     const KcGePoint3d* points = outline.points->asArrayPtr();
     const uint32_t pointCount = uint32_t(outline.points->length());
-    if (list.empty() || list.size() % 4 != 0 || !context.init(builder))
+    // A glyph with more points than one object holds is not drawn: its
+    // vertex numbers would not all fit the object's 16 bits.
+    if (list.empty() || list.size() % 4 != 0 || pointCount > kMaxObjectVertices || !context.init(builder))
         return nullptr;
     // Glyph lists come from font files: every vertex number must name a point.
     const size_t triangles = list.size() / 4;
