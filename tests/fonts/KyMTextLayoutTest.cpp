@@ -214,6 +214,17 @@ TEST_F(MTextLayout, LeadingParagraphBreakLeavesAnEmptyLine)
     const std::vector<Piece> gap = layOut(text("aa\\P\\Pbb"));
     ASSERT_EQ(gap.size(), 2u);
     EXPECT_NEAR(gap[0].at.y - gap[1].at.y, 2 * 5.0 / 3.0, 1e-12);
+    // The same after a word too wide for its line, which breaks the line
+    // after it.
+    const std::vector<Piece> wide = layOut(text("aaaaaaa\\P\\Pbb", 3.0));
+    ASSERT_EQ(textsOf(wide), (std::vector<std::string>{"aaaaaaa", "bb"}));
+    EXPECT_NEAR(wide[0].at.y - wide[1].at.y, 2 * 5.0 / 3.0, 1e-12);
+    // A stack top without a bottom that ends its paragraph: the next
+    // paragraph still starts a line.
+    const std::vector<Piece> top = layOut(text("\\S1/;\\Pbb", 3.0));
+    ASSERT_EQ(textsOf(top), (std::vector<std::string>{"1", "bb"}));
+    EXPECT_NEAR(top[1].at.x, 0.0, 1e-12);
+    EXPECT_LT(top[1].at.y, top[0].at.y - 1.0);
 }
 
 TEST_F(MTextLayout, EqualFormatsMergeAndOthersSplit)

@@ -330,6 +330,15 @@ TEST(MTextParser, FontCodesChooseShxOrTrueType)
     const MTextFormat cleared = fontOf(u"\\fSimSun|b1|z9|i1;");
     EXPECT_FALSE(cleared.bold);
     EXPECT_TRUE(cleared.italic);
+    // An empty option neither ends the code late nor hides the next option.
+    for (const char16_t* code : {u"\\fSimSun|b1|;", u"\\fSimSun||b1;"}) {
+        SCOPED_TRACE(std::string(code, code + std::char_traits<char16_t>::length(code)));
+        const Parsed parsed = parse(std::u16string(code) + u"Hi there");
+        ASSERT_EQ(textsOf(parsed), (std::vector<std::u16string>{u"Hi ", u"there"}));
+        EXPECT_EQ(parsed.runs[0].format.faceName, "SimSun");
+    }
+    EXPECT_TRUE(fontOf(u"\\fSimSun|b1|;").bold);
+    EXPECT_TRUE(fontOf(u"\\fSimSun||b1;").bold);
 }
 
 TEST(MTextParser, LongFontNamesAreCut)

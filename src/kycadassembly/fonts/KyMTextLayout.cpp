@@ -108,8 +108,11 @@ void breakLines(MTextLayoutParams& params)
         MTextRun& run = runs[size_t(i)];
         const MTextParagraphFormat& format = paragraphFormatOf(params, run);
         if (run.paragraph != lastParagraph) {
-            if (!lineStart)
-                line += run.paragraph - lastParagraph;
+            // Counted from the previous run's line: a run too wide for its
+            // line has already moved the line on, and a stack top leaves the
+            // line-start flag set although it holds the line.
+            if (i > 0)
+                line = runs[size_t(i) - 1].line + run.paragraph - lastParagraph;
             x = format.leftIndent + format.firstIndent;
             params.paragraphs[size_t(run.paragraph)].firstLine = line;
             lineStart = true;

@@ -488,9 +488,10 @@ int readMTextFont(const char16_t* text, int count, MTextFormat& format, int, boo
     FontOptions options;
     while (at < count && text[at] == u'|') {
         ++at;
-        const char16_t letter = at < count ? text[at] : char16_t(0);
-        if (at < count)
-            ++at;
+        // An empty option: the "|" or ";" after it is the next end.
+        if (at >= count || endsOption(text[at]))
+            continue;
+        const char16_t letter = text[at++];
         switch (letter) {
         case u'b':
         case u'i': {
