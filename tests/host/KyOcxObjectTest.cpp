@@ -13,8 +13,12 @@
 #include "KyHostShellFixture.h"
 #include "KyUndo.h"
 #include "KyViewBase.h"
+#include "KyArxAppFunction.h"
 #include "RabinHashBuffer.h"
+#include "editor/KyAppFuctionDocDataContainer.h"
 #include "editor/KyThreadLocal.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbLine.h"
 
 namespace
 {
@@ -189,6 +193,49 @@ TEST_F(KyDrawHostApi, CallMainFromAWorkerRunsAtTheNextTickAndIsDroppedOnceTheRun
     EXPECT_EQ(CCmdRunDirector::getInstance(false), nullptr);
 }
 
+TEST_F(KyDrawHostApi, VectorShapesGoToTheDocumentsOwnData)
+{
+    KyOcxObject* first = windowless();
+    KyOcxObject* second = windowless();
+    KyDrawApp::DrawVectorLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0), 0xFF, true, first);
+    KyDrawApp::DrawVectorCircle(KcGePoint3d(2, 2, 0), 3.0, 0xFF00, false, nullptr);
+    KyAppFuctionDocData* firstData = KyDrawApp::getAppFuctionDocData(first->GetDoc()->KcApDoc());
+    KyAppFuctionDocData* secondData = KyDrawApp::getAppFuctionDocData(nullptr);
+    ASSERT_NE(firstData, nullptr);
+    ASSERT_NE(secondData, nullptr);
+    EXPECT_EQ(secondData->document(), second->GetDoc()->KcApDoc());
+    ASSERT_EQ(firstData->dynamicDraw().lines().size(), 1u);
+    EXPECT_TRUE(firstData->dynamicDraw().lines()[0].flag);
+    EXPECT_TRUE(firstData->dynamicDraw().circles().empty());
+    ASSERT_EQ(secondData->dynamicDraw().circles().size(), 1u);
+    EXPECT_EQ(secondData->dynamicDraw().circles()[0].radius, 3.0);
+    KyDrawApp::ClearVectorLine(nullptr);
+    EXPECT_TRUE(secondData->dynamicDraw().circles().empty());
+    EXPECT_EQ(firstData->dynamicDraw().lines().size(), 1u);
+
+    // Freeing a control drops its data (the document is only compared).
+    KcApDocument* firstDoc = first->GetDoc()->KcApDoc();
+    KyDraw::FreeKyDraw(first);
+    EXPECT_EQ(KyDrawApp::getAppFuctionDocData(firstDoc), nullptr);
+}
+
+TEST_F(KyOcxObjectState, WaitingEntitiesAreSeenThroughAFlag)
+{
+    KyOcxObject* control = windowless();
+    KcDbDatabase* database = control->getDatabase();
+    auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+    KcDbObjectId id;
+    ASSERT_EQ(database->addKcDbObject(id, line), Kcad::eOk);
+    line->close();
+    database->getImpDatabase()->clearNeedUpDisplay(true);
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    // Off the command thread the engine's hooks queue it in the database.
+    KyArxAppFunctionAbstract::getIntance()->addNeedUpDisplay(id, database->getImpDatabase());
+    EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    database->getImpDatabase()->clearNeedUpDisplay(true);
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+}
+
 TEST(KyDrawApp, StringHashKeepsTheSignOfTheStoredFingerprint)
 {
     RabinHashBuffer* hashes = RabinHashBuffer::getInstance();
@@ -204,4 +251,5 @@ TEST(KyDrawApp, StringHashKeepsTheSignOfTheStoredFingerprint)
     EXPECT_EQ(KyDrawApp::getStringHash(negative.c_str()), hashes->hash(negative));
     EXPECT_STREQ(KyDrawApp::SplitFileName("C:\\plans/site.dwg", false).c_str(), "site");
     EXPECT_STREQ(KyDrawApp::SplitFileName("C:\\plans\\site.dwg", true).c_str(), "site.dwg");
+    EXPECT_EQ(KyDraw::GetVersionString(), "0:7.0(2026-01-11 20:17)(64bit)");
 }

@@ -9,7 +9,9 @@
 #include "KyStringA.h"
 
 class IKyDraw;
+class KcApDocument;
 class KcDbDatabase;
+class KyAppFuctionDocData;
 class KyOcxObject;
 struct resbuf;
 namespace Ky
@@ -46,6 +48,8 @@ public:
     static bool StopAllCommand();
     // Makes the command runner exit and destroys it. True.
     static bool ExitApp();
+    // The engine's version text.
+    static std::string GetVersionString();
 
     // A new control (null before InitKyDraw and after UnInitKyDraw). A null
     // `parent` gives a windowless control; so does a window that could not
@@ -114,6 +118,15 @@ public:
     static bool ZoomCenter(double x, double y, void* handle);
     // KyDraw::ViewLongToDocCoord; the length itself without a control.
     static double ViewLongToDoc(double length, void* handle);
+    // Adds a temporary line or circle over the document, or drops them all;
+    // `flag` is kept with the shape.
+    static void DrawVectorLine(const KcGePoint3d& start, const KcGePoint3d& end, unsigned color, bool flag,
+                               void* handle);
+    static void DrawVectorCircle(const KcGePoint3d& center, double radius, unsigned color, bool flag, void* handle);
+    static void ClearVectorLine(void* handle);
+    // The editor's data of `doc` (null: the active document); null while the
+    // engine is down or for a document it does not know.
+    static KyAppFuctionDocData* getAppFuctionDocData(KcApDocument* doc);
     static void StopAllCommand();
     // The file name of `path` (after the last "/", else the last "\"), with
     // or without its extension.

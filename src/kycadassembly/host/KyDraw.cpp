@@ -29,8 +29,10 @@
 #include "KyViewData.h"
 #include "KyZoomFunctions.h"
 #include "RabinHashBuffer.h"
+#include "editor/KyAppFuctionDocDataContainer.h"
 #include "editor/KyArxInit.h"
 #include "editor/KyThreadLocal.h"
+#include "editor/KyVersionText.h"
 #include "host/KyDrawAppFunction.h"
 #include "host/KyDrawData.h"
 
@@ -54,6 +56,15 @@ KyViewData* drawingView(KyOcxObject* control)
     if (!control || !control->hasWindow())
         return nullptr;
     return KyLayoutViewport::ViewDataOf(control->GetDoc()->DisplayHandle());
+}
+
+// The temporary vector drawing of the control `handle` (null: the current
+// one), or null.
+KyAppFuctionDynamicDraw* vectorDrawing(void* handle)
+{
+    KyOcxObject* control = resolve(static_cast<KyOcxObject*>(handle));
+    KyAppFuctionDocData* data = control ? KyDrawApp::getAppFuctionDocData(control->GetDoc()->KcApDoc()) : nullptr;
+    return data ? &data->dynamicDraw() : nullptr;
 }
 
 // The control of `handle` (null: the current one) on the UI thread; null
@@ -128,6 +139,11 @@ bool KyDraw::ExitApp()
 {
     Ky::ExitAppFuction();
     return true;
+}
+
+std::string KyDraw::GetVersionString()
+{
+    return Ky::GetVersionString(false, false);
 }
 
 KyOcxObject* KyDraw::CreateKyDraw(int width, int height, const std::string& title, KyNativeWindow parent, bool show,
@@ -355,6 +371,37 @@ double KyDrawApp::ViewLongToDoc(double length, void* handle)
 {
     KyOcxObject* control = resolve(static_cast<KyOcxObject*>(handle));
     return control ? KyDraw::ViewLongToDocCoord(control, length) : length;
+}
+
+void KyDrawApp::DrawVectorLine(const KcGePoint3d& start, const KcGePoint3d& end, unsigned color, bool flag,
+                               void* handle)
+{
+    if (KyAppFuctionDynamicDraw* drawing = vectorDrawing(handle))
+        drawing->addLine(start, end, color, flag);
+}
+
+void KyDrawApp::DrawVectorCircle(const KcGePoint3d& center, double radius, unsigned color, bool flag, void* handle)
+{
+    if (KyAppFuctionDynamicDraw* drawing = vectorDrawing(handle))
+        drawing->addCircle(center, radius, color, flag);
+}
+
+void KyDrawApp::ClearVectorLine(void* handle)
+{
+    if (KyAppFuctionDynamicDraw* drawing = vectorDrawing(handle))
+        drawing->clear();
+}
+
+KyAppFuctionDocData* KyDrawApp::getAppFuctionDocData(KcApDocument* doc)
+{
+    KyAppFuctionDocDataContainer* container = KyDrawAppFunction::docDataContainer();
+    if (!container)
+        return nullptr;
+    if (!doc) {
+        KcApDocManagerImp* manager = Ky::kcDocManagerImp();
+        doc = manager ? manager->curDocument() : nullptr;
+    }
+    return container->getDocData(doc);
 }
 
 void KyDrawApp::StopAllCommand()
