@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "KyAppFunctionAbstract.h"
+#include "KyBenchWindow.h"
 #include "KyClipPoints.h"
 #include "KyCocosMat4.h"
 #include "KyDispalyTable.h"
@@ -23,15 +23,12 @@
 #include "KyDocBase.h"
 #include "KyGLProgram.h"
 #include "KyGLProgramCache.h"
-#include "KyNoAppFunction.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
 #include "KyVBOObject.h"
 #include "KyViewBase.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
-#include "editor/KyThreadLocal.h"
-#include "platform/KyPlatformWindow.h"
 
 namespace
 {
@@ -103,7 +100,7 @@ public:
         return bench;
     }
     bool ready() const { return m_view != nullptr; }
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return m_window.error(); }
     KyViewBase* view() const { return m_view; }
     KyDocBase* document() const { return m_document.get(); }
     const ky_cocos2d::Mat4& projection() const { return m_projection; }
@@ -175,32 +172,12 @@ public:
 private:
     Bench()
     {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            m_error = "no display: run under xvfb-run";
+        if (!m_window.ready())
             return;
-        }
-        KyThreadLocal::setOpenGlThread(true);
-        if (!KyAppFunctionAbstract::getInstance())
-            KyAppFunctionAbstract::Init(new KyNoAppFunction());
-        if (!KyOpenGLWindows::InitOpenGL()) {
-            m_error = "GLFW did not start";
-            return;
-        }
-        glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
-        m_parent = glfwCreateWindow(kWidth, kHeight, "bench_frame", nullptr, nullptr);
-        if (!m_parent) {
-            m_error = "no parent window";
-            return;
-        }
-        for (int i = 0; i < 200 && !KyPlatform::IsWindowViewable(KyPlatform::NativeWindowOf(m_parent)); ++i)
-            glfwWaitEventsTimeout(0.01);
         auto* view = new BenchView();
         m_document = std::make_unique<BenchDocument>(view);
-        if (view->Create(kWidth, kHeight, "", KyPlatform::NativeWindowOf(m_parent), false, 0, 0, nullptr) != 1) {
-            m_error = "the view could not be created";
+        if (!m_window.createView(view))
             return;
-        }
         ky_cocos2d::Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -10240, 10240, &m_projection);
         m_view = view;
     }
@@ -217,8 +194,7 @@ private:
         return object;
     }
 
-    std::string m_error;
-    GLFWwindow* m_parent = nullptr;
+    KyBenchWindow m_window{kWidth, kHeight, "bench_frame"};
     std::unique_ptr<BenchDocument> m_document;
     KyViewBase* m_view = nullptr;
     ky_cocos2d::Mat4 m_projection;

@@ -145,6 +145,8 @@ TEST_F(Regen, CurrentLayoutIsDrawnWithTheCallersSettingsIntoARebasedView)
     EXPECT_EQ(seen.drawOrder, 7.0) << "model space keeps the entities' own order";
     EXPECT_EQ(seen.colorCallback, &colorNothing);
     EXPECT_FALSE(seen.forcedColor);
+    ASSERT_NE(viewArx().GetTextureManager(), nullptr);
+    EXPECT_EQ(seen.textures, viewArx().GetTextureManager()) << "images and textured fills find the view's textures";
     // The view was re-based: its 200 x 100 units fill a sixteenth of the grid.
     expectLogicMapping(*layoutView, kLogicSide / (200.0 * 16.0), KcGePoint2d(0, 0));
     // Without a view recalculation the view data stays as it is.

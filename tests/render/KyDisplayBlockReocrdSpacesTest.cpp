@@ -351,7 +351,7 @@ TEST_F(BlockInstances, NothingAnswersWhileTheModelIsNotBuilt)
     EXPECT_TRUE(spaces->reRegenOneBlockRecord(block));
 }
 
-TEST_F(BlockInstances, OsnapCallsBackForTheBlocksOwnEntitiesOnly)
+TEST_F(BlockInstances, SnapAndSelectionMeetTheBlocksOwnEntities)
 {
     const KcDbObjectId nested = d().addBlock();
     d().addLine(nested, KcGePoint3d(0, 0, 0), KcGePoint3d(0, 10, 0));
@@ -378,6 +378,15 @@ TEST_F(BlockInstances, OsnapCallsBackForTheBlocksOwnEntitiesOnly)
 
     EXPECT_TRUE(spaces->isAllInRectInstance(reference, transform, 24, -1, 26, 1, 1, nullptr));
     EXPECT_FALSE(spaces->isAllInRectInstance(reference, transform, 24, 3, 26, 4, 1, nullptr));
+
+    // The fence is in drawing coordinates, the rectangle in the block's.
+    const KcGeMatrix2d toDrawing = transform.convertToLocalXYPlane();
+    for (double x : {25.0, 35.0}) {
+        KcArray<KcGePoint3d> fence;
+        fence.append(KcGePoint3d(x, -1, 0));
+        fence.append(KcGePoint3d(x, 1, 0));
+        EXPECT_EQ(spaces->isFenceSelectInstance(-1, -1, 11, 1, reference, toDrawing, fence), x == 25.0) << x;
+    }
 }
 
 TEST(BlockInstanceColours, ColourWordsOfEachMethod)

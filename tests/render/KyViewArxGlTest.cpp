@@ -40,13 +40,13 @@ public:
     bool is3D() const override { return true; }
 };
 
-// Counts the live buffer objects among the names 1 .. `last` of the current
-// context.
-int liveBuffers(uint32_t last)
+// Counts the live buffers and vertex arrays among the names 1 .. `last` of
+// the current context.
+int liveObjects(uint32_t last)
 {
     int live = 0;
     for (uint32_t name = 1; name <= last; ++name)
-        live += glIsBuffer(name) ? 1 : 0;
+        live += (glIsBuffer(name) ? 1 : 0) + (glIsVertexArray(name) ? 1 : 0);
     return live;
 }
 
@@ -338,19 +338,19 @@ TEST_F(KyViewArxGl, DrawersDeleteTheNamesAClearFromAnotherThreadHandedOver)
         EXPECT_FALSE(glIsVertexArray(fill.vertexArray));
     });
 
-    // A hundred file opens and paints leave no buffer behind.
+    // A hundred file opens and paints leave no GL object behind.
     view->getKyLayoutBackgroundDraw()->setShow(true);
     view->getGridDraw()->SetNeedRegen();
     uint32_t last = 0;
     int before = 0;
     paint();
-    withContext([&] { before = liveBuffers(last = fill.vertexBuffer + 2000); });
+    withContext([&] { before = liveObjects(last = fill.vertexBuffer + 2000); });
     for (int round = 0; round < 100; ++round) {
         view->getBackGroundManage()->fireClearCanche();
         view->getGridDraw()->SetNeedRegen();
         paint();
     }
-    withContext([&] { EXPECT_EQ(liveBuffers(last), before); });
+    withContext([&] { EXPECT_EQ(liveObjects(last), before); });
 }
 
 TEST_F(KyViewArxGl, DestroyingTheGlSideReleasesDrawersAndInstances)

@@ -5,6 +5,8 @@
 
 #include "KcDbDatabase.h"
 #include "KyBackGroundManage.h"
+#include "KyDispalyTable.h"
+#include "KyDisplay.h"
 #include "KyCoordinateSystemDraw.h"
 #include "KyDocArx.h"
 #include "KyGridDraw.h"
@@ -41,6 +43,22 @@ TEST(KyViewArx, WithoutAWindowOrADisplayHandleNothingHappens)
     view->clearOpenGL();
     view->onCreateOpenGL();
     EXPECT_EQ(view->getOpenGLInstanceDraw(), nullptr) << "no window, no instanced display";
+}
+
+TEST(KyViewArx, AWindowlessViewPaintsItsDisplayHandleWithoutTouchingGl)
+{
+    KyDocArx document;
+    KyViewArx* view = document.GetViewArx();
+    void* handle = KyDisplay::InitDisplay(view);
+    ASSERT_NE(handle, nullptr);
+    document.DispalyTable()->SetCurDisplayData(handle);
+    view->getGridDraw()->SetNeedRegen();
+    view->KyOpenGlWindows_OnPaint();
+    EXPECT_EQ(document.WaitDisplayDrawCount(), 1);
+    EXPECT_TRUE(view->getGridDraw()->needRegen()) << "built only with a context";
+    EXPECT_TRUE(view->getCoordinateSystemDraw()->needRebuild());
+    document.DispalyTable()->SetCurDisplayData(nullptr);
+    KyDisplay::Release(handle);
 }
 
 TEST(KyGridDraw, SpacingWidensWithTheZoomInWholeFives)

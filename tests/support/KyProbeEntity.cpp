@@ -31,7 +31,8 @@ bool KyProbeEntity::worldDraw(KcGiWorldDraw* worldDraw)
     auto* traits = static_cast<KcGiSubEntityTraitsImp*>(&worldDraw->subEntityTraits());
     s_seen.push_back(Seen{objectId(), traits->drawOrderMode(), traits->m_dPaperSpaceLinetype, traits->m_bForceColor,
                           traits->getDisplayParam()->m_displayParam.dDrawOrder, traits->colorCallback(),
-                          traits->getParentDisplayParam(), traits->trueColor(), int(traits->lineWeight())});
+                          traits->getParentDisplayParam(), traits->trueColor(), int(traits->lineWeight()),
+                          traits->textureManager()});
     if (s_hook)
         s_hook();
     worldDraw->geometry().line(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0));

@@ -8,6 +8,7 @@
 #include "KcGiSubEntityTraits.h"
 
 class CDisplayParam;
+class KyDrawTextureManager;
 
 // An entity that draws one line from (0, 0) to (1, 1) and notes, each time it
 // draws, its id and the state of the pass it draws in; a hook (empty: none)
@@ -33,6 +34,7 @@ public:
         const CDisplayParam* parent;
         KcCmColor color;
         int lineWeight;
+        KyDrawTextureManager* textures;
     };
     static std::vector<Seen> s_seen;
     static std::function<void()> s_hook;

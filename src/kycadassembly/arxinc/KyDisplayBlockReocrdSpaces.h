@@ -159,7 +159,11 @@ public:
     Ky::stuDisplayParam displayParam;
 };
 
-// The block of one record as the instances draw it.
+// The block of one record as the instances draw it: the references lying in
+// the record, the instances of the block (keyed by the top-level reference
+// that made them), the block's own display store (a handle of the document's
+// display table, whose vertices are in that store's small coordinates,
+// mapped back by `storeToBlock`) and the two draw sets of the frame.
 class KYCAD_API KyDisplayBlockReocrdSpace
 {
 public:
@@ -225,11 +229,18 @@ public:
     // Deletes the instances stored under `entityId` (their pick units taken
     // out of `searchSpace`'s store) and the first reference under it.
     void removeBlockReference(const KcDbObjectId& entityId, KyDisplayBlockReocrdInstanceSearchSpace* searchSpace);
-    // Draws the block into its own display store; see the class comment.
+    // Draws the block's entities (not its block references, attribute
+    // definitions or entities on frozen layers other than "0") into its own
+    // store, zoomed onto the block's bounds, when the record is instanced and
+    // `force` is set or it has instances; `stop` is asked every 31 entities.
+    // Sets `drawn` when anything was drawn, and `dirty`.
     void regenDisplay(KyDocBase* document, const std::function<bool()>& stop, bool force);
-    // One pick unit per instance through `builder`.
+    // One pick line per instance through `builder`, over the block's box
+    // placed by the instance; sets each instance's size. Nothing unless drawn.
     void addPickUnits(GraphUnitOpt& builder);
-    // Rebuilds the index lists of the block's store from its units.
+    // Rebuilds the solid and point index lists of the block's store from its
+    // unclipped units whose layer is shown or is layer "0" (`zeroLayerOn`),
+    // and uploads the store. thread: OpenGL thread, context current.
     void reloadDisplay(const uint32_t* zeroLayerOn);
 
     void* displayHandle = nullptr;

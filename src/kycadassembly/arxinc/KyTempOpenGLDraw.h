@@ -12,8 +12,10 @@
 // An overlay of coloured lines and triangles given in drawing coordinates,
 // drawn with the plain one-colour program. Its GL data are built lazily, at
 // the first draw after a change or a regeneration, with the view's current
-// re-basing, so the overlay stays where it belongs in the drawing. At most
-// 65,535 line points and 65,535 triangle points (16-bit indices).
+// re-basing, so the overlay stays where it belongs in the drawing. 16-bit
+// indices: lines show while there are at most 65,535 line points and 65,535
+// line indices (a polyline of n points takes 2(n - 1)), triangles while
+// there are at most 65,535 triangle points; beyond that the set is not drawn.
 // thread: the OpenGL thread, with the view's context current wherever GL
 // data are made or deleted.
 class KYCAD_API KyTempOpenGLDraw : public KyTempDraw

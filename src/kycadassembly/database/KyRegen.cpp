@@ -84,8 +84,8 @@ void Regen(KcApDocument* doc, double value, const KcDbObjectId& layoutId, bool r
     KyViewArx* view = document->GetViewArx();
     view->clearOpenGL();
     const auto instancesOff = instancesOffFor(space, *document);
-    BulidSpaceData(layout, value, recomputeView, paperSpaceLinetype, nullptr, drawOrderModeOf(*document),
-                   colorCallback, document->getIsBlackWhiteDisplay());
+    BulidSpaceData(layout, value, recomputeView, paperSpaceLinetype, view->GetTextureManager(),
+                   drawOrderModeOf(*document), colorCallback, document->getIsBlackWhiteDisplay());
     view->regenOpenGLInstance(space.blockId, false);
 }
 

@@ -53,6 +53,9 @@ KyViewArx::~KyViewArx()
 
 void KyViewArx::createBackgroundCaches(void* displayHandle)
 {
+    // Without a window there is no context to build GL data in.
+    if (!getGLWindows())
+        return;
     KyGLTmpSetCurrentContext current(getGLWindows());
     getBackGroundManage()->fireCreateCanche(KyLayoutViewport::ViewDataOf(displayHandle));
 }
