@@ -104,6 +104,18 @@ TEST_F(KyOcxObjectGl, LengthsAndPointsConvertThroughTheView)
     EXPECT_EQ(left.z, 0.0);
     EXPECT_NEAR(right.distanceTo(left), 100.0 * perPixel, 1e-6 * perPixel);
 
+    // The colour word has red in its low byte.
     KyDraw::SetViewColor(control, 0x00336699);
     EXPECT_EQ(KyDraw::GetViewColor(control), 0x00336699u);
+    const KyPixel colour = view()->GetViewColor();
+    EXPECT_EQ(colour.r, 0x99);
+    EXPECT_EQ(colour.g, 0x66);
+    EXPECT_EQ(colour.b, 0x33);
+}
+
+TEST_F(KyOcxObjectGl, ImmediateRedrawDrawsTheWaitingEntitiesFirst)
+{
+    const int before = control->GetDoc()->WaitDisplayDrawCount();
+    KyDraw::UpdateDisplay(nullptr, true);
+    EXPECT_EQ(control->GetDoc()->WaitDisplayDrawCount(), before + 1);
 }
