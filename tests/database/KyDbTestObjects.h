@@ -56,10 +56,11 @@ class KyTestDocument : public KcApDocument
 {
 public:
     explicit KyTestDocument(KcDbDatabase* database) : m_database(database) {}
+    KyDocArx* arxDoc() const override { return nullptr; }
     KyDocBase* GetDocBase() const override { return const_cast<KyTestDocBase*>(&m_docBase); }
     KcDbDatabase* database() const override { return m_database; }
     const char* name() const override { return m_name.c_str(); }
-    void SetFileName(const char* fileName) override { m_name = fileName ? fileName : ""; }
+    void setName(const char* name) override { m_name = name ? name : ""; }
 
 private:
     KyTestDocBase m_docBase{nullptr};

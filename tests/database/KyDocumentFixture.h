@@ -24,7 +24,7 @@ protected:
         EngineTest::SetUp();
         KyProbeEntity::registerClass();
         forgetProbes();
-        doc.reset(new COcxDoc());
+        doc.reset(new COcxDoc(nullptr));
         Ky::SetActiveDoc(doc.get());
         bool regen = false;
         view.ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);

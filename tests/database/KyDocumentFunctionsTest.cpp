@@ -28,7 +28,7 @@
 #include "KyViewFunctions.h"
 #include "KyCommandLineFunctions.h"
 #include "editor/KcEdCommandStack.h"
-#include "host/KcApDocManagerImp.h"
+#include "KcApDocManagerImp.h"
 
 namespace
 {

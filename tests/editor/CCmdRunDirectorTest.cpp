@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CCmdRunDirector.h"
+#include "KyResbufList.h"
+#include "resbuf.h"
 #include "editor/KyThreadLocal.h"
 #include "platform/KyPlatformWindow.h"
 
@@ -97,6 +99,52 @@ TEST_F(CmdRunDirector, AWaitingCallerReturnsOnlyAfterATickRanItOnTheOpenGlThread
     caller.join();
     EXPECT_TRUE(returned);
     EXPECT_EQ(ranOn, openGlThread);
+}
+
+TEST_F(CmdRunDirector, CommandsAreQueuedUpperCasedAndStoppingDropsThoseOfTheDocument)
+{
+    auto* first = reinterpret_cast<KyDocArx*>(0x10);
+    auto* second = reinterpret_cast<KyDocArx*>(0x20);
+    runner->runCmd(first, "line", true, Ky::kcutBuildList(KyRb::kString, "A", 0), false);
+    runner->runCmd(second, nullptr, false, nullptr, true);
+    runner->runCmd(first, "Zoom", false, nullptr, false);
+    ASSERT_EQ(runner->queuedCommands().size(), 3u);
+    EXPECT_STREQ(runner->queuedCommands()[0].command.c_str(), "LINE");
+    EXPECT_STREQ(runner->queuedCommands()[1].command.c_str(), "");
+    EXPECT_TRUE(runner->queuedCommands()[1].last);
+
+    // Off the OpenGL thread nothing is stopped.
+    std::thread other([&] { runner->stopCommand(nullptr); });
+    other.join();
+    EXPECT_EQ(runner->queuedCommands().size(), 3u);
+
+    int ran = 0;
+    std::thread async([&] { runner->callMain([&] { ++ran; }, true); });
+    async.join();
+    runner->stopCommand(first);   // runs the pending call, frees the dropped parameters
+    EXPECT_EQ(ran, 1);
+    ASSERT_EQ(runner->queuedCommands().size(), 1u);
+    EXPECT_EQ(runner->queuedCommands()[0].doc, second);
+    runner->stopCommand(nullptr);
+    EXPECT_TRUE(runner->queuedCommands().empty());
+}
+
+TEST_F(CmdRunDirector, DestroyingTheRunnerReleasesAWaitingCallerFirst)
+{
+    std::atomic<bool> returned{false};
+    bool ran = false;
+    std::thread caller([&] {
+        runner->callMain([&] { ran = true; }, false);
+        returned = true;
+    });
+    while (wakes == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CCmdRunDirector::destroyInstance();
+    caller.join();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(ran);
+    runner = CCmdRunDirector::getInstance(true);
+    EXPECT_FALSE(runner->isExiting());
 }
 
 } // namespace

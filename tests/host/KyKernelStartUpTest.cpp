@@ -13,9 +13,16 @@
 #include "KyNewLog.h"
 #include "KyOpenGLWindows.h"
 #include "KyTestSupport.h"
+#include "host/KyDrawData.h"
 
 namespace
 {
+bool engineStarted()
+{
+    const KyDrawData* data = KyDrawData::existingInstance();
+    return data && data->initialized;
+}
+
 bool contains(const std::vector<std::string>& lines, const std::string& text)
 {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -92,7 +99,7 @@ TEST(KyCADApp, FallbackNeverStartsTheEngine)
     KyCADApp& fallback = KyCADApp::instance();
     EXPECT_EQ(KyCADApp::s_pInstance, nullptr);
     EXPECT_EQ(&KyCADApp::instance(), &fallback);
-    EXPECT_FALSE(KyDraw::isInitialized());
+    EXPECT_FALSE(engineStarted());
 }
 
 TEST(KyCADAppGl, OwningObjectStartsAndStopsTheEngine)
@@ -105,11 +112,11 @@ TEST(KyCADAppGl, OwningObjectStartsAndStopsTheEngine)
         HostApp app;
         EXPECT_EQ(KyCADApp::s_pInstance, &app);
         EXPECT_EQ(&KyCADApp::instance(), &app);
-        EXPECT_TRUE(KyDraw::isInitialized());
+        EXPECT_TRUE(engineStarted());
         // engine event 0 ran the selection module's set-up
         EXPECT_EQ(KyDrawEventManager::getInstance()->listeners(KyDrawEvent::kCommandStart).size(), 1u);
     }
     EXPECT_EQ(KyCADApp::s_pInstance, nullptr);
-    EXPECT_FALSE(KyDraw::isInitialized());
+    EXPECT_FALSE(engineStarted());
     EXPECT_FALSE(KyOpenGLWindows::isInitialized());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,10 +66,13 @@ typedef std::function<KcDbEntity*()> KyCreateBackgroundObjectProc;
 
 // The ids whose entities wait for the document to redraw them; each carries
 // KyIdFlag::kDisplayUpdateQueued in its store entry while it is here.
+// `waiting` says whether `ids` is not empty; other threads (the snap worker)
+// read it instead of the set.
 struct KyNeedUpDisplayIds
 {
     std::set<KcDbObjectId> ids;
     KcDbDatabase* database = nullptr;
+    std::atomic<bool> waiting{false};
 };
 
 // The implementation of a drawing database. It owns the object store, the

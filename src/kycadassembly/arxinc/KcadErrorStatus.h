@@ -10,6 +10,7 @@ enum ErrorStatus : int32_t
 {
     eOk = 0,
     eInvalidInput = 3,
+    eNoDocument = 11,
     eCannotCreateClass = 6,
     eIdNotFound = 13,
     eNothingOpen = 15,

@@ -1,35 +1,58 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "KcDbObjectId.h"
+#include "KcGePoint3d.h"
 #include "KyDocBase.h"
 #include "KyExport.h"
+#include "KyNativeWindow.h"
 #include "KyStringA.h"
 
 class KcApDocument;
+class KcApDocumentImp;
 class KcDbDatabase;
 class KcDbHostApplicationServices;
+class KyLayoutViewportComponent;
 class KyViewArx;
+namespace Ky
+{
+struct stuCreateKyDrawParam;
+}
 
 // The engine's own document: its host application services, which own its
-// drawing database, and the document interface that the database and the
-// extension API see (its GetDocBase is this document), its view (a
-// KyViewArx), and the keyword input of its prompts: what the next prompt
-// offers (flags 512, no keywords, cursor type 4 and touch type 7 at first)
-// and the keyword the user typed at the last one.
-// thread: the host's thread, or the command thread while it runs a command.
+// drawing database, and its document interface (KcApDocumentImp), which the
+// database points to; its view (a KyViewArx); the keyword input of its
+// prompts: what the next prompt offers (flags 512, no keywords, cursor type
+// 4 and touch type 7 at first) and the keyword the user typed at the last
+// one; and the last cursor position in drawing coordinates.
+// thread: the host's thread, or the command thread while it runs a command;
+// the cursor position from either (it has its own lock).
 class KYCAD_API KyDocArx : public KyDocBase
 {
 public:
     KyDocArx();
     ~KyDocArx() override;
 
-    // Does nothing until the host shell's document paints its own overlays.
+    // Does nothing here; the control's document paints its overlays.
     void onPaintEvent() override;
+
+    // Creates the view's window and OpenGL context inside `parent`, then the
+    // display handle of the current layout's viewport, which becomes the
+    // current one. 0 when the window could not be made (the document stays
+    // windowless), else 1.
+    int CreateView(int width, int height, const std::string& title, KyNativeWindow parent, bool show, int x, int y,
+                   const Ky::stuCreateKyDrawParam* param);
+
+    // Whether entities wait in the database's deferred-display set; read from
+    // any thread.
+    bool IsNeedWordDrawWaitDisplayEntity() const;
     // Draws the entities queued for display into the document's display
     // store, at the start of each refresh paint. The least the view's paint
-    // needs: nothing is queued yet, so it only counts its calls.
+    // needs: the entity redraw comes with the entity display refresh, so it
+    // only counts its calls.
     void WordDrawWaitDisplayEntity() { ++m_waitDisplayDraws; }
     // How many times WordDrawWaitDisplayEntity ran.
     int WaitDisplayDrawCount() const { return m_waitDisplayDraws; }
@@ -45,6 +68,14 @@ public:
     KyViewArx* GetViewArx() const;
     // The current layout kept in the database's system variables.
     KcDbObjectId GetCurLayoutId() const;
+    // The block table record of the current layout; null when the layout id
+    // is null or the layout cannot be read.
+    KcDbObjectId GetCurLayoutBlockTableRecordId() const;
+    // The viewport component of the first model-space layout, or null.
+    KyLayoutViewportComponent* GetModelSpaceViewprotComponent() const;
+    // Whether the current layout is model space; true also when it cannot
+    // be read.
+    bool IsModelSpace() const;
 
     // Sets up the keyword input of the next prompt: the flags, the keyword
     // list (null: none), the cursor and touch types; clears the keyword typed
@@ -60,13 +91,22 @@ public:
     int GetKcedCursorType() const { return m_cursorType; }
     int GetKcedTouchType() const { return m_touchType; }
 
+    // Stores the last cursor position (drawing coordinates) and marks it valid.
+    void setCursorPostion(const KcGePoint3d& point);
+    // The last cursor position and whether one was stored; (0, 0, 0) and
+    // false before the first.
+    void getCursorPostion(KcGePoint3d& point, bool& valid) const;
+
 private:
     std::unique_ptr<KcDbHostApplicationServices> m_services;
-    std::unique_ptr<KcApDocument> m_apDoc;
+    std::unique_ptr<KcApDocumentImp> m_apDoc;
     int m_keywordFlags = 512;
     KyStringA m_keywords;
     KyStringA m_keywordInput;
     int m_cursorType = 4;
     int m_touchType = 7;
+    KcGePoint3d m_cursor;
+    bool m_cursorValid = false;
+    mutable std::mutex m_cursorLock;
     int m_waitDisplayDraws = 0;
 };

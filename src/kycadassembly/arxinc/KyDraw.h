@@ -1,19 +1,137 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "KcGePoint3d.h"
 #include "KyExport.h"
+#include "KyNativeWindow.h"
+#include "KyStringA.h"
 
 class IKyDraw;
+class KcApDocument;
+class KcDbDatabase;
+class KyAppFuctionDocData;
+class KyOcxObject;
+struct resbuf;
+namespace Ky
+{
+struct stuCreateKyDrawParam;
+}
 
-// Engine-wide start-up and shut-down for hosts.
-// thread: the host's UI thread, which becomes the OpenGL thread.
+// The engine as a host reaches it: start-up and shut-down, drawing controls
+// (each a document with its drawing database, and a view window when the
+// host gives a parent window), the current control, command text and the
+// conversions between a control's view and its drawing. Where a function
+// takes a control, null means the current one unless said otherwise.
+// thread: the host's UI thread, which InitKyDraw makes the OpenGL thread;
+// CallMain is the one entry for other threads.
 class KYCAD_API KyDraw
 {
 public:
-    // Starts the engine once (crash handler, kernel, runtime classes) and
-    // dispatches engine event 0; later calls only replace the callback object.
+    // Starts the engine once (crash handler, control allocator and file
+    // format, kernel, application hooks, runtime classes and command runner)
+    // and dispatches engine event 0. Every call registers `callback` (null: a
+    // new default object); the object it replaces is deleted. True.
     static bool InitKyDraw(IKyDraw* callback = nullptr);
-    // Dispatches engine event 1 and takes the engine down; a later InitKyDraw
-    // starts it again.
+    // Tells the command runner to exit, dispatches engine event 1 while every
+    // control exists, deletes the controls the host did not free and takes
+    // the engine down; a later InitKyDraw starts it anew. True, also when the
+    // engine is not started.
     static bool UnInitKyDraw();
-    static bool isInitialized();
+
+    // Runs `function` on the UI thread: there at once; from another thread
+    // at the next timer tick, the caller waiting unless `async`. Dropped
+    // while the command runner exits.
+    static void CallMain(const std::function<void()>& function, bool async);
+    // Cancels the running command (UI thread only). True.
+    static bool StopAllCommand();
+    // Makes the command runner exit and destroys it. True.
+    static bool ExitApp();
+    // The engine's version text.
+    static std::string GetVersionString();
+
+    // A new control (null before InitKyDraw and after UnInitKyDraw). A null
+    // `parent` gives a windowless control; so does a window that could not
+    // be made. The control becomes the current one.
+    static KyOcxObject* CreateKyDraw(int width, int height, const std::string& title, KyNativeWindow parent,
+                                     bool show, int x, int y, const Ky::stuCreateKyDrawParam* param);
+    // Frees `control`; when it was current, the first other control in
+    // creation order becomes current (none when there is none). 0 for null,
+    // else 1.
+    static int FreeKyDraw(KyOcxObject* control);
+    // The current control, or null.
+    static KyOcxObject* GetCurOcxHandle();
+    // Makes `control` current; false for null.
+    static bool SetCurOcxHandle(KyOcxObject* control);
+    // Makes `control` current (when given) and queues `command` with
+    // `params` (taken, also on failure) for its document; false without a
+    // control.
+    static bool SendStringToExecute(KyOcxObject* control, const char* command, resbuf* params);
+    // Redraws the control at once; nothing on a windowless control.
+    static void UpdateDisplay(KyOcxObject* control, bool flag);
+    // The view's background colour (red in the low byte); null: the default
+    // for new controls.
+    static uint32_t GetViewColor(KyOcxObject* control);
+    // Sets the view's background colour; null sets the default used by
+    // controls created later.
+    static void SetViewColor(KyOcxObject* control, uint32_t color);
+    // The view's size in pixels; 0 and 0 for a null or windowless control.
+    static void GetViewSize(KyOcxObject* control, double& width, double& height);
+    // A view length (pixels) in drawing units; unchanged for a null or
+    // windowless control.
+    static double ViewLongToDocCoord(KyOcxObject* control, double length);
+    // A drawing length in pixels, truncated toward zero; the length itself
+    // (truncated) for a null or windowless control.
+    static long DocLongToViewCoord(KyOcxObject* control, double length);
+    // A view point (pixels) in drawing coordinates with z = 0; (x, y, 0) of
+    // the input for a null or windowless control.
+    static KcGePoint3d ViewToDocCoord(KyOcxObject* control, const KcGePoint3d& point);
+    // Sets the document's black-and-white display; false without a control.
+    static bool SetBlackWhiteDisplay(bool blackWhite, KyOcxObject* control);
+    static bool IsEqual(const double& a, const double& b, const double& tolerance);
+    static bool IsZero(const double& a, const double& tolerance);
+    static bool IsNumerical(const char* text);
+};
+
+// The host API for hosts that hold a control as an opaque pointer (script
+// bindings). The handle comes last; null means the current control, and
+// without one the answer is false, 0, the input unchanged or nothing.
+// thread: the host's UI thread; the zoom functions refuse other threads.
+class KYCAD_API KyDrawApp
+{
+public:
+    static void* GetCurOcxHandle();
+    static KcDbDatabase* GetDatabase(void* handle);
+    // Asks the view for a repaint.
+    static void UpdateDisplay(void* handle);
+    // Marks the view dirty for drawing, on the UI thread (waits for it).
+    static bool UpdateLayerDisplayStatus(void* handle);
+    // The view's key handling; its answer.
+    static int KeyCallback(int key, int action, void* handle);
+    // Switches to the layout `name`; on success clears the document's
+    // dynamic-draw surface. True on success.
+    static bool SetCurrentLayout(const char* name, void* handle);
+    static bool ZoomW(double x1, double y1, double x2, double y2, void* handle);
+    static bool ZoomE(void* handle);
+    static bool ZoomScale(double factor, void* handle);
+    static bool ZoomCenter(double x, double y, void* handle);
+    // KyDraw::ViewLongToDocCoord; the length itself without a control.
+    static double ViewLongToDoc(double length, void* handle);
+    // Adds a temporary line or circle over the document, or drops them all;
+    // `flag` is kept with the shape.
+    static void DrawVectorLine(const KcGePoint3d& start, const KcGePoint3d& end, unsigned color, bool flag,
+                               void* handle);
+    static void DrawVectorCircle(const KcGePoint3d& center, double radius, unsigned color, bool flag, void* handle);
+    static void ClearVectorLine(void* handle);
+    // The editor's data of `doc` (null: the active document); null while the
+    // engine is down or for a document it does not know.
+    static KyAppFuctionDocData* getAppFuctionDocData(KcApDocument* doc);
+    static void StopAllCommand();
+    // The file name of `path` (after the last "/", else the last "\"), with
+    // or without its extension.
+    static KyStringA SplitFileName(const KyStringA& path, bool withExtension);
+    // The text's 32-bit fingerprint, with its sign.
+    static long getStringHash(const KyStringA& text);
+    static std::string getWorkDir();
 };

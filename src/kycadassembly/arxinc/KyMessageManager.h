@@ -1,14 +1,47 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "KyExport.h"
 
 class KyDocBase;
 
+// A tool that registers with a document's message manager to see input while
+// no command takes it (the pan and zoom tool, transparent commands). The
+// least the document needs: it knows its document and handles nothing yet.
+// thread: the host's.
+class KYCAD_API IIntelliCmd
+{
+public:
+    explicit IIntelliCmd(KyDocBase* doc = nullptr) : m_doc(doc) {}
+    virtual ~IIntelliCmd() = default;
+    IIntelliCmd(const IIntelliCmd&) = delete;
+    IIntelliCmd& operator=(const IIntelliCmd&) = delete;
+    void SetDoc(KyDocBase* doc) { m_doc = doc; }
+    KyDocBase* GetDoc() const { return m_doc; }
+
+private:
+    KyDocBase* m_doc;
+};
+
+// The registered tools of a message strategy, newest first; not owned.
+class KYCAD_API KyIntelliCmdList
+{
+public:
+    // Puts `tool` at the front unless it is there already; null is ignored.
+    void registIntelliCmd(IIntelliCmd* tool);
+    // Removes `tool`; one not registered is ignored.
+    void unRegistIntelliCmd(IIntelliCmd* tool);
+    const std::vector<IIntelliCmd*>& intelliCmds() const { return m_tools; }
+
+private:
+    std::vector<IIntelliCmd*> m_tools;
+};
+
 // The message strategy of a document while no command runs. The least the
 // document base needs: it only knows its document. thread: the host's.
-class KYCAD_API KcWaitMsgProcStrategy
+class KYCAD_API KcWaitMsgProcStrategy : public KyIntelliCmdList
 {
 public:
     explicit KcWaitMsgProcStrategy(KyDocBase* doc) : m_doc(doc) {}
@@ -23,7 +56,7 @@ private:
 
 // The message strategy of a document while a command runs. The least the
 // document base needs: it only knows its document. thread: the host's.
-class KYCAD_API KcRuningMsgProcStrategy
+class KYCAD_API KcRuningMsgProcStrategy : public KyIntelliCmdList
 {
 public:
     explicit KcRuningMsgProcStrategy(KyDocBase* doc) : m_doc(doc) {}
@@ -60,6 +93,11 @@ public:
     virtual int64_t keyCallback(int key, int action);
 
     KyDocBase* document() const { return m_doc; }
+    // Makes `tool` a tool of this manager's document and registers it with
+    // both strategies (front of their lists, no duplicates).
+    void RegistIntelliCmd(IIntelliCmd* tool);
+    // Removes `tool` from both strategies.
+    void unRegistIntelliCmd(IIntelliCmd* tool);
     KcWaitMsgProcStrategy* waitStrategy() const { return m_waiting; }
     KcRuningMsgProcStrategy* runningStrategy() const { return m_running; }
 

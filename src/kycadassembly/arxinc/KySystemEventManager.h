@@ -13,6 +13,8 @@ class KYCAD_API KySystemEventManager : public CReactorControl<KySystemEventReact
 public:
     // lifetime: until destroyInstance.
     static KySystemEventManager* getInstance();
+    // The manager when one exists; never creates one.
+    static KySystemEventManager* existingInstance() { return s_pInstance; }
     // Deletes the manager (its reactors are not deleted) and forgets it.
     static void destroyInstance();
 

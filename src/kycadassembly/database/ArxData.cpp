@@ -9,8 +9,8 @@
 #include "database/KyObjectSideTables.h"
 #include "editor/KcEdCommandStack.h"
 #include "entities/stuODDrawingEntityGLExchangeData.h"
-#include "editor/KyFreeJsObjectManager.h"
-#include "host/KcApDocManagerImp.h"
+#include "KyFreeJsObjectManager.h"
+#include "KcApDocManagerImp.h"
 
 namespace
 {
@@ -88,8 +88,10 @@ void ArxData::release()
     delete docManager;
     docManager = nullptr;
     if (systemEventReactor) {
-        // The manager outlives the engine state; it must not keep a pointer to a deleted reactor.
-        KySystemEventManager::getInstance()->RemoveReactor(systemEventReactor);
+        // A manager that outlives the engine state must not keep a pointer to a
+        // deleted reactor; one already destroyed is not made again.
+        if (KySystemEventManager* manager = KySystemEventManager::existingInstance())
+            manager->RemoveReactor(systemEventReactor);
         delete systemEventReactor;
         systemEventReactor = nullptr;
     }

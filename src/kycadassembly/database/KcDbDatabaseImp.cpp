@@ -332,6 +332,7 @@ void KcDbDatabaseImp::ClearOpt()
     }
     // The ids are about to go with the store: their flags need no care.
     m_needUpDisplay.ids.clear();
+    m_needUpDisplay.waiting = false;
     m_idIndex = 0;
     delete m_idList;
     m_idList = nullptr;
@@ -643,6 +644,7 @@ void KcDbDatabaseImp::addNeedUpDisplay(const KcDbObjectId& id)
         return;
     KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, true);
     m_needUpDisplay.ids.insert(id);
+    m_needUpDisplay.waiting = true;
 }
 
 void KcDbDatabaseImp::clearNeedUpDisplay(bool clearFlags)
@@ -652,6 +654,7 @@ void KcDbDatabaseImp::clearNeedUpDisplay(bool clearFlags)
             if (id.isValid())
                 KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
     m_needUpDisplay.ids.clear();
+    m_needUpDisplay.waiting = false;
 }
 
 void KcDbDatabaseImp::ReInit()

@@ -12,7 +12,7 @@
 #include "KcDbHostApplicationServices.h"
 #include "KernelData.h"
 #include "KyIdList.h"
-#include "host/KcApDocManagerImp.h"
+#include "KcApDocManagerImp.h"
 
 namespace Ky
 {

@@ -1,5 +1,6 @@
 #include "CCmdRunDirector.h"
 
+#include "KyResbufList.h"
 #include "KyThreadLocal.h"
 #include "platform/KyPlatformWindow.h"
 
@@ -31,14 +32,24 @@ void CCmdRunDirector::destroyInstance()
         instance = g_instance;
         g_instance = nullptr;
     }
+    if (!instance)
+        return;
+    instance->exitApp();
+    {
+        std::unique_lock<std::mutex> lock(instance->m_mutex);
+        instance->m_done.wait(lock, [instance] { return instance->m_waiters == 0; });
+    }
     delete instance;
 }
 
-CCmdRunDirector::~CCmdRunDirector() = default;
+CCmdRunDirector::~CCmdRunDirector()
+{
+    dropCommands(nullptr);
+}
 
 void CCmdRunDirector::callMain(const std::function<void()>& function, bool async)
 {
-    if (!function)
+    if (!function || isExiting())
         return;
     if (KyThreadLocal::isOpenGlThread()) {
         function();
@@ -48,13 +59,19 @@ void CCmdRunDirector::callMain(const std::function<void()>& function, bool async
     call->function = function;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_exiting)
+            return;
         m_calls.push_back(call);
+        if (!async)
+            ++m_waiters;
     }
     KyPlatform::WakeOpenGlThread();
     if (async)
         return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [&call] { return call->finished; });
+    m_done.wait(lock, [this, &call] { return call->finished || m_exiting; });
+    --m_waiters;
+    m_done.notify_all();
 }
 
 void CCmdRunDirector::callUiThreadTimerFuntion()
@@ -79,4 +96,57 @@ void CCmdRunDirector::callUiThreadTimerFuntion()
         } release{*this, *call};
         call->function();
     }
+}
+
+void CCmdRunDirector::runCmd(KyDocArx* doc, const char* command, bool flag, resbuf* params, bool last)
+{
+    stuCmdRequest request;
+    request.doc = doc;
+    request.command = command ? command : "";
+    request.command.MakeUpper();
+    request.flag = flag;
+    request.params = params;
+    request.last = last;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commands.push_back(request);
+}
+
+void CCmdRunDirector::stopCommand(KyDocArx* doc)
+{
+    if (!KyThreadLocal::isOpenGlThread())
+        return;
+    callUiThreadTimerFuntion();
+    dropCommands(doc);
+}
+
+void CCmdRunDirector::dropCommands(KyDocArx* doc)
+{
+    std::vector<stuCmdRequest> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto kept = m_commands.begin();
+        for (stuCmdRequest& request : m_commands) {
+            if (!doc || request.doc == doc)
+                dropped.push_back(request);
+            else
+                *kept++ = request;
+        }
+        m_commands.erase(kept, m_commands.end());
+    }
+    for (stuCmdRequest& request : dropped)
+        Ky::kcutRelRb(request.params);
+}
+
+void CCmdRunDirector::exitApp()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_exiting = true;
+    m_calls.clear();
+    m_done.notify_all();
+}
+
+bool CCmdRunDirector::isExiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_exiting;
 }

@@ -1,6 +1,7 @@
 #include "editor/KyArxInit.h"
 
 #include "ArxData.h"
+#include "CCmdRunDirector.h"
 
 namespace Ky
 {
@@ -9,6 +10,14 @@ void InitArx()
     ArxData& data = arxData();
     data.init();
     data.registerEngineClasses();
+    CCmdRunDirector::getInstance(true);
+}
+
+void ExitAppFuction()
+{
+    if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
+        runner->exitApp();
+    CCmdRunDirector::destroyInstance();
 }
 
 void UnInitArx()

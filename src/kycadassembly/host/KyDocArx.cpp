@@ -1,49 +1,54 @@
 #include "KyDocArx.h"
 
+#include <memory>
+
 #include "KcApDocument.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbDictionary.h"
 #include "KcDbHostApplicationServices.h"
+#include "KcDbLayout.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDispalyTable.h"
-#include "KyStringA.h"
+#include "KyIdListDirectObject.h"
+#include "KyLayoutViewportComponent.h"
 #include "KyViewArx.h"
 #include "resbuf.h"
 
-namespace
+KyDocArx::KyDocArx()
+    : KyDocBase(new KyViewArx(nullptr)), m_services(new KcDbHostApplicationServices()),
+      m_apDoc(new KcApDocumentImp(this))
 {
-// The document interface of an engine document.
-class KyArxApDocument : public KcApDocument
-{
-public:
-    KyArxApDocument(KyDocArx* doc, KcDbDatabase* database) : m_doc(doc), m_database(database) {}
-    KyDocBase* GetDocBase() const override { return m_doc; }
-    KcDbDatabase* database() const override { return m_database; }
-    const char* name() const override { return m_fileName.c_str(); }
-    void SetFileName(const char* fileName) override { m_fileName = fileName ? fileName : ""; }
-
-private:
-    KyDocArx* m_doc;
-    KcDbDatabase* m_database;
-    KyStringA m_fileName;
-};
-} // namespace
-
-KyDocArx::KyDocArx() : KyDocBase(new KyViewArx(nullptr)), m_services(new KcDbHostApplicationServices())
-{
-    m_apDoc.reset(new KyArxApDocument(this, m_services->workingDatabase()));
-    m_services->workingDatabase()->getImpDatabase()->SetDocument(m_apDoc.get());
+    DataBase().getImpDatabase()->SetDocument(m_apDoc.get());
 }
 
 KyDocArx::~KyDocArx()
 {
     // The display handles' units point into the drawing's layer records.
     DispalyTable()->Clear();
-    m_services->workingDatabase()->getImpDatabase()->SetDocument(nullptr);
+    DataBase().getImpDatabase()->SetDocument(nullptr);
     m_services.reset();
 }
 
 void KyDocArx::onPaintEvent() {}
+
+int KyDocArx::CreateView(int width, int height, const std::string& title, KyNativeWindow parent, bool show, int x,
+                         int y, const Ky::stuCreateKyDrawParam* param)
+{
+    if (!GetView() || GetView()->Create(width, height, title, parent, show, x, y, param) == 0)
+        return 0;
+    KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(GetCurLayoutId());
+    if (component) {
+        component->CreateDisplayHandle();
+        DispalyTable()->SetCurDisplayData(component->DisplayHandle());
+    }
+    return 1;
+}
+
+bool KyDocArx::IsNeedWordDrawWaitDisplayEntity() const
+{
+    return DataBase().getImpDatabase()->needUpDisplayIds().waiting;
+}
 
 KcDbDatabase& KyDocArx::DataBase() const
 {
@@ -71,6 +76,44 @@ KcDbObjectId KyDocArx::GetCurLayoutId() const
     return variables ? variables->GetCurLayoutId() : KcDbObjectId::kNull;
 }
 
+KcDbObjectId KyDocArx::GetCurLayoutBlockTableRecordId() const
+{
+    const KcDbObjectId layoutId = GetCurLayoutId();
+    if (layoutId.isNull())
+        return KcDbObjectId::kNull;
+    KyIdListDirectReadObject read(layoutId);
+    const KcDbLayout* layout = KcDbLayout::cast(read.object());
+    return layout ? layout->getBlockTableRecordId() : KcDbObjectId::kNull;
+}
+
+KyLayoutViewportComponent* KyDocArx::GetModelSpaceViewprotComponent() const
+{
+    KcDbDictionary* layouts = nullptr;
+    if (DataBase().getLayoutDictionary(layouts, KcDb::kForRead) != Kcad::eOk || !layouts)
+        return nullptr;
+    KcDbObjectId modelId;
+    std::unique_ptr<KcDbDictionaryIterator> entry(layouts->newIterator());
+    for (; entry && !entry->done() && modelId.isNull(); entry->next()) {
+        KyIdListDirectReadObject read(entry->objectId());
+        const KcDbLayout* layout = KcDbLayout::cast(read.object());
+        if (layout && layout->IsModelSpace())
+            modelId = entry->objectId();
+    }
+    entry.reset();
+    layouts->close();
+    return modelId.isNull() ? nullptr : KcDbLayoutImp::GetViewprotComponent(modelId);
+}
+
+bool KyDocArx::IsModelSpace() const
+{
+    const KcDbObjectId layoutId = GetCurLayoutId();
+    if (layoutId.isNull())
+        return true;
+    KyIdListDirectReadObject read(layoutId);
+    const KcDbLayout* layout = KcDbLayout::cast(read.object());
+    return layout ? layout->IsModelSpace() : true;
+}
+
 int KyDocArx::KcedInitGet(int flags, const char* keywords, int cursorType, int touchType)
 {
     m_keywordFlags = flags;
@@ -86,4 +129,18 @@ KyStringA KyDocArx::KcedGetInput()
     KyStringA keyword = m_keywordInput;
     m_keywordInput = "";
     return keyword;
+}
+
+void KyDocArx::setCursorPostion(const KcGePoint3d& point)
+{
+    std::lock_guard<std::mutex> lock(m_cursorLock);
+    m_cursor = point;
+    m_cursorValid = true;
+}
+
+void KyDocArx::getCursorPostion(KcGePoint3d& point, bool& valid) const
+{
+    std::lock_guard<std::mutex> lock(m_cursorLock);
+    point = m_cursor;
+    valid = m_cursorValid;
 }

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <list>
+#include <set>
+#include <string>
+
+#include "KcDbDatabaseReactor.h"
+#include "KcGiSubEntityTraits.h"
+#include "KyExport.h"
+#include "KyNativeWindow.h"
+
+class COcxDoc;
+class KcDbDatabase;
+class KyOcxObject;
+class KyThreadTask;
+namespace Ky
+{
+struct stuCreateKyDrawParam;
+}
+
+// The database reactor of a drawing control: when the control's database is
+// re-initialised it empties the engine's script-side id indexes and clears
+// the document's dynamic-draw surface. It also keeps the system-variable
+// names the host asked to hear of.
+class KYCAD_API KyOcxObjectDatabaseReactor : public KcDbDatabaseReactor
+{
+public:
+    explicit KyOcxObjectDatabaseReactor(KyOcxObject* owner) : m_owner(owner) {}
+    virtual ~KyOcxObjectDatabaseReactor() = default;
+    KyOcxObjectDatabaseReactor(const KyOcxObjectDatabaseReactor&) = delete;
+    KyOcxObjectDatabaseReactor& operator=(const KyOcxObjectDatabaseReactor&) = delete;
+
+    void databaseReInit() override;
+
+    // Null adds "".
+    void addSystemVarName(const char* name) { m_names.insert(name ? name : ""); }
+    const std::set<std::string>& systemVarNames() const { return m_names; }
+
+private:
+    KyOcxObject* m_owner;
+    std::set<std::string> m_names;
+};
+
+// The asynchronous work of one control: one task it holds a reference to.
+class KYCAD_API KyDrawAsyncOperate
+{
+public:
+    explicit KyDrawAsyncOperate(KyOcxObject* owner) : m_owner(owner) {}
+    // Releases the task.
+    virtual ~KyDrawAsyncOperate();
+    KyDrawAsyncOperate(const KyDrawAsyncOperate&) = delete;
+    KyDrawAsyncOperate& operator=(const KyDrawAsyncOperate&) = delete;
+
+    KyOcxObject* owner() const { return m_owner; }
+    KyThreadTask* task() const { return m_task; }
+
+private:
+    KyThreadTask* m_task = nullptr;
+    KyOcxObject* m_owner;
+};
+
+// A drawing control: one document (COcxDoc) with its drawing database and,
+// when the host gives a parent window, its OpenGL view window. The host
+// holds it only as a pointer and passes it to the KyDraw functions; the
+// control allocator (KyOcxObjectObjectAlloc) makes and deletes it.
+// Constructing it tells the host callback (IKyDraw::createExData) and the
+// document-manager reactors (documentCreated); deleting it tells them
+// (documentToBeDestroyed first, IKyDraw::freeExData after the document is
+// gone). A control whose view has no window (windowless) keeps its document
+// and database but draws and converts nothing.
+// thread: the host's (OpenGL) thread.
+class KYCAD_API KyOcxObject
+{
+public:
+    KyOcxObject();
+    virtual ~KyOcxObject();
+    KyOcxObject(const KyOcxObject&) = delete;
+    KyOcxObject& operator=(const KyOcxObject&) = delete;
+
+    // Has the document create its view window inside `parent` (none for a
+    // null parent), makes the document the active one and registers the
+    // reactor on its database. 1, with or without a window.
+    int Create(int width, int height, const std::string& title, KyNativeWindow parent, bool show, int x, int y,
+               const Ky::stuCreateKyDrawParam* param);
+    // Tears the view's window and GL objects down; the view's answer.
+    int Destroy();
+
+    // lifetime of the two: as long as the control.
+    COcxDoc* GetDoc() const { return m_doc; }
+    KcDbDatabase* getDatabase() const;
+    // What the host callback made for this control; null with the default
+    // callback.
+    void* getExData() const { return m_exData; }
+    int getKyObjectId() const { return m_objectId; }
+    void initKyObjectId(int id) { m_objectId = id; }
+    KyDrawAsyncOperate* getAsyncOperate() const { return m_asyncOperate; }
+    KyOcxObjectDatabaseReactor* getReactor() const { return m_reactor; }
+
+    // Whether the view has its window (and so can draw).
+    bool hasWindow() const;
+    // Redraws the current layout, letting `colorCallback` (may be null)
+    // override entity colours; nothing on a windowless control.
+    void Regen(KcGiColorCallback colorCallback);
+    // Switches recording undo in the database; the same value does nothing.
+    void EnableUndo(bool enable);
+    // Switches the line-weight display of the current view; the previous
+    // value. A windowless control answers false and stores nothing.
+    bool showLineWeight(bool show);
+    // Hands the matrices to the view, rebuilds the search space when the view
+    // left its range (2D only), then paints; the paint's answer. False on a
+    // windowless control.
+    bool updateDisplay(const double* modelView, const double* projection);
+    // Hands the matrices to the view; with `needRegen` given, sets it when
+    // the view's range, float precision or scale is exhausted (the caller
+    // regenerates), else rebuilds the search space itself as updateDisplay
+    // does. Always true.
+    bool updateDisplayMatrixData(const double* modelView, const double* projection, bool* needRegen);
+    // Keeps `name` (null: "") among the names the reactor collects.
+    void addSystemVarNameForEvent(const char* name);
+
+    // "".
+    const char* getCurrentOpenFileMd5() const { return ""; }
+    // False; nothing.
+    bool loadTz(const char*) { return false; }
+    bool openWebFile(const char*, bool, long, const char*, long, bool) { return false; }
+    void postKyData() {}
+    void setSize(long, long) {}
+
+private:
+    void regenSearchSpaceWhenOutOfRange();
+
+    COcxDoc* m_doc;
+    int m_objectId = 0;
+    void* m_exData = nullptr;
+    KyOcxObjectDatabaseReactor* m_reactor = nullptr;
+    KyThreadTask* m_osnapTask = nullptr;
+    KyThreadTask* m_openFileTask = nullptr;
+    KyDrawAsyncOperate* m_asyncOperate = nullptr;
+};
+
+// Every drawing control of the process, in creation order; it owns them.
+class KYCAD_API KyOcxObjectObjectAlloc
+{
+public:
+    KyOcxObjectObjectAlloc() = default;
+    // Deletes the controls still listed.
+    virtual ~KyOcxObjectObjectAlloc();
+    KyOcxObjectObjectAlloc(const KyOcxObjectObjectAlloc&) = delete;
+    KyOcxObjectObjectAlloc& operator=(const KyOcxObjectObjectAlloc&) = delete;
+
+    // Constructs a control and appends it.
+    KyOcxObject* newObject();
+    // Deletes and unlinks `control`: 1; 0 (nothing done) when it is not listed.
+    int releaseObject(KyOcxObject* control);
+    // Deletes every control in list order, then empties the list.
+    void releaseAll();
+    const std::list<KyOcxObject*>& objects() const { return m_objects; }
+
+private:
+    std::list<KyOcxObject*> m_objects;
+};

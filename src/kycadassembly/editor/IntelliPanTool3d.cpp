@@ -1,0 +1,3 @@
+#include "editor/IntelliPanTool3d.h"
+
+IntelliPanTool3d::~IntelliPanTool3d() = default;

@@ -1,0 +1,3 @@
+#include "editor/KyDrawOsnapManager.h"
+
+KyDrawOsnapManager::~KyDrawOsnapManager() = default;

@@ -1,3 +1,0 @@
-#include "editor/KyFreeJsObjectManager.h"
-
-KyFreeJsObjectManager::~KyFreeJsObjectManager() = default;

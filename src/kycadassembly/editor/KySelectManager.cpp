@@ -1,0 +1,3 @@
+#include "editor/KySelectManager.h"
+
+KySelectManager::~KySelectManager() = default;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "KyArxAppFunction.h"
+#include "KyExport.h"
+
+class KyAppFuctionDocDataContainer;
+
+// The shell's own set-up of the editor's global objects.
+class KYCAD_API KyDrawAppFunctionAbstract
+{
+public:
+    virtual void InitializeGlobalVariables() = 0;
+    virtual void ReleaseGlobalVariables() = 0;
+
+    // Installs `instance` (not owned; null uninstalls).
+    static void Init(KyDrawAppFunctionAbstract* instance);
+    // The installed object; null before Init.
+    static KyDrawAppFunctionAbstract* getIntance();
+
+protected:
+    KyDrawAppFunctionAbstract() = default;
+    ~KyDrawAppFunctionAbstract() = default;
+    KyDrawAppFunctionAbstract(const KyDrawAppFunctionAbstract&) = default;
+    KyDrawAppFunctionAbstract& operator=(const KyDrawAppFunctionAbstract&) = default;
+
+private:
+    static KyDrawAppFunctionAbstract* s_pInstance;
+};
+
+// The application hooks of the host shell, installed under all three hook
+// interfaces by KyDraw::InitKyDraw and deleted at shut-down.
+class KYCAD_API KyDrawAppFunction : public KyArxAppFunction, public KyDrawAppFunctionAbstract
+{
+public:
+    KyDrawAppFunction() = default;
+    ~KyDrawAppFunction() override;
+
+    // Makes the per-document data container (a document-manager reactor).
+    void InitializeGlobalVariables() override;
+    // Deletes it.
+    void ReleaseGlobalVariables() override;
+
+    // The container; null outside InitializeGlobalVariables and
+    // ReleaseGlobalVariables.
+    static KyAppFuctionDocDataContainer* docDataContainer();
+};

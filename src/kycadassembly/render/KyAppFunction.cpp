@@ -1,0 +1,15 @@
+#include "KyAppFunction.h"
+
+#include "KyDisplay.h"
+#include "editor/KyThreadLocal.h"
+
+KyAppFunction::~KyAppFunction() = default;
+
+bool KyAppFunction::RemoveSpaceData(SpaceData::stuGraphUnit* unit, void* displayHandle)
+{
+    if (KyThreadLocal::isCommandThread()) {
+        pushCall([unit, displayHandle] { KyDisplay::RemoveSpaceData(unit, displayHandle); });
+        return true;
+    }
+    return KyDisplay::RemoveSpaceData(unit, displayHandle);
+}

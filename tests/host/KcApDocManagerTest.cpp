@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CCmdRunDirector.h"
+#include "COcxDoc.h"
+#include "KcApDocManagerImp.h"
+#include "KcApDocument.h"
+#include "KcDbDatabase.h"
+#include "KyDocumentFunctions.h"
+#include "KyHostShellFixture.h"
+#include "KyResbufList.h"
+#include "resbuf.h"
+
+namespace
+{
+// Records the documents of the two events the engine fires.
+class RecordingReactor : public KcApDocManagerReactor
+{
+public:
+    void documentCreated(KcApDocument* doc) override
+    {
+        created.push_back(doc);
+        if (onCreated)
+            onCreated();
+    }
+    void documentToBeDestroyed(KcApDocument* doc) override { destroyed.push_back(doc); }
+
+    std::vector<KcApDocument*> created;
+    std::vector<KcApDocument*> destroyed;
+    std::function<void()> onCreated;
+};
+
+using DocManager = HostShellTest;
+} // namespace
+
+TEST_F(DocManager, CommandReturnTurnsDoubleQuotesIntoSingleOnes)
+{
+    KcApDocManager* manager = KcApDocManager::kcDocManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setCommandReturn("a\"b\"c");
+    EXPECT_STREQ(manager->getCommandReturn().c_str(), "a'b'c");
+    EXPECT_EQ(manager->getCommandParam(), nullptr);
+}
+
+TEST_F(DocManager, CommandsGoToTheRunnerForTheDocumentOrFailWithoutOne)
+{
+    KcApDocManager* manager = KcApDocManager::kcDocManager();
+    resbuf* params = Ky::kcutBuildList(KyRb::kString, "A", 0);
+    EXPECT_EQ(manager->sendStringToExecute(nullptr, "line", true, false, params, false), Kcad::eNoDocument);
+
+    KyOcxObject* first = windowless();
+    KyOcxObject* second = windowless();
+    params = Ky::kcutBuildList(KyRb::kString, "B", 0);
+    EXPECT_EQ(manager->sendStringToExecute(first->GetDoc()->KcApDoc(), "circle", true, false, params, true),
+              Kcad::eOk);
+    EXPECT_EQ(KyDraw::GetCurOcxHandle(), first);
+    EXPECT_TRUE(KyDraw::SendStringToExecute(second, "zoom", nullptr));
+    EXPECT_EQ(KyDraw::GetCurOcxHandle(), second);
+
+    const auto& queued = CCmdRunDirector::getInstance(false)->queuedCommands();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].doc, first->GetDoc());
+    EXPECT_STREQ(queued[0].command.c_str(), "CIRCLE");
+    EXPECT_TRUE(queued[0].flag);
+    EXPECT_EQ(queued[0].params, params);
+    EXPECT_EQ(queued[1].doc, second->GetDoc());
+    EXPECT_STREQ(queued[1].command.c_str(), "ZOOM");
+    EXPECT_FALSE(queued[1].flag);
+}
+
+TEST_F(DocManager, ReactorsHearCreationAndDestructionOnceEach)
+{
+    KcApDocManager* manager = KcApDocManager::kcDocManager();
+    RecordingReactor reactor;
+    manager->addReactor(&reactor);
+    manager->addReactor(&reactor);
+
+    KyOcxObject* first = windowless();
+    KyOcxObject* second = windowless();
+    ASSERT_EQ(reactor.created.size(), 2u);
+    EXPECT_EQ(reactor.created[0], first->GetDoc()->KcApDoc());
+    EXPECT_EQ(reactor.created[1], second->GetDoc()->KcApDoc());
+    KyDraw::FreeKyDraw(first);
+    EXPECT_EQ(reactor.destroyed, (std::vector<KcApDocument*>{reactor.created[0]}));
+
+    manager->removeReactor(&reactor);
+    manager->removeReactor(&reactor);
+    windowless();
+    EXPECT_EQ(reactor.created.size(), 2u);
+}
+
+TEST_F(DocManager, HookThatRemovesItsOwnReactorLeavesTheOthersUndisturbed)
+{
+    KcApDocManager* manager = KcApDocManager::kcDocManager();
+    RecordingReactor leaving;
+    RecordingReactor staying;
+    leaving.onCreated = [&] { manager->removeReactor(&leaving); };
+    manager->addReactor(&leaving);
+    manager->addReactor(&staying);
+    windowless();
+    windowless();
+    EXPECT_EQ(leaving.created.size(), 1u);
+    EXPECT_EQ(staying.created.size(), 2u);
+    manager->removeReactor(&staying);
+}
+
+TEST_F(DocManager, CurrentDocumentIsTheActiveControlsInterface)
+{
+    KcApDocManager* manager = KcApDocManager::kcDocManager();
+    EXPECT_EQ(manager->curDocument(), nullptr);
+    KyOcxObject* control = windowless();
+    KcApDocument* doc = manager->curDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->arxDoc(), control->GetDoc());
+    EXPECT_EQ(doc->database(), control->getDatabase());
+    EXPECT_EQ(doc->GetDocBase(), control->GetDoc());
+    EXPECT_EQ(manager->document(control->getDatabase()), doc);
+    EXPECT_EQ(manager->document(nullptr), nullptr);
+
+    EXPECT_EQ(KcApDocument::cast(doc), doc);
+    KcRxObject plain;
+    EXPECT_EQ(KcApDocument::cast(&plain), nullptr);
+    EXPECT_EQ(KcApDocument::cast(nullptr), nullptr);
+
+    EXPECT_STREQ(doc->name(), "");
+    doc->setName("plan.dwg");
+    EXPECT_STREQ(doc->name(), "plan.dwg");
+    doc->setName(nullptr);
+    EXPECT_STREQ(doc->name(), "");
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "CCmdRunDirector.h"
+#include "COcxDoc.h"
+#include "KcDbDatabase.h"
+#include "KernelData.h"
+#include "KyDocumentFunctions.h"
+#include "KyDrawEntityDynmicDraw.h"
+#include "KyHostShellFixture.h"
+#include "KyUndo.h"
+#include "KyViewBase.h"
+#include "KyArxAppFunction.h"
+#include "RabinHashBuffer.h"
+#include "editor/KyAppFuctionDocDataContainer.h"
+#include "editor/KyThreadLocal.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbLine.h"
+
+namespace
+{
+using KyOcxObjectState = HostShellTest;
+using KyDrawHostApi = HostShellTest;
+
+// Pumps the UI-thread timer tick until `done` (at most about two seconds).
+template <class F>
+bool pumpUntil(F&& done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
+            runner->callUiThreadTimerFuntion();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+} // namespace
+
+TEST_F(KyOcxObjectState, KeywordInputCursorAndEventNamesKeepTheirRules)
+{
+    KyOcxObject* control = windowless();
+    COcxDoc* doc = control->GetDoc();
+    EXPECT_EQ(doc->GetKcedInitFlags(), 512);
+    EXPECT_EQ(doc->GetKcedCursorType(), 4);
+    EXPECT_EQ(doc->GetKcedTouchType(), 7);
+    doc->SetKcedInput("Close");
+    EXPECT_STREQ(doc->KcedGetInput().c_str(), "Close");
+    EXPECT_STREQ(doc->KcedGetInput().c_str(), "");
+
+    KcGePoint3d cursor(9, 9, 9);
+    bool valid = true;
+    doc->getCursorPostion(cursor, valid);
+    EXPECT_EQ(cursor, KcGePoint3d(0, 0, 0));
+    EXPECT_FALSE(valid);
+    doc->setCursorPostion(KcGePoint3d(1, 2, 3));
+    doc->getCursorPostion(cursor, valid);
+    EXPECT_EQ(cursor, KcGePoint3d(1, 2, 3));
+    EXPECT_TRUE(valid);
+
+    control->addSystemVarNameForEvent(nullptr);
+    control->addSystemVarNameForEvent(nullptr);
+    control->addSystemVarNameForEvent("OSMODE");
+    control->addSystemVarNameForEvent("OSMODE");
+    EXPECT_EQ(control->getReactor()->systemVarNames(), (std::set<std::string>{"", "OSMODE"}));
+}
+
+TEST_F(KyOcxObjectState, EnablingUndoWithTheCurrentValueLeavesTheRecorderAlone)
+{
+    KyOcxObject* control = windowless();
+    KyUndo* undo = control->getDatabase()->undoController();
+    undo->EnableRecordUndo(true);
+    undo->InCmdFlag("LINE", 0);
+    ASSERT_EQ(undo->UndoUnits().size(), 1u);
+    control->EnableUndo(true);
+    EXPECT_EQ(undo->UndoUnits().size(), 1u);   // a change of the switch would release it
+    control->EnableUndo(false);
+    EXPECT_FALSE(undo->IsRecordUndo());
+    EXPECT_TRUE(undo->UndoDataIsEmpty());
+}
+
+TEST_F(KyOcxObjectState, WindowlessControlDrawsAndConvertsNothingBeforeAndAfterANewDrawing)
+{
+    KyOcxObject* control = windowless();
+    for (int round = 0; round < 2; ++round) {
+        control->Regen(nullptr);
+        EXPECT_FALSE(control->showLineWeight(true)) << round;
+        EXPECT_FALSE(control->showLineWeight(true)) << round;   // nothing was stored
+        const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        EXPECT_FALSE(control->updateDisplay(matrix, matrix)) << round;
+        bool regen = false;
+        EXPECT_TRUE(control->updateDisplayMatrixData(matrix, matrix, &regen)) << round;
+        EXPECT_FALSE(regen);
+        KyDraw::UpdateDisplay(control, true);
+
+        double width = -1;
+        double height = -1;
+        KyDraw::GetViewSize(control, width, height);
+        EXPECT_EQ(width, 0.0);
+        EXPECT_EQ(height, 0.0);
+        EXPECT_EQ(KyDraw::ViewLongToDocCoord(control, 2.5), 2.5);
+        EXPECT_EQ(KyDraw::DocLongToViewCoord(control, -2.9), -2);
+        EXPECT_EQ(KyDraw::ViewToDocCoord(control, KcGePoint3d(4, 5, 6)), KcGePoint3d(4, 5, 0));
+        control->getDatabase()->ReInit();
+    }
+    // A null control is answered the same way.
+    double width = -1;
+    double height = -1;
+    KyDraw::GetViewSize(nullptr, width, height);
+    EXPECT_EQ(width, 0.0);
+    EXPECT_EQ(KyDraw::ViewLongToDocCoord(nullptr, 3.0), 3.0);
+    EXPECT_EQ(KyDraw::DocLongToViewCoord(nullptr, 3.7), 3);
+    EXPECT_EQ(KyDraw::ViewToDocCoord(nullptr, KcGePoint3d(1, 2, 3)), KcGePoint3d(1, 2, 0));
+}
+
+TEST_F(KyOcxObjectState, DynamicDrawSurfaceShowsNothingUntilSomethingIsDrawn)
+{
+    KyDrawEntityDynmicDraw* draw = windowless()->GetDoc()->getEntityDynmicDraw();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_FALSE(draw->updateDisplay());
+    draw->clearDisplay();
+    draw->clearData();
+    EXPECT_EQ(draw->displayHandle(), nullptr);
+    EXPECT_FALSE(draw->isDrawn());
+}
+
+TEST_F(KyDrawHostApi, ZoomRefusesOtherThreadsAndConversionsKeepTheirInputWithoutAControl)
+{
+    EXPECT_EQ(KyDrawApp::ViewLongToDoc(5.0, nullptr), 5.0);
+    EXPECT_EQ(KyDrawApp::GetCurOcxHandle(), nullptr);
+    EXPECT_FALSE(KyDrawApp::ZoomE(nullptr));
+
+    KyOcxObject* control = windowless();
+    bool fromWorker = true;
+    std::thread worker([&] { fromWorker = KyDrawApp::ZoomE(control) || KyDrawApp::ZoomScale(2.0, nullptr); });
+    worker.join();
+    EXPECT_FALSE(fromWorker);
+    EXPECT_EQ(KyDrawApp::GetDatabase(nullptr), control->getDatabase());
+    EXPECT_TRUE(KyDraw::SetBlackWhiteDisplay(true, nullptr));
+    EXPECT_TRUE(control->GetDoc()->getIsBlackWhiteDisplay());
+}
+
+TEST_F(KyDrawHostApi, ViewColourOfANullControlIsTheDefaultForLaterControls)
+{
+    const uint32_t before = Ky::GetDefBkColor();
+    KyOcxObject* existing = windowless();
+    const uint32_t existingColour = KyDraw::GetViewColor(existing);
+    KyDraw::SetViewColor(nullptr, 0x00336699);
+    EXPECT_EQ(KyDraw::GetViewColor(nullptr), 0x00336699u);
+    EXPECT_EQ(KyDraw::GetViewColor(existing), existingColour);
+    EXPECT_EQ(KyDraw::GetViewColor(windowless()), 0x00336699u);
+    KyDraw::SetViewColor(existing, 0x00112233);
+    EXPECT_EQ(KyDraw::GetViewColor(existing), 0x00112233u);
+    Ky::SetDefBkColor(before);
+}
+
+TEST_F(KyDrawHostApi, CallMainFromAWorkerRunsAtTheNextTickAndIsDroppedOnceTheRunnerExits)
+{
+    std::atomic<int> ran{0};
+    std::atomic<bool> returned{false};
+    std::thread waiting([&] {
+        KyDraw::CallMain([&] { ++ran; }, false);
+        returned = true;
+    });
+    EXPECT_TRUE(pumpUntil([&] { return returned.load(); }));
+    waiting.join();
+    EXPECT_EQ(ran, 1);
+
+    std::thread async([&] { KyDraw::CallMain([&] { ++ran; }, true); });
+    async.join();   // returned at once
+    EXPECT_EQ(ran, 1);
+    CCmdRunDirector::getInstance(false)->callUiThreadTimerFuntion();
+    EXPECT_EQ(ran, 2);
+
+    // A caller left waiting is released by the exit, and later calls drop.
+    returned = false;
+    std::thread released([&] {
+        KyDraw::CallMain([&] { ++ran; }, false);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    CCmdRunDirector::getInstance(false)->exitApp();
+    released.join();
+    EXPECT_TRUE(returned);
+    std::thread dropped([&] { KyDraw::CallMain([&] { ++ran; }, false); });
+    dropped.join();
+    KyDraw::CallMain([&] { ++ran; }, false);   // even on the UI thread
+    CCmdRunDirector::getInstance(false)->callUiThreadTimerFuntion();
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(KyDraw::StopAllCommand());
+    EXPECT_TRUE(KyDraw::ExitApp());
+    EXPECT_EQ(CCmdRunDirector::getInstance(false), nullptr);
+}
+
+TEST_F(KyDrawHostApi, VectorShapesGoToTheDocumentsOwnData)
+{
+    KyOcxObject* first = windowless();
+    KyOcxObject* second = windowless();
+    KyDrawApp::DrawVectorLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0), 0xFF, true, first);
+    KyDrawApp::DrawVectorCircle(KcGePoint3d(2, 2, 0), 3.0, 0xFF00, false, nullptr);
+    KyAppFuctionDocData* firstData = KyDrawApp::getAppFuctionDocData(first->GetDoc()->KcApDoc());
+    KyAppFuctionDocData* secondData = KyDrawApp::getAppFuctionDocData(nullptr);
+    ASSERT_NE(firstData, nullptr);
+    ASSERT_NE(secondData, nullptr);
+    EXPECT_EQ(secondData->document(), second->GetDoc()->KcApDoc());
+    ASSERT_EQ(firstData->dynamicDraw().lines().size(), 1u);
+    EXPECT_TRUE(firstData->dynamicDraw().lines()[0].flag);
+    EXPECT_TRUE(firstData->dynamicDraw().circles().empty());
+    ASSERT_EQ(secondData->dynamicDraw().circles().size(), 1u);
+    EXPECT_EQ(secondData->dynamicDraw().circles()[0].radius, 3.0);
+    KyDrawApp::ClearVectorLine(nullptr);
+    EXPECT_TRUE(secondData->dynamicDraw().circles().empty());
+    EXPECT_EQ(firstData->dynamicDraw().lines().size(), 1u);
+
+    // Freeing a control drops its data (the document is only compared).
+    KcApDocument* firstDoc = first->GetDoc()->KcApDoc();
+    KyDraw::FreeKyDraw(first);
+    EXPECT_EQ(KyDrawApp::getAppFuctionDocData(firstDoc), nullptr);
+}
+
+TEST_F(KyOcxObjectState, WaitingEntitiesAreSeenThroughAFlag)
+{
+    KyOcxObject* control = windowless();
+    KcDbDatabase* database = control->getDatabase();
+    auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+    KcDbObjectId id;
+    ASSERT_EQ(database->addKcDbObject(id, line), Kcad::eOk);
+    line->close();
+    database->getImpDatabase()->clearNeedUpDisplay(true);
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    // Off the command thread the engine's hooks queue it in the database.
+    KyArxAppFunctionAbstract::getIntance()->addNeedUpDisplay(id, database->getImpDatabase());
+    EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    database->getImpDatabase()->clearNeedUpDisplay(true);
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+}
+
+TEST(KyDrawApp, StringHashKeepsTheSignOfTheStoredFingerprint)
+{
+    RabinHashBuffer* hashes = RabinHashBuffer::getInstance();
+    std::string negative;
+    // Names in UTF-8 carry bytes with the top bit set.
+    for (int i = 0; i < 1000 && negative.empty(); ++i) {
+        const std::string text = "\xE5\x9B\xBE\xE5\xB1\x82" + std::to_string(i);
+        if (hashes->hash(text) < 0)
+            negative = text;
+    }
+    ASSERT_FALSE(negative.empty());
+    EXPECT_LT(KyDrawApp::getStringHash(negative.c_str()), 0);
+    EXPECT_EQ(KyDrawApp::getStringHash(negative.c_str()), hashes->hash(negative));
+    EXPECT_STREQ(KyDrawApp::SplitFileName("C:\\plans/site.dwg", false).c_str(), "site");
+    EXPECT_STREQ(KyDrawApp::SplitFileName("C:\\plans\\site.dwg", true).c_str(), "site.dwg");
+    EXPECT_EQ(KyDraw::GetVersionString(), "0:7.0(2026-01-11 20:17)(64bit)");
+}
