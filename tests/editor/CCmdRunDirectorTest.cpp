@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,27 @@ TEST_F(CmdRunDirector, AnAsyncCallFromAnotherThreadWaitsForTheNextTickInOrder)
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     runner->callUiThreadTimerFuntion();
     EXPECT_EQ(order.size(), 2u) << "each call runs once";
+}
+
+TEST_F(CmdRunDirector, CallsQueuedAfterOneThatThrowsRunAtTheNextTick)
+{
+    std::vector<int> order;
+    std::thread caller([&] {
+        runner->callMain([&] { order.push_back(1); }, true);
+        runner->callMain(
+            [&] {
+                order.push_back(2);
+                throw std::runtime_error("call failed");
+            },
+            true);
+        runner->callMain([&] { order.push_back(3); }, true);
+        runner->callMain([&] { order.push_back(4); }, true);
+    });
+    caller.join();
+    EXPECT_THROW(runner->callUiThreadTimerFuntion(), std::runtime_error);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    runner->callUiThreadTimerFuntion();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4})) << "the rest in order, none lost";
 }
 
 TEST_F(CmdRunDirector, AWaitingCallerReturnsOnlyAfterATickRanItOnTheOpenGlThread)

@@ -359,9 +359,11 @@ TEST_F(KyViewArxGl, DestroyingTheGlSideReleasesDrawersAndInstances)
         return;
     viewData->setPaperSpace(true);
     view->getKyLayoutBackgroundDraw()->setShow(true);
+    view->getGridDraw()->SetNeedRegen();
     paint();
     const KyGLObjectSet fill = view->getKyLayoutBackgroundDraw()->glSet(KyLayoutBackground::kFill);
     ASSERT_FALSE(fill.empty());
+    ASSERT_FALSE(view->getGridDraw()->glSet(true).empty());
     ASSERT_TRUE(view->getCoordinateSystemDraw()->hasGlObjects());
     ASSERT_NE(view->getOpenGLInstanceDraw(), nullptr);
 
@@ -381,5 +383,11 @@ TEST_F(KyViewArxGl, DestroyingTheGlSideReleasesDrawersAndInstances)
     view->regenOpenGLInstance(KcDbObjectId::kNull, true);
     view->invalidVboVaoEboForInstances();
     EXPECT_EQ(view->getOpenGLInstanceDraw(), nullptr);
+
+    // The next paint in a context builds the drawers' GL data again.
+    paint();
+    EXPECT_FALSE(view->getKyLayoutBackgroundDraw()->glSet(KyLayoutBackground::kFill).empty());
+    EXPECT_FALSE(view->getGridDraw()->glSet(true).empty());
+    EXPECT_TRUE(view->getCoordinateSystemDraw()->hasGlObjects());
 }
 } // namespace

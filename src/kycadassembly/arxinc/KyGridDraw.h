@@ -56,7 +56,8 @@ public:
     // Empties the grid and hands its GL names over for deletion; the mark is
     // left as it was.
     void clearCanche() override;
-    // Deletes every GL object held, with the view's context current.
+    // Deletes every GL object held, with the view's context current; built
+    // lines are marked for rebuilding.
     void onDestroyOpenGL();
 
     bool isBuilt();

@@ -55,7 +55,8 @@ public:
     void createCanche(KyViewData* viewData) override;
     // Marks the sheet for rebuilding and hands its GL names over for deletion.
     void clearCanche() override;
-    // Deletes every GL object held, with the view's context current.
+    // Deletes every GL object held, with the view's context current, and
+    // marks the sheet for rebuilding.
     void onDestroyOpenGL();
 
     bool needRebuild();

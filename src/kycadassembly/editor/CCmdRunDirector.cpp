@@ -81,20 +81,29 @@ void CCmdRunDirector::callUiThreadTimerFuntion()
         std::lock_guard<std::mutex> lock(m_mutex);
         calls.swap(m_calls);
     }
-    for (const auto& call : calls) {
-        // A call that throws still releases its waiter.
+    while (!calls.empty()) {
+        const std::shared_ptr<Call> call = std::move(calls.front());
+        calls.pop_front();
+        bool thrown = true;
+        // A call that throws still releases its waiter, and the calls after
+        // it go back to the head of the queue for the next tick, not lost.
         struct Release
         {
             CCmdRunDirector& runner;
             Call& call;
+            std::deque<std::shared_ptr<Call>>& rest;
+            const bool& thrown;
             ~Release()
             {
                 std::lock_guard<std::mutex> lock(runner.m_mutex);
                 call.finished = true;
+                if (thrown)
+                    runner.m_calls.insert(runner.m_calls.begin(), rest.begin(), rest.end());
                 runner.m_done.notify_all();
             }
-        } release{*this, *call};
+        } release{*this, *call, calls, thrown};
         call->function();
+        thrown = false;
     }
 }
 

@@ -127,6 +127,9 @@ void KyGridDraw::onDestroyOpenGL()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_trash.take(m_minorSet);
         m_trash.take(m_majorSet);
+        // A window made again for this view builds the lines again.
+        if (m_built)
+            m_needRegen = true;
         std::swap(trash, m_trash);
     }
     trash.release();

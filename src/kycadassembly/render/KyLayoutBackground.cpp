@@ -88,6 +88,8 @@ void KyLayoutBackground::onDestroyOpenGL()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         retireSets();
+        // A window made again for this view builds the sheet again.
+        m_needRebuild = true;
         std::swap(trash, m_trash);
     }
     trash.release();
