@@ -102,7 +102,7 @@ TEST_F(KyOcxObjectState, WindowlessControlDrawsAndConvertsNothingBeforeAndAfterA
         EXPECT_EQ(KyDraw::ViewLongToDocCoord(control, 2.5), 2.5);
         EXPECT_EQ(KyDraw::DocLongToViewCoord(control, -2.9), -2);
         EXPECT_EQ(KyDraw::ViewToDocCoord(control, KcGePoint3d(4, 5, 6)), KcGePoint3d(4, 5, 0));
-        control->getDatabase()->ReInit();
+        EXPECT_TRUE(KyDraw::NewFile(control));
     }
     // A null control is answered the same way.
     double width = -1;

@@ -87,6 +87,11 @@ public:
     // A view point (pixels) in drawing coordinates with z = 0; (x, y, 0) of
     // the input for a null or windowless control.
     static KcGePoint3d ViewToDocCoord(KyOcxObject* control, const KcGePoint3d& point);
+    // Empties the control's drawing: its temporary overlays go, its database
+    // becomes a new drawing (no file name) and is redrawn, and no add/erase
+    // notification is left to deliver. False, nothing done, without a control
+    // or for one that is not a live control of the started engine.
+    static bool NewFile(KyOcxObject* control);
     // Sets the document's black-and-white display; false without a control.
     static bool SetBlackWhiteDisplay(bool blackWhite, KyOcxObject* control);
     static bool IsEqual(const double& a, const double& b, const double& tolerance);

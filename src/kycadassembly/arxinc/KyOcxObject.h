@@ -101,6 +101,8 @@ public:
     // Redraws the current layout, letting `colorCallback` (may be null)
     // override entity colours; nothing on a windowless control.
     void Regen(KcGiColorCallback colorCallback);
+    // Empties the drawing (KyDraw::NewFile). True.
+    bool newFile();
     // Switches recording undo in the database; the same value does nothing.
     void EnableUndo(bool enable);
     // Switches the line-weight display of the current view; the previous

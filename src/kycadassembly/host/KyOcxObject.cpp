@@ -9,6 +9,7 @@
 #include "KyDebugText.h"
 #include "KyDisplay.h"
 #include "KyDocumentFunctions.h"
+#include "KyDraw.h"
 #include "KyDrawEntityDynmicDraw.h"
 #include "KyFreeJsObjectManager.h"
 #include "KyLayoutViewport.h"
@@ -110,6 +111,12 @@ void KyOcxObject::Regen(KcGiColorCallback colorCallback)
     if (KyViewData* view = KyLayoutViewport::ViewDataOf(m_doc->DisplayHandle()))
         view->BakViewDocBound();
     Ky::Regen(m_doc->KcApDoc(), -1.0, KcDbObjectId::kNull, true, colorCallback);
+}
+
+bool KyOcxObject::newFile()
+{
+    KyDraw::NewFile(this);
+    return true;
 }
 
 void KyOcxObject::EnableUndo(bool enable)
