@@ -39,8 +39,11 @@ std::string mixedContents()
 
 static void BM_MTextRecompute(benchmark::State& state)
 {
-    BenchFontFolder fonts("ky_bench_mtext_", {sharedShxFont("kst32b.shx"), kDejaVuSansPath}, "DejaVuSans.ttf");
+    // The engine reads its font folder once, so the program keeps one folder
+    // for every run of the benchmark.
+    static BenchFontFolder fonts("ky_bench_mtext_", {sharedShxFont("kst32b.shx"), kDejaVuSansPath}, "DejaVuSans.ttf");
     fonts.loadShx("kst32b");
+    KernelData::get().trueTypeFontManager->AddFontAliasName("DejaVuSans", "DejaVuSans.ttf");
     StartedEngine engine;
     auto database = std::make_unique<KcDbDatabase>();
     auto* style = new KcDbTextStyleTableRecord();
