@@ -2,6 +2,7 @@
 
 #include "IKyFile.h"
 #include "KyExport.h"
+#include "sutWriteFileParam.h"
 
 // The engine's own file format as the database reaches it. The least the
 // host shell needs: it is registered at start-up, and reading and writing

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "KcDbObjectId.h"
+
+class KyStream;
+
+// The keys by which a body being written names its objects. An object gets
+// the next number of this save (1, 2, ...) the first time it is named, as a
+// record or as a reference, and keeps it for the rest of the save; the null id
+// is 0. So a saved file carries no address of the writing process, and two
+// saves of one database walk the objects in the same order and give the same
+// bytes. thread: the one that saves.
+class KyFileWriteKeys
+{
+public:
+    KyFileWriteKeys() = default;
+    KyFileWriteKeys(const KyFileWriteKeys&) = delete;
+    KyFileWriteKeys& operator=(const KyFileWriteKeys&) = delete;
+
+    // The key of an id, numbering it when it is new; 0 for the null id.
+    int64_t keyOf(const KcDbObjectId& id);
+    // The same for an id given by its raw value (the form the stream's
+    // write-key hook and resbuf chains carry).
+    int64_t keyOfValue(int64_t idValue);
+    // The number of objects named so far.
+    size_t size() const { return m_keys.size(); }
+
+    // Makes every key the stream writes go through this map. lifetime: the map
+    // must outlive the stream's use of the hook, or the hook be reset first.
+    void install(KyStream& stream);
+
+private:
+    std::unordered_map<int64_t, int64_t> m_keys;
+};
+
+// The keys of a body being read, and the ids they became. A key from a file
+// becomes an id only through this map: the id of the object whose record
+// carried it, or, for records that name their references by key alone (key
+// mode), a placeholder id. A placeholder's entry belongs to the reader's pool,
+// holds no object, is in no store and is not in the registry of live entries,
+// so it opens nothing, tests as not valid and cannot be taken for an address.
+// The pool lives as long as the process and is used again by the next read, so
+// a placeholder that escapes its read is still safe to test.
+// thread: the one that reads; one read at a time.
+class KyFileReadKeys
+{
+public:
+    KyFileReadKeys() = default;
+    ~KyFileReadKeys();
+    KyFileReadKeys(const KyFileReadKeys&) = delete;
+    KyFileReadKeys& operator=(const KyFileReadKeys&) = delete;
+
+    // Records the object read with `key`; key 0 is ignored.
+    void setId(int64_t key, const KcDbObjectId& id);
+    // The id of the object read with `key`; null for key 0 and for a key no
+    // record carried (yet).
+    KcDbObjectId idOf(int64_t key) const;
+    // The placeholder of a non-zero key: one per distinct key in this read;
+    // null for key 0.
+    KcDbObjectId placeholderOf(int64_t key);
+    // Whether `id` is a placeholder of any read.
+    static bool isPlaceholder(const KcDbObjectId& id);
+    // The number of placeholders this read made.
+    size_t placeholderCount() const { return m_placeholders.size(); }
+
+    // Makes the stream's key-mode ids the placeholders of this map.
+    // lifetime: as KyFileWriteKeys::install.
+    void install(KyStream& stream);
+
+private:
+    std::unordered_map<int64_t, KcDbObjectId> m_ids;
+    std::unordered_map<int64_t, KcDbObjectId> m_placeholders;
+};
