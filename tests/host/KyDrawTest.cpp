@@ -223,13 +223,18 @@ TEST_F(KyDrawShell, ShutDownStopsTheRunnerAndDispatchesEventOneBeforeFreeingCont
     EXPECT_TRUE(KyDraw::UnInitKyDraw());
 }
 
-TEST(KyDraw, RestartedEngineLeavesNoSystemEventManagerBehind)
+TEST(KyDraw, RestartedEngineSetsItsModulesUpAgainAndLeavesNoSystemEventManagerBehind)
 {
     ScratchFolder engine;
     Ky::SetDllPath(engine.path().c_str());
     CapturedDebugOutput debug;
     for (int round = 0; round < 2; ++round) {
         KyDraw::InitKyDraw(nullptr);
+        // Each start-up sets the selection module up again on the new event manager.
+        KyDrawEventManager& events = *KyDrawEventManager::getInstance();
+        EXPECT_EQ(events.listeners(KyDrawEvent::kInitialized).size(), 1u) << round;
+        for (KyDrawEvent::Type type : {KyDrawEvent::kCommandStart, KyDrawEvent::kCommandEnd, KyDrawEvent::kJigCommand})
+            EXPECT_EQ(events.listeners(type).size(), 1u) << round << " " << type;
         EXPECT_NE(KyDraw::CreateKyDraw(10, 10, "", nullptr, false, 0, 0, nullptr), nullptr) << round;
         EXPECT_TRUE(KyDraw::UnInitKyDraw());
         EXPECT_EQ(KySystemEventManager::existingInstance(), nullptr) << round;

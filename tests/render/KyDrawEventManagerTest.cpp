@@ -359,6 +359,20 @@ TEST_F(EventManagerTest, RemovingAnUnregisteredAutoReleaseListenerDeletesIt)
     EXPECT_TRUE(life.freed());
 }
 
+TEST_F(EventManagerTest, CreatorOwnedListenerAddedToTheNextManagerIsCalledThere)
+{
+    int calls = 0;
+    std::unique_ptr<KyDrawEvent> kept(KyDrawEvent::create(KyDrawEvent::kInitialized,
+                                                          [&calls](KyDrawEventData*) { return ++calls, 0; },
+                                                          true, nullptr));
+    for (int round = 0; round < 2; ++round) {
+        manager().addEventListener(kept.get());
+        manager().dispatch(nullptr, KyDrawEvent::kInitialized);
+        EXPECT_EQ(calls, round + 1);
+        KyDrawEventManager::destroyInstance();
+    }
+}
+
 TEST_F(EventManagerTest, ShutDownFreesManagerOwnedListenersOnceAndLeavesCreatorOwnedOnes)
 {
     Lifetime managerOwned, creatorOwned;

@@ -15,6 +15,7 @@
 #include "KyTrueTypeFontManager.h"
 #include "RabinHashBuffer.h"
 #include "editor/CMessageCycleDirector.h"
+#include "foundation/KyStartUp.h"
 
 void KernelData::load()
 {
@@ -55,6 +56,7 @@ void InitKernel()
     InitLog();
     KernelData::get().load();
     KyOpenGLWindows::InitOpenGL();
+    RegisterStartUpListener();
 }
 
 void UnInitKernel()

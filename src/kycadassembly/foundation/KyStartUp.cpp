@@ -12,6 +12,7 @@
 #include "complexentities/KyHatchPatternNames.h"
 #include "editor/KySelectionModule.h"
 #include "entities/KyEntityTolerances.h"
+#include "foundation/KyStartUp.h"
 
 namespace
 {
@@ -19,6 +20,15 @@ int onEngineInitialized(KyDrawEventData*)
 {
     selectionModuleSetUp();
     return 0;
+}
+
+// Creator-owned and never freed, so it outlives every event manager and the
+// current one can be asked whether it holds it.
+KyDrawEvent* startUpListener()
+{
+    static KyDrawEvent* const listener =
+        KyDrawEvent::create(KyDrawEvent::kInitialized, onEngineInitialized, true, nullptr);
+    return listener;
 }
 
 struct KyStaticStartUp
@@ -31,10 +41,19 @@ struct KyStaticStartUp
         KyEntityTolerances::intersectPointTolerance();
         KyEntityTolerances::intersectVectorTolerance();
         solidHatchPatternName();
-        KyDrawEventManager::getInstance()->addEventListener(
-            KyDrawEvent::create(KyDrawEvent::kInitialized, onEngineInitialized, false, nullptr));
+        Ky::RegisterStartUpListener();
     }
 };
 
 const KyStaticStartUp g_startUp;
 } // namespace
+
+namespace Ky
+{
+void RegisterStartUpListener()
+{
+    KyDrawEventManager* manager = KyDrawEventManager::getInstance();
+    if (!manager->isAddListener(startUpListener()))
+        manager->addEventListener(startUpListener());
+}
+} // namespace Ky

@@ -113,11 +113,16 @@ void KyDrawEventManager::destroyInstance()
         return;
     // With the instance already forgotten, creator-owned listeners no longer try
     // to unregister themselves; only the manager's own listeners are deleted.
+    // The others leave without this manager's stamp, so that a later manager,
+    // whose stamps start again from the first, does not take them for called.
     for (std::vector<KyDrawEvent*>& list : manager->m_lists) {
         std::vector<KyDrawEvent*> owned;
-        for (KyDrawEvent* listener : list)
-            if (listener->m_autoRelease && std::find(owned.begin(), owned.end(), listener) == owned.end())
+        for (KyDrawEvent* listener : list) {
+            if (!listener->m_autoRelease)
+                listener->m_stamp = 0;
+            else if (std::find(owned.begin(), owned.end(), listener) == owned.end())
                 owned.push_back(listener);
+        }
         list.clear();
         for (KyDrawEvent* listener : owned)
             delete listener;
