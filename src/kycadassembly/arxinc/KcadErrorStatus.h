@@ -33,6 +33,7 @@ enum ErrorStatus : int32_t
     eKyWebReservedFlag = 3200,       // an LZMA file whose head has the reserved flag
     eKyWebCoderFailed = 3201,        // a coder failed; 3201 + n for its raw code n of 1 to 49
     eKyWebCannotOpenFile = 3262,     // the file cannot be opened
+    eKyWebCountTooLarge = 3271,      // a list holds more items than its stored count can say
     eKyWebUnknownCompression = 3286, // a compression kind the engine does not know
     eKyWebHeadUnreadable = 3291,     // the 96 head bytes cannot be read
     eKyWebWrongMagic = 3292,         // the file does not start with "KyWeb10"
