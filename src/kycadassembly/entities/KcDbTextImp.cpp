@@ -6,6 +6,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbText.h"
 #include "KcDbTextStyleTableRecord.h"
+#include "database/KyTextStyleFonts.h"
 #include "KcGiTextStyle.h"
 #include "KcGiWorldDraw.h"
 #include "KcGiWorldGeometry.h"
@@ -44,15 +45,8 @@ constexpr int kMeasureCodePage = 46;
 constexpr const char* kNullStyleMessage = "Ky: KcDbText::worldDraw text style is null";
 
 // What the text computations read from a text style record.
-struct StyleData
+struct StyleData : KyTextStyleFonts
 {
-    KyStringA fileName;
-    KyStringA bigFontFileName;
-    KyStringA typeface;
-    bool bold = false;
-    bool italic = false;
-    int charset = 0;
-    int pitchAndFamily = 0;
     uint8_t flagBits = 0;
     bool vertical = false;
 
@@ -78,15 +72,7 @@ bool readStyle(const KcDbObjectId& id, StyleData& style)
     if (record.m_openStatus != Kcad::eOk)
         return false;
     const KcDbTextStyleTableRecord& found = *record.m_pObject;
-    const char* name = nullptr;
-    found.fileName(name);
-    style.fileName = KyStringA(name);
-    name = nullptr;
-    found.bigFontFileName(name);
-    style.bigFontFileName = KyStringA(name);
-    const char* typeface = nullptr;
-    found.font(typeface, style.bold, style.italic, style.charset, style.pitchAndFamily);
-    style.typeface = KyStringA(typeface);
+    static_cast<KyTextStyleFonts&>(style) = readTextStyleFonts(found);
     style.flagBits = found.flagBits();
     style.vertical = found.isVertical();
     return true;

@@ -8,6 +8,7 @@
 #include "KcCmColor.h"
 #include "KcDbMText.h"
 #include "KcDbTextStyleTableRecord.h"
+#include "database/KyTextStyleFonts.h"
 #include "KyIconv.h"
 #include "KyStringTools.h"
 #include "platform/KyCLocale.h"
@@ -549,15 +550,14 @@ bool readMTextStyle(const KcDbObjectId& styleId, MTextFormat& format)
     if (record.m_openStatus != Kcad::eOk)
         return false;
     const KcDbTextStyleTableRecord& style = *record.m_pObject;
-    const char* name = nullptr;
-    style.fileName(name);
-    format.fontFile = KyStringA(name);
-    name = nullptr;
-    style.bigFontFileName(name);
-    format.bigFontFile = KyStringA(name);
-    const char* face = nullptr;
-    style.font(face, format.bold, format.italic, format.charset, format.pitchAndFamily);
-    format.faceName = KyStringA(face);
+    const KyTextStyleFonts fonts = readTextStyleFonts(style);
+    format.fontFile = fonts.fileName;
+    format.bigFontFile = fonts.bigFontFileName;
+    format.faceName = fonts.typeface;
+    format.bold = fonts.bold;
+    format.italic = fonts.italic;
+    format.charset = fonts.charset;
+    format.pitchAndFamily = fonts.pitchAndFamily;
     format.vertical = style.isVertical() ? 1 : 0;
     format.widthFactor = style.xScale();
     format.oblique = style.obliquingAngle();
