@@ -615,8 +615,9 @@ TEST_F(UndoDrawing, LayerRenamedAndDeletedInOneCommandComesBackUnderItsOldName)
                     if (!c.tableClosedLast)
                         table.reset();
                 }
-                if (c.inOneOpen)
+                if (c.inOneOpen) {
                     ASSERT_EQ(record.m_pObject->erase(), Kcad::eOk);
+                }
             }
             if (!c.inOneOpen)
                 eraseObject(layer);
