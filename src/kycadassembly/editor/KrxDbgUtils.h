@@ -12,7 +12,8 @@ struct resbuf;
 
 // Helpers of extension code that the engine uses itself. The least the
 // database and the free command-line functions need: system variables by
-// name, the image dictionary, id indexes and the entity under a point.
+// name, the image dictionary and its definitions, id indexes and the entity
+// under a point.
 namespace KrxDbgUtils
 {
 // System variables by name for engine code that wants plain values; each
@@ -30,6 +31,15 @@ int setSysVar(const char* name, const char* value, KcDbDatabase* database);
 // made as an empty dictionary. The null id when the entry is missing and not
 // made, or when the named-objects dictionary does not open.
 KcDbObjectId getImageDict(KcDbDatabase* database, bool create);
+
+// The id of the image definition under `name` in the image dictionary of
+// `database` (null: the current drawing), both made when missing: a new
+// definition names `file` as its source and, with `embedFrom` given, embeds
+// that file's picture as base64 text (nothing when it cannot be read). The
+// null id for an empty name, or when the dictionary or the definition
+// cannot be had.
+KcDbObjectId addImageDefine(const KyStringA& file, const char* name, KcDbDatabase* database,
+                            const char* embedFrom = nullptr);
 
 // The index a host knows an object by: 0 for the null id, else the id's
 // 64-bit value.
