@@ -86,14 +86,9 @@ TEST_F(ViewModesGl, EngineStartsIn2dAndA3dDrawingStays2dUntil3dIsAllowed)
     lookAlong(KcGeVector3d(1, 1, 1), true);
     EXPECT_EQ(viewJson(false)["backClip"].GetDouble(), -7.5);
 
-    // A plan view stays 2D even with 3D allowed; a new drawing starts in 2D.
+    // A plan view stays 2D even with 3D allowed.
     lookAlong(KcGeVector3d(0, 0, 3), false);
     Ky3d::initDrawModeFromDatabase(control->getDatabase());
-    EXPECT_FALSE(Ky3d::Ky3dBase::instance()->is3D());
-    lookAlong(KcGeVector3d(1, 1, 1), false);
-    Ky3d::initDrawModeFromDatabase(control->getDatabase());
-    ASSERT_TRUE(Ky3d::Ky3dBase::instance()->is3D());
-    KyDraw::NewFile(control);
     EXPECT_FALSE(Ky3d::Ky3dBase::instance()->is3D());
 }
 

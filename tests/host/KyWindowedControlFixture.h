@@ -7,13 +7,11 @@
 #include <thread>
 
 #include "COcxDoc.h"
-#include "KyDraw.h"
 #include "KyGlTestSupport.h"
+#include "KyHostShellFixture.h"
 #include "KyLayoutViewport.h"
-#include "KyOcxObject.h"
 #include "KyOpenGLWindows.h"
 #include "KyRequireDisplay.h"
-#include "KyTestSupport.h"
 #include "KyViewData.h"
 
 // A started engine with one control of 200 x 100 pixels in a parent window.

@@ -50,6 +50,9 @@ public:
     static bool ExitApp();
     // The engine's version text.
     static std::string GetVersionString();
+    // Allows (or forbids) the 3D view mode; it takes effect at the next file
+    // read or new drawing, which choose the mode.
+    static void Enable3D(bool enable);
 
     // A new control (null before InitKyDraw and after UnInitKyDraw). A null
     // `parent` gives a windowless control; so does a window that could not
@@ -92,9 +95,6 @@ public:
     // notification is left to deliver. False, nothing done, without a control
     // or for one that is not a live control of the started engine.
     static bool NewFile(KyOcxObject* control);
-    // Allows (or forbids) the 3D view mode; it takes effect at the next file
-    // read or new drawing, which choose the mode.
-    static void Enable3D(bool enable);
     // Sets the document's black-and-white display; false without a control.
     static bool SetBlackWhiteDisplay(bool blackWhite, KyOcxObject* control);
     static bool IsEqual(const double& a, const double& b, const double& tolerance);

@@ -5,7 +5,6 @@
 #include "COcxDoc.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
-#include "Ky3d.h"
 #include "KyOcxObject.h"
 #include "KyRegen.h"
 #include "KyTempDrawManage.h"
@@ -43,7 +42,6 @@ bool KyDraw::NewFile(KyOcxObject* control)
     KcDbDatabase* database = control->getDatabase();
     // An empty name reads nothing: the database is rebuilt as a new drawing.
     database->readDwgFile("", kNewDrawingReadValue, false, nullptr, kNewDrawingReadContent, {});
-    Ky3d::initDrawMode(false);
     Ky::Regen(doc->KcApDoc(), -1.0, KcDbObjectId::kNull, true, nullptr);
     // Starting a drawing is no modification the host should hear of.
     database->getImpDatabase()->ClearObjectModifiedData();
