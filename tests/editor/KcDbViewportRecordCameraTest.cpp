@@ -46,6 +46,9 @@ TEST_F(ViewportRecordCamera, UpVectorTurnsWithTheTwistAndTheTargetFollowsTheCent
     EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::getTarget(&record).isEqualTo(KcGePoint3d(10, 20, 30)));
     record.setCenterPoint(KcGePoint2d(2, 3));
     EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::getTarget(&record).isEqualTo(KcGePoint3d(12, 23, 30)));
+    // The centre that puts that point in the middle is the centre again.
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::calcCenterPoint(&record, KcGePoint3d(12, 23, 30))
+                    .isEqualTo(KcGePoint2d(2, 3)));
 
     // A twist of a quarter turn turns up by minus that about -Z: from Y to -X.
     record.setViewTwist(std::atan(1.0) * 2);
