@@ -46,11 +46,15 @@ public:
     // The class of the record the proxy stands for: its name and class number.
     void GetProxyClass(KyStringA& name, int16_t& number) const;
     void SetProxyClass(const KyStringA& name, int16_t number);
+    // The class version the data was written with.
+    int16_t entityVersion() const { return m_entityVersion; }
+    void setEntityVersion(int16_t version) { m_entityVersion = version; }
 
 private:
     int m_kind = kNoData;
     KyStringA m_className;
     int16_t m_classNumber = 0;
+    int16_t m_entityVersion = 1;
     std::vector<KcDbHandle> m_handles;
     std::list<KcDbObjectId> m_ids;
     std::vector<uint8_t> m_data;

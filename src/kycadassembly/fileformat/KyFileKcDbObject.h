@@ -45,7 +45,10 @@ public:
 
     // The object's fields named other objects by these keys, in call order.
     virtual void addPendingKeyIds(const KcDbObjectId& id, std::vector<int64_t> keys) = 0;
-    // The object's fields named other objects by these handles, in call order.
+    // The object's fields named other objects in key mode; these handles, in
+    // call order, name them. The fields hold placeholders until then: when the
+    // handles are not as many as the object's references (none at all, for
+    // one), every reference of the object becomes null.
     virtual void addPendingHandleIds(const KcDbObjectId& id, std::vector<KcDbHandle> handles) = 0;
     // The entity's inner file list, as keys; dropped for a null id.
     virtual void addPendingIdList(const KcDbObjectId& id, std::vector<int64_t> keys) = 0;
@@ -74,6 +77,9 @@ class KyFileRecordWriter
 public:
     virtual ~KyFileRecordWriter();
 
+    // The key this save gives `id` (the one the stream's write-key hook
+    // writes for it); 0 for the null id.
+    virtual int64_t keyOf(const KcDbObjectId& id) = 0;
     // The record of an object with an id has been written: its key and the
     // length of its field data.
     virtual void addIndexEntry(int64_t key, int32_t length) = 0;
@@ -184,6 +190,9 @@ public:
     // The largest counts the record's fields can hold.
     static constexpr size_t kMaxFileListIds = 255;
     static constexpr size_t kMaxListCount = 65535;
+    // How deep records may nest inside records (pieces, inner lists); deeper
+    // nesting in a file is refused as damaged data.
+    static constexpr int kMaxNesting = 32;
 
     // `object` is the object to write; a read leaves the object it read or
     // created here. Not owned.
@@ -230,5 +239,18 @@ public:
     Kcad::ErrorStatus readExtensionDictionary();
 
 private:
+    Kcad::ErrorStatus writeRecord(KcDbEntity* entity);
+    Kcad::ErrorStatus writeCustomBlock(KcDbEntity* entity, int16_t entityVersion);
+    Kcad::ErrorStatus writeProxyBlock();
+    Kcad::ErrorStatus writeBinaryBlocks();
+    Kcad::ErrorStatus writeEntityBlock(KcDbEntity* entity);
+    Kcad::ErrorStatus writeExtensionDictionary();
+    Kcad::ErrorStatus readRecord(KcDbObject* target, KyFileKcDbObjectReadStrategy& strategy, int64_t* key,
+                                 int32_t defaultLength, bool skipData);
+    Kcad::ErrorStatus readBinaryBlocks();
+    Kcad::ErrorStatus readEntityBlock(KyFileRecordReader& reader, uint8_t flags);
+    Kcad::ErrorStatus readInnerList(KcDbEntity* entity);
+    Kcad::ErrorStatus readExtendedData(KyFileRecordReader& reader);
+
     KcDbObject* m_object;
 };
