@@ -62,7 +62,9 @@ Kcad::ErrorStatus writeBlock(KyFileObject* section, const KcDbObjectId& id)
         if (block.m_pObject->newIterator(walker) != Kcad::eOk || !walker)
             return Kcad::eKyWebNoEntityIterator;
         std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walker);
-        for (; !iterator->done(); iterator->step()) {
+        // In the order of appending, which reading appends them in again.
+        iterator->start(false);
+        for (; !iterator->done(); iterator->step(false)) {
             KcDbObjectId entity;
             if (iterator->getEntityId(entity) == Kcad::eOk)
                 entities.push_back(entity);

@@ -466,34 +466,35 @@ void KyFileRead::restoreView()
         table->close();
     }
     const KcDbObjectId currentId = m_database->getCurrentViewportId();
-    if (!activeId.isNull()) {
+    // Only an "*Active" record of the file holds the drawing's view; one the
+    // database had before the read does not.
+    bool activeFromFile = false;
+    for (const auto& entry : m_viewportKeys)
+        activeFromFile = activeFromFile || (!activeId.isNull() && entry.second == activeId);
+    if (activeFromFile) {
         KcDbObjectPointer<KcDbViewportTableRecord> current(currentId, KcDb::kForWrite);
         if (current.m_openStatus != Kcad::eOk)
             return;
-        // The current viewport may be "*Active" itself.
-        std::unique_ptr<KcDbObjectPointer<KcDbViewportTableRecord>> active;
-        const KcDbViewportTableRecord* saved = current.m_pObject;
-        if (activeId != currentId) {
-            active.reset(new KcDbObjectPointer<KcDbViewportTableRecord>(activeId, KcDb::kForRead));
-            if (active->m_openStatus != Kcad::eOk)
-                return;
-            saved = active->m_pObject;
-        }
         KcDbViewportTableRecord* view = current.m_pObject;
-        const KcGePoint3d target = saved->target();
-        const KcGeVector3d direction = saved->viewDirection();
-        const double elevation = saved->elevation();
-        const double twist = saved->viewTwist();
-        const double width = viewSize(saved->width());
-        const double height = viewSize(saved->height());
-        const KcGePoint3d center = Ky3d::KcDbViewportRecordCamera::getTarget(saved);
-        view->setTarget(target);
-        view->setViewDirection(direction);
-        view->setElevation(elevation);
-        view->setViewTwist(twist);
-        view->setWidth(width);
-        view->setHeight(height);
-        view->setCenterPoint(KcGePoint2d(center.x, center.y));
+        if (currentId == activeId) {
+            // The current view is the file's own record: only a view too
+            // small to show anything is widened.
+            view->setWidth(viewSize(view->width()));
+            view->setHeight(viewSize(view->height()));
+            return;
+        }
+        KcDbObjectPointer<KcDbViewportTableRecord> active(activeId, KcDb::kForRead);
+        if (active.m_openStatus != Kcad::eOk)
+            return;
+        const KcDbViewportTableRecord* saved = active.m_pObject;
+        view->setTarget(saved->target());
+        view->setViewDirection(saved->viewDirection());
+        view->setElevation(saved->elevation());
+        view->setViewTwist(saved->viewTwist());
+        view->setWidth(viewSize(saved->width()));
+        view->setHeight(viewSize(saved->height()));
+        const KcGePoint3d centre = Ky3d::KcDbViewportRecordCamera::getTarget(saved);
+        view->setCenterPoint(KcGePoint2d(centre.x, centre.y));
         return;
     }
     double minX, minY, minZ, maxX, maxY, maxZ;

@@ -46,6 +46,7 @@ public:
     // part may have made another reader or writer current.
     static void makeCurrentAgain();
     // Called after the record of each object that has an id.
+    int64_t keyOf(const KcDbObjectId& id) override { return m_keys.keyOf(id); }
     void addIndexEntry(int64_t key, int32_t length) override;
     Kcad::ErrorStatus writeDictionaryBody(const KcDbDictionary* dictionary) override;
     // Copies the current view into the "*Active" viewport record, unless that
