@@ -27,6 +27,23 @@ constexpr int kFirstVersionWithLayouts = 2;
 // The least an entry takes: an empty name and its class number.
 constexpr uint32_t kLeastEntrySize = 4;
 
+// How deep dictionaries of a file may nest: far beyond what drawings hold,
+// well within the stack.
+constexpr int kMaxNesting = 256;
+// How deep the dictionary being read lies in other dictionaries.
+int g_readDepth = 0;
+
+// Counts one level of dictionary nesting while it lives.
+class NestedRead
+{
+public:
+    NestedRead() { ++g_readDepth; }
+    ~NestedRead() { --g_readDepth; }
+    NestedRead(const NestedRead&) = delete;
+    NestedRead& operator=(const NestedRead&) = delete;
+    bool tooDeep() const { return g_readDepth > kMaxNesting; }
+};
+
 // The entry found under the name, or a new object of class T. Null, with the
 // found entry closed, when the entry is no T.
 template <class T>
@@ -93,6 +110,9 @@ Kcad::ErrorStatus KyFileDictionary::writeEntry(const char* name, KcDbObject* ent
 
 Kcad::ErrorStatus KyFileDictionary::read(KcDbDictionary* owner, const char* name)
 {
+    NestedRead level;
+    if (level.tooDeep())
+        return Kcad::eMemoryFilerExhausted;
     KyFileRead::current().makeCurrent();
     int16_t classNumber = 0;
     Kcad::ErrorStatus status = KyFileSectionTag::readClassTag(classNumber);

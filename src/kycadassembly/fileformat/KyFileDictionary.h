@@ -30,7 +30,8 @@ public:
     // Reads into the dictionary; with an owner, the dictionary is a new or
     // existing entry `name` of it. 3273 for a section of another class, 3276
     // for an entry of another class than the one already there, else the
-    // first failing part's status.
+    // first failing part's status; 360 for dictionaries nested more than 256
+    // deep, which only a damaged file holds.
     Kcad::ErrorStatus read(KcDbDictionary* owner, const char* name);
 
 private:
