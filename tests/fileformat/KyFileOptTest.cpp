@@ -13,11 +13,9 @@
 #include "KcDbLayerTableRecord.h"
 #include "KcDbObjectPointer.h"
 #include "KyFileOpt.h"
-#include "KyFileUtils.h"
 #include "KyKywebTestSupport.h"
 #include "fileformat/KyFileContext.h"
 #include "fileformat/KyFileZip.h"
-#include "platform/KyPlatformFiles.h"
 
 namespace
 {
@@ -39,20 +37,6 @@ std::string plainBody(int8_t version, int8_t subVersion, int8_t level, uint64_t 
     head[66] = char(level);
     head.replace(80, 8, bytesOf(maxHandle));
     return head + std::string(3, '\0') + emptyTrailer();
-}
-
-// The "_kyweb" files of the engine's private temporary folder.
-std::vector<std::string> privateTempFiles()
-{
-    std::vector<std::string> names;
-    const std::string folder = KyPlatform::PrivateTempFolder(KyT::GetTempPathA());
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 6 && name.compare(name.size() - 6, 6, "_kyweb") == 0)
-            names.push_back(name);
-    }
-    return names;
 }
 
 int32_t layerCount(KcDbDatabase& database)
@@ -121,11 +105,11 @@ TEST(KyFileOpt, PreloadingReadsTheListsOfACompressedFilesOuterHead)
 TEST_F(KyFileOptTest, MissingFileIsADecodeErrorThatNamesThePath)
 {
     CapturedLog log;
+    PrivateTempScope temporary;
     KcDbDatabase database;
     const std::string path = files.path("missing.kyweb");
-    const std::vector<std::string> before = privateTempFiles();
     EXPECT_EQ(KyFileOpt::readFile(path.c_str(), &database), Kcad::eKyWebCannotOpenFile);
-    EXPECT_EQ(privateTempFiles(), before);
+    EXPECT_TRUE(temporary.entries().empty());
     const auto lines = log.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[lines.size() - 2].second.find("KyFileOpt::readFile decode error"), std::string::npos);

@@ -32,7 +32,6 @@
 #include "KcDbXrecord.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyFileOpt.h"
-#include "KyFileUtils.h"
 #include "KyKywebTestSupport.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
@@ -41,7 +40,6 @@
 #include "fileformat/KyFileImp.h"
 #include "fileformat/KyFileRead.h"
 #include "fileformat/KyFileReadStream.h"
-#include "platform/KyPlatformFiles.h"
 #include "sutWriteFileParam.h"
 
 namespace
@@ -262,8 +260,7 @@ TEST_F(KyFileRoundTrip, CompressedDrawingsReadBackAndLeaveNoTemporaryFile)
 {
     KcDbDatabase source;
     appendLine(source, KcGePoint3d(1, 2, 3), KcGePoint3d(4, 5, 6));
-    const std::string folder = KyPlatform::PrivateTempFolder(KyT::GetTempPathA());
-    const std::vector<std::string> before = folderEntries(folder);
+    PrivateTempScope temporary;
     for (bool snappy : {true, false}) {
         NewFileCompression compression(snappy);
         const std::string path = save(source, "packed.kyweb", 1);
@@ -274,7 +271,7 @@ TEST_F(KyFileRoundTrip, CompressedDrawingsReadBackAndLeaveNoTemporaryFile)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(startOf(lines[0]), KcGePoint3d(1, 2, 3));
     }
-    EXPECT_EQ(folderEntries(folder), before);
+    EXPECT_TRUE(temporary.entries().empty());
     EXPECT_EQ(folderEntries(files.path("")), std::vector<std::string>{"packed.kyweb"});
 }
 
@@ -523,8 +520,7 @@ TEST_F(KyFileRoundTrip, ASaveWhoseWritesAreRefusedLeavesThePreviousFileAndNoTemp
     const std::string path = files.path("kept.kyweb");
     const std::string previous = "the drawing saved before";
     files.put("kept.kyweb", previous);
-    const std::string privateFolder = KyPlatform::PrivateTempFolder(KyT::GetTempPathA());
-    const std::vector<std::string> privateBefore = folderEntries(privateFolder);
+    PrivateTempScope temporary;
     struct Case
     {
         int mode;
@@ -539,7 +535,7 @@ TEST_F(KyFileRoundTrip, ASaveWhoseWritesAreRefusedLeavesThePreviousFileAndNoTemp
         EXPECT_EQ(status, c.status) << c.mode;
         EXPECT_EQ(fileContents(path), previous) << c.mode;
         EXPECT_EQ(folderEntries(files.path("")), std::vector<std::string>{"kept.kyweb"}) << c.mode;
-        EXPECT_EQ(folderEntries(privateFolder), privateBefore) << c.mode;
+        EXPECT_TRUE(temporary.entries().empty()) << c.mode;
     }
     // Without the limit the same save takes the file's place.
     ASSERT_EQ(KyFileOpt::saveAs(&source, path.c_str(), nullptr, 0, false, 0, nullptr), Kcad::eOk);

@@ -76,7 +76,7 @@ std::vector<Field> countFields(const std::string& body)
     const size_t index = body.size() - 48 - size_t(entries) * 16;
     for (uint32_t i = 0; i < entries; ++i)
         fields.push_back({index + 16 * i, 4});
-    auto each = [&body](const std::string& landmark, size_t offset, int width, std::vector<Field>& out) {
+    auto each = [&body, index](const std::string& landmark, size_t offset, int width, std::vector<Field>& out) {
         for (size_t at = body.find(landmark); at != std::string::npos && at < index;
              at = body.find(landmark, at + 1))
             out.push_back({at + offset, width});
