@@ -177,16 +177,6 @@ private:
     void (*m_savedHandler)(int);
 };
 
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class KyFileRoundTrip : public EngineTest
 {
 protected:

@@ -122,6 +122,17 @@ private:
     ScratchFolder m_folder;
 };
 
+// The names in `folder`, sorted.
+inline std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Gives the engine a private temporary folder of its own for a scope, so that
 // a test sees only the temporary files it made itself.
 class PrivateTempScope
@@ -149,15 +160,7 @@ public:
     PrivateTempScope& operator=(const PrivateTempScope&) = delete;
 
     // The names in the folder, sorted.
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return folderEntries(m_folder); }
 
 private:
     ScratchFolder m_scratch;
