@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@
 #include "KcDbProxyEntityImp.h"
 #include "KcRxClass.h"
 #include "KyIdListDirectObject.h"
+#include "KyNewLog.h"
 #include "KyRecordTestSupport.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
@@ -565,9 +567,19 @@ TEST_F(KyFileKcDbObjectTest, ATextTooLongToStoreIsSavedEmptyAndTheSaveGoesOn)
     auto* group = new KcDbGroup("long", true);
     group->setDescription(std::string(40000, 'x').c_str());
     const KcDbObjectId id = addToDatabase(database, group);
+    ScratchFolder logs;
+    Ky::InitLog();
+    Ky::setLogPath(logs.path(), "records_");
+    Ky::setLogLevel(Ky::kLogOutErrorWarning);
     RecordWriterForTest writer;
     const std::string bytes =
         writeRecords(files, database, writer, [&]() { EXPECT_EQ(writeObject(id), Kcad::eOk); });
+    KyNewLog::stop();
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(logs.path()))
+        log += fileContents(entry.path().string());
+    KcDbHandle handle(uint64_t(handleOf(id)));
+    EXPECT_NE(log.find(std::string("object handle ") + handle.getString().c_str()), std::string::npos) << log;
     KcDbDatabase target;
     RecordReaderForTest reader;
     KcDbObjectId readId;
