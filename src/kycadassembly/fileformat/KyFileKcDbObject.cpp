@@ -252,7 +252,9 @@ Kcad::ErrorStatus KyFileKcDbObject::writeRecord(KcDbEntity* entity)
         flags |= kCustomData;
     if (entity)
         flags |= kEntity;
-    if (cls->isUpgrade())
+    // A proxy's record is that of its stored class, which extension code
+    // cannot mark as upgraded.
+    if (!proxy && cls->isUpgrade())
         flags |= kUpgrade;
     if (entity && !entity->GetInnerId().isNull())
         flags |= kHasInnerId;
