@@ -29,7 +29,7 @@
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "KySystemEventManager.h"
-#include "KyFuzzGenerator.h"
+#include "KyFuzzMutations.h"
 #include "KyTestSupport.h"
 #include "editor/KyArxInit.h"
 #include "fileformat/KyFileZip.h"
@@ -97,11 +97,10 @@ std::string mutate(const std::string& seed, const std::vector<Field>& fields, Ge
             break;
         switch (random.below(4)) {
         case 0:
-            for (uint32_t flips = 1 + random.below(16); flips > 0; --flips)
-                bytes[random.below(uint32_t(bytes.size()))] ^= char(1 << random.below(8));
+            flipBits(bytes, random);
             break;
         case 1:
-            bytes.resize(random.below(uint32_t(bytes.size())));
+            cutShort(bytes, random);
             break;
         case 2: {
             const Field field{random.below(uint32_t(bytes.size())), random.next() % 2 ? 2 : 4};

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "KyShxFile.h"
-#include "KyFuzzGenerator.h"
+#include "KyFuzzMutations.h"
 #include "KyTestSupport.h"
 
 namespace
@@ -63,11 +63,10 @@ std::string mutate(const std::string& seed, Generator& random)
     std::string bytes = seed;
     switch (random.below(4)) {
     case 0:
-        for (uint32_t flips = 1 + random.below(16); flips > 0; --flips)
-            bytes[random.below(uint32_t(bytes.size()))] ^= char(1 << random.below(8));
+        flipBits(bytes, random);
         break;
     case 1:
-        bytes.resize(random.below(uint32_t(bytes.size())));
+        cutShort(bytes, random);
         break;
     case 2: {
         const size_t headerFields[] = {25, 27, 28, 29, 30, 31};
