@@ -260,6 +260,13 @@ TEST_F(KyFileRoundTrip, CompressedDrawingsReadBackAndLeaveNoTemporaryFile)
         const auto lines = entitiesOf(target.modelSpace());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(startOf(lines[0]), KcGePoint3d(1, 2, 3));
+
+        // A body that decodes only in part leaves no part behind.
+        const std::string packed = fileContents(path);
+        files.put("cut.kyweb", packed.substr(0, packed.size() - 40));
+        KcDbDatabase cut;
+        EXPECT_NE(KyFileOpt::readFile(files.path("cut.kyweb").c_str(), &cut), Kcad::eOk) << snappy;
+        std::remove(files.path("cut.kyweb").c_str());
     }
     EXPECT_TRUE(temporary.entries().empty());
     EXPECT_EQ(folderEntries(files.path("")), std::vector<std::string>{"packed.kyweb"});
