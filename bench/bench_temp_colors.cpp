@@ -52,18 +52,25 @@ struct RecolourDrawing
 
     StartedEngine engine;
     KcDbDatabase database;
+    KyTempModifyColorImp change;
+    KcCmColor red = redColor();
+
+private:
+    static KcCmColor redColor()
+    {
+        KcCmColor color;
+        color.setColorIndex(1);
+        return color;
+    }
 };
 
 void BM_TempColorsDo(benchmark::State& state)
 {
     RecolourDrawing drawing;
-    KcCmColor red;
-    red.setColorIndex(1);
-    KyTempModifyColorImp change;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(change.Do(&drawing.database, false, &red));
+        benchmark::DoNotOptimize(drawing.change.Do(&drawing.database, false, &drawing.red));
         state.PauseTiming();
-        change.DoRestore();
+        drawing.change.DoRestore();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kLines + 2 * kReferences));
@@ -73,14 +80,11 @@ BENCHMARK(BM_TempColorsDo)->Unit(benchmark::kMillisecond);
 void BM_TempColorsDoRestore(benchmark::State& state)
 {
     RecolourDrawing drawing;
-    KcCmColor red;
-    red.setColorIndex(1);
-    KyTempModifyColorImp change;
     for (auto _ : state) {
         state.PauseTiming();
-        change.Do(&drawing.database, false, &red);
+        drawing.change.Do(&drawing.database, false, &drawing.red);
         state.ResumeTiming();
-        change.DoRestore();
+        drawing.change.DoRestore();
     }
     state.SetItemsProcessed(state.iterations() * (kLines + 2 * kReferences));
 }

@@ -29,20 +29,26 @@ KcCmColor colorOrDefault(const KcCmColor* color)
     return fallback;
 }
 
-// The records of an open symbol table, from the start, erased ones skipped;
-// false when its iterator cannot be had.
-bool tableRecordIds(KcDbSymbolTable* table, std::vector<KcDbObjectId>& ids)
+typedef Kcad::ErrorStatus (KcDbDatabase::*TableOpener)(KcDbSymbolTable*&, KcDb::OpenMode);
+
+// The records of one of the database's tables, from the start, erased ones
+// skipped; false when the table or its iterator cannot be had.
+bool tableRecordIds(KcDbDatabase* database, TableOpener open, std::vector<KcDbObjectId>& ids)
 {
-    KcDbSymbolTableIterator* walk = nullptr;
-    if (table->newIterator(walk) != Kcad::eOk || !walk)
+    KcDbSymbolTable* table = nullptr;
+    if ((database->*open)(table, KcDb::kForRead) != Kcad::eOk || !table)
         return false;
+    KcDbSymbolTableIterator* walk = nullptr;
+    const bool walked = table->newIterator(walk) == Kcad::eOk && walk;
     std::unique_ptr<KcDbSymbolTableIterator> owned(walk);
-    for (; !walk->done(); walk->step()) {
+    for (; walked && !walk->done(); walk->step()) {
         KcDbObjectId id;
         if (walk->getRecordId(id) == Kcad::eOk)
             ids.push_back(id);
     }
-    return true;
+    owned.reset();
+    table->close();
+    return walked;
 }
 
 bool isInheritedColor(const KcCmColor& color)
@@ -70,15 +76,8 @@ bool KyTempModifyColorImp::Do(KcDbDatabase* target, bool restoreOnDestroyFlag, c
     if (!target)
         return false;
     std::vector<KcDbObjectId> layerIds;
-    {
-        KcDbSymbolTable* layers = nullptr;
-        if (target->getLayerTable(layers, KcDb::kForRead) != Kcad::eOk || !layers)
-            return false;
-        const bool walked = tableRecordIds(layers, layerIds);
-        layers->close();
-        if (!walked)
-            return false;
-    }
+    if (!tableRecordIds(target, &KcDbDatabase::getLayerTable, layerIds))
+        return false;
     ClearRestoreData();
     restoreOnDestroy = restoreOnDestroyFlag;
     const KcCmColor newColor = colorOrDefault(color);
@@ -95,15 +94,8 @@ bool KyTempModifyColorImp::Do(KcDbDatabase* target, bool restoreOnDestroyFlag, c
     recordDatabase(target);
 
     std::vector<KcDbObjectId> blockIds;
-    {
-        KcDbSymbolTable* blocks = nullptr;
-        if (target->getBlockTable(blocks, KcDb::kForRead) != Kcad::eOk || !blocks)
-            return false;
-        const bool walked = tableRecordIds(blocks, blockIds);
-        blocks->close();
-        if (!walked)
-            return false;
-    }
+    if (!tableRecordIds(target, &KcDbDatabase::getBlockTable, blockIds))
+        return false;
     // Inside block definitions inherited colours stay: the references take
     // the new colour and pass it on.
     const KcDbObjectId currentSpace = target->currentSpaceId();
