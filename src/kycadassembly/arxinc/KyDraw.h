@@ -148,11 +148,13 @@ public:
     static KcDbLinetypeTableRecord* LoadLinetype(const KyStringA& name, const KyStringA& dashes, double scale);
     // A new linetype `name` (in no table) from a definition list. Without a
     // text style name the definition is a linetype file's pattern line, read
-    // in `database`. With one, the items are dash lengths and parenthesised
-    // lists of quoted "key=value" entries making a text (T=text) or shape
-    // (I=number, at least 1) element, with X=, Y=, S= (scale), R= (degrees
-    // relative to the line), A= (degrees, absolute) and L= (dash length);
-    // their style is the named text style of `database`. Null names count as
+    // in `database`. With one, it is read as a CStrList (so a definition that
+    // begins with a parenthesised item is itself enclosed in parentheses):
+    // dash lengths, and parenthesised lists of quoted "key=value" entries
+    // making a text (T=text) or shape (I=number, at least 1) element, with
+    // X=, Y=, S= (scale), R= (degrees relative to the line), A= (degrees,
+    // absolute) and L= (dash length); their style is the named text style of
+    // `database`. Null names count as
     // empty. Null for an empty name, no element, or a text style, table or
     // database that is missing.
     static KcDbLinetypeTableRecord* LoadLinetypeEx(const char* name, const char* definition,
