@@ -186,7 +186,6 @@ bool readElement(const KyStringA& item, const KcDbObjectId& style, KyLinetypeEle
     }
     return kept;
 }
-
 } // namespace
 
 KcDbObjectId KyDraw::CreateLayout(KyOcxObject* control, const KyStringA& name)
