@@ -31,9 +31,19 @@ enum ErrorStatus : int32_t
     eAlreadyInCloneMapping = 3001,
     // kyweb files. 360 above also means damaged or short data in them.
     eKyWebReservedFlag = 3200,       // an LZMA file whose head has the reserved flag
+    eKyWebNoIdForDictionary = 3200,  // an extension dictionary follows an object without id
     eKyWebCoderFailed = 3201,        // a coder failed; 3201 + n for its raw code n of 1 to 49
     eKyWebCannotOpenFile = 3262,     // the file cannot be opened
+    eKyWebPlaceholderProxy = 3269,   // a placeholder of an unknown class cannot be written
+    eKyWebPieceNotSystem = 3270,     // a piece of a custom record is of an extension class
     eKyWebCountTooLarge = 3271,      // a list holds more items than its stored count can say
+    eKyWebNoExtensionDict = 3272,    // an extension dictionary cannot be opened for writing
+    eKyWebCannotCreate = 3280,       // the record's class made no object
+    eKyWebClassNameDiffers = 3281,   // the record's class name is not the target's
+    eKyWebClassNumberDiffers = 3282, // the record's class number is not the target's
+    eKyWebCustomLength = 3283,       // custom data not as long as its record says
+    eKyWebUpgradeLength = 3284,      // a newer record holds less data than the engine reads
+    eKyWebExtensionDictOpen = 3285,  // a new extension dictionary cannot be opened for writing
     eKyWebUnknownCompression = 3286, // a compression kind the engine does not know
     eKyWebHeadUnreadable = 3291,     // the 96 head bytes cannot be read
     eKyWebWrongMagic = 3292,         // the file does not start with "KyWeb10"
