@@ -13,6 +13,8 @@
 #include "KcDbLine.h"
 #include "KcDbMText.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbProxyEntity.h"
+#include "KcDbProxyEntityImp.h"
 #include "KyFakeFilePlugins.h"
 #include "KyHostShellFixture.h"
 #include "KyTempModifyColorImp.h"
@@ -310,5 +312,29 @@ TEST_F(TempColors, LayersStayRestorableWhenTheBlockTableDoesNotOpen)
     EXPECT_EQ(colorOf(line), kByLayer);
     change.DoRestore();
     EXPECT_EQ(layerColorOf(layerZero), layerBefore);
+}
+
+TEST_F(TempColors, ProxiesInsideBlocksAreRecolouredWithTheirPieces)
+{
+    const KcDbObjectId block = newBlock("Custom");
+    const KcDbObjectId proxyId = add(block, new KcDbProxyEntity());
+    auto* piece = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0));
+    piece->setColor(indexColor(3));
+    KcDbObjectId pieceId;
+    ASSERT_EQ(database->addKcDbObject(pieceId, piece), Kcad::eOk);
+    piece->setOwnerId(proxyId, database);
+    piece->close();
+    {
+        KcDbObjectPointer<KcDbProxyEntity> proxy(proxyId, KcDb::kForWrite);
+        proxy.m_pObject->getKcDbProxyEntityImp()->SetKyCustomEntityData({}, {pieceId}, {});
+    }
+
+    KyTempModifyColorImp change;
+    ASSERT_TRUE(change.Do(database, false, &kRed));
+    EXPECT_EQ(colorOf(proxyId), kRed);
+    EXPECT_EQ(colorOf(pieceId), kRed);
+    change.DoRestore();
+    EXPECT_EQ(colorOf(proxyId), kByLayer);
+    EXPECT_EQ(colorOf(pieceId), indexColor(3));
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "KyStringA.h"
 
 class KcDbDatabase;
+class KcDbProxyEntity;
 
 // Paints a drawing, or a list of its entities, in one colour for a while and
 // puts every old colour back later: layers, entities of every block (with
@@ -65,11 +66,13 @@ protected:
     // Recolours the entities of the block record `id`.
     void DoBlkRecord(KcDbObjectId id, KcCmColor color, bool keepInherited);
     // Recolours one entity: a block reference's attributes always, an
-    // MText's colour codes always, the entity itself unless `keepInherited`
-    // and its colour is by layer or by block.
+    // MText's colour codes always, a proxy with its pieces always, any other
+    // entity unless `keepInherited` and its colour is by layer or by block.
     void ModifyEntityColor(KcDbObjectId id, KcCmColor color, bool keepInherited);
 
 private:
+    // Records the colours of the proxy's pieces that open.
+    void recordPieceColors(KcDbProxyEntity* proxy);
     // Records `owner` (with its initialisation count) when no database is
     // recorded yet.
     void recordDatabase(KcDbDatabase* owner);

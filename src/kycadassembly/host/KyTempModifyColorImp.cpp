@@ -1,6 +1,8 @@
 #include "KyTempModifyColorImp.h"
 
+#include <list>
 #include <memory>
+#include <vector>
 
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTableRecord.h"
@@ -12,6 +14,8 @@
 #include "KcDbMText.h"
 #include "KcDbMTextImp.h"
 #include "KcDbObjectIterator.h"
+#include "KcDbProxyEntity.h"
+#include "KcDbProxyEntityImp.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableIterator.h"
 
@@ -198,11 +202,32 @@ void KyTempModifyColorImp::ModifyEntityColor(KcDbObjectId id, KcCmColor color, b
             mtextContents.push_back({id, contents});
         }
     }
-    if (keepInherited && isInheritedColor(target->color()))
+    // A proxy shows its pieces, so it takes the colour wherever it is.
+    if (keepInherited && target->isA() != KcDbProxyEntity::desc() && isInheritedColor(target->color()))
         return;
-    entityColors.push_back({id, target->color()});
-    target->setColor(color, true);
+    if (KcDbProxyEntity* proxy = KcDbProxyEntity::cast(target)) {
+        // The pieces' colours are kept first, so that restoring, newest
+        // first, gives them back after the proxy's own.
+        recordPieceColors(proxy);
+        entityColors.push_back({id, target->color()});
+        target->setColor(color, true);
+        proxy->setSubEntityColor(color);
+    } else {
+        entityColors.push_back({id, target->color()});
+        target->setColor(color, true);
+    }
     keepDimensionBlock(target);
+}
+
+void KyTempModifyColorImp::recordPieceColors(KcDbProxyEntity* proxy)
+{
+    std::list<KcDbObjectId> pieces;
+    proxy->getKcDbProxyEntityImp()->GetEnttityIds(pieces);
+    for (const KcDbObjectId& piece : pieces) {
+        KcDbObjectPointer<KcDbEntity> entity(piece, KcDb::kForRead);
+        if (entity.m_openStatus == Kcad::eOk)
+            entityColors.push_back({piece, entity.m_pObject->color()});
+    }
 }
 
 void KyTempModifyColorImp::recordDatabase(KcDbDatabase* owner)
