@@ -1,59 +1,88 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "KcDbViewportRecordCamera.h"
 #include "KcDbViewportTableRecord.h"
 
-#include "../database/KyEngineFixture.h"
-
 namespace
 {
-using ViewportRecordCamera = EngineTest;
-
-TEST_F(ViewportRecordCamera, DirectionFallsBackToZAndOnlyOffAxisViewsAre3d)
+std::unique_ptr<KcDbViewportTableRecord> view(const KcGeVector3d& direction, const KcGePoint3d& target,
+                                              const KcGePoint2d& centre, double twist = 0.0)
 {
-    const struct
+    std::unique_ptr<KcDbViewportTableRecord> record(new KcDbViewportTableRecord());
+    record->setViewDirection(direction);
+    record->setTarget(target);
+    record->setCenterPoint(centre);
+    record->setViewTwist(twist);
+    return record;
+}
+} // namespace
+
+TEST(KcDbViewportRecordCamera, OnlyAViewAlongZIsFlat)
+{
+    struct Case
     {
-        KcGeVector3d view;
         KcGeVector3d direction;
         bool is3d;
     } cases[] = {
-        {{0, 0, 1}, {0, 0, 1}, false},
-        {{0, 0, 5}, {0, 0, 5}, false},
-        {{1, 1, 1}, {1, 1, 1}, true},
-        {{0, 0, -1}, {0, 0, -1}, true},
+        {KcGeVector3d(0, 0, 5), false},
+        {KcGeVector3d(0, 0, 1), false},
+        {KcGeVector3d(1, 1, 1), true},
+        {KcGeVector3d(0, 0, -1), true},
+        {KcGeVector3d(0, 0, 0), true},
     };
-    for (const auto& c : cases) {
-        KcDbViewportTableRecord record;
-        record.setViewDirection(c.view);
-        SCOPED_TRACE(c.view.z);
-        EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::direction(&record).isEqualTo(c.direction));
-        EXPECT_EQ(Ky3d::KcDbViewportRecordCamera::is3DViewport(&record), c.is3d);
-    }
-    KcDbViewportTableRecord flat;
-    flat.setViewDirection(KcGeVector3d(0, 0, 0));
-    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::direction(&flat).isEqualTo(KcGeVector3d::kZAxis));
+    for (const Case& c : cases)
+        EXPECT_EQ(Ky3d::KcDbViewportRecordCamera::is3DViewport(
+                      view(c.direction, KcGePoint3d(), KcGePoint2d()).get()),
+                  c.is3d)
+            << c.direction.x << " " << c.direction.y << " " << c.direction.z;
 }
 
-TEST_F(ViewportRecordCamera, UpVectorTurnsWithTheTwistAndTheTargetFollowsTheCentre)
+TEST(KcDbViewportRecordCamera, TargetMovesByTheCentreAlongTheViewAxes)
 {
-    KcDbViewportTableRecord record;
-    record.setTarget(KcGePoint3d(10, 20, 30));
-    // Looking down Z: up is Y, and the view's x axis is X.
-    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::upVector(&record).isEqualTo(KcGeVector3d::kYAxis));
-    record.setCenterPoint(KcGePoint2d(0, 0));
-    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::getTarget(&record).isEqualTo(KcGePoint3d(10, 20, 30)));
-    record.setCenterPoint(KcGePoint2d(2, 3));
-    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::getTarget(&record).isEqualTo(KcGePoint3d(12, 23, 30)));
-    // The centre that puts that point in the middle is the centre again.
-    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::calcCenterPoint(&record, KcGePoint3d(12, 23, 30))
-                    .isEqualTo(KcGePoint2d(2, 3)));
+    const auto unmoved = view(KcGeVector3d(1, 1, 1), KcGePoint3d(4, 5, 6), KcGePoint2d(0, 0));
+    const KcGePoint3d same = Ky3d::KcDbViewportRecordCamera::getTarget(unmoved.get());
+    EXPECT_DOUBLE_EQ(same.x, 4);
+    EXPECT_DOUBLE_EQ(same.y, 5);
+    EXPECT_DOUBLE_EQ(same.z, 6);
 
-    // A twist of a quarter turn turns up by minus that about -Z: from Y to -X.
-    record.setViewTwist(std::atan(1.0) * 2);
-    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::upVector(&record).isEqualTo(KcGeVector3d(-1, 0, 0)))
-        << Ky3d::KcDbViewportRecordCamera::upVector(&record).x << " "
-        << Ky3d::KcDbViewportRecordCamera::upVector(&record).y;
+    const auto plan = view(KcGeVector3d(0, 0, 1), KcGePoint3d(10, 20, 0), KcGePoint2d(3, -4));
+    const KcGePoint3d moved = Ky3d::KcDbViewportRecordCamera::getTarget(plan.get());
+    EXPECT_NEAR(moved.x, 13, 1e-12);
+    EXPECT_NEAR(moved.y, 16, 1e-12);
+    EXPECT_NEAR(moved.z, 0, 1e-12);
 }
-} // namespace
+
+TEST(KcDbViewportRecordCamera, CentreOfAPointUndoesTheTargetOfAPlanView)
+{
+    for (double twist : {0.0, 0.5}) {
+        const auto plan = view(KcGeVector3d(0, 0, 1), KcGePoint3d(10, 20, 0), KcGePoint2d(0, 0), twist);
+        const KcGePoint2d centre = Ky3d::KcDbViewportRecordCamera::calcCenterPoint(plan.get(), KcGePoint3d(13, 16, 0));
+        if (twist == 0.0) {
+            EXPECT_NEAR(centre.x, 3, 1e-12);
+            EXPECT_NEAR(centre.y, -4, 1e-12);
+        } else {
+            // Turned with the view: the offset keeps its length.
+            EXPECT_NEAR(centre.x * centre.x + centre.y * centre.y, 25, 1e-9);
+            EXPECT_GT(std::abs(centre.x - 3), 0.1);
+        }
+    }
+}
+
+TEST(KcDbViewportRecordCamera, DirectionFallsBackToZAndUpTurnsAgainstTheTwist)
+{
+    const auto flat = view(KcGeVector3d(0, 0, 0), KcGePoint3d(), KcGePoint2d());
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::direction(flat.get()).isEqualTo(KcGeVector3d::kZAxis));
+    const auto tilted = view(KcGeVector3d(1, 1, 1), KcGePoint3d(), KcGePoint2d());
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::direction(tilted.get()).isEqualTo(KcGeVector3d(1, 1, 1)));
+    // Up is perpendicular to the direction it looks along.
+    EXPECT_NEAR(Ky3d::KcDbViewportRecordCamera::upVector(tilted.get()).dotProduct(KcGeVector3d(1, 1, 1)), 0, 1e-12);
+
+    // Looking down Z, up is Y; a quarter-turn twist turns it to -X.
+    const auto plan = view(KcGeVector3d(0, 0, 1), KcGePoint3d(), KcGePoint2d());
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::upVector(plan.get()).isEqualTo(KcGeVector3d::kYAxis));
+    const auto twisted = view(KcGeVector3d(0, 0, 1), KcGePoint3d(), KcGePoint2d(), std::atan(1.0) * 2);
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::upVector(twisted.get()).isEqualTo(KcGeVector3d(-1, 0, 0)));
+}

@@ -1,6 +1,5 @@
 #include "KyOrganizeImageObjects.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "KcDbBlockTable.h"
@@ -10,6 +9,7 @@
 #include "KcDbOle2Frame.h"
 #include "KcDbRasterImage.h"
 #include "KyDebugText.h"
+#include "KyDraw.h"
 #include "KyFileMd5Manager.h"
 #include "KyFileUtils.h"
 #include "KyInIData.h"
@@ -25,11 +25,11 @@ constexpr int32_t kImageShown = 2;
 constexpr int32_t kImageShownWhenUnaligned = 4;
 
 // The folder part of `path` with forward slashes; "" without a folder.
-KyStringA folderOf(KyStringA path)
+KyStringA folderOf(const KyStringA& path)
 {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? KyStringA() : KyStringA(path.substr(0, slash));
+    KyStringA folder, name, extension;
+    KyDraw::SplitPath(path, folder, name, extension);
+    return folder;
 }
 
 // The picture file the map lists for `id`; "" when none.
