@@ -291,6 +291,32 @@ TEST_F(KyDrawWriteFile, TheExtensionChoosesBetweenKywebAndTheDwgPlugIn)
     }
 }
 
+TEST_F(KyDrawWriteFile, AKywebSaveReadsBackWithItsEntitiesAndIsSnappyCompressedByDefault)
+{
+    GTEST_SKIP() << "waits for the kyweb body reader and writer";
+    KyOcxObject* control = windowless();
+    KcDbDatabase& database = *control->getDatabase();
+    addLine(database, 0);
+    addLine(database, 1);
+    for (const char* name : {"x.kyweb", "x.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = engineFolder.file(name);
+        ASSERT_TRUE(KyDraw::WriteFile(path.c_str(), control, nullptr, false, false));
+        const std::string bytes = fileContents(path);
+        ASSERT_GT(bytes.size(), 67u);
+        EXPECT_EQ(bytes.compare(0, 7, "KyWeb10"), 0);
+        // Compression kind 2 (snappy) in the flags of the head.
+        EXPECT_EQ(uint8_t(bytes[67]) & 0x03, 0x02);
+    }
+    ASSERT_TRUE(KyDraw::NewFile(control));
+    ASSERT_EQ(entitiesInCurrentSpace(database), 0);
+    const std::string path = engineFolder.file("x.kyweb");
+    ASSERT_TRUE(KyDraw::ReadFile(path.c_str(), control, 0x301C0, true, nullptr, false, true));
+    EXPECT_EQ(entitiesInCurrentSpace(database), 2);
+    EXPECT_STREQ(control->GetDoc()->KcApDoc()->name(), path.c_str());
+    EXPECT_FALSE(hasPendingAddOrErase(database));
+}
+
 TEST_F(KyDrawWriteFile, WithoutTheDwgPlugInDwgAndDxfSavesFailAndWriteNoPreloadingFile)
 {
     KyOcxObject* control = windowless();
