@@ -7,6 +7,7 @@
 #include "IKyDxf.h"
 #include "IKyLibredwg.h"
 #include "KernelData.h"
+#include "KyDocumentFunctions.h"
 #include "KyDraw.h"
 #include "KyFakePlugInModules.h"
 
@@ -190,4 +191,30 @@ TEST_F(PlugInLoading, EngineStartLoadsBothPlugInsAndShutDownUnloadsThem)
     EXPECT_FALSE(Ky::IsValidDwgModule());
     EXPECT_EQ(KyDxfOpt::s_hKyDxfLib, nullptr);
     EXPECT_EQ(IKyDwg::s_hOdbdNewLib, nullptr);
+}
+
+TEST_F(PlugInLoading, LoadingTheDynamicModulesTriesBothAndAnswersForTheDwgPlugIn)
+{
+    const struct
+    {
+        const char* name;
+        bool dxf;
+        bool dwg;
+    } cases[] = {{"neither", false, false}, {"DXF only", true, false}, {"DWG only", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyScratchEngineFolder folder;
+        Ky::SetDllPath(folder.path().c_str());
+        if (c.dxf) {
+            ASSERT_TRUE(folder.place("dxf", "KyDxf.so"));
+        }
+        if (c.dwg) {
+            ASSERT_TRUE(folder.place("dwg", "KyDwg.so"));
+        }
+        EXPECT_EQ(Ky::LoadDynamicModule(), c.dwg);
+        EXPECT_EQ(Ky::IsValidDxfModule(), c.dxf);
+        EXPECT_EQ(Ky::IsValidDwgModule(), c.dwg);
+        KyDxfOpt::UnLoad();
+        IKyDwg::UnLoadOdbd();
+    }
 }
