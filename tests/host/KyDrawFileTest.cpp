@@ -320,6 +320,7 @@ TEST_F(KyDrawWriteFile, AKywebSaveReadsBackWithItsEntitiesAndIsSnappyCompressedB
 TEST_F(KyDrawWriteFile, WithoutTheDwgPlugInDwgAndDxfSavesFailAndWriteNoPreloadingFile)
 {
     KyOcxObject* control = windowless();
+    EXPECT_EQ(KyDraw::ExprotPdf(control, engineFolder.file("x.pdf").c_str(), 0, 5, nullptr, 0), 0);
     for (const char* name : {"x.xyz", "x.dxf", "x.dwg"}) {
         SCOPED_TRACE(name);
         const std::string path = engineFolder.file(name);
