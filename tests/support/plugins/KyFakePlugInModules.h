@@ -10,6 +10,11 @@
 
 #include "IKyDwg.h"
 #include "IKyDxf.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbViewportTableRecord.h"
 #include "KcGeMatrix3d.h"
 
 // The plug-in objects of the fake plug-in modules built beside the tests. A
@@ -66,7 +71,33 @@ public:
     static std::map<int64_t, std::string> oleImageNames() { return {{11, "one.png"}, {12, "two.png"}}; }
 
     Kcad::ErrorStatus readDwgFile(KcDbDatabase* database, const char* fileName, int, bool, const char*,
-                                  Kcad::ReadContent, const NameMap&, Ky::stuReadDwgParam* param) override;
+                                  Kcad::ReadContent, const NameMap&, Ky::stuReadDwgParam* param) override
+    {
+        ++reads;
+        lastRead = fileName ? fileName : "<null>";
+        hadCacheRecord = param != nullptr;
+        cachePath = param ? param->cachePath : std::string();
+        if (param)
+            param->oleImages = oleImageNames();
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
+            if (space.m_openStatus != Kcad::eOk)
+                return space.m_openStatus;
+            auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(100, 50, 0));
+            if (space.m_pObject->appendAcDbEntity(line) != Kcad::eOk) {
+                delete line;
+                return Kcad::eInvalidInput;
+            }
+            line->close();
+        }
+        KcDbObjectPointer<KcDbViewportTableRecord> view(database->getCurrentViewportId(), KcDb::kForWrite);
+        if (view.m_openStatus != Kcad::eOk)
+            return view.m_openStatus;
+        view.m_pObject->setCenterPoint(KcGePoint2d(kSavedCenterX, kSavedCenterY));
+        view.m_pObject->setWidth(kSavedWidth);
+        view.m_pObject->setHeight(kSavedHeight);
+        return Kcad::eOk;
+    }
     Kcad::ErrorStatus saveAs(KcDbDatabase*, const char* fileName, const void*, const char*, KcDb::KcDbDwgVersion,
                              KcDb::SaveType saveType) override
     {
