@@ -293,7 +293,6 @@ TEST_F(KyDrawWriteFile, TheExtensionChoosesBetweenKywebAndTheDwgPlugIn)
 
 TEST_F(KyDrawWriteFile, AKywebSaveReadsBackWithItsEntitiesAndIsSnappyCompressedByDefault)
 {
-    GTEST_SKIP() << "waits for the kyweb body reader and writer";
     KyOcxObject* control = windowless();
     KcDbDatabase& database = *control->getDatabase();
     addLine(database, 0);
@@ -421,6 +420,41 @@ TEST_F(KyDrawFonts, InitialisationFontsCarryTheirKindPrefix)
     EXPECT_TRUE(KyDraw::AddFontsLoadOnInitialization(nullptr, 7));
     EXPECT_TRUE(KyDraw::AddFontsLoadOnInitialization("hztxt.shx", 1));
     EXPECT_EQ(fonts, (std::vector<std::string>{"{big}hztxt.shx", "{font}simsun.ttf", "txt", "", "{big}hztxt.shx"}));
+}
+
+TEST_F(KyDrawFonts, PreloadingAnswersAppendTheInitialisationFontsAlsoWhenTheHeadIsUnreadable)
+{
+    KyOcxObject* control = windowless();
+    const std::string path = engineFolder.file("x.kyweb");
+    const std::set<std::string> extra{"b.dwg"};
+    sutWriteFileParam param;
+    param.text = "digest";
+    param.externalReferences = &extra;
+    ASSERT_TRUE(KyDraw::WriteFile(path.c_str(), control, &param, false, false));
+    std::vector<KyStringA> fileFonts, fileImages;
+    ASSERT_TRUE(KyDraw::GetTheFontsUse(path.c_str(), fileFonts));
+    EXPECT_TRUE(KyDraw::GetTheImageUse(path.c_str(), fileImages));
+    EXPECT_FALSE(KyDraw::GetTheFontsUse(engineFolder.file("none.kyweb").c_str(), fileFonts));
+
+    EXPECT_TRUE(KyDraw::AddFontsLoadOnInitialization("hztxt.shx", 1));
+    EXPECT_TRUE(KyDraw::AddFontsLoadOnInitialization("simsun.ttf", 2));
+    const struct
+    {
+        const char* name;
+        std::string file;
+        bool read;
+    } cases[] = {{"a readable file", path, true}, {"no file", engineFolder.file("none.kyweb"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<KyStringA> fonts, images, references, embedded;
+        KyStringA text;
+        EXPECT_EQ(KyDraw::GetPreloading(c.file.c_str(), fonts, images, references, text, embedded), c.read);
+        std::vector<KyStringA> expected = c.read ? fileFonts : std::vector<KyStringA>();
+        expected.emplace_back("{big}hztxt.shx");
+        expected.emplace_back("{font}simsun.ttf");
+        EXPECT_EQ(fonts, expected);
+        EXPECT_EQ(text, KyStringA(c.read ? "digest" : ""));
+    }
 }
 
 TEST_F(KyDrawFonts, TheKindPrefixChoosesTheFontManagerAsked)

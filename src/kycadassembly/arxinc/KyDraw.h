@@ -125,6 +125,19 @@ public:
     // the file cannot be opened or there is no live control.
     static bool WritePreloadingData(const char* path, const char* sourceMd5, KyOcxObject* control,
                                     const std::set<std::string>* extraReferences);
+    // Reads the lists of the kyweb file's head (a compressed file's outer
+    // head), appended to the outputs: its fonts, image files, external
+    // references, parameter text and embedded images. Then every font
+    // registered with AddFontsLoadOnInitialization that the file's font list
+    // lacks (compared with the file's names lower-cased) is appended to
+    // `fonts`, also when the head cannot be read. True when it was read.
+    static bool GetPreloading(const char* path, std::vector<KyStringA>& fonts, std::vector<KyStringA>& images,
+                              std::vector<KyStringA>& references, KyStringA& param,
+                              std::vector<KyStringA>& embeddedImages);
+    // The fonts, or the image files, of the kyweb file's head, appended; true
+    // when it was read.
+    static bool GetTheFontsUse(const char* path, std::vector<KyStringA>& fonts);
+    static bool GetTheImageUse(const char* path, std::vector<KyStringA>& images);
     // Registers a font that every preloading answer names: kind 1 an SHX big
     // font ("{big}" + name), kind 2 a TrueType or OpenType font ("{font}" +
     // name), else an SHX font (the name alone; null is ""). Kept until

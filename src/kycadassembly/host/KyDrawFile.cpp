@@ -17,7 +17,9 @@
 #include "KernelData.h"
 #include "KyArxScopeGuards.h"
 #include "KyFile.h"
+#include "KyDrawingUsageLists.h"
 #include "KyFileMd5Manager.h"
+#include "KyFileOpt.h"
 #include "KyFileUtils.h"
 #include "KyInIData.h"
 #include "KyLayoutViewport.h"
@@ -137,11 +139,6 @@ void storeCurrentView(KyOcxObject* control)
     record.m_pObject->setCenterPoint(KcGePoint2d(p1.x + (p2.x - p1.x) * 0.5, p1.y + (p2.y - p1.y) * 0.5));
     record.m_pObject->setIsUpDisplay(false);
 }
-
-// The image files the drawing refers to without embedding them, and its
-// external-reference drawings. The least the preloading file needs: the
-// drawing usage lists have not come yet, so both stay empty.
-void drawingUsage(KcDbDatabase*, std::vector<KyStringA>&, std::vector<KyStringA>&) {}
 
 bool startsWith(const std::string& text, const char* prefix)
 {
@@ -267,7 +264,8 @@ bool KyDraw::WritePreloadingData(const char* path, const char* sourceMd5, KyOcxO
         return false;
     KcDbDatabase* database = control->getDatabase();
     std::vector<KyStringA> images, references;
-    drawingUsage(database, images, references);
+    Ky::GetTheImageUsed(database, images, true);
+    Ky::GetTheFromExternalReferenceUsed(database, references);
     const std::string text = KyPreloadingJson::Build(database->isHaveTzEntity(), sourceMd5 ? sourceMd5 : "", images,
                                                      references, extraReferences);
     KyFile file;
@@ -276,6 +274,33 @@ bool KyDraw::WritePreloadingData(const char* path, const char* sourceMd5, KyOcxO
     file.Write(text.data(), uint32_t(text.size()));
     file.Close();
     return true;
+}
+
+bool KyDraw::GetPreloading(const char* path, std::vector<KyStringA>& fonts, std::vector<KyStringA>& images,
+                           std::vector<KyStringA>& references, KyStringA& param,
+                           std::vector<KyStringA>& embeddedImages)
+{
+    const bool read = KyFileOpt::readPreloading(path, fonts, images, references, param, embeddedImages) == Kcad::eOk;
+    const KyDrawData* data = KyDrawData::existingInstance();
+    if (data && !data->initializationFonts.empty()) {
+        std::set<KyStringA> inFile;
+        for (const KyStringA& font : fonts)
+            inFile.insert(KyStringA(font).MakeLower());
+        for (const std::string& font : data->initializationFonts)
+            if (inFile.count(KyStringA(font)) == 0)
+                fonts.emplace_back(font);
+    }
+    return read;
+}
+
+bool KyDraw::GetTheFontsUse(const char* path, std::vector<KyStringA>& fonts)
+{
+    return KyFileOpt::readTheFontsUse(path, fonts) == Kcad::eOk;
+}
+
+bool KyDraw::GetTheImageUse(const char* path, std::vector<KyStringA>& images)
+{
+    return KyFileOpt::readTheImagesUse(path, images) == Kcad::eOk;
 }
 
 bool KyDraw::AddFontsLoadOnInitialization(const char* name, int kind)
