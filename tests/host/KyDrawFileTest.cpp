@@ -486,32 +486,6 @@ TEST_F(KyDrawFonts, LoadingFontsDoesNothingAndNeverCallsBack)
     EXPECT_FALSE(called);
 }
 
-TEST(KyDrawPaths, SplitPathReadsBackslashesAsSlashesAndKeepsWhatThePathLacks)
-{
-    const struct
-    {
-        const char* path;
-        const char* folder;
-        const char* name;
-        const char* extension;
-        bool answer;
-    } cases[] = {
-        {"C:\\a\\b.dwg", "C:/a", "b", "dwg", true},
-        {"/srv/x/plan.v2.kyweb", "/srv/x", "plan.v2", "kyweb", true},
-        {"name", "<f>", "name", "<e>", true},
-        {"dir.d/file", "dir.d", "file", "<e>", true},
-        {"", "<f>", "<n>", "<e>", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        KyStringA folder("<f>"), name("<n>"), extension("<e>");
-        EXPECT_EQ(KyDraw::SplitPath(KyStringA(c.path), folder, name, extension), c.answer);
-        EXPECT_EQ(folder, KyStringA(c.folder));
-        EXPECT_EQ(name, KyStringA(c.name));
-        EXPECT_EQ(extension, KyStringA(c.extension));
-    }
-}
-
 TEST(KyDrawPaths, TextFilesRoundTripAndMissingOnesReadEmpty)
 {
     ScratchFolder folder;

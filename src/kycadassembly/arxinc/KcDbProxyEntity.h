@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KcCmColor.h"
 #include "KcDbEntity.h"
 #include "KyExport.h"
 
@@ -9,8 +10,9 @@ class KcDbProxyEntityImp;
 // custom entity read without its class (it keeps the record's data and
 // pieces and writes them back unchanged) or a placeholder for a record of a
 // built-in class this engine does not know (dropped after reading). The least
-// a drawing file needs: the stored record and class; drawing, editing and
-// the proxy protocol come with the custom and proxy entities.
+// a drawing file and temporary recolouring need: the stored record and
+// class, and the colour of its pieces; drawing, editing and the proxy
+// protocol come with the custom and proxy entities.
 // thread: its database's.
 class KYCAD_API KcDbProxyEntity : public KcDbEntity
 {
@@ -21,4 +23,8 @@ public:
     ~KcDbProxyEntity() override;
 
     KcDbProxyEntityImp* getKcDbProxyEntityImp() const;
+
+    // Gives every sub-entity (the pieces it carries) that opens for write the
+    // colour, with their own sub-entities. Asserts write access; 0.
+    Kcad::ErrorStatus setSubEntityColor(const KcCmColor& color);
 };

@@ -43,6 +43,9 @@ public:
     // Makes the proxy a placeholder (kind kSystemPlaceholder).
     void SetKySystemEntityData();
 
+    // Copies the ids of the sub-entities (the pieces the proxy carries).
+    void GetEnttityIds(std::list<KcDbObjectId>& ids) const { ids = m_ids; }
+
     // The class of the record the proxy stands for: its name and class number.
     void GetProxyClass(KyStringA& name, int16_t& number) const;
     void SetProxyClass(const KyStringA& name, int16_t number);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "KcDbObjectPointer.h"
 #include "KcDbProxyEntityImp.h"
 #include "KcRxClass.h"
 
@@ -22,6 +23,19 @@ KcDbProxyEntity::~KcDbProxyEntity() = default;
 KcDbProxyEntityImp* KcDbProxyEntity::getKcDbProxyEntityImp() const
 {
     return static_cast<KcDbProxyEntityImp*>(getImpObject());
+}
+
+Kcad::ErrorStatus KcDbProxyEntity::setSubEntityColor(const KcCmColor& color)
+{
+    assertWriteEnabled();
+    std::list<KcDbObjectId> pieces;
+    getKcDbProxyEntityImp()->GetEnttityIds(pieces);
+    for (const KcDbObjectId& id : pieces) {
+        KcDbObjectPointer<KcDbEntity> piece(id, KcDb::kForWrite);
+        if (piece.m_openStatus == Kcad::eOk)
+            piece.m_pObject->setColor(color, true);
+    }
+    return Kcad::eOk;
 }
 
 KcDbProxyEntityImp::KcDbProxyEntityImp(KcDbProxyEntity* proxy) : KcDbEntityImp(proxy) {}

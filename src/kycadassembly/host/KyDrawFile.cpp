@@ -348,22 +348,3 @@ int KyDraw::ExprotPdf(KyOcxObject* control, const char* path, double width, doub
         height < kSmallestPdfSide ? kDefaultPdfHeight : height, flag != 0, nullptr);
     return exported ? 1 : 0;
 }
-
-bool KyDraw::SplitPath(KyStringA path, KyStringA& folder, KyStringA& name, KyStringA& extension)
-{
-    if (path.empty())
-        return false;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    name = path;
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        folder = path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        extension = name.substr(dot + 1);
-        name = name.substr(0, dot);
-    }
-    return true;
-}
