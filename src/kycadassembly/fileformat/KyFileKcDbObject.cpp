@@ -85,7 +85,9 @@ int64_t handleValue(const KcDbObject* object)
     return int64_t(handle.value());
 }
 
-// The ids of a list whose objects can be read, null ids left out.
+// The ids of a list whose objects can be read, null ids and erased objects
+// left out: an erased object is no part of the drawing, and the placeholders
+// of records this engine could not read are erased once the read ends.
 std::vector<KcDbObjectId> readableIds(const std::list<KcDbObjectId>* ids)
 {
     std::vector<KcDbObjectId> readable;
@@ -95,7 +97,7 @@ std::vector<KcDbObjectId> readableIds(const std::list<KcDbObjectId>* ids)
         if (id.isNull())
             continue;
         KyIdListDirectReadObject reader(id);
-        if (reader.object())
+        if (reader.object() && !reader.object()->isErased())
             readable.push_back(id);
     }
     return readable;
