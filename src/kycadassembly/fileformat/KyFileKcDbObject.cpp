@@ -323,17 +323,17 @@ Kcad::ErrorStatus KyFileKcDbObject::writeCustomBlock(KcDbEntity* entity, int16_t
     KcArray<void*> exploded;
     if (entity && !entity->getPreViewEntity())
         entity->explode(exploded);
+    // Null pieces are left out, so that the count names the records that follow.
     std::vector<std::unique_ptr<KcDbEntity>> pieces;
     for (int32_t i = 0; i < exploded.logicalLength(); ++i)
-        pieces.emplace_back(static_cast<KcDbEntity*>(exploded[i]));
+        if (exploded[i])
+            pieces.emplace_back(static_cast<KcDbEntity*>(exploded[i]));
     if (pieces.size() > kMaxListCount)
         return Kcad::eKyWebCountTooLarge;
     out << io.writeUInt16(uint16_t(pieces.size()));
     if (out.status() != Kcad::eOk)
         return out.status();
     for (const std::unique_ptr<KcDbEntity>& piece : pieces) {
-        if (!piece)
-            continue;
         status = writePiece(piece.get(), out, io);
         if (status != Kcad::eOk)
             return status;
