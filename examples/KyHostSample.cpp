@@ -225,10 +225,10 @@ void addGeometry(Builder& builder)
 
     // A closed polyline with a half-circle bulge and widths that taper.
     auto* outline = new KcDbPolyline();
-    outline->addVertexAt(KcGePoint2d(305, 165), 0.0, 0.0, 5.0);
-    outline->addVertexAt(KcGePoint2d(375, 165), 1.0, 5.0, 5.0);
-    outline->addVertexAt(KcGePoint2d(375, 215), -0.4, 5.0, 1.0);
-    outline->addVertexAt(KcGePoint2d(305, 215), 0.0, 1.0, 0.0);
+    outline->addVertexAt(KcGePoint2d(295, 165), 0.0, 0.0, 5.0);
+    outline->addVertexAt(KcGePoint2d(365, 165), 1.0, 5.0, 5.0);
+    outline->addVertexAt(KcGePoint2d(365, 215), -0.4, 5.0, 1.0);
+    outline->addVertexAt(KcGePoint2d(295, 215), 0.0, 1.0, 0.0);
     outline->setClosed(true);
     builder.append(space, outline, kCyan, "polyline");
 }
