@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbPolyline.h"
+#include "KcDbRay.h"
+#include "KcDbText.h"
+#include "KyCompareImp.h"
+#include "KyHostShellFixture.h"
+
+namespace
+{
+// Opens the protected rules to the tests.
+class OpenCompare : public KyCompareImp
+{
+public:
+    using KyCompareImp::CompareEntity;
+    using KyCompareImp::IsNoEqualAngle;
+    using KyCompareImp::IsNoEqualText;
+};
+
+// Two windowless controls: the first shows the current drawing, the second's
+// database is the earlier state. Entities added to both in the same order
+// carry the same handles.
+class DrawingCompare : public HostShellTest
+{
+protected:
+    void SetUp() override
+    {
+        HostShellTest::SetUp();
+        earlierControl = windowless();
+        currentControl = windowless();
+        current = currentControl->getDatabase();
+        earlier = earlierControl->getDatabase();
+    }
+
+    static KcDbObjectId add(KcDbDatabase* database, KcDbEntity* entity, uint16_t color = 256)
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database->modelSpace(), KcDb::kForWrite);
+        EXPECT_EQ(space.m_openStatus, Kcad::eOk);
+        entity->setColorIndex(color);
+        KcDbObjectId id;
+        EXPECT_EQ(space.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
+        entity->close();
+        return id;
+    }
+    // The same line in both drawings: (earlier id, current id).
+    std::pair<KcDbObjectId, KcDbObjectId> twinLines(const KcGePoint3d& start, const KcGePoint3d& end)
+    {
+        return {add(earlier, new KcDbLine(start, end)), add(current, new KcDbLine(start, end))};
+    }
+    static void edit(const KcDbObjectId& id, const std::function<void(KcDbEntity*)>& change)
+    {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForWrite);
+        ASSERT_EQ(entity.m_openStatus, Kcad::eOk);
+        change(entity.m_pObject);
+    }
+    static KcDbObjectId newLayer(KcDbDatabase* database, const char* name, bool off)
+    {
+        KcDbLayerTable* layers = nullptr;
+        EXPECT_EQ(database->getLayerTable(layers, KcDb::kForWrite), Kcad::eOk);
+        auto* layer = new KcDbLayerTableRecord();
+        layer->setName(name);
+        layer->setIsOff(off);
+        KcDbObjectId id;
+        EXPECT_EQ(layers->add(id, layer), Kcad::eOk);
+        layer->close();
+        layers->close();
+        return id;
+    }
+    bool compare(KcArray<KcGePoint3d>* points = nullptr)
+    {
+        return result.Do(currentControl, earlier, points, nullptr, nullptr);
+    }
+    const KyCompareImp::stuCompareData& entry(const KcDbObjectId& id)
+    {
+        static const KyCompareImp::stuCompareData none{};
+        const auto found = result.getDifferenceData().find(id);
+        EXPECT_NE(found, result.getDifferenceData().end());
+        return found == result.getDifferenceData().end() ? none : found->second;
+    }
+
+    KyOcxObject* earlierControl = nullptr;
+    KyOcxObject* currentControl = nullptr;
+    KcDbDatabase* current = nullptr;
+    KcDbDatabase* earlier = nullptr;
+    OpenCompare result;
+};
+
+TEST_F(DrawingCompare, IdenticalDrawingsGiveNoDifferenceAndTheSameDatabaseIsRefused)
+{
+    twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    twinLines(KcGePoint3d(0, 5, 0), KcGePoint3d(10, 8, 0));
+    EXPECT_TRUE(compare());
+    EXPECT_TRUE(result.getDifferenceData().empty());
+    EXPECT_TRUE(result.GetCurveIdsOfTheDifferent().empty());
+
+    EXPECT_FALSE(result.Do(currentControl, current, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(result.Do(nullptr, earlier, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(result.Do(currentControl, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(DrawingCompare, ThreePointsAreIgnoredAndBothDrawingsComparedWhole)
+{
+    twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const KcDbObjectId added = add(current, new KcDbLine(KcGePoint3d(500, 500, 0), KcGePoint3d(510, 500, 0)));
+    KcArray<KcGePoint3d> points;
+    points.append(KcGePoint3d(0, 0, 0));
+    points.append(KcGePoint3d(1, 0, 0));
+    points.append(KcGePoint3d(1, 1, 0));
+    EXPECT_TRUE(compare(&points));
+    ASSERT_EQ(result.GetCurveIdsOfTheDifferent().size(), 1u);
+    EXPECT_EQ(entry(added).type, KyCompareImp::kAdded);
+}
+
+TEST_F(DrawingCompare, MovedCopiedAndDeletedLines)
+{
+    const auto moved = twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const auto deleted = twinLines(KcGePoint3d(100, 0, 0), KcGePoint3d(110, 0, 0));
+    twinLines(KcGePoint3d(200, 0, 0), KcGePoint3d(210, 0, 0));
+    edit(moved.second, [](KcDbEntity* e) {
+        KcDbLine::cast(e)->setStartPoint(KcGePoint3d(0, 50, 0));
+    });
+    edit(deleted.second, [](KcDbEntity* e) {
+        e->erase();
+    });
+    const KcDbObjectId copy = add(current, new KcDbLine(KcGePoint3d(200, 20, 0), KcGePoint3d(210, 20, 0)));
+
+    EXPECT_TRUE(compare());
+    EXPECT_EQ(result.GetCurveIdsOfTheDifferent().size(), 3u);
+    const auto& modified = entry(moved.first);
+    EXPECT_EQ(modified.type, KyCompareImp::kModified);
+    EXPECT_EQ(modified.curId, moved.second);
+    EXPECT_EQ(modified.cmpId, moved.first);
+    EXPECT_NEAR(modified.pos.y, 0.0, 1e-9); // on the old line
+    EXPECT_EQ(result.getDifferenceData().count(moved.second), 0u);
+
+    EXPECT_EQ(entry(copy).type, KyCompareImp::kAdded);
+    EXPECT_TRUE(entry(copy).cmpId.isNull());
+
+    EXPECT_EQ(entry(deleted.first).type, KyCompareImp::kErased);
+    EXPECT_TRUE(entry(deleted.first).curId.isNull());
+    EXPECT_TRUE(result.IsErase(deleted.first));
+    EXPECT_FALSE(result.IsErase(moved.first));
+    EXPECT_NE(std::find(debug.lines().begin(), debug.lines().end(), std::string("object erase")), debug.lines().end());
+}
+
+TEST_F(DrawingCompare, PropertyChangesGiveTheirOutcome)
+{
+    const auto colored = twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const auto coloredMoved = twinLines(KcGePoint3d(0, 30, 0), KcGePoint3d(10, 30, 0));
+    const auto layered = twinLines(KcGePoint3d(0, 60, 0), KcGePoint3d(10, 60, 0));
+    const KcDbObjectId otherLayer = newLayer(current, "Walls", false);
+    edit(colored.second, [](KcDbEntity* e) {
+        e->setColorIndex(1);
+    });
+    edit(coloredMoved.second, [](KcDbEntity* e) {
+        e->setColorIndex(1);
+        KcDbLine::cast(e)->setEndPoint(KcGePoint3d(10, 31, 0));
+    });
+    edit(layered.second, [&](KcDbEntity* e) {
+        e->setLayer(otherLayer);
+    });
+
+    EXPECT_TRUE(compare());
+    EXPECT_EQ(entry(colored.first).type, KyCompareImp::kColorChanged);
+    EXPECT_EQ(entry(coloredMoved.first).type, KyCompareImp::kModified);
+    EXPECT_EQ(entry(layered.first).type, KyCompareImp::kLayerChanged);
+    EXPECT_EQ(result.GetCurveIdsOfTheDifferent().size(), 3u);
+}
+
+TEST_F(DrawingCompare, UncomparedClassesAndHiddenLayersAreLeftOut)
+{
+    auto* earlierRay = new KcDbRay();
+    earlierRay->setBasePoint(KcGePoint3d(0, 0, 0));
+    earlierRay->setUnitDir(KcGeVector3d(1, 0, 0));
+    add(earlier, earlierRay);
+    auto* currentRay = new KcDbRay();
+    currentRay->setBasePoint(KcGePoint3d(0, 5, 0));
+    currentRay->setUnitDir(KcGeVector3d(0, 1, 0));
+    add(current, currentRay);
+    // Off in the earlier drawing only: not compared there, so its twin is new.
+    const KcDbObjectId hidden = newLayer(earlier, "Hidden", true);
+    newLayer(current, "Hidden", false);
+    const auto onHidden = twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    edit(onHidden.first, [&](KcDbEntity* e) {
+        e->setLayer(hidden);
+    });
+
+    EXPECT_TRUE(compare());
+    ASSERT_EQ(result.GetCurveIdsOfTheDifferent().size(), 1u);
+    EXPECT_EQ(result.GetCurveIdsOfTheDifferent()[0], onHidden.second);
+    EXPECT_EQ(entry(onHidden.second).type, KyCompareImp::kAdded);
+}
+
+TEST_F(DrawingCompare, UnknownIdsAndAWindowWithCornersInTheWrongOrder)
+{
+    const auto inside = twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const auto covering = twinLines(KcGePoint3d(-100, -100, 0), KcGePoint3d(100, 100, 0));
+    edit(inside.second, [](KcDbEntity* e) {
+        e->setColorIndex(3);
+    });
+    edit(covering.second, [](KcDbEntity* e) {
+        e->setColorIndex(3);
+    });
+
+    EXPECT_TRUE(result.GetPos(inside.first).isEqualTo(KcGePoint3d::kOrigin));
+    EXPECT_FALSE(result.IsErase(inside.first));
+
+    // Upper-right first: only extents that cover the whole box pass.
+    KcArray<KcGePoint3d> window;
+    window.append(KcGePoint3d(20, 20, 0));
+    window.append(KcGePoint3d(-20, -20, 0));
+    EXPECT_TRUE(compare(&window));
+    EXPECT_EQ(result.getDifferenceData().count(inside.first), 0u);
+    EXPECT_EQ(entry(covering.first).type, KyCompareImp::kColorChanged);
+}
+
+struct RuleFixture : DrawingCompare
+{
+    bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr)
+    {
+        const KcDbObjectId leftId = add(earlier, left);
+        const KcDbObjectId rightId = add(current, right);
+        KcDbObjectPointer<KcDbEntity> opened(leftId, KcDb::kForRead);
+        KyCompareImp::InfoType type = KyCompareImp::kPending;
+        KcGePoint3d pos;
+        const bool result_ = result.CompareEntity(opened.m_pObject, rightId, type, pos);
+        if (outcome)
+            *outcome = type;
+        return result_;
+    }
+    KcDbObjectId newBlock(KcDbDatabase* database, const char* name)
+    {
+        KcDbBlockTable* blocks = nullptr;
+        EXPECT_EQ(database->getBlockTable(blocks, KcDb::kForWrite), Kcad::eOk);
+        auto* block = new KcDbBlockTableRecord();
+        block->setName(name);
+        KcDbObjectId id;
+        EXPECT_EQ(blocks->add(id, block), Kcad::eOk);
+        block->close();
+        blocks->close();
+        return id;
+    }
+    static KcDbPolyline* polyline(double lastEndWidth)
+    {
+        auto* line = new KcDbPolyline();
+        line->addVertexAt(0, KcGePoint2d(0, 0), 0, 1, 1);
+        line->addVertexAt(1, KcGePoint2d(10, 0), 0, 1, lastEndWidth);
+        return line;
+    }
+};
+
+TEST_F(RuleFixture, LinesPolylinesAndBlockNames)
+{
+    EXPECT_FALSE(differ(new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)),
+                        new KcDbLine(KcGePoint3d(10, 0, 0), KcGePoint3d(0, 0, 0))));
+    KyCompareImp::InfoType outcome;
+    EXPECT_TRUE(differ(polyline(1), polyline(2), &outcome));
+    EXPECT_EQ(outcome, KyCompareImp::kModified);
+    EXPECT_FALSE(differ(polyline(1), polyline(1)));
+
+    const KcDbObjectId u1 = newBlock(earlier, "*U1");
+    const KcDbObjectId u2 = newBlock(current, "*U2");
+    EXPECT_FALSE(
+        differ(new KcDbBlockReference(KcGePoint3d(0, 0, 0), u1), new KcDbBlockReference(KcGePoint3d(0, 0, 0), u2)));
+    const KcDbObjectId lower = newBlock(earlier, "door");
+    const KcDbObjectId upper = newBlock(current, "DOOR");
+    EXPECT_TRUE(differ(new KcDbBlockReference(KcGePoint3d(0, 0, 0), lower),
+                       new KcDbBlockReference(KcGePoint3d(0, 0, 0), upper)));
+}
+
+TEST(CompareRules, AnonymousNames)
+{
+    const struct
+    {
+        const char* name;
+        bool anonymous;
+    } cases[] = {{"", true},     {"*", false}, {"*U1", true},  {"a$C1", true},
+                 {"$dim", true}, {"A", false}, {"Door", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KyCompareImp::IsAnonymous(c.name), c.anonymous) << c.name;
+}
+
+TEST(CompareRules, EscapedCharactersAndHatchArcAngles)
+{
+    EXPECT_TRUE(OpenCompare::IsNoEqualText("A\\U+0100B", "A\\U+0100C"));
+    EXPECT_TRUE(OpenCompare::IsNoEqualText("\\U+0141", "\\U+0241"));
+    EXPECT_FALSE(OpenCompare::IsNoEqualText("\\U+0041x", "\\u+0041x"));
+    EXPECT_FALSE(OpenCompare::IsNoEqualText(nullptr, ""));
+
+    EXPECT_FALSE(OpenCompare::IsNoEqualAngle(0.005, 0.012));
+    EXPECT_FALSE(OpenCompare::IsNoEqualAngle(0.1, 6.383));
+    EXPECT_TRUE(OpenCompare::IsNoEqualAngle(-0.1, 6.183));
+}
+
+} // namespace
