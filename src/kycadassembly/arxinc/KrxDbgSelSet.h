@@ -9,6 +9,7 @@
 #include "KyStringA.h"
 
 struct resbuf;
+struct KrxDbgSelBox;
 
 // A filter of entities built from a resbuf filter list. The least the
 // drawing comparison needs: the list may hold layer names (group 8, letter
@@ -36,8 +37,8 @@ private:
 // A selection of entities of the active document's current space. The least
 // the drawing comparison needs: the selections test each entity's extents
 // (in the x-y plane) against the window or polygon, walking the space in
-// order; a spatial index comes with the selection engine.
-// thread: the active document's.
+// order, or the boxes of a live KrxDbgSelSetSpaceIndex of that space; the
+// selection engine replaces both. thread: the active document's.
 class KYCAD_API KrxDbgSelSet
 {
 public:
@@ -58,7 +59,29 @@ public:
     int length() const { return int(m_ids.size()); }
 
 private:
-    template <class Test> int select(const resbuf* filter, const Test& test);
+    // `area`: the box around what can pass (null: everything).
+    template <class Test>
+    int select(const resbuf* filter, const KrxDbgSelBox* area, const Test& test);
 
     std::vector<KcDbObjectId> m_ids;
+};
+
+// The boxes of the entities of the active document's current space, taken
+// when it is made and kept in a grid; while it lives, the selections of that
+// space answer from it (in space order) instead of opening every entity. For
+// callers that only read the drawing meanwhile. One at a time: a second
+// index made while one lives is not used. thread: the active document's.
+class KYCAD_API KrxDbgSelSetSpaceIndex
+{
+public:
+    KrxDbgSelSetSpaceIndex();
+    ~KrxDbgSelSetSpaceIndex();
+    KrxDbgSelSetSpaceIndex(const KrxDbgSelSetSpaceIndex&) = delete;
+    KrxDbgSelSetSpaceIndex& operator=(const KrxDbgSelSetSpaceIndex&) = delete;
+
+    struct Data;
+
+private:
+    Data* m_data;
+    bool m_installed = false;
 };
