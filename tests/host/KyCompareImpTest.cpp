@@ -15,7 +15,9 @@
 #include "KcDbPolyline.h"
 #include "KcDbRay.h"
 #include "KcDbText.h"
+#include "KcDbCircle.h"
 #include "KyCompareImp.h"
+#include "KyCompareRegenDisplay.h"
 #include "KyHostShellFixture.h"
 
 namespace
@@ -304,4 +306,68 @@ TEST(CompareRules, EscapedCharactersAndHatchArcAngles)
     EXPECT_TRUE(OpenCompare::IsNoEqualAngle(-0.1, 6.183));
 }
 
+// Opens the colour choice to the tests.
+class OpenDisplay : public KyCompareRegenDisplay
+{
+public:
+    using KyCompareRegenDisplay::KyCompareRegenDisplay;
+    std::string colorOf(const KcDbObjectId& id)
+    {
+        KcCmColor color;
+        EXPECT_EQ(GetEntityColor(nullptr, &color, id.asOldId()), 1);
+        return std::to_string(color.red()) + "," + std::to_string(color.green()) + "," +
+               std::to_string(color.blue());
+    }
+};
+
+TEST_F(DrawingCompare, DisplayNeedsAComparisonAndADrawingBackground)
+{
+    EXPECT_FALSE(result.RegenDisplay(""));
+    twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    ASSERT_TRUE(compare());
+    // The layouts here have no drawing background to show the erased ones.
+    EXPECT_FALSE(result.RegenDisplay(""));
+    EXPECT_FALSE(result.RegenDisplay(nullptr));
+}
+
+TEST_F(DrawingCompare, DisplayColoursFollowTheStatusAndTheHostsJson)
+{
+    const auto recoloured = twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const auto unchanged = twinLines(KcGePoint3d(0, 20, 0), KcGePoint3d(10, 20, 0));
+    const auto erased = twinLines(KcGePoint3d(0, 40, 0), KcGePoint3d(10, 40, 0));
+    // Same handle, another class: the line counts as erased, the circle
+    // as neither added nor modified.
+    const KcDbObjectId lineWithHandle = add(earlier, new KcDbLine(KcGePoint3d(0, 60, 0), KcGePoint3d(10, 60, 0)));
+    const KcDbObjectId circleWithHandle = add(current, new KcDbCircle(KcGePoint3d(5, 60, 0), KcGeVector3d::kZAxis, 2));
+    const KcDbObjectId added = add(current, new KcDbLine(KcGePoint3d(0, 80, 0), KcGePoint3d(10, 80, 0)));
+    edit(recoloured.second, [](KcDbEntity* e) { e->setColorIndex(2); });
+    edit(erased.second, [](KcDbEntity* e) { e->erase(); });
+    ASSERT_TRUE(compare());
+    EXPECT_EQ(entry(lineWithHandle).type, KyCompareImp::kErased);
+
+    const struct
+    {
+        const char* json;
+        const char* added;
+        const char* modified;
+    } cases[] = {
+        {"", "0,255,0", "225,0,225"},
+        {"{\"add_color\":16711680}", "255,0,0", "225,0,225"},
+        {"{\"modify_color\":\"255\"}", "0,255,0", "225,0,225"},
+        {"{\"modify_color\":255.0}", "0,255,0", "225,0,225"},
+        {"{\"modify_color\":-1}", "0,255,0", "255,255,255"},
+        {"{\"add_color\":255,\"modify_color\":", "0,255,0", "225,0,225"},
+        {"[1,2]", "0,255,0", "225,0,225"},
+    };
+    for (const auto& c : cases) {
+        OpenDisplay display(&result);
+        display.setDisplayColor(c.json);
+        EXPECT_FALSE(display.Regen()) << c.json;
+        EXPECT_EQ(display.colorOf(added), c.added) << c.json;
+        EXPECT_EQ(display.colorOf(recoloured.second), c.modified) << c.json;
+        EXPECT_EQ(display.colorOf(unchanged.second), "80,80,80") << c.json;
+        EXPECT_EQ(display.colorOf(circleWithHandle), "80,80,80") << c.json;
+        EXPECT_EQ(display.colorOf(erased.first), "255,0,0") << c.json;
+    }
+}
 } // namespace

@@ -192,6 +192,9 @@ protected:
     static const int s_progressDivisor;
 
 private:
+    // The display reads the control and the compared database.
+    friend class KyCompareRegenDisplay;
+
     template <class T>
     static bool anyPairDiffers(const KcArray<T>& a, const KcArray<T>& b);
     void record(const KcDbObjectId& key, const KcGePoint3d& pos, InfoType type, const KcDbObjectId& curId,

@@ -34,6 +34,7 @@
 #include "KcGeTol.h"
 #include "KernelData.h"
 #include "KrxDbgSelSet.h"
+#include "KyCompareRegenDisplay.h"
 #include "KyDatabaseBound.h"
 #include "KyDebugText.h"
 #include "KyDraw.h"
@@ -233,6 +234,15 @@ bool KyCompareImp::IsCompare(KcDbEntity* entity, const KcGePoint3d& lower, const
     const KcGePoint3d low = extents.minPoint();
     const KcGePoint3d high = extents.maxPoint();
     return !(low.x > upper.x || lower.x > high.x || low.y > upper.y || lower.y > high.y);
+}
+
+bool KyCompareImp::RegenDisplay(const char* colorsJson)
+{
+    if (!m_ocx || !m_compareDb)
+        return false;
+    KyCompareRegenDisplay display(this);
+    display.setDisplayColor(colorsJson);
+    return display.Regen();
 }
 
 void KyCompareImp::DrawFlag(double /*size*/, bool /*erase*/) {}
