@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -16,8 +18,11 @@
 #include "KcDbRay.h"
 #include "KcDbText.h"
 #include "KcDbCircle.h"
+#include "KcGeMatrix3d.h"
 #include "KyCompareImp.h"
 #include "KyCompareRegenDisplay.h"
+#include "KyFakeFilePlugins.h"
+#include "KcDbHostApplicationServices.h"
 #include "KyHostShellFixture.h"
 
 namespace
@@ -27,6 +32,8 @@ class OpenCompare : public KyCompareImp
 {
 public:
     using KyCompareImp::CompareEntity;
+    using KyCompareImp::GetEraseFlagBlockRecId;
+    using KyCompareImp::GetNewFlagBlockRecId;
     using KyCompareImp::IsNoEqualAngle;
     using KyCompareImp::IsNoEqualText;
 };
@@ -228,6 +235,25 @@ TEST_F(DrawingCompare, UnknownIdsAndAWindowWithCornersInTheWrongOrder)
     EXPECT_EQ(entry(covering.first).type, KyCompareImp::kColorChanged);
 }
 
+TEST_F(DrawingCompare, WithATransformPositionsStayInTheComparedDrawing)
+{
+    // The current drawing is the earlier one moved 100 to the right.
+    const KcDbObjectId same = add(earlier, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
+    add(current, new KcDbLine(KcGePoint3d(100, 0, 0), KcGePoint3d(110, 0, 0)));
+    const KcDbObjectId changed = add(earlier, new KcDbLine(KcGePoint3d(0, 20, 0), KcGePoint3d(10, 20, 0)));
+    add(current, new KcDbLine(KcGePoint3d(100, 20, 0), KcGePoint3d(110, 25, 0)));
+    KcGeMatrix3d move;
+    move.setToTranslation(KcGeVector3d(100, 0, 0));
+    EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
+    EXPECT_EQ(result.getDifferenceData().count(same), 0u);
+    ASSERT_EQ(result.GetCurveIdsOfTheDifferent().size(), 1u);
+    const KcGePoint3d pos = result.GetPos(changed);
+    EXPECT_EQ(entry(changed).type, KyCompareImp::kModified);
+    EXPECT_GE(pos.x, 0.0);
+    EXPECT_LE(pos.x, 10.0);
+    EXPECT_NEAR(pos.y, 20.0, 1e-9);
+}
+
 struct RuleFixture : DrawingCompare
 {
     bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr)
@@ -304,6 +330,46 @@ TEST(CompareRules, EscapedCharactersAndHatchArcAngles)
     EXPECT_FALSE(OpenCompare::IsNoEqualAngle(0.005, 0.012));
     EXPECT_FALSE(OpenCompare::IsNoEqualAngle(0.1, 6.383));
     EXPECT_TRUE(OpenCompare::IsNoEqualAngle(-0.1, 6.183));
+}
+
+// The marker drawings are read through the DWG plug-in from the "blk"
+// folder of the engine, in any letter case.
+TEST_F(DrawingCompare, MarkerBlocksComeFromTheirOwnDrawings)
+{
+    EXPECT_TRUE(result.GetEraseFlagBlockRecId().isNull());
+    EXPECT_TRUE(result.GetNewFlagBlockRecId().isNull());
+
+    ASSERT_EQ(::mkdir(engineFolder.file("blk").c_str(), 0700), 0);
+    engineFolder.write("blk/ErrorFlagErase.dwg", "x");
+    engineFolder.write("blk/errorflagadd.DWG", "x");
+    for (bool eraseFirst : {true, false}) {
+        KyFakeDwg plugIn;
+        std::vector<std::string> read;
+        plugIn.onRead = [&](KcDbDatabase* database, const char* path) {
+            read.push_back(path);
+            add(database, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0)));
+            return Kcad::eOk;
+        };
+        KcDbDatabase* working = Ky::kcdbHostApplicationServices()->workingDatabase();
+        ASSERT_NE(working, nullptr);
+        const KcDbObjectId erase = eraseFirst ? result.GetEraseFlagBlockRecId() : KcDbObjectId();
+        const KcDbObjectId added = result.GetNewFlagBlockRecId();
+        const KcDbObjectId eraseLater = eraseFirst ? erase : result.GetEraseFlagBlockRecId();
+        ASSERT_FALSE(eraseLater.isNull());
+        ASSERT_FALSE(added.isNull());
+        EXPECT_NE(eraseLater, added);
+        KcDbObjectPointer<KcDbBlockTableRecord> eraseBlock(eraseLater, KcDb::kForRead);
+        KcDbObjectPointer<KcDbBlockTableRecord> addBlock(added, KcDb::kForRead);
+        KyStringA name;
+        eraseBlock.m_pObject->getName(name);
+        EXPECT_EQ(name, "KyCompareDrawFlagErase");
+        addBlock.m_pObject->getName(name);
+        EXPECT_EQ(name, "KyCompareDrawFlagAdd");
+        if (eraseFirst)
+            EXPECT_EQ(read.size(), 2u);
+        else
+            EXPECT_TRUE(read.empty()); // both blocks are there already
+    }
 }
 
 // Opens the colour choice to the tests.
