@@ -16,8 +16,13 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbPolyline.h"
 #include "KcDbRay.h"
+#include "KcDbSpline.h"
 #include "KcDbText.h"
 #include "KcDbCircle.h"
+#include "KcDbHatch.h"
+#include "KcGeCircArc2d.h"
+#include "KcGeLinearEnt2d.h"
+#include "KcGeNurbCurve2d.h"
 #include "KcGeMatrix3d.h"
 #include "KyCompareImp.h"
 #include "KyCompareRegenDisplay.h"
@@ -306,6 +311,66 @@ TEST_F(RuleFixture, LinesPolylinesAndBlockNames)
     const KcDbObjectId upper = newBlock(current, "DOOR");
     EXPECT_TRUE(differ(new KcDbBlockReference(KcGePoint3d(0, 0, 0), lower),
                        new KcDbBlockReference(KcGePoint3d(0, 0, 0), upper)));
+}
+
+TEST_F(RuleFixture, SplinesCompareTheirNurbsData)
+{
+    auto spline = [](double lastKnot) {
+        KcArray<KcGePoint3d> points;
+        points.append(KcGePoint3d(0, 0, 0));
+        points.append(KcGePoint3d(5, 5, 0));
+        points.append(KcGePoint3d(10, 0, 0));
+        KcArray<double> knots;
+        for (double knot : {0.0, 0.0, 0.0, 1.0, 1.0, lastKnot})
+            knots.append(knot);
+        auto* made = new KcDbSpline();
+        made->setNurbsData(2, false, false, false, points, knots, KcArray<double>(), 1e-10, 1e-10);
+        return made;
+    };
+    EXPECT_FALSE(differ(spline(1.0), spline(1.0)));
+    KyCompareImp::InfoType outcome;
+    EXPECT_TRUE(differ(spline(1.0), spline(1.0 + 1e-6), &outcome));
+    EXPECT_EQ(outcome, KyCompareImp::kModified);
+}
+
+// A hatch of one loop: a half circle starting at `startAngle`, closed by a
+// line, and a spline edge through a middle control point `(5, middleY)`.
+KcDbHatch* hatch(double startAngle, double middleY)
+{
+    KcGeCircArc2d arc(KcGePoint2d(0, 0), 5, startAngle, startAngle + 3.14159, KcGeVector2d(1, 0), false);
+    KcGeLineSeg2d line(KcGePoint2d(-5, 0), KcGePoint2d(5, 0));
+    KcArray<double> knots;
+    for (double knot : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
+        knots.append(knot);
+    KcArray<KcGePoint2d> points;
+    points.append(KcGePoint2d(0, 0));
+    points.append(KcGePoint2d(5, middleY));
+    points.append(KcGePoint2d(10, 0));
+    KcGeNurbCurve2d spline;
+    spline.set(2, knots, points, KcArray<double>(), false);
+    KcArray<KcGeCurve2d*> edges;
+    edges.append(&arc);
+    edges.append(&line);
+    edges.append(&spline);
+    KcArray<int32_t> types;
+    types.append(KcDbHatch::kCirArc);
+    types.append(KcDbHatch::kLine);
+    types.append(KcDbHatch::kSpline);
+    auto* made = new KcDbHatch();
+    EXPECT_EQ(made->appendLoop(1, edges, types), Kcad::eOk);
+    return made;
+}
+
+TEST_F(RuleFixture, HatchLoopsPassOverSplineEdgesAndReduceArcAngles)
+{
+    EXPECT_FALSE(differ(hatch(0.5, 3), hatch(0.5, 9)));
+    const struct
+    {
+        double left, right;
+        bool differs;
+    } angles[] = {{0.005, 0.012, false}, {0.1, 6.383, false}, {-0.1, 6.183, true}, {0.1, 0.2, true}};
+    for (const auto& a : angles)
+        EXPECT_EQ(differ(hatch(a.left, 3), hatch(a.right, 3)), a.differs) << a.left << " " << a.right;
 }
 
 TEST(CompareRules, AnonymousNames)

@@ -19,10 +19,12 @@ class KcDbCircle;
 class KcDbDatabase;
 class KcDbEllipse;
 class KcDbEntity;
+class KcDbHatch;
 class KcDbLine;
 class KcDbMText;
 class KcDbPoint;
 class KcDbPolyline;
+class KcDbSpline;
 class KcDbText;
 class KcGeMatrix3d;
 class KyOcxObject;
@@ -157,6 +159,9 @@ protected:
     bool CompareKcDbEllipse(KcDbEllipse* left, KcDbEllipse* right, InfoType& type);
     bool CompareKcDbBlockReference(KcDbBlockReference* left, KcDbBlockReference* right, InfoType& type);
     bool CompareKcDbPoint(KcDbPoint* left, KcDbPoint* right, InfoType& type);
+    // Leaves the outcome alone.
+    bool CompareKcDbSpline(KcDbSpline* left, KcDbSpline* right, InfoType& type);
+    bool CompareKcDbHatch(KcDbHatch* left, KcDbHatch* right, InfoType& type);
     bool CompareKcDbText(KcDbText* left, KcDbText* right, InfoType& type);
     bool CompareKcDbMText(KcDbMText* left, KcDbMText* right, InfoType& type);
 

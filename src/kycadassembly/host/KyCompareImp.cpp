@@ -18,6 +18,7 @@
 #include "KcDbEllipse.h"
 #include "KcDbExtents.h"
 #include "KcDbHandle.h"
+#include "KcDbHatch.h"
 #include "KcDbHostApplicationServices.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
@@ -67,7 +68,7 @@ bool isCompared(const KcRxClass* cls)
 {
     const KcRxClass* compared[] = {KcDbLine::desc(),   KcDbPolyline::desc(), KcDbArc::desc(),
                                    KcDbCircle::desc(), KcDbEllipse::desc(),  KcDbBlockReference::desc(),
-                                   KcDbPoint::desc(),  KcDbText::desc(),     KcDbMText::desc()};
+                                   KcDbPoint::desc(),  KcDbSpline::desc(), KcDbText::desc(),     KcDbMText::desc(), KcDbHatch::desc()};
     for (const KcRxClass* one : compared)
         if (cls == one)
             return true;

@@ -9,6 +9,7 @@
 #include "KcDbCircle.h"
 #include "KcDbEllipse.h"
 #include "KcDbExtents.h"
+#include "KcDbHatch.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
 #include "KcDbLinetypeTableRecord.h"
@@ -17,8 +18,12 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbPoint.h"
 #include "KcDbPolyline.h"
+#include "KcDbSpline.h"
 #include "KcDbText.h"
 #include "KcDbTextStyleTableRecord.h"
+#include "KcGeCircArc2d.h"
+#include "KcGeEllipArc2d.h"
+#include "KcGeLinearEnt2d.h"
 #include "KcGeTol.h"
 #include "KyCompareImp.h"
 
@@ -59,6 +64,41 @@ bool samePlacement(const KcDbText* left, const KcDbText* right)
         return false;
     return leftBox.minPoint().isEqualTo(rightBox.minPoint(), KcGeTol(kTolerance)) &&
            leftBox.maxPoint().isEqualTo(rightBox.maxPoint(), KcGeTol(kTolerance));
+}
+// Both angles reduced by 2 pi (keeping their sign), then equal within 0.009.
+bool anglesDiffer(double a, double b)
+{
+    return !(std::fabs(std::fmod(a, kTwoPi) - std::fmod(b, kTwoPi)) <= 0.009);
+}
+
+// Whether two hatch edges of one type differ; spline edges are not compared.
+bool edgesDiffer(const KcGeCurve2d* left, const KcGeCurve2d* right, int32_t type)
+{
+    const KcGeTol tol(kTolerance);
+    auto number = [](double a, double b) { return !(std::fabs(a - b) < kTolerance); };
+    switch (type) {
+    case KcDbHatch::kLine: {
+        const auto* a = static_cast<const KcGeLineSeg2d*>(left);
+        const auto* b = static_cast<const KcGeLineSeg2d*>(right);
+        return !a->startPoint().isEqualTo(b->startPoint(), tol) || !a->endPoint().isEqualTo(b->endPoint(), tol);
+    }
+    case KcDbHatch::kCirArc: {
+        const auto* a = static_cast<const KcGeCircArc2d*>(left);
+        const auto* b = static_cast<const KcGeCircArc2d*>(right);
+        return !a->center().isEqualTo(b->center(), tol) || number(a->radius(), b->radius()) ||
+               anglesDiffer(a->startAng(), b->startAng()) || anglesDiffer(a->endAng(), b->endAng()) ||
+               a->isClockWise() != b->isClockWise();
+    }
+    case KcDbHatch::kEllArc: {
+        const auto* a = static_cast<const KcGeEllipArc2d*>(left);
+        const auto* b = static_cast<const KcGeEllipArc2d*>(right);
+        return !a->center().isEqualTo(b->center(), tol) || number(a->minorRadius(), b->minorRadius()) ||
+               number(a->majorRadius(), b->majorRadius()) || a->isClockWise() != b->isClockWise() ||
+               number(a->startAng(), b->startAng()) || number(a->endAng(), b->endAng()) ||
+               !a->minorAxis().isEqualTo(b->minorAxis(), tol) || !a->majorAxis().isEqualTo(b->majorAxis(), tol);
+    }
+    default: return false;
+    }
 }
 } // namespace
 
@@ -130,6 +170,10 @@ bool KyCompareImp::CompareEntitySharp(KcDbEntity* left, KcDbEntity* right, InfoT
         differs = CompareKcDbBlockReference(KcDbBlockReference::cast(left), KcDbBlockReference::cast(right), type);
     else if (cls == KcDbPoint::desc())
         differs = CompareKcDbPoint(KcDbPoint::cast(left), KcDbPoint::cast(right), type);
+    else if (cls == KcDbSpline::desc())
+        differs = CompareKcDbSpline(KcDbSpline::cast(left), KcDbSpline::cast(right), type);
+    else if (cls == KcDbHatch::desc())
+        differs = CompareKcDbHatch(KcDbHatch::cast(left), KcDbHatch::cast(right), type);
     else if (cls == KcDbText::desc())
         differs = CompareKcDbText(KcDbText::cast(left), KcDbText::cast(right), type);
     else if (cls == KcDbMText::desc())
@@ -209,6 +253,61 @@ bool KyCompareImp::CompareKcDbBlockReference(KcDbBlockReference* left, KcDbBlock
 bool KyCompareImp::CompareKcDbPoint(KcDbPoint* left, KcDbPoint* right, InfoType& /*type*/)
 {
     return IsNoEqual(left->position(), right->position(), kTolerance);
+}
+
+bool KyCompareImp::CompareKcDbSpline(KcDbSpline* left, KcDbSpline* right, InfoType& /*type*/)
+{
+    struct Nurbs
+    {
+        int degree = 0;
+        bool rational = false, closed = false, periodic = false;
+        KcArray<KcGePoint3d> points;
+        KcArray<double> knots, weights;
+        double pointTol = 0, knotTol = 0;
+    } a, b;
+    left->getNurbsData(a.degree, a.rational, a.closed, a.periodic, a.points, a.knots, a.weights, a.pointTol,
+                       a.knotTol);
+    right->getNurbsData(b.degree, b.rational, b.closed, b.periodic, b.points, b.knots, b.weights, b.pointTol,
+                        b.knotTol);
+    return IsNoEqual(double(a.degree), double(b.degree), kTolerance) || a.rational != b.rational ||
+           a.closed != b.closed || a.periodic != b.periodic || IsNoEqual(a.pointTol, b.pointTol, kTolerance) ||
+           IsNoEqual(a.knotTol, b.knotTol, kTolerance) || IsNoEqual(a.points, b.points, kTolerance) ||
+           IsNoEqual(a.knots, b.knots, kTolerance) || IsNoEqual(a.weights, b.weights, kTolerance);
+}
+
+bool KyCompareImp::CompareKcDbHatch(KcDbHatch* left, KcDbHatch* right, InfoType& /*type*/)
+{
+    if (left->numLoops() != right->numLoops())
+        return true;
+    for (int i = 0; i < left->numLoops(); ++i) {
+        int32_t leftType = 0, rightType = 0;
+        KcArray<KcGeCurve2d*> leftEdges, rightEdges;
+        KcArray<int32_t> leftEdgeTypes, rightEdgeTypes;
+        left->getLoopAt(i, leftType, leftEdges, leftEdgeTypes);
+        right->getLoopAt(i, rightType, rightEdges, rightEdgeTypes);
+        if (leftEdges.length() != rightEdges.length())
+            return true;
+        for (int32_t k = 0; k < leftEdges.length(); ++k)
+            if (leftEdgeTypes[k] != rightEdgeTypes[k] || edgesDiffer(leftEdges[k], rightEdges[k], leftEdgeTypes[k]))
+                return true;
+        KcArray<KcGePoint2d> leftVertices, rightVertices;
+        KcArray<double> leftBulges, rightBulges;
+        left->getLoopAt(i, leftType, leftVertices, leftBulges);
+        right->getLoopAt(i, rightType, rightVertices, rightBulges);
+        if (leftVertices.length() != rightVertices.length())
+            return true;
+        for (int32_t k = 0; k < leftVertices.length(); ++k)
+            if (IsNoEqual(leftVertices[k], rightVertices[k], kTolerance))
+                return true;
+        if (anyPairDiffers(leftBulges, rightBulges))
+            return true;
+    }
+    return IsNoEqual(double(left->patternType()), double(right->patternType()), kTolerance) ||
+           IsNoEqual(left->patternName(), right->patternName()) ||
+           IsNoEqual(left->patternAngle(), right->patternAngle(), kTolerance) ||
+           IsNoEqual(left->patternScale(), right->patternScale(), kTolerance) ||
+           left->numPatternDefinitions() != right->numPatternDefinitions() ||
+           left->hatchObjectType() != right->hatchObjectType() || left->gradientType() != right->gradientType();
 }
 
 bool KyCompareImp::CompareKcDbText(KcDbText* left, KcDbText* right, InfoType& type)
@@ -388,7 +487,7 @@ bool KyCompareImp::IsNoEqual(const char* a, const char* b)
 
 bool KyCompareImp::IsNoEqualAngle(double a, double b)
 {
-    return !(std::fabs(std::fmod(a, kTwoPi) - std::fmod(b, kTwoPi)) <= 0.009);
+    return anglesDiffer(a, b);
 }
 
 bool KyCompareImp::PointIsEquel(KcGePoint3d a, KcGePoint3d b)
