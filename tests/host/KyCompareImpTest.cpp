@@ -24,6 +24,7 @@
 #include "KcGeLinearEnt2d.h"
 #include "KcGeNurbCurve2d.h"
 #include "KcGeMatrix3d.h"
+#include "KyArxScopeGuards.h"
 #include "KyCompareImp.h"
 #include "KyCompareRegenDisplay.h"
 #include "KyFakeFilePlugins.h"
@@ -371,6 +372,29 @@ TEST_F(RuleFixture, HatchLoopsPassOverSplineEdgesAndReduceArcAngles)
     } angles[] = {{0.005, 0.012, false}, {0.1, 6.383, false}, {-0.1, 6.183, true}, {0.1, 0.2, true}};
     for (const auto& a : angles)
         EXPECT_EQ(differ(hatch(a.left, 3), hatch(a.right, 3)), a.differs) << a.left << " " << a.right;
+}
+
+// Left-aligned texts as a file may hold them, with alignment points the
+// engine did not place: their extents sit at their positions and agree.
+TEST_F(RuleFixture, TextsAtOnePlaceWithOtherAlignmentPointsCompareEqual)
+{
+    KyTempForbiddenAutoKcDbTextAdjustAlignment keepPlacement;
+    auto text = [](KcDbDatabase* database, const KcGePoint3d& position, const KcGePoint3d& alignment) {
+        auto* made = new KcDbText(position, "Door", database->textstyle(), 2.5, 0);
+        made->setVerticalMode(KcDb::kTextBase);
+        made->setHorizontalMode(KcDb::kTextLeft);
+        made->setAlignmentPoint(alignment);
+        return made;
+    };
+    const KcGePoint3d origin(0, 0, 0);
+    EXPECT_FALSE(differ(text(earlier, origin, origin), text(current, origin, KcGePoint3d(7, 7, 0))));
+    EXPECT_TRUE(differ(text(earlier, origin, origin), text(current, KcGePoint3d(1, 0, 0), KcGePoint3d(1, 0, 0))));
+    // Blank texts have no extents: they differ.
+    auto* left = text(earlier, origin, origin);
+    auto* right = text(current, origin, KcGePoint3d(7, 7, 0));
+    left->setTextString("   ");
+    right->setTextString("   ");
+    EXPECT_TRUE(differ(left, right));
 }
 
 TEST(CompareRules, AnonymousNames)
