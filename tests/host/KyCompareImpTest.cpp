@@ -27,6 +27,7 @@
 #include "KyArxScopeGuards.h"
 #include "KyCompareImp.h"
 #include "KyCompareRegenDisplay.h"
+#include "KyResbufList.h"
 #include "KyFakeFilePlugins.h"
 #include "KcDbHostApplicationServices.h"
 #include "KyHostShellFixture.h"
@@ -216,6 +217,44 @@ TEST_F(DrawingCompare, UncomparedClassesAndHiddenLayersAreLeftOut)
     ASSERT_EQ(result.GetCurveIdsOfTheDifferent().size(), 1u);
     EXPECT_EQ(result.GetCurveIdsOfTheDifferent()[0], onHidden.second);
     EXPECT_EQ(entry(onHidden.second).type, KyCompareImp::kAdded);
+}
+
+// The filter limits both drawings: layer names in any letter case and
+// colour indexes; a filter it does not understand lets nothing through.
+TEST_F(DrawingCompare, FiltersLimitBothDrawings)
+{
+    const KcDbObjectId walls = newLayer(earlier, "Walls", false);
+    const KcDbObjectId currentWalls = newLayer(current, "Walls", false);
+    const auto onZero = twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const auto onWalls = twinLines(KcGePoint3d(0, 20, 0), KcGePoint3d(10, 20, 0));
+    edit(onWalls.first, [&](KcDbEntity* e) { e->setLayer(walls); });
+    edit(onWalls.second, [&](KcDbEntity* e) {
+        e->setLayer(currentWalls);
+        e->setColorIndex(4);
+    });
+    edit(onZero.second, [](KcDbEntity* e) { e->setColorIndex(4); });
+
+    const struct
+    {
+        resbuf* filter;
+        std::vector<KcDbObjectId> found;
+    } cases[] = {
+        {Ky::kcutBuildList(8, "WALLS", 0), {onWalls.first}},
+        // The later lines fail the filter: no counterpart, so the difference
+        // is found against the entities with their handles.
+        {Ky::kcutBuildList(62, 256, 0), {onZero.first, onWalls.first}},
+        {Ky::kcutBuildList(40, 2.5, 0), {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.filter, nullptr);
+        EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, c.filter, nullptr));
+        std::vector<KcDbObjectId> found = result.GetCurveIdsOfTheDifferent();
+        std::vector<KcDbObjectId> expected = c.found;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        Ky::kcutRelRb(c.filter);
+    }
 }
 
 TEST_F(DrawingCompare, UnknownIdsAndAWindowWithCornersInTheWrongOrder)
