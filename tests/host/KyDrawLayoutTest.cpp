@@ -21,6 +21,7 @@
 #include "KcDbViewport.h"
 #include "KyDocumentFunctions.h"
 #include "KyHostShellFixture.h"
+#include "KyUndo.h"
 #include "editor/KrxDbgUtils.h"
 
 namespace
@@ -141,6 +142,21 @@ TEST_F(KyDrawLayouts, DeletingTheCurrentLayoutMakesTheModelLayoutCurrent)
     EXPECT_TRUE(KyDraw::DeleteLayout(control, "Sheet"));
     EXPECT_EQ(database->currentLayoutId(), database->modelSpaceLayoutId());
     EXPECT_FALSE(isErased(database->modelSpaceLayoutId()));
+}
+
+TEST_F(KyDrawLayouts, DeletingALayoutLeavesNoUndoStepAndRecordingOn)
+{
+    KyOcxObject* control = windowless();
+    KyUndo* undo = control->getDatabase()->undoController();
+    undo->EnableRecordUndo(true);
+    const KcDbObjectId layout = KyDraw::CreateLayout(control, "Sheet");
+    const size_t units = undo->UndoUnits().size();
+    ASSERT_GT(units, 0u) << "creating a layout is recorded";
+
+    ASSERT_TRUE(KyDraw::DeleteLayout(control, "Sheet"));
+    EXPECT_TRUE(isErased(layout));
+    EXPECT_EQ(undo->UndoUnits().size(), units);
+    EXPECT_TRUE(undo->IsRecordUndo());
 }
 
 TEST_F(KyDrawLayouts, DeletingTheLayoutOfAnotherControlLeavesTheActiveDrawingAlone)
