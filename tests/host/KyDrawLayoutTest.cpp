@@ -183,6 +183,8 @@ TEST_F(KyDrawLayouts, RenameRefusesTakenNamesAndTheModelLayout)
     EXPECT_FALSE(KyDraw::LayoutRename(control, "First", "Second"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "First", "SECOND"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "First", ""));
+    // The dictionary would file a name beginning with "*" under a made-up key.
+    EXPECT_FALSE(KyDraw::LayoutRename(control, "First", "*Plan"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "Model", "Plan"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "Missing", "Plan"));
     EXPECT_EQ(layoutName(first), "First");
