@@ -186,7 +186,8 @@ public:
     static bool DeleteLayout(KyOcxObject* control, const KyStringA& name);
     // Gives the layout `oldName` the name `newName`, in the layout and in the
     // dictionary. False, nothing changed, for the model layout, an unknown
-    // old name, an empty new name or one the dictionary already holds.
+    // old name, an empty new name, one beginning with "*" (the dictionary
+    // would file it under a made-up key) or one the dictionary already holds.
     static bool LayoutRename(KyOcxObject* control, const KyStringA& oldName, const KyStringA& newName);
 
     // A paper-space viewport over the rectangle paper1-paper2 showing the
