@@ -58,6 +58,9 @@ public:
     static bool ExitApp();
     // The engine's version text.
     static std::string GetVersionString();
+    // Allows (or forbids) the 3D view mode; it takes effect at the next file
+    // read or new drawing, which choose the mode.
+    static void Enable3D(bool enable);
 
     // A new control (null before InitKyDraw and after UnInitKyDraw). A null
     // `parent` gives a windowless control; so does a window that could not
