@@ -9,6 +9,7 @@
 #include "KcDbViewportTable.h"
 #include "KcDbViewportTableRecord.h"
 #include "Ky3d.h"
+#include "KyFakeFilePlugins.h"
 #include "KyHostShellFixture.h"
 #include "KyWindowedControlFixture.h"
 
@@ -89,6 +90,31 @@ TEST_F(ViewModesGl, EngineStartsIn2dAndA3dDrawingStays2dUntil3dIsAllowed)
     // A plan view stays 2D even with 3D allowed.
     lookAlong(KcGeVector3d(0, 0, 3), false);
     Ky3d::initDrawModeFromDatabase(control->getDatabase());
+    EXPECT_FALSE(Ky3d::Ky3dBase::instance()->is3D());
+}
+
+TEST_F(ViewModesGl, EveryReadAndNewDrawingChoosesTheModeAgain)
+{
+    // Each read gives a drawing whose active viewport looks along (1, 1, 1).
+    KyFakeFileFormat format;
+    format.onRead = [](KcDbDatabase* database, const char*) {
+        KcDbSymbolTableRecordPointer<KcDbViewportTableRecord> active("*Active", database, KcDb::kForWrite);
+        if (active.m_openStatus == Kcad::eOk)
+            active.m_pObject->setViewDirection(KcGeVector3d(1, 1, 1));
+        return active.m_openStatus;
+    };
+    const std::string tilted = engineFolder.path() + "tilted.kyweb";
+    KyDraw::Enable3D(true);
+    ASSERT_TRUE(KyDraw::ReadFile(tilted.c_str(), control, 0x301C0, true, nullptr, false, true));
+    EXPECT_TRUE(Ky3d::Ky3dBase::instance()->is3D());
+    EXPECT_EQ(viewJson(false)["vecDirectionx"].GetDouble(), 1.0);
+    ASSERT_TRUE(KyDraw::NewFile(control));
+    EXPECT_FALSE(Ky3d::Ky3dBase::instance()->is3D());
+
+    // A failed read leaves the 2D mode it began with.
+    ASSERT_TRUE(KyDraw::ReadFile(tilted.c_str(), control, 0x301C0, true, nullptr, false, true));
+    format.onRead = [](KcDbDatabase*, const char*) { return Kcad::eInvalidInput; };
+    EXPECT_FALSE(KyDraw::ReadFile(tilted.c_str(), control, 0x301C0, true, nullptr, false, true));
     EXPECT_FALSE(Ky3d::Ky3dBase::instance()->is3D());
 }
 

@@ -10,6 +10,7 @@
 #include "KyCADView.h"
 #include "KyDraw.h"
 #include "KyDrawEventManager.h"
+#include "KyFakeFilePlugins.h"
 #include "KyHostShellFixture.h"
 #include "KyNewLog.h"
 #include "KyOcxObject.h"
@@ -132,6 +133,8 @@ TEST_F(Facades, WindowlessObjectBeforeTheEngineStartsHasNoControl)
     EXPECT_EQ(object.GetDatabase(), nullptr);
     EXPECT_FALSE(object.MakeCurrent());
     EXPECT_FALSE(object.SendStringToExecute("LINE", nullptr));
+    EXPECT_EQ(object.ReadFile("plan.kyweb"), -1);
+    EXPECT_EQ(object.WriteFile("plan.kyweb"), -1);
 
     // Once the engine runs, a later Create makes the control.
     KyCADApp app;
@@ -142,6 +145,18 @@ TEST_F(Facades, WindowlessObjectBeforeTheEngineStartsHasNoControl)
     EXPECT_EQ(KyDraw::GetCurOcxHandle(), object.getOcxHandle());
     EXPECT_TRUE(object.Create());
     EXPECT_EQ(controlCount(), 1u);
+
+    // Reading and writing tell a failure apart from a missing control.
+    KyFakeFileFormat format;
+    const std::string saved = engineFolder.path() + "plan.kyweb";
+    EXPECT_EQ(object.WriteFile(saved.c_str()), 0);
+    EXPECT_EQ(format.writes.count, 1);
+    EXPECT_NE(format.writeParam, nullptr);
+    EXPECT_EQ(object.ReadFile(saved.c_str()), 0);
+    EXPECT_EQ(format.reads.count, 1);
+    format.status = Kcad::eInvalidInput;
+    EXPECT_EQ(object.ReadFile(saved.c_str()), -2);
+    EXPECT_EQ(object.WriteFile(saved.c_str()), -2);
 }
 
 TEST_F(Facades, ViewIsMadeOnceAndFreedOnce)
@@ -151,6 +166,7 @@ TEST_F(Facades, ViewIsMadeOnceAndFreedOnce)
     EXPECT_FALSE(view.Free());
     EXPECT_EQ(view.GetOcxHandle(), nullptr);
     EXPECT_FALSE(view.SetKyDrawPosition(0, 0, 10, 10));
+    EXPECT_FALSE(view.ReadFile("plan.kyweb"));
     // Without a view there is no window to keep open.
     view.OpenGLPollEvents();
     view.OpenGLWaitEvents();

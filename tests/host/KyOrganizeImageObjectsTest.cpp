@@ -16,10 +16,13 @@
 #include "KcDbOle2Frame.h"
 #include "KcDbRasterImage.h"
 #include "KcDbRasterImageDef.h"
+#include "IKyDwg.h"
 #include "KyBase64.h"
+#include "KyFakeFilePlugins.h"
 #include "KyHostShellFixture.h"
 #include "KyInIData.h"
 #include "KyOrganizeImageObjects.h"
+#include "sutOpenFileParam.h"
 #include "editor/KrxDbgUtils.h"
 
 namespace
@@ -247,6 +250,44 @@ TEST_F(OrganizeImages, PicturesAreFoundBesideTheDrawingAndItsFolderIsNamedByItsD
 
     KyOrganizeImageObjects withoutFolder("plan.dwg", nullptr);
     EXPECT_FALSE(withoutFolder.CreateSavePath());
+}
+
+// A DWG plug-in whose drawing holds one OLE frame, rendered to `picture`.
+class OleDwg : public KyFakeDwg
+{
+public:
+    explicit OleDwg(std::string file) : picture(std::move(file)) {}
+    Kcad::ErrorStatus readDwgFile(KcDbDatabase* database, const char*, int, bool, const char*, Kcad::ReadContent,
+                                  const NameMap&, Ky::stuReadDwgParam* param) override
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
+        auto* frame = new KcDbOle2Frame();
+        KcRectangle3d rectangle;
+        rectangle.lowLeft = KcGePoint3d(0, 0, 0);
+        rectangle.upRight = KcGePoint3d(4, 2, 0);
+        frame->setPosition(rectangle);
+        KcDbObjectId id;
+        space.m_pObject->appendAcDbEntity(id, frame);
+        frame->close();
+        if (param)
+            param->oleImages[id.asOldId()] = picture;
+        return Kcad::eOk;
+    }
+
+    std::string picture;
+};
+
+TEST_F(OrganizeImages, ReadingADwgDrawingTurnsItsFramesIntoImagesWhenAsked)
+{
+    OleDwg dwg(drawings.path() + "pic.png");
+    for (bool organize : {false, true}) {
+        SCOPED_TRACE(organize ? "organised" : "left alone");
+        sutOpenFileParam param;
+        param.useMd5Cache = true;
+        ASSERT_TRUE(KyDraw::ReadFile(drawingPath.c_str(), control, 0x301C0, false, &param, organize, true));
+        EXPECT_EQ(param.oleImageCount, 1);
+        EXPECT_EQ(imagesIn(database->currentSpaceId()).size(), organize ? 1u : 0u);
+    }
 }
 
 TEST_F(OrganizeImages, ImageDefinitionsAreFoundByName)

@@ -29,6 +29,10 @@ public:
     KcDbDatabase* GetDatabase() const;
     // Makes the control the current one; false without a control.
     bool MakeCurrent();
+    // Reads the file into the control's drawing and regenerates it.
+    int ReadFile(const char* path);
+    // Saves the drawing (compression mode 1), without preloading file.
+    int WriteFile(const char* path);
     // Queues the command with `params` (taken) for the control's document;
     // false without a control, else true whatever the queueing answered.
     bool SendStringToExecute(const char* command, resbuf* params);

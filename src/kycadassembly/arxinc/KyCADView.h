@@ -30,6 +30,9 @@ public:
     void* GetOcxHandle() const;
     // lifetime: until Free. Null before Create.
     KyCADObject* GetKyCADObject() const { return m_object; }
+    // Reads the file into the control's drawing and shows it; false before
+    // Create or when the read failed.
+    bool ReadFile(const char* path);
     void UpdateDisplay(bool flag);
     // Places and sizes the view window; false before Create.
     bool SetKyDrawPosition(int x, int y, int width, int height);

@@ -51,6 +51,12 @@ void* KyCADView::GetOcxHandle() const
     return controlOf(m_object);
 }
 
+bool KyCADView::ReadFile(const char* path)
+{
+    // The windowless facade reads with the same arguments.
+    return m_object && m_object->ReadFile(path) == 0;
+}
+
 void KyCADView::UpdateDisplay(bool flag)
 {
     if (KyOcxObject* control = controlOf(m_object))

@@ -15,6 +15,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbViewportTableRecord.h"
 #include "KernelData.h"
+#include "Ky3d.h"
 #include "KyArxScopeGuards.h"
 #include "KyFile.h"
 #include "KyDrawingUsageLists.h"
@@ -25,6 +26,7 @@
 #include "KyLayoutViewport.h"
 #include "KyNewLog.h"
 #include "KyOcxObject.h"
+#include "KyOrganizeImageObjects.h"
 #include "KyRegen.h"
 #include "KyShxFilesManage.h"
 #include "KyTempDrawManage.h"
@@ -62,16 +64,12 @@ constexpr const char kBigFontPrefix[] = "{big}";
 constexpr const char kTrueTypePrefix[] = "{font}";
 
 // `control` (null: the current one) when it is a live control of the
-// started engine; else null. A stale pointer is only compared, never read.
+// started engine; else null.
 KyOcxObject* liveControl(KyOcxObject* control)
 {
     if (!control)
         control = KyDraw::GetCurOcxHandle();
-    const KyDrawData* data = KyDrawData::existingInstance();
-    if (!control || !data || !data->allocator)
-        return nullptr;
-    const std::list<KyOcxObject*>& controls = data->allocator->objects();
-    return std::find(controls.begin(), controls.end(), control) != controls.end() ? control : nullptr;
+    return KyDrawData::isLiveControl(control) ? control : nullptr;
 }
 
 // The document of the live control (null: the current one) with its
@@ -154,6 +152,7 @@ bool KyDraw::NewFile(KyOcxObject* control)
     KcDbDatabase* database = &doc->DataBase();
     // An empty name reads nothing: the database is rebuilt as a new drawing.
     database->readDwgFile("", kNewDrawingReadValue, false, nullptr, kNewDrawingReadContent, {});
+    Ky3d::initDrawMode(false);
     regenerate(doc);
     // Starting a drawing is no modification the host should hear of.
     database->getImpDatabase()->ClearObjectModifiedData();
@@ -166,6 +165,8 @@ bool KyDraw::ReadFile(const char* path, KyOcxObject* control, int readContent, b
     COcxDoc* doc = clearedDocument(control);
     if (!doc)
         return false;
+    // Every read begins in 2D; the drawing chooses its mode once it is read.
+    Ky3d::initDrawMode(false);
     KcDbDatabase* database = &doc->DataBase();
     KcDbDatabaseImp* imp = database->getImpDatabase();
     KcApDocument* document = database->GetDocument();
@@ -186,7 +187,10 @@ bool KyDraw::ReadFile(const char* path, KyOcxObject* control, int readContent, b
         std::unique_ptr<Ky::stuReadDwgParam> cache = dwgCacheRecord(path, param);
         read = imp->readDwgFile(path, kOpenReadValue, false, nullptr, true, Kcad::ReadContent(readContent),
                                 resetDatabase, {}, cache.get()) == Kcad::eOk;
-        (void)organizeImages;
+        if (read && organizeImages) {
+            KyOrganizeImageObjects organiser(KyStringA(path), cache ? &cache->oleImages : nullptr);
+            organiser.DoOle(doc->GetOcxDlg(), double(KyInIData::Instance()->oleImageSize));
+        }
         if (read && param && cache)
             param->oleImageCount = int32_t(cache->oleImages.size());
         break;
@@ -203,6 +207,7 @@ bool KyDraw::ReadFile(const char* path, KyOcxObject* control, int readContent, b
     if (document)
         document->SetFileName(path);
     if (read) {
+        Ky3d::initDrawModeFromDatabase(database);
         CCharCodePage::setCurrentCodePage(database->getCodePage());
         CNoRecordUndoManager noUndo(database->undoController(), true);
         placeView(doc, param);
