@@ -36,6 +36,7 @@
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
+#include "KcDbHatch.h"
 #include "KcDbSpline.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
@@ -142,7 +143,7 @@ const ClassRow kEngineClasses[] = {
     {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", &KcDbProxyEntity::rxInit, true, kUpgrade},
     {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", &KcDbRasterImage::rxInit, true, kUpgradeRegenType1},
     {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", &KcDbBlockReference::rxInit, true, kNothing},
-    {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
+    {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", &KcDbHatch::rxInit, true, kUpgrade},
     {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
     {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
     {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", &KcDbMText::rxInit, true, kNothing},

@@ -182,6 +182,11 @@ int64_t KrxDbgUtils::objIdToIdIndex(const KcDbObjectId& id)
     return id.isNull() ? 0 : id.asOldId();
 }
 
+KcGePoint3d KrxDbgUtils::wcsToUcs(const KcGePoint3d& point, KcDbDatabase* /*database*/)
+{
+    return point;
+}
+
 KcDbObjectId KrxDbgUtils::findEntAtPoint(const KcGePoint3d& point, const resbuf* filter, double pickDistance,
                                          bool skipLocked)
 {

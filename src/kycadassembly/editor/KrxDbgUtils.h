@@ -62,6 +62,10 @@ Kcad::ErrorStatus addToCurrentSpace(KcDbEntity* entity);
 // 64-bit value.
 int64_t objIdToIdIndex(const KcDbObjectId& id);
 
+// `point` in the user coordinate system of `database`; drawings here have no
+// user coordinate system of their own, so the point comes back unchanged.
+KcGePoint3d wcsToUcs(const KcGePoint3d& point, KcDbDatabase* database);
+
 // The first entity under `point` that passes `filter` (null: any), within
 // `pickDistance` (negative: the default aperture), passing over entities on
 // locked layers when `skipLocked`; the null id when there is none. There are
