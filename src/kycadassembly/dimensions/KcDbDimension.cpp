@@ -6,13 +6,17 @@
 
 namespace
 {
+template <class Dimension>
 KcRxObject* newDimension()
 {
-    return new KcDbDimension();
+    return new Dimension();
 }
 } // namespace
 
-KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension, true)
+KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension<KcDbDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbRotatedDimension, "KcDbDimension", &newDimension<KcDbRotatedDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbAlignedDimension, "KcDbDimension", &newDimension<KcDbAlignedDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDb2LineAngularDimension, "KcDbDimension", &newDimension<KcDb2LineAngularDimension>, true)
 
 template class KcDbObjectPointerBase<KcDbDimension>;
 template class KcDbObjectPointer<KcDbDimension>;
@@ -107,6 +111,26 @@ void KcDbDimension::SetUpDimBlock(bool rebuild)
     m_rebuildBlock = rebuild;
 }
 
+bool KcDbDimension::isUsingDefaultTextPosition() const
+{
+    assertReadEnabled();
+    return m_defaultTextPosition;
+}
+
+Kcad::ErrorStatus KcDbDimension::useDefaultTextPosition()
+{
+    assertWriteEnabled();
+    m_defaultTextPosition = true;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimension::useSetTextPosition()
+{
+    assertWriteEnabled();
+    m_defaultTextPosition = false;
+    return Kcad::eOk;
+}
+
 Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transform)
 {
     assertWriteEnabled();
@@ -142,6 +166,7 @@ Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
     filer->readPoint3d(&m_textPosition);
     filer->readDouble(&m_dimscale);
     filer->readBool(&m_rebuildBlock);
+    filer->readBool(&m_defaultTextPosition);
     return Kcad::eOk;
 }
 
@@ -157,5 +182,6 @@ Kcad::ErrorStatus KcDbDimension::dwgOutFields(KcDbDwgFiler* filer) const
     filer->writePoint3d(m_textPosition);
     filer->writeDouble(m_dimscale);
     filer->writeBool(m_rebuildBlock);
+    filer->writeBool(m_defaultTextPosition);
     return Kcad::eOk;
 }
