@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "KcGePoint3d.h"
 #include "KyExport.h"
@@ -93,6 +94,11 @@ public:
     // notification is left to deliver. False, nothing done, without a control
     // or for one that is not a live control of the started engine.
     static bool NewFile(KyOcxObject* control);
+    // Asks for the fonts of `fonts` to be made available. Fonts are found in
+    // the engine's font folders when a drawing needs them, so there is
+    // nothing to fetch: it returns at once, keeps nothing and never calls
+    // `done`.
+    static void LoadFonts(const std::vector<std::string>& fonts, const std::function<void(bool)>& done);
     // Sets the document's black-and-white display; false without a control.
     static bool SetBlackWhiteDisplay(bool blackWhite, KyOcxObject* control);
     static bool IsEqual(const double& a, const double& b, const double& tolerance);

@@ -232,6 +232,8 @@ void KyDraw::UpdateDisplay(KyOcxObject* control, bool flag)
     KyDisplay::UpdateDisplay(doc, doc->DisplayHandle(), modelView, projection, flag);
 }
 
+void KyDraw::LoadFonts(const std::vector<std::string>&, const std::function<void(bool)>&) {}
+
 uint32_t KyDraw::GetViewColor(KyOcxObject* control)
 {
     return control ? control->GetDoc()->GetView()->GetViewColor() : Ky::GetDefBkColor();
