@@ -533,3 +533,21 @@ TEST_F(EntityDisplay, ClosingAWrittenEntityOfTheCurrentSpaceInvalidatesItsExtent
     }
 }
 } // namespace
+
+namespace
+{
+// A copy of an implementation shows another entity: it takes no units.
+TEST(EntityDisplayCopies, ACopyStartsWithoutUnitsAndAnAssignedOneKeepsItsOwn)
+{
+    KyCachedRenderEntity source;
+    KyCachedRenderEntity target;
+    auto* sourceImp = static_cast<KyCachedRenderEntityImp*>(source.getKcDbEntityImp());
+    auto* targetImp = static_cast<KyCachedRenderEntityImp*>(target.getKcDbEntityImp());
+    sourceImp->SetGraphUnit(kUnit);
+    const KyCachedRenderEntityImp copy(*sourceImp);
+    EXPECT_EQ(copy.GetGraphUnit(), nullptr);
+    *targetImp = *sourceImp;
+    EXPECT_EQ(targetImp->GetGraphUnit(), nullptr);
+    sourceImp->SetGraphUnit(nullptr);
+}
+} // namespace

@@ -65,8 +65,14 @@ public:
 protected:
     // Only an entity's implementation object is a display control.
     explicit KyEntityDisplayDataControl(KcDbEntity* entity);
-    KyEntityDisplayDataControl(const KyEntityDisplayDataControl&) = default;
-    KyEntityDisplayDataControl& operator=(const KyEntityDisplayDataControl&) = default;
+    // A copy shows another entity: it starts without units, and an assigned
+    // object keeps its own.
+    KyEntityDisplayDataControl(const KyEntityDisplayDataControl& other) : KcDbObjectImp(other) {}
+    KyEntityDisplayDataControl& operator=(const KyEntityDisplayDataControl& other)
+    {
+        KcDbObjectImp::operator=(other);
+        return *this;
+    }
 
 private:
     KcDbEntity* entity() const;
