@@ -32,6 +32,7 @@
 #include "KyLayoutViewportComponent.h"
 #include "KyOpenGLWindows.h"
 #include "KyRequireDisplay.h"
+#include "KyViewArx.h"
 #include "KyViewBase.h"
 #include "KyViewData.h"
 
@@ -184,6 +185,13 @@ TEST_F(KyOcxObjectGl, ImmediateRedrawDrawsTheWaitingEntitiesFirst)
     EXPECT_EQ(storedCount(gone), 0u) << "erased while queued";
     for (const KcDbObjectId& id : {line, gone})
         EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued));
+
+    // The view's refresh paint draws them first too.
+    const KcDbObjectId painted = append(new KcDbLine(KcGePoint3d(0, 2, 0), KcGePoint3d(10, 2, 0)));
+    EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    control->GetDoc()->GetViewArx()->KyOpenGlWindows_OnPaint();
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    EXPECT_EQ(storedCount(painted), 1u);
 }
 
 // Queued entities are drawn again at the next display update: an entity whose
