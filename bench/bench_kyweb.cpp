@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KyBenchFolder.h"
 #include "KyInIData.h"
 #include "fileformat/KyFileContext.h"
 #include "fileformat/KyFileFiler.h"
@@ -21,29 +22,6 @@ namespace
 constexpr uint32_t kBodyBytes = 10u * 1024u * 1024u;
 constexpr int kPoints = 1000000;
 
-// A scratch folder for the benchmark files, removed at exit.
-struct BenchFolder
-{
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kybench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern + "/";
-    }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const char* name) const { return path + name; }
-    std::string path;
-};
-
-const BenchFolder& folder()
-{
-    static BenchFolder f;
-    return f;
-}
 
 // The engine's own generator, for coordinates that look like a drawing's.
 struct Lcg

@@ -123,4 +123,33 @@ TEST_F(MTextFragments, DirectionFollowsTheRotation)
     EXPECT_NEAR(mtext.direction().y, std::sin(double(0.5f)), 1e-12);
     EXPECT_EQ(mtext.storedDirection(), KcGeVector3d(0, 1, 0));
 }
+
+TEST(MTextColorCodes, RemovalKeepsEverythingButTheCodes)
+{
+    struct Case
+    {
+        const char* contents;
+        const char* expected;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"\\C1;red", "red", true},
+        {"a\\c16711680;b\\C3c", "abc", true},
+        {"\\C;x\\C12", "x", true},
+        {"{\\C1;A}\\PB", "{A}\\PB", true},
+        // An escaped backslash is text: the C after it is no code.
+        {"\\\\C1;", "\\\\C1;", false},
+        {"plain \\H2.5;text", "plain \\H2.5;text", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        KyStringA result("old");
+        EXPECT_EQ(KcDbMTextImp::ModifyMtextColor(c.contents, result), c.removed);
+        EXPECT_EQ(result, c.expected);
+    }
+    KyStringA result("old");
+    EXPECT_FALSE(KcDbMTextImp::ModifyMtextColor(nullptr, result));
+    EXPECT_EQ(result, "");
+}
 } // namespace

@@ -13,6 +13,7 @@
 #include "KyResbufUtils.h"
 #include "fileformat/KyFileExData.h"
 #include "fileformat/KyFileFiler.h"
+#include "fileformat/KyFileKeyMap.h"
 #include "fileformat/KyFileResbufObject.h"
 
 namespace
@@ -178,6 +179,32 @@ TEST(KyFileResbufObject, ReferencesComeInAsKeysAndTakeTheirIdsInOrder)
 class KyFileExDataTest : public EngineTest
 {
 };
+
+TEST_F(KyFileExDataTest, ChainReferencesGoOutAsTheKeysOfTheSave)
+{
+    KywebFiles files;
+    KcDbDatabase database;
+    const KcDbObjectId layers = database.layerTableId(), blocks = database.blockTableId();
+    resbuf* chain = nullptr;
+    append(chain, -8003)->value.id = layers.asOldId();
+    Ky::kcdbGetAdsName(append(chain, 330)->value.name, blocks);
+    append(chain, -8001)->value.id = 0x1234; // names no live object
+    append(chain, -8000)->value.id = layers.asOldId();
+    KyFileWriteKeys keys;
+    const std::string bytes = files.write("keys", false, false, [&](KyStream& stream) {
+        keys.install(stream);
+        KyFileFiler filer(nullptr, 1, nullptr, false);
+        EXPECT_EQ(KyFileResbufObject(chain).write(filer), Kcad::eOk);
+    });
+    Ky::kcutRelRb(chain);
+    const auto node = [](int16_t type, KyFileResbufObject::Kind kind, int64_t key) {
+        return bytesOf(type) + char(kind) + bytesOf(key);
+    };
+    EXPECT_EQ(bytes, chainHead(4) + node(-8003, KyFileResbufObject::kIdValue, 1) +
+                         node(330, KyFileResbufObject::kSelectionName, 2) +
+                         node(-8001, KyFileResbufObject::kIdValue, 0) + node(-8000, KyFileResbufObject::kIdValue, 1));
+    EXPECT_EQ(keys.size(), 2u);
+}
 
 TEST_F(KyFileExDataTest, AnObjectsApplicationsRoundTripInNameOrder)
 {

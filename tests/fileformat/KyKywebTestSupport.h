@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +120,53 @@ public:
 
 private:
     ScratchFolder m_folder;
+};
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Gives the engine a private temporary folder of its own for a scope, so that
+// a test sees only the temporary files it made itself.
+class PrivateTempScope
+{
+public:
+    PrivateTempScope() : m_folder(m_scratch.file("private"))
+    {
+        std::error_code ec;
+        std::filesystem::create_directory(m_folder, ec);
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, ec);
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        m_had = old != nullptr;
+        if (m_had)
+            m_old = old;
+        setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+    }
+    ~PrivateTempScope()
+    {
+        if (m_had)
+            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    PrivateTempScope(const PrivateTempScope&) = delete;
+    PrivateTempScope& operator=(const PrivateTempScope&) = delete;
+
+    // The names in the folder, sorted.
+    std::vector<std::string> entries() const { return folderEntries(m_folder); }
+
+private:
+    ScratchFolder m_scratch;
+    std::string m_folder;
+    bool m_had = false;
+    std::string m_old;
 };
 
 // Sets the compression of new files for a scope.

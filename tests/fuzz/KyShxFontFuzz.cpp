@@ -12,27 +12,11 @@
 #include <vector>
 
 #include "KyShxFile.h"
+#include "KyFuzzMutations.h"
 #include "KyTestSupport.h"
 
 namespace
 {
-// The engine's generator: x = x * 214013 + 2531011, values 0..32767.
-class Generator
-{
-public:
-    explicit Generator(uint32_t seed) : m_state(seed) {}
-    uint32_t next()
-    {
-        m_state = m_state * 214013u + 2531011u;
-        return (m_state >> 16) & 0x7FFF;
-    }
-    uint32_t next32() { return next() << 17 ^ next() << 2 ^ next(); }
-    uint32_t below(uint32_t bound) { return bound ? next32() % bound : 0; }
-
-private:
-    uint32_t m_state;
-};
-
 struct Seed
 {
     std::string name;
@@ -79,11 +63,10 @@ std::string mutate(const std::string& seed, Generator& random)
     std::string bytes = seed;
     switch (random.below(4)) {
     case 0:
-        for (uint32_t flips = 1 + random.below(16); flips > 0; --flips)
-            bytes[random.below(uint32_t(bytes.size()))] ^= char(1 << random.below(8));
+        flipBits(bytes, random);
         break;
     case 1:
-        bytes.resize(random.below(uint32_t(bytes.size())));
+        cutShort(bytes, random);
         break;
     case 2: {
         const size_t headerFields[] = {25, 27, 28, 29, 30, 31};

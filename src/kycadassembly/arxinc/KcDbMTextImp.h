@@ -5,10 +5,12 @@
 #include "KcDbEntityImpODDrawing.h"
 #include "KcDbMText.h"
 #include "KyExport.h"
+#include "KyStringA.h"
 
 // The implementation object of an MText: the fragments its layout gave, in
 // the order the layout produced them. The least the MText layout needs: the
-// entity's fields stay on KcDbMText for now. Each kept fragment owns its
+// entity's fields stay on KcDbMText for now, beside the removal of colour
+// codes that temporary recolouring needs. Each kept fragment owns its
 // points and strings; copies copy them.
 class KYCAD_API KcDbMTextImp : public KcDbEntityImpODDrawing
 {
@@ -30,6 +32,12 @@ public:
     // or the current drawing code page outside a database. The layout's
     // status: 0 laid out, -3 no run (and no fragment). -3 for a null entity.
     static int RecomputeMText(KcDbMText* mtext, int codePage);
+
+    // `contents` (null counts as empty) without its colour codes: a
+    // backslash, C or c, the digits after it and an optional semicolon. An
+    // escaped backslash (two backslashes) is text and stays. True when a code
+    // was removed.
+    static bool ModifyMtextColor(const char* contents, KyStringA& withoutColors);
 
 private:
     std::vector<KcDbMTextFragment> m_fragments;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "KcArray.h"
+#include "KcDbObjectId.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
 #include "KyNativeWindow.h"
@@ -11,7 +13,9 @@
 
 class IKyDraw;
 class KcApDocument;
+class KcDbBlockTableRecord;
 class KcDbDatabase;
+class KcDbLinetypeTableRecord;
 class KyAppFuctionDocData;
 class KyOcxObject;
 struct resbuf;
@@ -104,6 +108,70 @@ public:
     static bool IsEqual(const double& a, const double& b, const double& tolerance);
     static bool IsZero(const double& a, const double& tolerance);
     static bool IsNumerical(const char* text);
+
+    // Layouts of the control's drawing (null: the active document's). Their
+    // changes are recorded for undo, but for DeleteLayout's.
+    //
+    // A new paper-space layout `name`: a block record named from "*PAPER"
+    // holding one viewport that is off and not valid. A layout of that name
+    // that was deleted comes back live under its old id; its block record
+    // stays erased. The null id for an empty name, without a drawing, or when
+    // the layout dictionary or block table does not open.
+    static KcDbObjectId CreateLayout(KyOcxObject* control, const KyStringA& name);
+    // Erases the layout `name` and its block record, without undo recording;
+    // when it was current, the model layout becomes current. False for the
+    // model layout or an unknown name; true otherwise, also when the layout
+    // or its record did not open.
+    static bool DeleteLayout(KyOcxObject* control, const KyStringA& name);
+    // Gives the layout `oldName` the name `newName`, in the layout and in the
+    // dictionary. False, nothing changed, for the model layout, an unknown
+    // old name, an empty new name or one the dictionary already holds.
+    static bool LayoutRename(KyOcxObject* control, const KyStringA& oldName, const KyStringA& newName);
+
+    // A paper-space viewport over the rectangle paper1-paper2 showing the
+    // whole model window model1-model2, switched on, appended to `record`
+    // (open for write; null: the current space of the active document, which
+    // must then be a paper space). With `clipPoints` (null or empty: none) a
+    // closed polyline through them is appended first; it clips the viewport,
+    // which itself becomes invisible. The null id, nothing added, for a zero
+    // paper or model width or height (within 1e-8), or when the entities
+    // cannot be appended.
+    static KcDbObjectId CreateViewport1(const KcGePoint3d& paper1, const KcGePoint3d& paper2,
+                                        const KcGePoint3d& model1, const KcGePoint3d& model2,
+                                        KcDbBlockTableRecord* record, const KcArray<KcGePoint3d>* clipPoints);
+    // A viewport centred at `paperCenter`, `paperWidth` wide, showing the
+    // model rectangle p1, p2, p3, p4 (p1-p4 one side, p1-p3 its diagonal),
+    // turned so that side p1-p4 runs along the paper's x axis; its paper
+    // height keeps the rectangle's proportions. Placed as CreateViewport1;
+    // the null id for a degenerate rectangle or a zero paper size.
+    static KcDbObjectId CreateViewport2(const KcGePoint3d& paperCenter, double paperWidth, const KcGePoint3d& p1,
+                                        const KcGePoint3d& p2, const KcGePoint3d& p3, const KcGePoint3d& p4,
+                                        KcDbBlockTableRecord* record);
+
+    // A new linetype `name` (in no table: the caller adds or deletes it)
+    // whose dashes are the numbers of the list `dashes` ("0.5,-0.25" or
+    // "(0.5,-0.25)"), each times `scale`; items that are not numbers are
+    // passed over. Null when the list holds no number.
+    static KcDbLinetypeTableRecord* LoadLinetype(const KyStringA& name, const KyStringA& dashes, double scale);
+    // A new linetype `name` (in no table) from a definition list. Without a
+    // text style name the definition is a linetype file's pattern line, read
+    // in `database`. With one, it is read as a CStrList (so a definition that
+    // begins with a parenthesised item is itself enclosed in parentheses):
+    // dash lengths, and parenthesised lists of quoted "key=value" entries
+    // making a text (T=text) or shape (I=number, at least 1) element, with
+    // X=, Y=, S= (scale), R= (degrees relative to the line), A= (degrees,
+    // absolute) and L= (dash length); their style is the named text style of
+    // `database`. Null names count as
+    // empty. Null for an empty name, no element, or a text style, table or
+    // database that is missing.
+    static KcDbLinetypeTableRecord* LoadLinetypeEx(const char* name, const char* definition,
+                                                   const char* textStyleName, KcDbDatabase* database);
+
+    // Splits `path` (backslashes read as "/") into its folder (before the
+    // last "/"), its name and its extension (after the name's last ".",
+    // without the dot). Outputs the path has no part for keep their
+    // contents. False, nothing touched, for an empty path.
+    static bool SplitPath(KyStringA path, KyStringA& directory, KyStringA& name, KyStringA& extension);
 };
 
 // The host API for hosts that hold a control as an opaque pointer (script

@@ -17,6 +17,8 @@ public:
         modeReadWrite = 0x0002, // read and write
         modeCreate = 0x1000,    // create, emptying an existing file
         modeAppend = 0x2000,    // with modeCreate: keep the contents, write at the end
+        modeCreateNew = 0x4000, // with modeCreate: fail when anything, a symbolic link included, is
+                                // already at the path; the new file gets a plain create's permissions
         typeBinary = 0x8000,    // accepted for the callers' sake: files have no text mode here
     };
 
@@ -40,7 +42,8 @@ public:
     // Opens `path` (closing what was open first):
     //   modeCreate "w+", modeCreate|modeWrite "w", modeCreate|modeAppend "a+",
     //   modeCreate|modeAppend|modeWrite "a", modeWrite "a", modeReadWrite "r+",
-    //   no flag "r". False for a null path or when the file cannot be opened.
+    //   no flag "r"; modeCreateNew makes a create exclusive. False for a null
+    //   path or when the file cannot be opened.
     virtual bool Open(const char* path, uint32_t flags);
     // The length found by seeking to the end and back; 0 when a step fails.
     virtual uint32_t GetLength();

@@ -152,6 +152,33 @@ int KcDbMTextImp::RecomputeMText(KcDbMText* mtext, int codePage)
     return KyNewText::layoutMText(mtext, codePage);
 }
 
+bool KcDbMTextImp::ModifyMtextColor(const char* contents, KyStringA& withoutColors)
+{
+    const std::string text = contents ? contents : "";
+    std::string kept;
+    kept.reserve(text.size());
+    bool removed = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (text[at] != '\\' || (next != 'C' && next != 'c')) {
+            // An escaped backslash is copied whole, so that a C after it stays text.
+            const size_t length = text[at] == '\\' && next == '\\' ? 2 : 1;
+            kept.append(text, at, length);
+            at += length;
+            continue;
+        }
+        at += 2;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at < text.size() && text[at] == ';')
+            ++at;
+        removed = true;
+    }
+    withoutColors = KyStringA(kept);
+    return removed;
+}
+
 KcDbMText::KcDbMText() : KcDbEntity(new KcDbMTextImp(this)) {}
 
 KcDbMText::~KcDbMText() = default;

@@ -29,6 +29,7 @@
 #include "KcDbMText.h"
 #include "KcDbMline.h"
 #include "KcDbPoint.h"
+#include "KcDbProxyEntity.h"
 #include "KcDbPolyline.h"
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
@@ -136,7 +137,7 @@ const ClassRow kEngineClasses[] = {
     // Not "ATTDEF": a type filter on attribute definitions must not select attributes.
     {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", &KcDbAttribute::rxInit, true, kNothing},
     {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", &KcDbAttributeDefinition::rxInit, true, kNothing},
-    {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", nullptr, true, kUpgrade},
+    {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", &KcDbProxyEntity::rxInit, true, kUpgrade},
     {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", nullptr, true, kUpgradeRegenType1},
     {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", &KcDbBlockReference::rxInit, true, kNothing},
     {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "CKySysVar.h"
+#include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbHostApplicationServices.h"
 #include "KyDocumentFunctions.h"
 #include "KyIdList.h"
 #include "KyResbufList.h"
@@ -120,6 +122,36 @@ KcDbObjectId KrxDbgUtils::getImageDict(KcDbDatabase* database, bool create)
     }
     named->close();
     return id;
+}
+
+KcDbObjectId KrxDbgUtils::getLayoutId(KcDbDatabase* database, const char* name)
+{
+    if (!database)
+        database = Ky::kcdbCurDwg();
+    KcDbDictionary* layouts = nullptr;
+    if (!database || !name || database->getLayoutDictionary(layouts, KcDb::kForRead) != Kcad::eOk || !layouts)
+        return KcDbObjectId::kNull;
+    KcDbObjectId id;
+    if (layouts->getAt(name, id) != Kcad::eOk)
+        id.setNull();
+    layouts->close();
+    return id;
+}
+
+Kcad::ErrorStatus KrxDbgUtils::addToCurrentSpace(KcDbEntity* entity, KcDbDatabase* database)
+{
+    if (!entity || !database)
+        return Kcad::eInvalidInput;
+    KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
+    if (space.m_openStatus != Kcad::eOk)
+        return Kcad::eInvalidInput;
+    return space.m_pObject->appendAcDbEntity(entity);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::addToCurrentSpace(KcDbEntity* entity)
+{
+    const KcDbHostApplicationServices* services = Ky::kcdbHostApplicationServices();
+    return addToCurrentSpace(entity, services ? services->workingDatabase() : nullptr);
 }
 
 int64_t KrxDbgUtils::objIdToIdIndex(const KcDbObjectId& id)

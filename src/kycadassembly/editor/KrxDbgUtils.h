@@ -5,14 +5,17 @@
 
 #include "KcDbObjectId.h"
 #include "KcGePoint3d.h"
+#include "KcadErrorStatus.h"
 #include "KyStringA.h"
 
 class KcDbDatabase;
+class KcDbEntity;
 struct resbuf;
 
 // Helpers of extension code that the engine uses itself. The least the
-// database and the free command-line functions need: system variables by
-// name, the image dictionary, id indexes and the entity under a point.
+// database, the free command-line functions and the host's layout functions
+// need: system variables by name, the image dictionary, layouts by name,
+// appending to the current space, id indexes and the entity under a point.
 namespace KrxDbgUtils
 {
 // System variables by name for engine code that wants plain values; each
@@ -30,6 +33,20 @@ int setSysVar(const char* name, const char* value, KcDbDatabase* database);
 // made as an empty dictionary. The null id when the entry is missing and not
 // made, or when the named-objects dictionary does not open.
 KcDbObjectId getImageDict(KcDbDatabase* database, bool create);
+
+// The layout `name` of the layout dictionary of `database` (null: the
+// current drawing); the null id without a drawing or a name, when no live
+// layout has the name, or when the dictionary does not open.
+KcDbObjectId getLayoutId(KcDbDatabase* database, const char* name);
+
+// Appends `entity` to the current space of `database` (the block record of
+// its current layout); the entity stays open for write. 3 for a null entity
+// or database, or when the current space does not open for write; else the
+// status of appending.
+Kcad::ErrorStatus addToCurrentSpace(KcDbEntity* entity, KcDbDatabase* database);
+// The same in the working database of the active document (3 when none is
+// active).
+Kcad::ErrorStatus addToCurrentSpace(KcDbEntity* entity);
 
 // The index a host knows an object by: 0 for the null id, else the id's
 // 64-bit value.

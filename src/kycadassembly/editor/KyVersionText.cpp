@@ -10,4 +10,11 @@ std::string GetVersionString(bool /*withBuild*/, bool /*withPlatform*/)
     std::snprintf(text, sizeof(text), "%d:%s(%s-%s-%s %s)", 0, "7.0", "2026", "01", "11", "20:17");
     return std::string(text) + "(64bit)";
 }
+
+std::string GetVersionStringForWriteKyWebFile(bool /*flag*/)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%d(%s%s%s)", 0, "2026", "01", "11");
+    return text;
+}
 } // namespace Ky

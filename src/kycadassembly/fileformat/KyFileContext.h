@@ -3,6 +3,8 @@
 class KcDbDatabase;
 class KcDbDatabaseImp;
 class KyFileRead;
+class KyFileRecordReader;
+class KyFileRecordWriter;
 class KyFileWrite;
 class KyStream;
 
@@ -21,6 +23,10 @@ struct KyFileContext
     KcDbDatabaseImp* databaseImp = nullptr;
     KyFileRead* reader = nullptr;
     KyFileWrite* writer = nullptr;
+    // The reader's and writer's side of object records: a reader or writer
+    // that becomes current names itself here too (and clears the other).
+    KyFileRecordReader* recordReader = nullptr;
+    KyFileRecordWriter* recordWriter = nullptr;
     int level = kCurrentLevel;
 
     // The process's context. lifetime: the process.

@@ -109,6 +109,8 @@ Kcad::ErrorStatus KyFileFiler::readStoredString(std::string& text)
 Kcad::ErrorStatus KyFileFiler::writeStoredString(const char* text, size_t length)
 {
     const int32_t stored = storedStringLength(text, length);
+    if (text && length > size_t(kMaxStringLength))
+        ++m_droppedTexts;
     const int16_t field = int16_t(stored);
     const Kcad::ErrorStatus status = writeBytes(&field, sizeof field);
     if (status != Kcad::eOk || stored == 0)

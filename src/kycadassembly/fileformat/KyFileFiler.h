@@ -49,6 +49,8 @@ public:
     KyStream* stream() const { return m_stream; }
     // Whether an id read met a non-zero key.
     bool sawReference() const { return m_sawReference; }
+    // How many texts written were too long and stored empty.
+    int droppedTexts() const { return m_droppedTexts; }
 
     // The length a text of `length` bytes is stored with: 0 for a null text
     // and for any text longer than kMaxStringLength.
@@ -150,6 +152,7 @@ private:
     KyStream* m_stream;
     std::vector<int64_t>* m_keys;
     bool m_sawReference = false;
+    int m_droppedTexts = 0;
     bool m_floatCoordinates;
     bool m_twoDimensional;
     bool m_keyMode;

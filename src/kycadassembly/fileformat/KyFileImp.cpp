@@ -1,14 +1,16 @@
 #include "fileformat/KyFileImp.h"
 
+#include "KyFileOpt.h"
+
 KyFileImp::~KyFileImp() = default;
 
-Kcad::ErrorStatus KyFileImp::read(KcDbDatabase*, const char*, const char*, void*)
+Kcad::ErrorStatus KyFileImp::read(KcDbDatabase* database, const char* path, const char*, void* userData)
 {
-    return Kcad::eInvalidInput;
+    return KyFileOpt::readFile(path, database, userData);
 }
 
-Kcad::ErrorStatus KyFileImp::write(KcDbDatabase*, const char*, const char*, int32_t, KcDbExtents*, bool, void*,
-                                   sutWriteFileParam*)
+Kcad::ErrorStatus KyFileImp::write(KcDbDatabase* database, const char* path, const char*, int32_t contentHash,
+                                   KcDbExtents* extents, bool flag, void* userData, sutWriteFileParam* param)
 {
-    return Kcad::eInvalidInput;
+    return KyFileOpt::saveAs(database, path, nullptr, 1, false, contentHash, extents, flag, userData, param);
 }

@@ -4,18 +4,19 @@
 #include "KyExport.h"
 #include "sutWriteFileParam.h"
 
-// The engine's own file format as the database reaches it. The least the
-// host shell needs: it is registered at start-up, and reading and writing
-// answer 3 until the kyweb body reader and writer come.
+// The engine's own drawing format as the database reaches it: reading and
+// writing go to KyFileOpt. The host layer registers it at start-up.
 class KYCAD_API KyFileImp : public IKyFile
 {
 public:
     KyFileImp() = default;
     ~KyFileImp() override;
 
-    // 3.
+    // KyFileOpt::readFile of the path; `text` is not read.
     Kcad::ErrorStatus read(KcDbDatabase* database, const char* path, const char* text, void* userData) override;
-    // 3.
+    // KyFileOpt::saveAs with mode 1 (compressed, unless `param` asks for
+    // another mode), three coordinates per point and no text; `text` is not
+    // read.
     Kcad::ErrorStatus write(KcDbDatabase* database, const char* path, const char* text, int32_t contentHash,
                             KcDbExtents* extents, bool flag, void* userData, sutWriteFileParam* param) override;
 };

@@ -15,9 +15,19 @@ KyFileWriteStream::~KyFileWriteStream()
 
 bool KyFileWriteStream::open(const char* path)
 {
+    return openFile(path, KyFile::modeCreate | KyFile::typeBinary);
+}
+
+bool KyFileWriteStream::openNew(const char* path)
+{
+    return openFile(path, KyFile::modeCreate | KyFile::modeCreateNew | KyFile::typeBinary);
+}
+
+bool KyFileWriteStream::openFile(const char* path, uint32_t flags)
+{
     close();
     std::unique_ptr<KyFile> file(new KyFile());
-    if (!file->Open(path, KyFile::modeCreate | KyFile::typeBinary))
+    if (!file->Open(path, flags))
         return false;
     m_file = std::move(file);
     m_capacity = kInitialCapacity;

@@ -24,6 +24,9 @@ public:
     // Closes what was open, then creates `path` (emptying an existing file).
     // False when it cannot be created.
     bool open(const char* path);
+    // The same for a new file: false when anything, a symbolic link included,
+    // is already at `path`.
+    bool openNew(const char* path);
     // Writes what is buffered and closes the file. False when any write or
     // flush since open failed; true when nothing was open.
     bool close();
@@ -40,6 +43,7 @@ public:
     uint32_t capacity() const { return m_capacity; }
 
 private:
+    bool openFile(const char* path, uint32_t flags);
     void writeBuffer();
 
     std::unique_ptr<KyFile> m_file;

@@ -25,6 +25,9 @@ std::string modeForFlags(uint32_t flags)
     }
     if (flags & KyFile::typeBinary)
         mode += 'b';
+    // An exclusive create neither reuses nor follows what is already there.
+    if ((flags & KyFile::modeCreate) && (flags & KyFile::modeCreateNew))
+        mode += 'x';
     return mode;
 }
 } // namespace

@@ -1,0 +1,116 @@
+// Saving and opening whole drawings in the kyweb format: 100,000 and
+// 1,000,000 lines on a layer of their own, as plain and as snappy-compressed
+// files. The counter gives the file's bytes per line.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbObjectPointer.h"
+#include "KyBenchEngine.h"
+#include "KyFileOpt.h"
+#include "KyBenchFolder.h"
+#include "KyInIData.h"
+
+namespace
+{
+
+StartedEngine& engine()
+{
+    static StartedEngine started;
+    return started;
+}
+
+// One drawing per size, built once: lines of length 1 side by side.
+KcDbDatabase& drawingOf(int lines)
+{
+    engine();
+    static std::map<int, std::unique_ptr<KcDbDatabase>> drawings;
+    std::unique_ptr<KcDbDatabase>& drawing = drawings[lines];
+    if (!drawing) {
+        drawing.reset(new KcDbDatabase());
+        const KcDbObjectId layer = addLayer(*drawing, "Lines");
+        KcDbObjectPointer<KcDbBlockTableRecord> space(drawing->modelSpace(), KcDb::kForWrite);
+        for (int i = 0; i < lines; ++i)
+            addLine(*space.m_pObject, i * 1.5, layer);
+    }
+    return *drawing;
+}
+
+std::string fileName(int lines, bool compressed)
+{
+    return folder().file(std::to_string(lines) + (compressed ? "-snappy" : "-plain") + ".kyweb");
+}
+
+// Saves with snappy for mode 1, plainly for mode 0.
+Kcad::ErrorStatus save(int lines, bool compressed)
+{
+    KyInIData::Instance()->fileNewZip = true;
+    return KyFileOpt::saveAs(&drawingOf(lines), fileName(lines, compressed).c_str(), nullptr, compressed ? 1 : 0,
+                             false, 0, nullptr);
+}
+
+void setBytesPerLine(benchmark::State& state, int lines, bool compressed)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName(lines, compressed), ec);
+    state.counters["bytes_per_line"] = ec ? 0.0 : double(size) / lines;
+}
+
+void BM_SaveAs(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool compressed = state.range(1) != 0;
+    drawingOf(lines);
+    for (auto _ : state) {
+        if (save(lines, compressed) != Kcad::eOk) {
+            state.SkipWithError("the drawing could not be saved");
+            return;
+        }
+    }
+    setBytesPerLine(state, lines, compressed);
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+
+void BM_ReadFile(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool compressed = state.range(1) != 0;
+    if (save(lines, compressed) != Kcad::eOk) {
+        state.SkipWithError("the drawing could not be saved");
+        return;
+    }
+    const std::string path = fileName(lines, compressed);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<KcDbDatabase> target(new KcDbDatabase());
+        state.ResumeTiming();
+        const Kcad::ErrorStatus status = KyFileOpt::readFile(path.c_str(), target.get());
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+        if (status != Kcad::eOk) {
+            state.SkipWithError("the drawing could not be read");
+            return;
+        }
+    }
+    setBytesPerLine(state, lines, compressed);
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+} // namespace
+
+BENCHMARK(BM_SaveAs)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"lines", "snappy"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ReadFile)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"lines", "snappy"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

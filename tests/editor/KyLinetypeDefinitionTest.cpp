@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../database/KyEngineFixture.h"
+#include "KcDbDatabase.h"
+#include "KcDbLinetypeTableRecord.h"
+#include "KcDbTextStyleTable.h"
+#include "KyLinetypeDefinition.h"
+
+namespace
+{
+using LinetypeDefinition = EngineTest;
+
+const double kPi = 3.14159265358979323846;
+
+TEST_F(LinetypeDefinition, BracketsGoOnTheDashBeforeThem)
+{
+    KcDbDatabase database;
+    KcDbObjectId standard;
+    {
+        KcDbSymbolTablePointer<KcDbTextStyleTable> styles(&database, KcDb::kForRead);
+        ASSERT_EQ(styles.m_openStatus, Kcad::eOk);
+        styles.m_pObject->getAt("Standard", standard);
+    }
+    std::unique_ptr<KcDbLinetypeTableRecord> linetype(Ky::CreateLinetypeRecord(
+        ".5,-.25,[\"AB\", Standard,S=.1,R=90,X=-0.1,Y=-.05],-.25", &database));
+    ASSERT_TRUE(linetype);
+    ASSERT_EQ(linetype->numDashes(), 3);
+    EXPECT_DOUBLE_EQ(linetype->dashLengthAt(0), 0.5);
+    EXPECT_DOUBLE_EQ(linetype->dashLengthAt(1), -0.25);
+    EXPECT_DOUBLE_EQ(linetype->dashLengthAt(2), -0.25);
+    const char* text = nullptr;
+    ASSERT_EQ(linetype->textAt(1, text), Kcad::eOk);
+    EXPECT_STREQ(text, "AB");
+    EXPECT_EQ(linetype->shapeStyleAt(1), standard);
+    EXPECT_DOUBLE_EQ(linetype->shapeScaleAt(1), 0.1);
+    EXPECT_NEAR(linetype->shapeRotationAt(1), kPi / 2.0, 1e-15);
+    EXPECT_EQ(linetype->shapeOffsetAt(1), KcGeVector2d(-0.1, -0.05));
+    EXPECT_FALSE(linetype->shapeIsUcsOrientedAt(1));
+}
+
+TEST_F(LinetypeDefinition, EdgesOfThePatternLine)
+{
+    KcDbDatabase database;
+    // A bracket before any dash makes an element of length 0.
+    std::unique_ptr<KcDbLinetypeTableRecord> leading(Ky::CreateLinetypeRecord("[\"T\",Standard],1", &database));
+    ASSERT_TRUE(leading);
+    ASSERT_EQ(leading->numDashes(), 2);
+    const char* text = nullptr;
+    ASSERT_EQ(leading->textAt(0, text), Kcad::eOk);
+    EXPECT_STREQ(text, "T");
+    EXPECT_DOUBLE_EQ(leading->dashLengthAt(1), 1.0);
+
+    // A closed bracket that ends the line still belongs to its dash.
+    std::unique_ptr<KcDbLinetypeTableRecord> trailing(
+        Ky::CreateLinetypeRecord("1,[\"E\",Standard,S=2]", &database));
+    ASSERT_TRUE(trailing);
+    ASSERT_EQ(trailing->numDashes(), 1);
+    ASSERT_EQ(trailing->textAt(0, text), Kcad::eOk);
+    EXPECT_STREQ(text, "E");
+
+    // The letter of a file's "A," line reads as a dash of length 0.
+    std::unique_ptr<KcDbLinetypeTableRecord> lettered(Ky::CreateLinetypeRecord("A,,2", &database));
+    ASSERT_TRUE(lettered);
+    ASSERT_EQ(lettered->numDashes(), 2);
+    EXPECT_DOUBLE_EQ(lettered->dashLengthAt(1), 2.0);
+
+    EXPECT_EQ(Ky::CreateLinetypeRecord("1,[\"T\",Standard,U=0],1", &database), nullptr);
+    EXPECT_EQ(Ky::CreateLinetypeRecord("", &database), nullptr);
+    EXPECT_EQ(Ky::CreateLinetypeRecord(nullptr, &database), nullptr);
+}
+} // namespace

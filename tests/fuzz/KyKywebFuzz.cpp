@@ -1,0 +1,220 @@
+// Reads mutated copies of a saved kyweb drawing (bytes changed, files cut
+// short, counts and lengths rewritten), plain and snappy-compressed, into
+// fresh databases. Run in the sanitizer build: any memory fault, undefined
+// behaviour or hang fails it, and every read must end in a status.
+//
+// Usage: fuzz_kyweb <first mutation> <mutations>. Mutation i is the same in
+// every run: its generator is seeded with i.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbDictionary.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KcDbXrecord.h"
+#include "KyDrawEventManager.h"
+#include "KyFileOpt.h"
+#include "KyInIData.h"
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+#include "KySystemEventManager.h"
+#include "KyFuzzMutations.h"
+#include "KyTestSupport.h"
+#include "editor/KyArxInit.h"
+#include "fileformat/KyFileZip.h"
+
+namespace
+{
+// A value that counts and lengths are likely to trip over.
+uint32_t awkwardValue(Generator& random)
+{
+    const uint32_t values[] = {0, 1, 2, 3, 0x7F, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u,
+                               0xFFFFFFFFu, 255, 256, 65535, 48, 16};
+    return random.next() % 2 ? values[random.below(sizeof(values) / sizeof(values[0]))] : random.next32();
+}
+
+// A field of the seed that holds a count or a length, and its width.
+struct Field
+{
+    size_t at;
+    int width;
+};
+
+void putValue(std::string& bytes, const Field& field, uint32_t value)
+{
+    for (int i = 0; i < field.width && field.at + i < bytes.size(); ++i)
+        bytes[field.at + i] = char(value >> (8 * i) & 0xFF);
+}
+
+uint32_t getValue(const std::string& bytes, size_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < width && at + i < bytes.size(); ++i)
+        value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// The counts and lengths of a plain body found by their landmarks: the head's
+// extra size and list count, the trailer's entry count, each index length,
+// the name length after each table record tag, the entity count of each
+// block, and the node count of each resbuf chain.
+std::vector<Field> countFields(const std::string& body)
+{
+    std::vector<Field> fields{{72, 4}, {96, 2}, {body.size() - 16, 4}};
+    const uint32_t entries = getValue(body, body.size() - 16, 4);
+    const size_t index = body.size() - 48 - size_t(entries) * 16;
+    for (uint32_t i = 0; i < entries; ++i)
+        fields.push_back({index + 16 * i, 4});
+    auto each = [&body, index](const std::string& landmark, size_t offset, int width, std::vector<Field>& out) {
+        for (size_t at = body.find(landmark); at != std::string::npos && at < index;
+             at = body.find(landmark, at + 1))
+            out.push_back({at + offset, width});
+    };
+    each(std::string("TablRec\0", 8), 12, 2, fields);
+    each(std::string("SymTabl\0", 8), 8, 2, fields);
+    each(std::string("Diction\0", 8), 8, 2, fields);
+    each(std::string("BlkRecs\0\0", 9), 17, 4, fields);
+    each(std::string("\xE9", 1), 1, 4, fields);
+    return fields;
+}
+
+std::string mutate(const std::string& seed, const std::vector<Field>& fields, Generator& random)
+{
+    std::string bytes = seed;
+    for (uint32_t rounds = 1 + random.below(3); rounds > 0; --rounds) {
+        if (bytes.empty())
+            break;
+        switch (random.below(4)) {
+        case 0:
+            flipBits(bytes, random);
+            break;
+        case 1:
+            cutShort(bytes, random);
+            break;
+        case 2: {
+            const Field field{random.below(uint32_t(bytes.size())), random.next() % 2 ? 2 : 4};
+            putValue(bytes, field, awkwardValue(random));
+            break;
+        }
+        default:
+            putValue(bytes, fields[random.below(uint32_t(fields.size()))], awkwardValue(random));
+            break;
+        }
+    }
+    return bytes;
+}
+
+KcDbObjectId addLine(KcDbDatabase& database, double x, const KcDbObjectId& layer)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+    auto* line = new KcDbLine(KcGePoint3d(x, 0, 0), KcGePoint3d(x, 1, 2));
+    line->setLayer(layer);
+    KcDbObjectId id;
+    space.m_pObject->appendAcDbEntity(id, line);
+    resbuf* xdata = Ky::kcutBuildList(1001, "KYFUZZ", 1000, "extended", 1070, 7, 0);
+    line->setXData(xdata);
+    Ky::kcutRelRb(xdata);
+    line->close();
+    return id;
+}
+
+// A drawing with something in every section: a layer, a text style, lines
+// with extended data, and an xrecord that refers to a line.
+std::string seedBody(const std::string& path)
+{
+    KcDbDatabase database;
+    KcDbObjectId layer;
+    {
+        KcDbSymbolTablePointer<KcDbLayerTable> table(&database, KcDb::kForWrite);
+        auto* record = new KcDbLayerTableRecord();
+        record->setName("Fuzz");
+        table.m_pObject->add(layer, record);
+        record->close();
+    }
+    {
+        KcDbSymbolTablePointer<KcDbTextStyleTable> table(&database, KcDb::kForWrite);
+        auto* style = new KcDbTextStyleTableRecord();
+        style->setName("FuzzStyle");
+        style->setFileName("romans");
+        table.m_pObject->add(style);
+        style->close();
+    }
+    KcDbObjectId first;
+    for (int i = 0; i < 6; ++i) {
+        const KcDbObjectId id = addLine(database, i, layer);
+        if (i == 0)
+            first = id;
+    }
+    {
+        KcDbDictionary* named = nullptr;
+        database.getNamedObjectsDictionary(named, KcDb::kForWrite);
+        resbuf* chain = Ky::kcutBuildList(1, "refers", 0);
+        chain->next = Ky::kcutNewRb(330);
+        Ky::kcdbGetAdsName(chain->next->value.name, first);
+        auto* xrecord = new KcDbXrecord();
+        xrecord->SetInnerData(chain);
+        KcDbObjectId id;
+        named->setAt("FUZZ", xrecord, id);
+        xrecord->close();
+        named->close();
+    }
+    if (KyFileOpt::saveAs(&database, path.c_str(), nullptr, 0, false, 0, nullptr) != Kcad::eOk)
+        return std::string();
+    return fileContents(path);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const uint32_t first = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 0;
+    const uint32_t count = argc > 2 ? uint32_t(std::strtoul(argv[2], nullptr, 10)) : 5000;
+    Ky::InitArx();
+    ScratchFolder scratch;
+    const std::string body = seedBody(scratch.file("seed.kyweb"));
+    if (body.empty()) {
+        std::fprintf(stderr, "the seed drawing cannot be saved\n");
+        return 1;
+    }
+    const std::vector<Field> fields = countFields(body);
+    KyInIData::Instance()->fileNewZip = true;
+
+    uint32_t read = 0;
+    uint32_t refused = 0;
+    for (uint32_t i = first; i < first + count; ++i) {
+        Generator random(0x4B590000u + i);
+        const std::string path = scratch.file("mutant.kyweb");
+        scratch.write("mutant.body", mutate(body, fields, random));
+        // One copy in four reaches the reader through the snappy decoder.
+        if (random.below(4) == 0) {
+            const Kcad::ErrorStatus packed =
+                KyFileZip().encode(scratch.file("mutant.body").c_str(), path.c_str(), nullptr, 1, 6, 2,
+                                   KyFileOpt::GetVersionString(), nullptr, nullptr, 0, 0, {}, {}, {}, "", {});
+            if (packed != Kcad::eOk)
+                continue;
+        } else {
+            scratch.write("mutant.kyweb", fileContents(scratch.file("mutant.body")));
+        }
+        KcDbDatabase database;
+        const Kcad::ErrorStatus status = KyFileOpt::readFile(path.c_str(), &database);
+        if (status == Kcad::eOk)
+            ++read;
+        else
+            ++refused;
+    }
+    std::printf("%u mutations from %u: %u read, %u refused with a status\n", count, first, read, refused);
+    Ky::UnInitArx();
+    KySystemEventManager::destroyInstance();
+    KyDrawEventManager::destroyInstance();
+    return 0;
+}
