@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
+#include "KcDbLine.h"
 #include "KcDbDatabase.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbSymbolTableIterator.h"
@@ -84,6 +87,39 @@ TEST_F(KyInsertBlock, FilesThatCannotBeInsertedLeaveTheDrawingAlone)
         EXPECT_EQ(blockNames(), before);
         EXPECT_FALSE(control->getDatabase()->isModifyed());
     }
+}
+
+TEST_F(KyInsertBlock, AReadableDrawingBecomesABlockAndMarksTheDrawingModified)
+{
+    const std::string file = engineFolder.path() + "/part.kyweb";
+    {
+        KcDbDatabase part;
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> space(part.currentSpaceId(), KcDb::kForWrite);
+            auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(3, 4, 0));
+            KcDbObjectId id;
+            ASSERT_EQ(space.m_pObject->appendAcDbEntity(id, line), Kcad::eOk);
+            line->close();
+        }
+        ASSERT_EQ(part.writeKyFile(file.c_str(), KcDb::KcDbKygVersion(0), nullptr, 0, 0, false, nullptr, nullptr),
+                  Kcad::eOk);
+    }
+    ASSERT_FALSE(control->getDatabase()->isModifyed());
+    const KyDrawAsyncOperate::stuInsertBlockFileData outcome = runInsertion(file);
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_FALSE(outcome.blockId.isNull());
+    const std::vector<std::string> names = blockNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "PART"), names.end());
+    KcDbObjectPointer<KcDbBlockTableRecord> block(outcome.blockId, KcDb::kForRead);
+    ASSERT_EQ(block.m_openStatus, Kcad::eOk);
+    KcDbBlockTableRecordIterator* entities = nullptr;
+    block.m_pObject->newIterator(entities);
+    int count = 0;
+    for (; !entities->done(); entities->step())
+        ++count;
+    delete entities;
+    EXPECT_EQ(count, 1) << "the line";
+    EXPECT_TRUE(control->getDatabase()->isModifyed());
 }
 
 TEST_F(KyInsertBlock, AnExistingBlockNameIsAnsweredWithoutReadingTheFile)
