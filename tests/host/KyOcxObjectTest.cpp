@@ -21,6 +21,7 @@
 #include "KcDbLine.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDimension.h"
+#include "KcDbDwgCopyFiler.h"
 #include "KernelData.h"
 #include "ArxData.h"
 #include "KyArxScopeGuards.h"
@@ -310,6 +311,14 @@ TEST_F(KyOcxObjectState, DimensionDragStatusFollowsTheKindAndTheTextPosition)
         EXPECT_EQ(data.dimDragStatus, 7) << "put back";
         EXPECT_EQ(data.dimDragSubStatus, 8);
     }
+
+    // Copies keep where the text stands.
+    KcDbDwgCopyFiler filer;
+    movedText.dwgOutFields(&filer);
+    filer.seek(0, 0);
+    KcDb2LineAngularDimension copy;
+    ASSERT_EQ(copy.dwgInFields(&filer), Kcad::eOk);
+    EXPECT_FALSE(copy.isUsingDefaultTextPosition());
 }
 
 TEST(KyDrawApp, StringHashKeepsTheSignOfTheStoredFingerprint)

@@ -59,8 +59,8 @@ public:
     Kcad::ErrorStatus transformByExplode(const KcGeMatrix3d& transform);
 
     // Every filer but the drawing file's carries the block, its placement,
-    // the text position, dimscale, the rebuild flag and the default text
-    // position flag.
+    // the text position, dimscale, the default text position flag and, last,
+    // the rebuild flag.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 

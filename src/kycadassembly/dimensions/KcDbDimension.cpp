@@ -165,8 +165,8 @@ Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
     m_blockRotation = float(rotation);
     filer->readPoint3d(&m_textPosition);
     filer->readDouble(&m_dimscale);
-    filer->readBool(&m_rebuildBlock);
     filer->readBool(&m_defaultTextPosition);
+    filer->readBool(&m_rebuildBlock);
     return Kcad::eOk;
 }
 
@@ -181,7 +181,7 @@ Kcad::ErrorStatus KcDbDimension::dwgOutFields(KcDbDwgFiler* filer) const
     filer->writeDouble(m_blockRotation);
     filer->writePoint3d(m_textPosition);
     filer->writeDouble(m_dimscale);
-    filer->writeBool(m_rebuildBlock);
     filer->writeBool(m_defaultTextPosition);
+    filer->writeBool(m_rebuildBlock);
     return Kcad::eOk;
 }
