@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "KcDbDwgCopyFiler.h"
@@ -14,6 +16,7 @@
 #include "KyIdList.h"
 #include "KyDbTestObjects.h"
 #include "KyDrawingFixture.h"
+#include "KyMemoryFileFiler.h"
 #include "KyResbufList.h"
 
 namespace
@@ -199,6 +202,35 @@ TEST_F(Group, AFilerWithoutTextsKeepsTheReceivingTexts)
     EXPECT_STREQ(target.name(), "Kept");
     EXPECT_STREQ(target.description(), "kept too");
     EXPECT_EQ(target.memberIds(), std::set<KcDbObjectId>({KcDbObjectId::kNull}));
+}
+
+TEST_F(Group, AStoredMemberCountThatTheDataCannotHoldIsRefused)
+{
+    // A drawing-file record of a group without members ends with its int32
+    // member count; the cases put another count there and `ids` null keys
+    // after it.
+    KcDbGroup empty("G", true);
+    const std::string fields = fileRecord(empty, KyFileContext::kCurrentLevel);
+    ASSERT_GE(fields.size(), sizeof(int32_t));
+    struct Case
+    {
+        int32_t count;
+        int ids;
+        Kcad::ErrorStatus expected;
+        size_t members;
+    };
+    for (const Case& c : {Case{2, 2, Kcad::eOk, 1u}, Case{-1, 0, Kcad::eMemoryFilerExhausted, 0u},
+                          Case{3, 2, Kcad::eMemoryFilerExhausted, 1u},
+                          Case{std::numeric_limits<int32_t>::max(), 1, Kcad::eMemoryFilerExhausted, 1u}}) {
+        SCOPED_TRACE(c.count);
+        std::string bytes = fields.substr(0, fields.size() - sizeof(int32_t));
+        bytes.append(reinterpret_cast<const char*>(&c.count), sizeof c.count);
+        bytes.append(size_t(c.ids) * sizeof(int64_t), '\0');
+        KcDbGroup target;
+        target.append(modelSpaceId);
+        EXPECT_EQ(readRecord(target, bytes, KyFileContext::kCurrentLevel), c.expected);
+        EXPECT_EQ(target.memberIds().size(), c.members);
+    }
 }
 
 TEST_F(Group, ChangesOfAGroupInTheDrawingNeedItOpenForWrite)

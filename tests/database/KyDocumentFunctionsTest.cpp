@@ -110,50 +110,14 @@ TEST_F(DocumentFunctions, FlagsOfADatabaseAndOfAnObjectAreSetAndCleared)
     Ky::SeValidGeomExtent(KcDbObjectId::kNull, true);
 }
 
-// Installs the two plug-in loaders for the test's length; each notes its
-// call in `calls` and gives its answer.
-class ScopedLoaders
+TEST(DynamicModules, WithoutPlugInModulesNothingLoads)
 {
-public:
-    ScopedLoaders(bool dxf, bool dwg)
-    {
-        m_dxf = KyDxfOpt::SetAtuoLoadFunction([this, dxf] {
-            calls.push_back("dxf");
-            return dxf;
-        });
-        m_dwg = IKyDwg::SetAtuoLoadOdbdFunction([this, dwg] {
-            calls.push_back("dwg");
-            return dwg;
-        });
-    }
-    ~ScopedLoaders()
-    {
-        KyDxfOpt::SetAtuoLoadFunction(m_dxf);
-        IKyDwg::SetAtuoLoadOdbdFunction(m_dwg);
-    }
-    ScopedLoaders(const ScopedLoaders&) = delete;
-    ScopedLoaders& operator=(const ScopedLoaders&) = delete;
-
-    std::vector<std::string> calls;
-
-private:
-    KyDxfOpt::LoadFunction m_dxf;
-    IKyDwg::LoadFunction m_dwg;
-};
-
-TEST(DynamicModules, LoadingReportsTheDwgPlugInOnlyAfterTryingTheDxfOne)
-{
-    // No plug-in module can be loaded yet.
+    // The test program's folder holds no plug-in module.
     EXPECT_FALSE(KyDxfOpt::AtuoLoad());
     EXPECT_FALSE(IKyDwg::AtuoLoadOdbd());
     EXPECT_FALSE(Ky::LoadDynamicModule());
-    {
-        ScopedLoaders loaders(true, false);
-        EXPECT_FALSE(Ky::LoadDynamicModule());
-        EXPECT_EQ(loaders.calls, (std::vector<std::string>{"dxf", "dwg"}));
-    }
-    ScopedLoaders loaders(false, true);
-    EXPECT_TRUE(Ky::LoadDynamicModule());
+    EXPECT_EQ(KyDxfOpt::s_hKyDxfLib, nullptr);
+    EXPECT_EQ(IKyDwg::s_hOdbdNewLib, nullptr);
 }
 
 TEST_F(DocumentFunctions, ConversionsAnswerFalseWithoutTheDwgPlugInAndItsAnswerWithIt)

@@ -70,3 +70,19 @@ TEST(KcDbViewportRecordCamera, CentreOfAPointUndoesTheTargetOfAPlanView)
         }
     }
 }
+
+TEST(KcDbViewportRecordCamera, DirectionFallsBackToZAndUpTurnsAgainstTheTwist)
+{
+    const auto flat = view(KcGeVector3d(0, 0, 0), KcGePoint3d(), KcGePoint2d());
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::direction(flat.get()).isEqualTo(KcGeVector3d::kZAxis));
+    const auto tilted = view(KcGeVector3d(1, 1, 1), KcGePoint3d(), KcGePoint2d());
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::direction(tilted.get()).isEqualTo(KcGeVector3d(1, 1, 1)));
+    // Up is perpendicular to the direction it looks along.
+    EXPECT_NEAR(Ky3d::KcDbViewportRecordCamera::upVector(tilted.get()).dotProduct(KcGeVector3d(1, 1, 1)), 0, 1e-12);
+
+    // Looking down Z, up is Y; a quarter-turn twist turns it to -X.
+    const auto plan = view(KcGeVector3d(0, 0, 1), KcGePoint3d(), KcGePoint2d());
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::upVector(plan.get()).isEqualTo(KcGeVector3d::kYAxis));
+    const auto twisted = view(KcGeVector3d(0, 0, 1), KcGePoint3d(), KcGePoint2d(), std::atan(1.0) * 2);
+    EXPECT_TRUE(Ky3d::KcDbViewportRecordCamera::upVector(twisted.get()).isEqualTo(KcGeVector3d(-1, 0, 0)));
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <set>
@@ -515,16 +516,89 @@ TEST_F(KyFileKcDbObjectTest, ACustomRecordWithoutItsClassBecomesAProxyThatWrites
     }
     for (KcDbLine* line : lines)
         delete line;
-    HandMadeRecord expected;
-    expected.classNumber = -2;
-    expected.className = kShapeClass;
-    expected.key = 1;
-    expected.flags = KyFileKcDbObject::kCustomData | KyFileKcDbObject::kEntity;
-    expected.handle = 0x2A;
+    HandMadeRecord expected = shapeRecordHead(0x2A);
     expected.customBlock = customBlock({0x11}, rewritten, shapeData(7, corner, 2), true);
     expected.entityBlock = entityBlock(writer.keys.keyOf(target.clayer()), writer.keys.keyOf(target.celtype()), 0);
     EXPECT_EQ(again, expected.bytes());
     EXPECT_EQ(writer.index.size(), 2u) << "the pieces; the proxy's data has its length in the record";
+}
+
+TEST_F(KyFileKcDbObjectTest, ErasedPiecesAndInnerObjectsAreLeftOutOfTheSave)
+{
+    KywebFiles files;
+    const KcGePoint3d corner(2, 3, 0);
+    std::vector<KcDbLine*> lines = shapePieces(corner);
+    // A shape whose second piece is of a built-in class this engine lacks:
+    // read without the shape's class, that piece becomes a placeholder that
+    // the read leaves for erasing.
+    HandMadeRecord unknownPiece;
+    unknownPiece.classNumber = 1234;
+    unknownPiece.fields = patternedBytes(5);
+    HandMadeRecord shape = shapeRecordHead(0x2A);
+    shape.customBlock = customBlock({0x11}, {pieceRecord(files, *lines[0]), {5u, unknownPiece.bytes()}},
+                                    shapeData(7, corner, 2), true);
+    shape.entityBlock = entityBlock(0, 0, 0);
+    for (KcDbLine* line : lines)
+        delete line;
+
+    KcDbDatabase target;
+    RecordReaderForTest reader;
+    KcDbObjectId proxyId;
+    readRecords(files, shape.bytes(), target, reader, [&](KyFileReadStream&) {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(target.modelSpace(), KcDb::kForWrite);
+        KyFileKcDbObject record;
+        ASSERT_EQ(record.readToBlockTableRecord(space.m_pObject, nullptr), Kcad::eOk);
+        proxyId = settle(record.object());
+    });
+    ASSERT_EQ(reader.toErase.size(), 1u);
+
+    // An entity whose inner objects are an erased placeholder, an erased line
+    // and a line.
+    auto* placeholder = new KcDbProxyEntity();
+    placeholder->getKcDbProxyEntityImp()->SetKySystemEntityData();
+    const std::list<KcDbObjectId> inner = {addToDatabase(target, placeholder), addToDatabase(target, new KcDbLine()),
+                                           addToDatabase(target, new KcDbLine(corner, KcGePoint3d(5, 5, 5)))};
+    auto* probe = new KyRecordProbe();
+    probe->inner = inner;
+    const KcDbObjectId probeId = appendToModelSpace(target, probe);
+    std::vector<KcDbObjectId> erased = reader.toErase;
+    erased.insert(erased.end(), inner.begin(), std::prev(inner.end()));
+    for (const KcDbObjectId& id : erased) {
+        KcDbObjectPointer<KcDbObject> object(id, KcDb::kForWrite);
+        ASSERT_EQ(object.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(object.m_pObject->erase(), Kcad::eOk);
+    }
+
+    // Written and read again: one piece, one inner object.
+    RecordWriterForTest writer;
+    const std::string again = writeRecords(files, target, writer, [&]() {
+        EXPECT_EQ(writeObject(proxyId), Kcad::eOk);
+        EXPECT_EQ(writeObject(probeId), Kcad::eOk);
+    });
+    KcDbDatabase fresh;
+    RecordReaderForTest second;
+    KcDbObjectId proxyAgain, probeAgain;
+    readRecords(files, again, fresh, second, [&](KyFileReadStream& stream) {
+        EXPECT_EQ(readToDatabase(fresh, proxyAgain), Kcad::eOk);
+        EXPECT_EQ(readToDatabase(fresh, probeAgain), Kcad::eOk);
+        EXPECT_EQ(stream.bytesLeft(), 0u);
+    });
+    {
+        KyIdListDirectReadObject read(proxyAgain);
+        const auto* proxy = KcDbProxyEntity::cast(read.object());
+        ASSERT_NE(proxy, nullptr);
+        std::vector<KcDbHandle> handles;
+        std::list<KcDbObjectId> pieces;
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        proxy->getKcDbProxyEntityImp()->GetKyCustomEntityData(handles, pieces, data, size);
+        EXPECT_EQ(pieces.size(), 1u);
+    }
+    KyIdListDirectReadObject read(probeAgain);
+    const auto* probeRead = static_cast<const KyRecordProbe*>(read.object());
+    ASSERT_EQ(probeRead->inner.size(), 1u);
+    KyIdListDirectReadObject innerRead(probeRead->inner.front());
+    EXPECT_EQ(KcDbLine::cast(innerRead.object())->endPoint(), KcGePoint3d(5, 5, 5));
 }
 
 TEST_F(KyFileKcDbObjectTest, AProxyOfAnUnknownBuiltInClassCannotBeWritten)

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "KcDbDatabase.h"
 #include "KyFakeFilePlugins.h"
+#include "KyResbufUtils.h"
+#include "editor/KyArxInit.h"
 
 namespace
 {
@@ -24,10 +30,22 @@ TEST(PlugInForwarders, WithNothingRegisteredEveryForwarderAnswersThree)
     EXPECT_EQ(dwg.readDwgFile(kSomeDatabase, "a.dwg", 1, true, "t", content(0), nullptr, nullptr), Kcad::eInvalidInput);
     EXPECT_EQ(dwg.saveAs(kSomeDatabase, "a.dwg", nullptr, "t", KcDb::KcDbDwgVersion(0), KcDb::SaveType(0)),
               Kcad::eInvalidInput);
+    EXPECT_EQ(KyDxfOpt().writeDxfFile(kSomeDatabase, "a.dxf"), 3);
+    EXPECT_EQ(KyLibredwgOpt().writeDwgFile(kSomeDatabase, "a.dwg"), 3);
+    EXPECT_FALSE(dwg.ImportDWF(kSomeDatabase, "a.dwf", nullptr));
+    EXPECT_EQ(dwg.PrintPdf(nullptr), -2);
+    EXPECT_EQ(dwg.CutDwg(kSomeDatabase, nullptr), -2);
+    EXPECT_FALSE(dwg.ExportPdf(kSomeDatabase, "a.pdf", "", "", "", "", "", 1.0, 1.0, false, nullptr));
+    EXPECT_EQ(dwg.GetOCSToWCSMatrix(KcGeVector3d(0, 1, 0)), KcGeMatrix3d::kIdentity);
     CKyArxFileImp file;
     EXPECT_FALSE(file.IsValid());
     EXPECT_EQ(file.read(kSomeDatabase, "a.kyweb", nullptr, nullptr), Kcad::eInvalidInput);
     EXPECT_EQ(file.write(kSomeDatabase, "a.kyweb", nullptr, 0, nullptr, false, nullptr, nullptr), Kcad::eInvalidInput);
+    CKyDwbFileImp outside;
+    EXPECT_FALSE(outside.IsValid());
+    EXPECT_EQ(outside.Read(kSomeDatabase, "a.dwb", nullptr, nullptr), Kcad::eInvalidInput);
+    EXPECT_EQ(outside.saveAs(kSomeDatabase, "a.dwb", nullptr, 0, nullptr, false, nullptr, nullptr),
+              Kcad::eInvalidInput);
     // Without a plug-in nothing is marked as a plug-in read.
     EXPECT_FALSE(Ky::arxData().calledFromRead);
 }
@@ -54,8 +72,12 @@ TEST(PlugInForwarders, ReadsRunAsPluginReadsAndTheFlagsComeBackAfterwards)
     KyFakeSecondDwgReader second(7);
     KyFakeDwg dwg(Kcad::ErrorStatus(9));
     KyFakeFileFormat file(Kcad::ErrorStatus(11));
+    KyFakeDwbFile outside(Kcad::ErrorStatus(13));
+    dwg.conversionAnswer = true;
 
     EXPECT_EQ(KyDxfOpt().readDxfFile(kSomeDatabase, "a.dxf"), 3);
+    EXPECT_TRUE(CKyDwgOpt().ImportDWF(kSomeDatabase, "e.dwf", nullptr));
+    EXPECT_EQ(CKyDwbFileImp().Read(kSomeDatabase, "f.dwb", nullptr, nullptr), 13);
     EXPECT_EQ(KyLibredwgOpt().readDwgFile(kSomeDatabase, "b.dwg"), 7);
     EXPECT_EQ(CKyDwgOpt().readDwgFile(kSomeDatabase, "c.dwg", 0, false, nullptr, content(0), nullptr, nullptr), 9);
     EXPECT_EQ(CKyArxFileImp().read(kSomeDatabase, "d.kyweb", nullptr, nullptr), 11);
@@ -70,8 +92,11 @@ TEST(PlugInForwarders, ReadsRunAsPluginReadsAndTheFlagsComeBackAfterwards)
         {"dxf", dxf.reads, allThree},
         {"second reader", second.reads, allThree},
         {"dwg", dwg.reads, allThree},
-        // The own format's read is not an interior operation.
+        // The own and outside formats' reads are not interior operations.
         {"own format", file.reads, {true, true, false}},
+        {"outside format", outside.reads, {true, true, false}},
+        // A DWF import leaves custom-entity relations on.
+        {"dwf import", dwg.imports, {true, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,4 +154,66 @@ TEST(PlugInForwarders, AForwarderKeepsThePluginOfItsConstruction)
     EXPECT_EQ(KyDxfOpt().readDxfFile(kSomeDatabase, "a.dxf"), 0);
     EXPECT_EQ(dxf.reads.count, 1);
     EXPECT_TRUE(CKyDwgOpt().IsValid());
+}
+
+TEST(PlugInForwarders, WritesAndTheOtherDwgOperationsPassTheirAnswersUnchanged)
+{
+    KyFakeDxf dxf(4);
+    KyFakeSecondDwgReader second(6);
+    KyFakeDwg dwg(Kcad::ErrorStatus(7));
+    KyFakeDwbFile outside(Kcad::ErrorStatus(8));
+    dwg.conversionAnswer = true;
+
+    EXPECT_EQ(KyDxfOpt().writeDxfFile(kSomeDatabase, "w.dxf"), 4);
+    EXPECT_EQ(KyLibredwgOpt().writeDwgFile(kSomeDatabase, "w.dwg"), 6);
+    EXPECT_EQ(CKyDwbFileImp().saveAs(kSomeDatabase, "w.dwb", nullptr, 21, nullptr, false, nullptr, nullptr), 8);
+    for (const KyFakeCall* write : {&dxf.writes, &second.writes, &outside.saves}) {
+        EXPECT_EQ(write->count, 1);
+        EXPECT_EQ(write->database, kSomeDatabase);
+        // Writes are not plug-in reads.
+        EXPECT_FALSE(write->flags.calledFromRead);
+        EXPECT_FALSE(write->flags.interior);
+    }
+    EXPECT_EQ(dxf.writes.fileName, "w.dxf");
+    EXPECT_EQ(dxf.reads.count, 0);
+    EXPECT_EQ(second.writes.fileName, "w.dwg");
+    EXPECT_EQ(outside.saveHash, 21);
+
+    CKyDwgOpt forwarder;
+    EXPECT_EQ(forwarder.PrintPdf(nullptr), 107);
+    EXPECT_EQ(forwarder.CutDwg(kSomeDatabase, nullptr), 207);
+    EXPECT_TRUE(forwarder.ExportPdf(kSomeDatabase, "p.pdf", "", "", "", "note", "", 420.0, 297.0, true, nullptr));
+    EXPECT_EQ(dwg.exports.fileName, "p.pdf");
+    EXPECT_EQ(dwg.exportText, "note");
+    EXPECT_EQ(dwg.exportWidth, 420.0);
+    EXPECT_EQ(dwg.exportHeight, 297.0);
+    EXPECT_TRUE(dwg.exportFlag);
+    const KcGeMatrix3d matrix = forwarder.GetOCSToWCSMatrix(KcGeVector3d(1, 2, 3));
+    EXPECT_EQ(matrix.translation(), KcGeVector3d(1, 2, 3));
+}
+
+TEST(PlugInForwarders, TheDxfPlugInLearnsGroupCodeTypesAndSystemVariableNames)
+{
+    const struct
+    {
+        int code;
+    } codes[] = {{10}, {40}, {70}, {1}, {2}, {90}, {310}, {1004}, {5000}, {-1}};
+    for (const auto& c : codes)
+        EXPECT_EQ(IKyDxf::DXFToType(c.code), Ky::DXFToType(c.code)) << c.code;
+    EXPECT_EQ(IKyDxf::DXFToType(10), 5009);
+
+    Ky::InitArx();
+    std::vector<KyStringA> names{KyStringA("KEPT")};
+    {
+        KcDbDatabase database;
+        IKyDxf::GetAllSysVarName(names, &database);
+    }
+    Ky::UnInitArx();
+    ASSERT_GT(names.size(), 2u);
+    // Appended after what the list held.
+    EXPECT_EQ(names.front(), KyStringA("KEPT"));
+    EXPECT_NE(std::find(names.begin(), names.end(), KyStringA("CLAYER")), names.end());
+    const size_t count = names.size();
+    IKyDxf::GetAllSysVarName(names, nullptr);
+    EXPECT_EQ(names.size(), count);
 }

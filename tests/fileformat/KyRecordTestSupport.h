@@ -264,6 +264,19 @@ inline std::string shapeData(int32_t marker, const KcGePoint3d& corner, int64_t 
     return bytesOf(marker) + bytesOf(corner.x) + bytesOf(corner.y) + bytesOf(corner.z) + bytesOf(referenceKey);
 }
 
+// The head of a record of the test shape written as an entity: its class,
+// key 1 (first in the save), custom data and the handle given.
+inline HandMadeRecord shapeRecordHead(int64_t handle)
+{
+    HandMadeRecord record;
+    record.classNumber = -2;
+    record.className = kShapeClass;
+    record.key = 1;
+    record.flags = KyFileKcDbObject::kCustomData | KyFileKcDbObject::kEntity;
+    record.handle = handle;
+    return record;
+}
+
 // The record of a shape in model space, as the engine that has its class
 // writes it: first in the save (key 1), its reference named next (key 2), its
 // pieces without ids, and the layer, linetype and text style keys given.
@@ -276,12 +289,7 @@ inline std::string shapeRecord(const KywebFiles& files, int64_t handle, int64_t 
         pieces.push_back(pieceRecord(files, *line));
         delete line;
     }
-    HandMadeRecord record;
-    record.classNumber = -2;
-    record.className = kShapeClass;
-    record.key = 1;
-    record.flags = KyFileKcDbObject::kCustomData | KyFileKcDbObject::kEntity;
-    record.handle = handle;
+    HandMadeRecord record = shapeRecordHead(handle);
     record.customBlock = customBlock({referencedHandle}, pieces, data, false);
     record.fields = data;
     record.entityBlock = entityBlock(layer, linetype, textStyle);

@@ -14,7 +14,8 @@
 #include "KyIdListDirectObject.h"
 
 // A shape of extension code: a marker, a corner and one reference; it
-// explodes into the two edges from its corner.
+// explodes into the two edges from its corner, with a null between them when
+// asked to.
 class KyTestShape : public KcDbEntity
 {
     KCRX_DECLARE_MEMBERS(KyTestShape);
@@ -43,11 +44,15 @@ public:
     }
     Kcad::ErrorStatus explode(KcArray<void*>& pieces) const override
     {
-        for (KcDbLine* line : shapePieces(corner))
+        for (KcDbLine* line : shapePieces(corner)) {
+            if (nullBetweenPieces && pieces.logicalLength() != 0)
+                pieces.append(nullptr);
             pieces.append(line);
+        }
         return Kcad::eOk;
     }
 
+    bool nullBetweenPieces = false;
     int32_t marker = 7;
     KcGePoint3d corner;
     KcDbObjectId reference;
@@ -94,33 +99,38 @@ Kcad::ErrorStatus readIntoModelSpace(KcDbDatabase& target, KcDbObjectId& id)
 TEST_F(KyExtensionRecordTest, AShapeCarriesItsReferencedHandlesPiecesAndDataLengthAheadOfItsData)
 {
     ASSERT_FALSE(KyTestShape::desc()->IsSystemEntity());
-    KywebFiles files;
-    KcDbDatabase database;
-    auto* shape = new KyTestShape();
-    shape->corner = KcGePoint3d(2, 3, 0);
-    shape->reference = database.layerTableId();
-    KcDbObjectId id;
-    {
-        KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
-        ASSERT_EQ(space.m_pObject->appendAcDbEntity(id, shape), Kcad::eOk);
-        shape->close();
-    }
-    RecordWriterForTest writer;
-    const std::string bytes = writeRecords(files, database, writer, [&]() {
+    // A null piece leaves no trace in the record.
+    for (const bool nullPiece : {false, true}) {
+        SCOPED_TRACE(nullPiece ? "a null piece" : "two pieces");
+        KywebFiles files;
+        KcDbDatabase database;
+        auto* shape = new KyTestShape();
+        shape->nullBetweenPieces = nullPiece;
+        shape->corner = KcGePoint3d(2, 3, 0);
+        shape->reference = database.layerTableId();
+        KcDbObjectId id;
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+            ASSERT_EQ(space.m_pObject->appendAcDbEntity(id, shape), Kcad::eOk);
+            shape->close();
+        }
+        RecordWriterForTest writer;
+        const std::string bytes = writeRecords(files, database, writer, [&]() {
+            KyIdListDirectReadObject reader(id);
+            auto* entity = KcDbEntity::cast(reader.object());
+            EXPECT_EQ(KyFileKcDbObject(entity).write(entity), Kcad::eOk);
+        });
         KyIdListDirectReadObject reader(id);
-        auto* entity = KcDbEntity::cast(reader.object());
-        EXPECT_EQ(KyFileKcDbObject(entity).write(entity), Kcad::eOk);
-    });
-    KyIdListDirectReadObject reader(id);
-    const auto* written = KcDbEntity::cast(reader.object());
-    const std::string expected =
-        shapeRecord(files, handleOf(id), handleOf(database.layerTableId()), KcGePoint3d(2, 3, 0),
-                    writer.keys.keyOf(written->layerId()), writer.keys.keyOf(written->linetypeId()),
-                    writer.keys.keyOf(written->textStyle()));
-    EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(writer.keys.keyOf(database.layerTableId()), 2) << "named by the fields right after the record";
-    const int32_t dataLength = int32_t(shapeData(7, KcGePoint3d(), 0).size());
-    EXPECT_EQ(writer.index, (std::vector<std::pair<int64_t, int32_t>>{{1, dataLength}}));
+        const auto* written = KcDbEntity::cast(reader.object());
+        const std::string expected =
+            shapeRecord(files, handleOf(id), handleOf(database.layerTableId()), KcGePoint3d(2, 3, 0),
+                        writer.keys.keyOf(written->layerId()), writer.keys.keyOf(written->linetypeId()),
+                        writer.keys.keyOf(written->textStyle()));
+        EXPECT_EQ(bytes, expected);
+        EXPECT_EQ(writer.keys.keyOf(database.layerTableId()), 2) << "named by the fields right after the record";
+        const int32_t dataLength = int32_t(shapeData(7, KcGePoint3d(), 0).size());
+        EXPECT_EQ(writer.index, (std::vector<std::pair<int64_t, int32_t>>{{1, dataLength}}));
+    }
 }
 
 TEST_F(KyExtensionRecordTest, WithItsClassTheShapeIsReadAndItsPiecesPassedOver)

@@ -17,35 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Sets an environment variable (or removes it for null) for one scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
 // The temporary folder moved into a scratch folder, the clock at 2024-03-07 15:04:05.
 class TemporaryNames : public ::testing::Test
 {

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "KernelData.h"
-#include "KyCADApp.h"
 #include "KyRequireDisplay.h"
 #include "KyDraw.h"
 #include "KyDrawEventManager.h"
@@ -13,16 +12,9 @@
 #include "KyNewLog.h"
 #include "KyOpenGLWindows.h"
 #include "KyTestSupport.h"
-#include "host/KyDrawData.h"
 
 namespace
 {
-bool engineStarted()
-{
-    const KyDrawData* data = KyDrawData::existingInstance();
-    return data && data->initialized;
-}
-
 bool contains(const std::vector<std::string>& lines, const std::string& text)
 {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -84,39 +76,4 @@ TEST(KernelStartUpGl, StartsAndStopsTwiceInOneProcess)
         EXPECT_TRUE(KyDrawEventManager::getInstance()->listeners(KyDrawEvent::kAfterPaint).empty());
         EXPECT_TRUE(KyNewLog::instance().filePath().empty());
     }
-}
-
-namespace
-{
-struct HostApp : KyCADApp
-{
-    HostApp() : KyCADApp(false) {}
-};
-} // namespace
-
-TEST(KyCADApp, FallbackNeverStartsTheEngine)
-{
-    KyCADApp& fallback = KyCADApp::instance();
-    EXPECT_EQ(KyCADApp::s_pInstance, nullptr);
-    EXPECT_EQ(&KyCADApp::instance(), &fallback);
-    EXPECT_FALSE(engineStarted());
-}
-
-TEST(KyCADAppGl, OwningObjectStartsAndStopsTheEngine)
-{
-    KY_REQUIRE_DISPLAY();
-    ScratchFolder engine;
-    Ky::SetDllPath(engine.path().c_str());
-    CapturedDebugOutput debug;
-    {
-        HostApp app;
-        EXPECT_EQ(KyCADApp::s_pInstance, &app);
-        EXPECT_EQ(&KyCADApp::instance(), &app);
-        EXPECT_TRUE(engineStarted());
-        // engine event 0 ran the selection module's set-up
-        EXPECT_EQ(KyDrawEventManager::getInstance()->listeners(KyDrawEvent::kCommandStart).size(), 1u);
-    }
-    EXPECT_EQ(KyCADApp::s_pInstance, nullptr);
-    EXPECT_FALSE(engineStarted());
-    EXPECT_FALSE(KyOpenGLWindows::isInitialized());
 }

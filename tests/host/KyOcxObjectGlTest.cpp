@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
-#include <thread>
-
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "../database/KyDrawingFixture.h"
@@ -28,6 +26,7 @@
 #include "KyDisplay.h"
 #include "KyGlTestSupport.h"
 #include "KyHostShellFixture.h"
+#include "KyWindowedControlFixture.h"
 #include "KyLayoutViewport.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyOpenGLWindows.h"
@@ -38,38 +37,10 @@
 
 namespace
 {
-// A started engine with one control of 200 x 100 pixels in a parent window.
-class KyOcxObjectGl : public ::testing::Test
+// A windowed control with helpers to change its drawing.
+class KyOcxObjectGl : public WindowedControlTest
 {
 protected:
-    void SetUp() override
-    {
-        KY_REQUIRE_DISPLAY();
-        Ky::SetDllPath(engineFolder.path().c_str());
-        // Xvfb refuses a connection now and then right after another closed.
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            KyDraw::InitKyDraw(nullptr);
-            if (KyOpenGLWindows::isInitialized())
-                break;
-            KyDraw::UnInitKyDraw();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(KyOpenGLWindows::isInitialized());
-        harness.reset(new KyGlViewHarness());
-        ASSERT_TRUE(harness->ready());
-        control = KyDraw::CreateKyDraw(200, 100, "", harness->parentWindow(), false, 0, 0, nullptr);
-        ASSERT_NE(control, nullptr);
-        ASSERT_TRUE(control->hasWindow());
-        ASSERT_NE(control->GetDoc()->DisplayHandle(), nullptr);
-    }
-    void TearDown() override
-    {
-        KyDraw::FreeKyDraw(control);
-        harness.reset();
-        KyDraw::UnInitKyDraw();
-    }
-
-    KyViewData* view() const { return KyLayoutViewport::ViewDataOf(control->GetDoc()->DisplayHandle()); }
     KcDbDatabase& database() const { return *control->getDatabase(); }
     KcDbDatabaseImp* databaseImp() const { return control->getDatabase()->getImpDatabase(); }
     void* handle() const { return control->GetDoc()->DisplayHandle(); }
@@ -109,11 +80,6 @@ protected:
         const std::vector<int64_t> ids = storedEntityIds(handle());
         return size_t(std::count(ids.begin(), ids.end(), id.asOldId()));
     }
-
-    ScratchFolder engineFolder;
-    CapturedDebugOutput debug;
-    std::unique_ptr<KyGlViewHarness> harness;
-    KyOcxObject* control = nullptr;
 };
 } // namespace
 

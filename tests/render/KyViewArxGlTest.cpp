@@ -34,12 +34,6 @@
 
 namespace
 {
-class Always3d : public Ky3d::Ky3dBase
-{
-public:
-    bool is3D() const override { return true; }
-};
-
 // Counts the live buffers and vertex arrays among the names 1 .. `last` of
 // the current context.
 int liveObjects(uint32_t last)
@@ -244,7 +238,7 @@ TEST_F(KyViewArxGl, UcsIconShowsAtTheUcsOriginTurnedWithItsXAxis)
 
     // Hidden, or in 3D mode, nothing shows.
     Ky3d::Ky3dBase* previous = Ky3d::Ky3dBase::instance();
-    Always3d threeD;
+    Ky3d::KyDraw3d threeD;
     Ky3d::Ky3dBase::init(&threeD);
     EXPECT_TRUE(pixelIs(paint(), 32, 24, 0, 0, 0));
     Ky3d::Ky3dBase::init(previous);

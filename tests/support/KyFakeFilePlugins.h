@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ArxData.h"
+#include "IKyDwbFile.h"
 #include "IKyDwg.h"
 #include "IKyDxf.h"
 #include "IKyFile.h"
@@ -103,13 +104,23 @@ public:
         saveKind = int32_t(saveType);
         return status;
     }
-    bool ImportDWF(KcDbDatabase*, const char*, uint32_t*) override { return false; }
-    int PrintPdf(stuPrintPdf*) override { return 0; }
-    int CutDwg(KcDbDatabase*, stuClipData*) override { return 0; }
-    bool ExportPdf(KcDbDatabase*, const char*, const char*, const char*, const char*, const char*, const char*,
-                   double, double, bool, std::map<std::string, std::string>*) override
+    bool ImportDWF(KcDbDatabase* database, const char* fileName, uint32_t*) override
     {
-        return false;
+        imports.record(database, fileName);
+        return conversionAnswer;
+    }
+    int PrintPdf(stuPrintPdf*) override { return int(status) + 100; }
+    int CutDwg(KcDbDatabase*, stuClipData*) override { return int(status) + 200; }
+    bool ExportPdf(KcDbDatabase* database, const char* pdf, const char*, const char*, const char*, const char* text,
+                   const char*, double width, double height, bool flag,
+                   std::map<std::string, std::string>*) override
+    {
+        exports.record(database, pdf);
+        exportText = text ? text : "<null>";
+        exportWidth = width;
+        exportHeight = height;
+        exportFlag = flag;
+        return conversionAnswer;
     }
     bool DwgToPdf(const char* source, const char* target, const char*, double, double, bool,
                   std::map<std::string, std::string>*) override
@@ -120,7 +131,13 @@ public:
     {
         return convert("DwgDxfInterconvert", source, target);
     }
-    KcGeMatrix3d GetOCSToWCSMatrix(const KcGeVector3d&) override { return KcGeMatrix3d(); }
+    // A move along the normal, so that a caller can tell it from the identity.
+    KcGeMatrix3d GetOCSToWCSMatrix(const KcGeVector3d& normal) override
+    {
+        KcGeMatrix3d move;
+        move.setToTranslation(normal);
+        return move;
+    }
     bool ProcTzFile(const char* fileName, bool&) override { return convert("ProcTzFile", fileName, nullptr); }
     bool DwgToSVG(const Ky::stuExportSVG*) override { return convert("DwgToSVG", nullptr, nullptr); }
 
@@ -137,6 +154,12 @@ public:
     std::string saveText;
     int32_t saveVersion = 0;
     int32_t saveKind = 0;
+    KyFakeCall imports;
+    KyFakeCall exports;
+    std::string exportText;
+    double exportWidth = 0.0;
+    double exportHeight = 0.0;
+    bool exportFlag = false;
     // The answer of the conversions, and what the last one received: its
     // name, then the source and target ("<null>" when none).
     bool conversionAnswer = false;
@@ -193,4 +216,30 @@ public:
     bool writeFlag = false;
     void* writeUserData = nullptr;
     sutWriteFileParam* writeParam = nullptr;
+};
+
+// An outside file format: records the reads and saves that reach it.
+class KyFakeDwbFile : public IKyDwbFile
+{
+public:
+    explicit KyFakeDwbFile(Kcad::ErrorStatus answer = Kcad::eOk) : status(answer) { IKyDwbFile::Init(this); }
+    ~KyFakeDwbFile() override { IKyDwbFile::Init(nullptr); }
+
+    Kcad::ErrorStatus Read(KcDbDatabase* database, const char* path, const char*, void*) override
+    {
+        reads.record(database, path);
+        return status;
+    }
+    Kcad::ErrorStatus saveAs(KcDbDatabase* database, const char* path, const char*, int32_t contentHash,
+                             KcDbExtents*, bool, void*, sutWriteFileParam*) override
+    {
+        saves.record(database, path);
+        saveHash = contentHash;
+        return status;
+    }
+
+    Kcad::ErrorStatus status;
+    KyFakeCall reads;
+    KyFakeCall saves;
+    int32_t saveHash = 0;
 };

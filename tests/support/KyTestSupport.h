@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,35 @@ public:
 private:
     KyPlatform::DebugOutputSink m_previous;
     std::vector<std::string> m_lines;
+};
+
+// Sets an environment variable (or removes it for null) for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (m_had)
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
 };
 
 // A fresh private folder under the system temp folder, removed at the end.

@@ -26,8 +26,19 @@ enum SaveType : int32_t;
 } // namespace KcDb
 namespace Ky
 {
-// Parameter records passed through to the DWG plug-in unread.
-struct stuReadDwgParam;
+// What a drawing open hands the DWG plug-in besides the file: the plug-in may
+// read a converted copy kept under `cachePath`, and fills `oleImages` with the
+// image file of each OLE frame it read (keyed by the frame's id value), which
+// the opener then turns into raster images.
+struct stuReadDwgParam
+{
+    // True whenever the record is passed at all.
+    bool cache = false;
+    std::map<int64_t, std::string> oleImages;
+    // The drawing's folder, "/" and the file's MD5 digest.
+    std::string cachePath;
+};
+// Passed through to the DWG plug-in unread.
 struct stuExportSVG;
 } // namespace Ky
 
@@ -70,14 +81,18 @@ public:
     static void Init(IKyDwg* dwg);
     static void Uinit();
 
-    // Loads the DWG plug-in from the engine's folder once; whether its
-    // "Init" succeeded. No plug-in module is loaded yet, so the built-in
-    // loader answers false; the installed loader (SetAtuoLoadOdbdFunction)
-    // answers instead.
+    // Loads the plug-in module "KyDwg.so" of the engine folder, else of its
+    // "DWG" sub-folder, once. True when it was loaded before, else what its
+    // "Init" answers (the module stays loaded even when that is false).
+    // False when neither file is there, it cannot be loaded or it exports no
+    // "Init" (it is freed again).
     static bool AtuoLoadOdbd();
-    typedef std::function<bool()> LoadFunction;
-    // Installs the loader (empty: the built-in one); returns the one it replaces.
-    static LoadFunction SetAtuoLoadOdbdFunction(LoadFunction loader);
+    // Calls the module's "Uninit" (when it has one) and frees it; nothing
+    // when it is not loaded.
+    static void UnLoadOdbd();
+
+    // The module AtuoLoadOdbd loaded; null when none.
+    static void* s_hOdbdNewLib;
 };
 
 // Forwards to the DWG plug-in registered when the forwarder was made; an
@@ -101,13 +116,26 @@ public:
     // The plug-in's save status; 3 without a plug-in.
     Kcad::ErrorStatus saveAs(KcDbDatabase* database, const char* fileName, const void* data, const char* text,
                              KcDb::KcDbDwgVersion version, KcDb::SaveType saveType);
+    // A DWF import run as a plug-in read (interior operation,
+    // called-from-read); false without a plug-in.
+    bool ImportDWF(KcDbDatabase* database, const char* fileName, uint32_t* result);
+    // The plug-in's answers; -2 without a plug-in.
+    int PrintPdf(IKyDwg::stuPrintPdf* param);
+    int CutDwg(KcDbDatabase* database, IKyDwg::stuClipData* clip);
+    // The plug-in's answer; false without a plug-in.
+    bool ExportPdf(KcDbDatabase* database, const char* first, const char* second, const char* third,
+                   const char* fourth, const char* fifth, const char* sixth, double width, double height, bool flag,
+                   std::map<std::string, std::string>* options);
     // The conversions of the plug-in; each gives its answer, false without a
     // plug-in.
-    bool DwgDxfInterconvert(const char* source, const char* target);
     bool DwgToPdf(const char* source, const char* target, const char* third, double width, double height, bool flag,
                   std::map<std::string, std::string>* options);
-    bool DwgToSVG(const Ky::stuExportSVG* param);
+    bool DwgDxfInterconvert(const char* source, const char* target);
+    // The plug-in's matrix from the object coordinate system of `normal` to
+    // the world; the identity without a plug-in.
+    KcGeMatrix3d GetOCSToWCSMatrix(const KcGeVector3d& normal);
     bool ProcTzFile(const char* fileName, bool& result);
+    bool DwgToSVG(const Ky::stuExportSVG* param);
 
 private:
     IKyDwg* m_dwg;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
+#include <vector>
 
 #include "KyExport.h"
+#include "KyStringA.h"
 #include "resbuf.h"
 
 class KcDbDatabase;
@@ -34,6 +35,11 @@ public:
     // Ky::kcedSetVar give them: 5100, or -5001 for an unknown name.
     static int GetSysVar(const char* name, resbuf* out, KcDbDatabase* database);
     static int SetSysVar(const char* name, const resbuf* value, KcDbDatabase* database);
+    // The value class of a DXF group code, as Ky::DXFToType gives it.
+    static int DXFToType(int code);
+    // Appends the names of every system variable of `database` to `names`;
+    // nothing for a null database.
+    static void GetAllSysVarName(std::vector<KyStringA>& names, KcDbDatabase* database);
 };
 
 // Forwards to the DXF plug-in registered when the forwarder was made; an
@@ -51,18 +57,25 @@ public:
     // operation, called-from-read, no custom-entity relations); 3 when no
     // plug-in is registered.
     int readDxfFile(KcDbDatabase* database, const char* fileName);
+    // The plug-in's write status (0 or 3); 3 when no plug-in is registered.
+    // This is how DXF files are written: the engine's own saving writes DXF
+    // only through the DWG plug-in.
+    int writeDxfFile(KcDbDatabase* database, const char* fileName);
 
-    // Loads the DXF plug-in from the engine's folder once; whether its
-    // "Init" succeeded. No plug-in module is loaded yet, so the built-in
-    // loader answers false; the installed loader (SetAtuoLoadFunction)
-    // answers instead.
+    // Loads the plug-in module "KyDxf.so" of the engine folder, else of its
+    // "DXF" sub-folder, once. True when it was loaded before, else what its
+    // "Init" answers (the module stays loaded even when that is false).
+    // False when neither file is there, it cannot be loaded or it exports no
+    // "Init" (it is freed again).
     static bool AtuoLoad();
-    typedef std::function<bool()> LoadFunction;
-    // Installs the loader (empty: the built-in one); returns the one it replaces.
-    static LoadFunction SetAtuoLoadFunction(LoadFunction loader);
+    // Calls the module's "Uninit" (when it has one) and frees it; nothing
+    // when it is not loaded.
+    static void UnLoad();
 
     // The registered object; null when none. lifetime: until Uinit.
     static IKyDxf* s_pKyDxf;
+    // The module AtuoLoad loaded; null when none.
+    static void* s_hKyDxfLib;
 
 private:
     IKyDxf* m_dxf;

@@ -43,9 +43,23 @@ public:
     // operation, called-from-read, no custom-entity relations); 3 when no
     // plug-in is registered.
     int readDwgFile(KcDbDatabase* database, const char* fileName);
+    // The reader's write status; 3 when no plug-in is registered.
+    int writeDwgFile(KcDbDatabase* database, const char* fileName);
+
+    // Loads the plug-in module "KyLibredwg.so" of the engine folder, else of
+    // its "DWG" sub-folder, once; the engine itself never calls it. True when
+    // it was loaded before, else what its "Init" answers (the module stays
+    // loaded even when that is false). False when neither file is there, it
+    // cannot be loaded or it exports no "Init" (it is freed again).
+    static bool AtuoLoad();
+    // Calls the module's "Uninit" (when it has one) and frees it; nothing
+    // when it is not loaded.
+    static void UnLoad();
 
     // The registered object; null when none. lifetime: until Uinit.
     static IKyLibredwg* s_pKyLibredwg;
+    // The module AtuoLoad loaded; null when none.
+    static void* s_hKyLibredwgLib;
 
 private:
     IKyLibredwg* m_reader;

@@ -3,11 +3,15 @@
 #include "KcDbObject.h"
 #include "KcDbObjectPointer.h"
 #include "KyExport.h"
+#include "KyStringA.h"
 
-// The least the copying of drawings needs of an image definition: the class
-// itself, which marks the objects of a drawing's image dictionary ("ACAD_IMAGE_DICT")
-// that a copy carries along. It has no fields of its own yet: the image file
-// and its embedded data come with the raster images. thread: its database's.
+// The definition of a raster image: the name of the picture's file, and the
+// picture itself when the drawing embeds it (base64 text in the extended
+// data of "ky_image_base64"). The definitions of a drawing live in its image
+// dictionary ("ACAD_IMAGE_DICT"), which a copy of the drawing carries along.
+// The least the copying of drawings and the image organiser of the host need:
+// the file name and the embedded text; the image data itself comes with the
+// raster images. thread: its database's.
 class KYCAD_API KcDbRasterImageDef : public KcDbObject
 {
     KCRX_DECLARE_MEMBERS(KcDbRasterImageDef);
@@ -15,6 +19,22 @@ class KYCAD_API KcDbRasterImageDef : public KcDbObject
 public:
     KcDbRasterImageDef();
     ~KcDbRasterImageDef() override;
+
+    // Stores the name (null: empty); 0.
+    virtual Kcad::ErrorStatus setSourceFileName(const char* name);
+    virtual const char* sourceFileName() const;
+    // Stores the picture as embedded text; an empty text removes it. The
+    // answer of the extended-data write.
+    bool setBase64String(const KyStringA& text);
+    // The embedded text; false, `text` left alone, when there is none.
+    bool getBase64String(KyStringA& text) const;
+
+    // The source file name after the object's own fields.
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+
+private:
+    KyStringA m_sourceFileName;
 };
 
 extern template class KcDbObjectPointerBase<KcDbRasterImageDef>;

@@ -2,6 +2,7 @@
 
 #include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
+#include "KcGeVector3d.h"
 #include "KyExport.h"
 
 class KcDbViewportTableRecord;
@@ -9,13 +10,19 @@ class KcDbViewportTableRecord;
 namespace Ky3d
 {
 // The camera of a viewport table record, read from its target, view
-// direction, twist and 2-D centre. The least the kyweb reader and writer
-// need: the three questions they ask of a record; the camera object with its
-// eye, up vector and matrices comes with the 3D switch.
+// direction, twist and 2-D centre. The least the kyweb reader and writer and
+// the host's view modes need: the questions they ask of a record; the camera
+// object with its eye and matrices comes with the 3D switch.
 // thread: the caller's; the record is open for read.
 class KYCAD_API KcDbViewportRecordCamera
 {
 public:
+    // The record's view direction; the Z axis for a zero direction.
+    static KcGeVector3d direction(const KcDbViewportTableRecord* record);
+    // The view's up axis: the Y axis of the plane whose normal is the
+    // direction, turned by minus the twist about the reversed direction when
+    // the twist exceeds 1e-10.
+    static KcGeVector3d upVector(const KcDbViewportTableRecord* record);
     // The point the view looks at: the record's target moved by its 2-D
     // centre along the view's x and up axes. The target itself when both
     // centre coordinates are within 1e-10 of zero.

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "KyExport.h"
 
-// The engine for the whole process, as a host embeds it: the log, start-up and
-// shut-down. A host makes one with the public constructor before anything else
-// and destroys it (or calls Free) at the end.
-// thread: the host's UI thread.
+// The engine for the whole process, as a host embeds it: the log, start-up
+// and shut-down, main-thread calls, the timer tick and global settings. A
+// host makes one with the public constructor on its UI thread before
+// anything else, and destroys it (or calls Free) at the end. The log goes to
+// "KyCADLib/" in the engine's per-user private temporary folder, in files
+// named "kycadlib_...".
+// thread: the host's UI thread, except CallMain.
 class KYCAD_API KyCADApp
 {
 public:
     // Becomes the instance and starts the engine.
     KyCADApp();
-    // An owning object shuts the engine down.
+    // An owning object shuts the engine down and clears the instance.
     virtual ~KyCADApp();
     KyCADApp(const KyCADApp&) = delete;
     KyCADApp& operator=(const KyCADApp&) = delete;
@@ -25,6 +29,12 @@ public:
 
     // Shuts the engine down; always true.
     bool Free();
+    // Runs `function` on the UI thread (KyDraw::CallMain). thread: any.
+    static void CallMain(const std::function<void()>& function, bool async);
+    // The UI-thread timer tick of the command runner: queued main-thread
+    // calls, posted messages and handed-over commands run here. The host
+    // calls it regularly.
+    static void CallMainIdeaTimer();
     static void InitWorkDir(const std::string& dir);
     // Writes a line at once, whatever the filter.
     static void Log(const char* text);

@@ -79,6 +79,11 @@ public:
     // be read.
     bool IsModelSpace() const;
 
+    // Shows the view its drawing saved: the centre, size and twist of the
+    // current viewport record, or the extents when the record's centre is not
+    // a number. Nothing without a view.
+    void ShowSavedView();
+
     // Sets up the keyword input of the next prompt: the flags, the keyword
     // list (null: none), the cursor and touch types; clears the keyword typed
     // before. 5100.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class KcDbLinetypeTableRecord;
 class KyAppFuctionDocData;
 class KyOcxObject;
 struct resbuf;
+struct sutOpenFileParam;
+struct sutWriteFileParam;
 namespace Ky
 {
 struct stuCreateKyDrawParam;
@@ -55,6 +58,9 @@ public:
     static bool ExitApp();
     // The engine's version text.
     static std::string GetVersionString();
+    // Allows (or forbids) the 3D view mode; it takes effect at the next file
+    // read or new drawing, which choose the mode.
+    static void Enable3D(bool enable);
 
     // A new control (null before InitKyDraw and after UnInitKyDraw). A null
     // `parent` gives a windowless control; so does a window that could not
@@ -98,11 +104,70 @@ public:
     // notification is left to deliver. False, nothing done, without a control
     // or for one that is not a live control of the started engine.
     static bool NewFile(KyOcxObject* control);
-    // Asks for the fonts of `fonts` to be made available. Fonts are found in
-    // the engine's font folders when a drawing needs them, so there is
-    // nothing to fetch: it returns at once, keeps nothing and never calls
-    // `done`.
-    static void LoadFonts(const std::vector<std::string>& fonts, const std::function<void(bool)>& done);
+    // Opens the drawing at `path` into the control's database and shows it.
+    // The kind follows the extension: DWG and DXF go through the plug-ins
+    // (`readContent` reaches only the DWG plug-in), kyweb through the
+    // engine's own format; BMP fails at once leaving the drawing untouched,
+    // and DWF and unknown kinds fail. `param` (may be null) can ask for a
+    // window to show and for the DWG plug-in's MD5-keyed cache, and gets the
+    // number of OLE images read. `resetDatabase` empties the database first;
+    // `regen` regenerates the view after a successful read. An empty or null
+    // path logs an error and leaves a new empty drawing. Except for BMP the
+    // document's name becomes `path` and no add/erase notification of the
+    // read is left pending; a failure logs "ReadFile failed" and the path.
+    // False on failure and without a live control.
+    static bool ReadFile(const char* path, KyOcxObject* control, int readContent, bool regen,
+                         sutOpenFileParam* param, bool organizeImages, bool resetDatabase);
+    // Saves the control's drawing to `path`: DWG, DXF and unknown extensions
+    // through the DWG plug-in (false without it), everything else, images and
+    // PDF names included, as kyweb. With `storeViewFirst` the current view
+    // goes into the active viewport record first; with `writePreloading` a
+    // successful save also writes "<path>_preloading.json", whose failure
+    // does not change the answer. False without a live control.
+    static bool WriteFile(const char* path, KyOcxObject* control, sutWriteFileParam* param, bool writePreloading,
+                          bool storeViewFirst);
+    // Writes the preloading file of the control's drawing at `path` (created
+    // or emptied, written in one piece): its "tz" flag, `sourceMd5`, the
+    // image files it refers to without embedding them and its external
+    // references, `extraReferences` (may be null) ahead of them. False when
+    // the file cannot be opened or there is no live control.
+    static bool WritePreloadingData(const char* path, const char* sourceMd5, KyOcxObject* control,
+                                    const std::set<std::string>* extraReferences);
+    // Reads the lists of the kyweb file's head (a compressed file's outer
+    // head), appended to the outputs: its fonts, image files, external
+    // references, parameter text and embedded images. Then every font
+    // registered with AddFontsLoadOnInitialization that the file's font list
+    // lacks (compared with the file's names lower-cased) is appended to
+    // `fonts`, also when the head cannot be read. True when it was read.
+    static bool GetPreloading(const char* path, std::vector<KyStringA>& fonts, std::vector<KyStringA>& images,
+                              std::vector<KyStringA>& references, KyStringA& param,
+                              std::vector<KyStringA>& embeddedImages);
+    // The fonts, or the image files, of the kyweb file's head, appended; true
+    // when it was read.
+    static bool GetTheFontsUse(const char* path, std::vector<KyStringA>& fonts);
+    static bool GetTheImageUse(const char* path, std::vector<KyStringA>& images);
+    // Registers a font that every preloading answer names: kind 1 an SHX big
+    // font ("{big}" + name), kind 2 a TrueType or OpenType font ("{font}" +
+    // name), else an SHX font (the name alone; null is ""). Kept until
+    // UnInitKyDraw, never de-duplicated. True.
+    static bool AddFontsLoadOnInitialization(const char* name, int kind);
+    // Whether the font manager of the name's kind ("{font}" TrueType, else
+    // SHX, "{big}" dropped) holds it as loaded.
+    static bool isAlreadyNetworkLoaded(const char* name);
+    // Fetching fonts is not offered: returns at once, loading nothing and
+    // never calling `done`.
+    static void LoadFonts(const std::vector<std::string>& names, const std::function<void(bool)>& done);
+    // The file's text up to its first zero byte; "" on failure.
+    static std::string ReadTextFile(const char* path);
+    // Creates or empties the file and writes `text`; false when it cannot be
+    // opened or written.
+    static bool WriteTextFile(const char* path, const std::string& text);
+    // Exports the control's drawing to the PDF `path` through the DWG
+    // plug-in, at `width` by `height` (2100 and 2970 for values below 10),
+    // with `text` (null: "") and `flag`. 1 on success, 0 on failure, without
+    // the plug-in and without a live control.
+    static int ExprotPdf(KyOcxObject* control, const char* path, double width, double height, const char* text,
+                         int flag);
     // Sets the document's black-and-white display; false without a control.
     static bool SetBlackWhiteDisplay(bool blackWhite, KyOcxObject* control);
     static bool IsEqual(const double& a, const double& b, const double& tolerance);
@@ -125,7 +190,8 @@ public:
     static bool DeleteLayout(KyOcxObject* control, const KyStringA& name);
     // Gives the layout `oldName` the name `newName`, in the layout and in the
     // dictionary. False, nothing changed, for the model layout, an unknown
-    // old name, an empty new name or one the dictionary already holds.
+    // old name, an empty new name, one beginning with "*" (the dictionary
+    // would file it under a made-up key) or one the dictionary already holds.
     static bool LayoutRename(KyOcxObject* control, const KyStringA& oldName, const KyStringA& newName);
 
     // A paper-space viewport over the rectangle paper1-paper2 showing the
@@ -172,6 +238,11 @@ public:
     // without the dot). Outputs the path has no part for keep their
     // contents. False, nothing touched, for an empty path.
     static bool SplitPath(KyStringA path, KyStringA& directory, KyStringA& name, KyStringA& extension);
+
+protected:
+    // The writer WriteFile chooses by the extension of `path`; true when it
+    // reported success.
+    static bool WriteFileImp(const char* path, KyOcxObject* control, sutWriteFileParam* param);
 };
 
 // The host API for hosts that hold a control as an opaque pointer (script

@@ -13,9 +13,12 @@
 #include "KyExport.h"
 #include "KyNativeWindow.h"
 
+#include "KcDbObjectId.h"
+
 class COcxDoc;
 class KcDbDatabase;
 class KyOcxObject;
+class KyOcxObjectTempDraw;
 class KyThreadOsnapTask;
 class KyThreadTask;
 namespace Ky
@@ -170,6 +173,19 @@ public:
     // Keeps `name` (null: "") among the names the reactor collects.
     void addSystemVarNameForEvent(const char* name);
 
+    // The host's drawing over this control, made on first use.
+    // lifetime: the control's.
+    KyOcxObjectTempDraw* getTemoDraw();
+    // The view of this control as the installed view mode (2D or 3D) writes
+    // it; `useSavedBounds` asks the 2D mode for the bounds kept at the last
+    // regeneration. Empty for a windowless control.
+    // lifetime: until the same view mode answers again.
+    const char* getViewDataJsonParam(bool useSavedBounds);
+    // The image definition under `name` in the drawing's image dictionary,
+    // made for `file` when there is none; null arguments count as empty. The
+    // null id when the dictionary or the definition cannot be had.
+    KcDbObjectId addImageDefine(const char* file, const char* name);
+
     // "".
     const char* getCurrentOpenFileMd5() const { return ""; }
     // False; nothing.
@@ -185,6 +201,7 @@ private:
     int m_objectId = 0;
     void* m_exData = nullptr;
     KyOcxObjectDatabaseReactor* m_reactor = nullptr;
+    KyOcxObjectTempDraw* m_tempDraw = nullptr;
     KyThreadOsnapTask* m_osnapTask = nullptr;
     KyThreadTask* m_openFileTask = nullptr;
     KyDrawAsyncOperate* m_asyncOperate = nullptr;

@@ -1,9 +1,13 @@
 #include "KcDbRasterImageDef.h"
 
+#include "KcDbDwgFiler.h"
 #include "KcRxClass.h"
 
 namespace
 {
+// The application under which a definition keeps its embedded picture.
+const char kEmbeddedImageApp[] = "ky_image_base64";
+
 KcRxObject* newRasterImageDef()
 {
     return new KcDbRasterImageDef();
@@ -18,3 +22,48 @@ template class KcDbObjectPointer<KcDbRasterImageDef>;
 KcDbRasterImageDef::KcDbRasterImageDef() = default;
 
 KcDbRasterImageDef::~KcDbRasterImageDef() = default;
+
+Kcad::ErrorStatus KcDbRasterImageDef::setSourceFileName(const char* name)
+{
+    assertWriteEnabled();
+    m_sourceFileName = name ? name : "";
+    return Kcad::eOk;
+}
+
+const char* KcDbRasterImageDef::sourceFileName() const
+{
+    assertReadEnabled();
+    return m_sourceFileName.c_str();
+}
+
+bool KcDbRasterImageDef::setBase64String(const KyStringA& text)
+{
+    assertWriteEnabled();
+    return SegmentedWritingStringxData(kEmbeddedImageApp, text.c_str());
+}
+
+bool KcDbRasterImageDef::getBase64String(KyStringA& text) const
+{
+    assertReadEnabled();
+    return SegmentedReadStringxData(kEmbeddedImageApp, text);
+}
+
+Kcad::ErrorStatus KcDbRasterImageDef::dwgInFields(KcDbDwgFiler* filer)
+{
+    const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    KyStringA name;
+    const Kcad::ErrorStatus read = filer->readString(name);
+    if (read == Kcad::eOk)
+        m_sourceFileName = name;
+    return read;
+}
+
+Kcad::ErrorStatus KcDbRasterImageDef::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    return filer->writeString(m_sourceFileName);
+}

@@ -31,6 +31,8 @@
 #include "KcDbPoint.h"
 #include "KcDbProxyEntity.h"
 #include "KcDbPolyline.h"
+#include "KcDbOle2Frame.h"
+#include "KcDbRasterImage.h"
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
@@ -138,7 +140,7 @@ const ClassRow kEngineClasses[] = {
     {41, "KcDbAttribute", "KcDbText", "ATTRIB", "属性文字", &KcDbAttribute::rxInit, true, kNothing},
     {42, "KcDbAttributeDefinition", "KcDbText", "ATTDEF", "属性定义文字", &KcDbAttributeDefinition::rxInit, true, kNothing},
     {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", &KcDbProxyEntity::rxInit, true, kUpgrade},
-    {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", nullptr, true, kUpgradeRegenType1},
+    {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", &KcDbRasterImage::rxInit, true, kUpgradeRegenType1},
     {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", &KcDbBlockReference::rxInit, true, kNothing},
     {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
     {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
@@ -174,7 +176,7 @@ const ClassRow kEngineClasses[] = {
     {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, &KcDbLayout::rxInit, true, kNothing},
     {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},
     {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
-    {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, nullptr, true, kNothing},
+    {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, &KcDbOle2Frame::rxInit, true, kNothing},
     {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, &KcDbSysVarUndoObject::rxInit, false, kNothing},
     {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, nullptr, true, kNothing},
     {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},

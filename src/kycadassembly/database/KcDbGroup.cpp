@@ -230,9 +230,16 @@ Kcad::ErrorStatus KcDbGroup::dwgInFields(KcDbDwgFiler* filer)
     int count = 0;
     filer->readInt(&count);
     m_entityIds.clear();
+    // The count comes from the filer: a negative one is damaged data, and the
+    // members are read while they come, so a count larger than the data ends
+    // at the first id the filer cannot give.
+    if (count < 0)
+        return Kcad::eMemoryFilerExhausted;
     for (int i = 0; i < count; ++i) {
         KcDbHardPointerId id;
-        filer->readHardPointerId(&id);
+        const Kcad::ErrorStatus status = filer->readHardPointerId(&id);
+        if (status != Kcad::eOk)
+            return status;
         m_entityIds.insert(id);
     }
     return Kcad::eOk;

@@ -12,6 +12,8 @@
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
 #include "KcDbHostApplicationServices.h"
+#include "KcDbRasterImageDef.h"
+#include "KyBase64.h"
 #include "KyDocumentFunctions.h"
 #include "KyIdList.h"
 #include "KyResbufList.h"
@@ -121,6 +123,33 @@ KcDbObjectId KrxDbgUtils::getImageDict(KcDbDatabase* database, bool create)
         }
     }
     named->close();
+    return id;
+}
+
+KcDbObjectId KrxDbgUtils::addImageDefine(const KyStringA& file, const char* name, KcDbDatabase* database,
+                                         const char* embedFrom)
+{
+    if (!name || !*name)
+        return KcDbObjectId::kNull;
+    const KcDbObjectId imagesId = getImageDict(database, true);
+    KcDbObjectPointer<KcDbDictionary> images(imagesId, KcDb::kForWrite);
+    if (images.m_openStatus != Kcad::eOk)
+        return KcDbObjectId::kNull;
+    KcDbObjectId id;
+    if (images.m_pObject->getAt(name, id) == Kcad::eOk)
+        return id;
+    auto* definition = new KcDbRasterImageDef();
+    definition->setSourceFileName(file.c_str());
+    if (embedFrom) {
+        const std::string text = KyBase64::base64_encode_file(embedFrom);
+        if (!text.empty())
+            definition->setBase64String(KyStringA(text));
+    }
+    if (images.m_pObject->setAt(name, definition, id) != Kcad::eOk) {
+        delete definition;
+        return KcDbObjectId::kNull;
+    }
+    definition->close();
     return id;
 }
 

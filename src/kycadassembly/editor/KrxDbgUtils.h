@@ -14,8 +14,9 @@ struct resbuf;
 
 // Helpers of extension code that the engine uses itself. The least the
 // database, the free command-line functions and the host's layout functions
-// need: system variables by name, the image dictionary, layouts by name,
-// appending to the current space, id indexes and the entity under a point.
+// need: system variables by name, the image dictionary and its definitions,
+// layouts by name, appending to the current space, id indexes and the entity
+// under a point.
 namespace KrxDbgUtils
 {
 // System variables by name for engine code that wants plain values; each
@@ -33,6 +34,15 @@ int setSysVar(const char* name, const char* value, KcDbDatabase* database);
 // made as an empty dictionary. The null id when the entry is missing and not
 // made, or when the named-objects dictionary does not open.
 KcDbObjectId getImageDict(KcDbDatabase* database, bool create);
+
+// The id of the image definition under `name` in the image dictionary of
+// `database` (null: the current drawing), both made when missing: a new
+// definition names `file` as its source and, with `embedFrom` given, embeds
+// that file's picture as base64 text (nothing when it cannot be read). The
+// null id for an empty name, or when the dictionary or the definition
+// cannot be had.
+KcDbObjectId addImageDefine(const KyStringA& file, const char* name, KcDbDatabase* database,
+                            const char* embedFrom = nullptr);
 
 // The layout `name` of the layout dictionary of `database` (null: the
 // current drawing); the null id without a drawing or a name, when no live

@@ -4,6 +4,7 @@ namespace Ky3d
 {
 bool _ky_is3D = false;
 int _ky_iStaticAddOpt = 1;
+bool _ky_isEnable3D = false;
 
 Ky3dBase* Ky3dBase::s_pInstance = nullptr;
 

@@ -2,6 +2,8 @@
 
 #include "ArxData.h"
 #include "CCmdRunDirector.h"
+#include "IKyDwg.h"
+#include "IKyDxf.h"
 
 namespace Ky
 {
@@ -11,6 +13,9 @@ void InitArx()
     data.init();
     data.registerEngineClasses();
     CCmdRunDirector::getInstance(true);
+    // Missing plug-ins leave their forwarders answering "not available".
+    KyDxfOpt::AtuoLoad();
+    IKyDwg::AtuoLoadOdbd();
 }
 
 void ExitAppFuction()
@@ -22,6 +27,8 @@ void ExitAppFuction()
 
 void UnInitArx()
 {
+    KyDxfOpt::UnLoad();
+    IKyDwg::UnLoadOdbd();
     arxData().release();
 }
 } // namespace Ky

@@ -1,31 +1,28 @@
 #include "IKyDwg.h"
 
-#include <utility>
-
 #include "ArxData.h"
 #include "KyArxScopeGuards.h"
+#include "fileformat/KyPlugInModule.h"
 #include "fileformat/KyPlugInReadScope.h"
 
 namespace
 {
-IKyDwg::LoadFunction& dwgLoader()
-{
-    static IKyDwg::LoadFunction loader;
-    return loader;
-}
+// What the forwarders answer without a plug-in, where it is not a status.
+constexpr int kNoPlugIn = -2;
 } // namespace
+
+void* IKyDwg::s_hOdbdNewLib = nullptr;
 
 IKyDwg::~IKyDwg() = default;
 
 bool IKyDwg::AtuoLoadOdbd()
 {
-    return dwgLoader() ? dwgLoader()() : false;
+    return KyPlugInModule::Load("KyDwg", "DWG", s_hOdbdNewLib);
 }
 
-IKyDwg::LoadFunction IKyDwg::SetAtuoLoadOdbdFunction(LoadFunction loader)
+void IKyDwg::UnLoadOdbd()
 {
-    std::swap(dwgLoader(), loader);
-    return loader;
+    KyPlugInModule::Unload(s_hOdbdNewLib);
 }
 
 void IKyDwg::Init(IKyDwg* dwg)
@@ -61,6 +58,32 @@ Kcad::ErrorStatus CKyDwgOpt::saveAs(KcDbDatabase* database, const char* fileName
     return m_dwg->saveAs(database, fileName, data, text, version, saveType);
 }
 
+bool CKyDwgOpt::ImportDWF(KcDbDatabase* database, const char* fileName, uint32_t* result)
+{
+    if (!m_dwg)
+        return false;
+    KyInteriorAssert interior;
+    KySetCallReadOpt fromRead;
+    return m_dwg->ImportDWF(database, fileName, result);
+}
+
+int CKyDwgOpt::PrintPdf(IKyDwg::stuPrintPdf* param)
+{
+    return m_dwg ? m_dwg->PrintPdf(param) : kNoPlugIn;
+}
+
+int CKyDwgOpt::CutDwg(KcDbDatabase* database, IKyDwg::stuClipData* clip)
+{
+    return m_dwg ? m_dwg->CutDwg(database, clip) : kNoPlugIn;
+}
+
+bool CKyDwgOpt::ExportPdf(KcDbDatabase* database, const char* first, const char* second, const char* third,
+                          const char* fourth, const char* fifth, const char* sixth, double width, double height,
+                          bool flag, std::map<std::string, std::string>* options)
+{
+    return m_dwg && m_dwg->ExportPdf(database, first, second, third, fourth, fifth, sixth, width, height, flag, options);
+}
+
 bool CKyDwgOpt::DwgDxfInterconvert(const char* source, const char* target)
 {
     return m_dwg && m_dwg->DwgDxfInterconvert(source, target);
@@ -70,6 +93,11 @@ bool CKyDwgOpt::DwgToPdf(const char* source, const char* target, const char* thi
                          bool flag, std::map<std::string, std::string>* options)
 {
     return m_dwg && m_dwg->DwgToPdf(source, target, third, width, height, flag, options);
+}
+
+KcGeMatrix3d CKyDwgOpt::GetOCSToWCSMatrix(const KcGeVector3d& normal)
+{
+    return m_dwg ? m_dwg->GetOCSToWCSMatrix(normal) : KcGeMatrix3d::kIdentity;
 }
 
 bool CKyDwgOpt::DwgToSVG(const Ky::stuExportSVG* param)

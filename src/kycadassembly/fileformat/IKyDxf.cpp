@@ -1,22 +1,17 @@
 #include "IKyDxf.h"
 
-#include <utility>
-
 #include "CKySysVar.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcadErrorStatus.h"
 #include "KyArxScopeGuards.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyResbufUtils.h"
+#include "fileformat/KyPlugInModule.h"
 #include "fileformat/KyPlugInReadScope.h"
 
 IKyDxf* KyDxfOpt::s_pKyDxf = nullptr;
-
-namespace
-{
-KyDxfOpt::LoadFunction& dxfLoader()
-{
-    static KyDxfOpt::LoadFunction loader;
-    return loader;
-}
-} // namespace
+void* KyDxfOpt::s_hKyDxfLib = nullptr;
 
 IKyDxf::~IKyDxf() = default;
 
@@ -40,6 +35,19 @@ int IKyDxf::SetSysVar(const char* name, const resbuf* value, KcDbDatabase* datab
     return CKySysVar::kcedSetVar(name, value, database);
 }
 
+int IKyDxf::DXFToType(int code)
+{
+    return Ky::DXFToType(code);
+}
+
+void IKyDxf::GetAllSysVarName(std::vector<KyStringA>& names, KcDbDatabase* database)
+{
+    if (!database)
+        return;
+    if (const KyDabebaseSystemVariable* variables = database->getImpDatabase()->SysVar())
+        variables->GetAllSysVarName(names);
+}
+
 KyDxfOpt::KyDxfOpt() : m_dxf(s_pKyDxf) {}
 
 KyDxfOpt::~KyDxfOpt() = default;
@@ -53,15 +61,19 @@ int KyDxfOpt::readDxfFile(KcDbDatabase* database, const char* fileName)
     return m_dxf->read(database, fileName);
 }
 
-bool KyDxfOpt::AtuoLoad()
+int KyDxfOpt::writeDxfFile(KcDbDatabase* database, const char* fileName)
 {
-    return dxfLoader() ? dxfLoader()() : false;
+    return m_dxf ? m_dxf->write(database, fileName) : int(Kcad::eInvalidInput);
 }
 
-KyDxfOpt::LoadFunction KyDxfOpt::SetAtuoLoadFunction(LoadFunction loader)
+bool KyDxfOpt::AtuoLoad()
 {
-    std::swap(dxfLoader(), loader);
-    return loader;
+    return KyPlugInModule::Load("KyDxf", "DXF", s_hKyDxfLib);
+}
+
+void KyDxfOpt::UnLoad()
+{
+    KyPlugInModule::Unload(s_hKyDxfLib);
 }
 
 namespace Ky

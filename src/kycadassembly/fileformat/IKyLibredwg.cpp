@@ -2,9 +2,11 @@
 
 #include "KcadErrorStatus.h"
 #include "KyArxScopeGuards.h"
+#include "fileformat/KyPlugInModule.h"
 #include "fileformat/KyPlugInReadScope.h"
 
 IKyLibredwg* KyLibredwgOpt::s_pKyLibredwg = nullptr;
+void* KyLibredwgOpt::s_hKyLibredwgLib = nullptr;
 
 IKyLibredwg::~IKyLibredwg() = default;
 
@@ -29,6 +31,21 @@ int KyLibredwgOpt::readDwgFile(KcDbDatabase* database, const char* fileName)
     KyInteriorAssert interior;
     KyPlugInReadScope reading;
     return m_reader->read(database, fileName);
+}
+
+int KyLibredwgOpt::writeDwgFile(KcDbDatabase* database, const char* fileName)
+{
+    return m_reader ? m_reader->write(database, fileName) : int(Kcad::eInvalidInput);
+}
+
+bool KyLibredwgOpt::AtuoLoad()
+{
+    return KyPlugInModule::Load("KyLibredwg", "DWG", s_hKyLibredwgLib);
+}
+
+void KyLibredwgOpt::UnLoad()
+{
+    KyPlugInModule::Unload(s_hKyLibredwgLib);
 }
 
 namespace Ky

@@ -56,18 +56,6 @@ private:
     Kcad::ErrorStatus m_status = Kcad::eOk;
 };
 
-// An object a read gave back: still outside the database, so deleted; or in
-// it, so closed.
-void release(KcDbObject* object)
-{
-    if (!object)
-        return;
-    if (object->objectId().isNull())
-        delete object;
-    else
-        object->close();
-}
-
 // Passes over `length` bytes; 360 when the data ends first.
 Kcad::ErrorStatus skipBytes(KyStream& stream, int64_t length)
 {
@@ -85,7 +73,9 @@ int64_t handleValue(const KcDbObject* object)
     return int64_t(handle.value());
 }
 
-// The ids of a list whose objects can be read, null ids left out.
+// The ids of a list whose objects can be read, null ids and erased objects
+// left out: an erased object is no part of the drawing, and the placeholders
+// of records this engine could not read are erased once the read ends.
 std::vector<KcDbObjectId> readableIds(const std::list<KcDbObjectId>* ids)
 {
     std::vector<KcDbObjectId> readable;
@@ -95,7 +85,7 @@ std::vector<KcDbObjectId> readableIds(const std::list<KcDbObjectId>* ids)
         if (id.isNull())
             continue;
         KyIdListDirectReadObject reader(id);
-        if (reader.object())
+        if (reader.object() && !reader.object()->isErased())
             readable.push_back(id);
     }
     return readable;
@@ -321,17 +311,17 @@ Kcad::ErrorStatus KyFileKcDbObject::writeCustomBlock(KcDbEntity* entity, int16_t
     KcArray<void*> exploded;
     if (entity && !entity->getPreViewEntity())
         entity->explode(exploded);
+    // Null pieces are left out, so that the count names the records that follow.
     std::vector<std::unique_ptr<KcDbEntity>> pieces;
     for (int32_t i = 0; i < exploded.logicalLength(); ++i)
-        pieces.emplace_back(static_cast<KcDbEntity*>(exploded[i]));
+        if (exploded[i])
+            pieces.emplace_back(static_cast<KcDbEntity*>(exploded[i]));
     if (pieces.size() > kMaxListCount)
         return Kcad::eKyWebCountTooLarge;
     out << io.writeUInt16(uint16_t(pieces.size()));
     if (out.status() != Kcad::eOk)
         return out.status();
     for (const std::unique_ptr<KcDbEntity>& piece : pieces) {
-        if (!piece)
-            continue;
         status = writePiece(piece.get(), out, io);
         if (status != Kcad::eOk)
             return status;
@@ -697,7 +687,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readInnerList(KcDbEntity* entity)
         KcDbObject* object = record.object();
         if (status == Kcad::eOk && keep && object && object->objectId().isValid())
             ids.push_back(object->objectId());
-        release(object);
+        KyFileObject::releaseRead(object);
         if (status != Kcad::eOk)
             return status;
     }
@@ -738,7 +728,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readCustomBlock(std::vector<KcDbHandle>& han
             KyFileKcDbObjectReadToNoAdd strategy(context.databaseImp);
             status = piece.read(nullptr, strategy, nullptr, int32_t(length), true);
         }
-        release(piece.object());
+        KyFileObject::releaseRead(piece.object());
         if (status != Kcad::eOk)
             return status;
     }

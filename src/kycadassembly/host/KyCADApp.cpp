@@ -1,5 +1,6 @@
 #include "KyCADApp.h"
 
+#include "CCmdRunDirector.h"
 #include "KernelData.h"
 #include "KyDraw.h"
 #include "KyFileUtils.h"
@@ -27,16 +28,18 @@ KyCADApp::~KyCADApp()
 {
     if (m_notOwner)
         return;
+    // Whichever owner goes takes the engine with it, so no owner stays the
+    // instance of a stopped engine.
     KyDraw::UnInitKyDraw();
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
+    s_pInstance = nullptr;
 }
 
 KyCADApp& KyCADApp::instance()
 {
     if (s_pInstance)
         return *s_pInstance;
-    // Built at load by the start-up table; it never starts or stops the engine.
+    // Built at load by the start-up table; it never starts or stops the
+    // engine and touches no other singleton.
     struct Fallback : KyCADApp
     {
         Fallback() : KyCADApp(true) {}
@@ -66,6 +69,16 @@ bool KyCADApp::Free()
 {
     KyDraw::UnInitKyDraw();
     return true;
+}
+
+void KyCADApp::CallMain(const std::function<void()>& function, bool async)
+{
+    KyDraw::CallMain(function, async);
+}
+
+void KyCADApp::CallMainIdeaTimer()
+{
+    CCmdRunDirector::getInstance(true)->callUiThreadTimerFuntion();
 }
 
 void KyCADApp::InitWorkDir(const std::string& dir)

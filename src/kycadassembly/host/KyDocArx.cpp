@@ -1,5 +1,7 @@
 #include "KyDocArx.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "EntityWorldDrawOption.h"
@@ -17,11 +19,17 @@
 #include "KyArxAppFunction.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDispalyTable.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbViewportTableRecord.h"
+#include "KyArxScopeGuards.h"
 #include "KyIdListDirectObject.h"
 #include "KyIdList.h"
+#include "KyLayoutViewport.h"
 #include "KyLayoutViewportComponent.h"
 #include "KyOpenGLWindows.h"
 #include "KyViewArx.h"
+#include "KyViewData.h"
+#include "KyZoomFunctions.h"
 #include "resbuf.h"
 
 KyDocArx::KyDocArx()
@@ -191,4 +199,35 @@ void KyDocArx::getCursorPostion(KcGePoint3d& point, bool& valid) const
     std::lock_guard<std::mutex> lock(m_cursorLock);
     point = m_cursor;
     valid = m_cursorValid;
+}
+
+void KyDocArx::ShowSavedView()
+{
+    // A view too small to show is shown at the smallest size instead.
+    constexpr double kSmallestHalfSize = 1e-6;
+    KcDbDatabase& database = DataBase();
+    CNoAutoUpdateGraphicsManager noAutoUpdate(&database);
+    CTempDisableKcDbAbstractViewTableRecordCloseEvent noCloseEvents;
+    double width = 0.0, height = 0.0, twist = 0.0;
+    KcGePoint2d center(std::nan(""), std::nan(""));
+    {
+        KcDbObjectPointer<KcDbViewportTableRecord> record(database.getCurrentViewportId(), KcDb::kForRead);
+        if (record.m_openStatus == Kcad::eOk) {
+            width = record.m_pObject->width();
+            height = record.m_pObject->height();
+            center = record.m_pObject->centerPoint();
+            twist = record.m_pObject->viewTwist();
+        }
+    }
+    if (std::isnan(center.x) || std::isnan(center.y)) {
+        bool regen = false;
+        Ky::ZoomE(KcApDoc(), regen, false, false);
+        return;
+    }
+    if (KyViewData* view = KyLayoutViewport::ViewDataOf(DisplayHandle()))
+        view->SetViewAng(twist);
+    const double halfWidth = std::max(kSmallestHalfSize, width * 0.5);
+    const double halfHeight = std::max(kSmallestHalfSize, height * 0.5);
+    Ky::ZoomW(center.x - halfWidth, center.y - halfHeight, 0.0, center.x + halfWidth, center.y + halfHeight, 0.0,
+              KcApDoc());
 }

@@ -11,6 +11,7 @@
 #include "KcDbLayoutManager.h"
 #include "KcGeMatrix3d.h"
 #include "KernelData.h"
+#include "Ky3d.h"
 #include "KyCocosMat4.h"
 #include "KyDisplay.h"
 #include "KyDocumentFunctions.h"
@@ -81,6 +82,7 @@ bool KyDraw::InitKyDraw(IKyDraw* callback)
     const bool firstStart = !data->initialized;
     if (firstStart) {
         Ky::InitKyDrawException();
+        Ky3d::initDrawMode(false);
         data->init();
         Ky::InitKernel();
         auto* app = new KyDrawAppFunction();
@@ -231,8 +233,6 @@ void KyDraw::UpdateDisplay(KyOcxObject* control, bool flag)
     database->ClearDirtyState();
     KyDisplay::UpdateDisplay(doc, doc->DisplayHandle(), modelView, projection, flag);
 }
-
-void KyDraw::LoadFonts(const std::vector<std::string>&, const std::function<void(bool)>&) {}
 
 uint32_t KyDraw::GetViewColor(KyOcxObject* control)
 {

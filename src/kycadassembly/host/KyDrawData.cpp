@@ -1,5 +1,7 @@
 #include "host/KyDrawData.h"
 
+#include <algorithm>
+
 #include "ArxData.h"
 #include "IKyDraw.h"
 #include "KyOcxObject.h"
@@ -29,6 +31,14 @@ KyDrawData* KyDrawData::instance()
 KyDrawData* KyDrawData::existingInstance()
 {
     return g_instance;
+}
+
+bool KyDrawData::isLiveControl(const KyOcxObject* control)
+{
+    if (!control || !g_instance || !g_instance->allocator)
+        return false;
+    const std::list<KyOcxObject*>& controls = g_instance->allocator->objects();
+    return std::find(controls.begin(), controls.end(), control) != controls.end();
 }
 
 void KyDrawData::destroyInstance()

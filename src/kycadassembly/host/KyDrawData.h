@@ -7,6 +7,7 @@
 
 class IKyDraw;
 class KyFileImp;
+class KyOcxObject;
 class KyOcxObjectObjectAlloc;
 
 // The host API's process-wide state: whether the engine is started, the
@@ -23,6 +24,9 @@ public:
     static KyDrawData* existingInstance();
     // Deletes the instance.
     static void destroyInstance();
+    // Whether `control` is one of the controls of the started engine; a
+    // stale pointer is only compared, never read.
+    static bool isLiveControl(const KyOcxObject* control);
 
     virtual ~KyDrawData();
     KyDrawData(const KyDrawData&) = delete;

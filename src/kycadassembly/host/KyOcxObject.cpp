@@ -1,5 +1,7 @@
 #include "KyOcxObject.h"
 
+#include "KyOcxObjectTempDraw.h"
+
 #include "COcxDoc.h"
 #include "IKyDraw.h"
 #include "KcApDocManagerImp.h"
@@ -23,6 +25,7 @@
 #include "KyUndo.h"
 #include "KyViewArx.h"
 #include "KyViewData.h"
+#include "editor/KrxDbgUtils.h"
 #include "host/KyDrawData.h"
 
 namespace
@@ -75,6 +78,8 @@ KyOcxObject::~KyOcxObject()
 {
     if (KcApDocManagerImp* manager = Ky::kcDocManagerImp())
         manager->FireDocumentBeDestroyedEvent(m_doc->KcApDoc());
+    delete m_tempDraw;
+    m_tempDraw = nullptr;
     releaseTask(m_osnapTask);
     releaseTask(m_openFileTask);
     delete m_asyncOperate;
@@ -242,6 +247,24 @@ bool KyOcxObject::updateDisplayMatrixData(const double* modelView, const double*
 void KyOcxObject::addSystemVarNameForEvent(const char* name)
 {
     m_reactor->addSystemVarName(name);
+}
+
+KyOcxObjectTempDraw* KyOcxObject::getTemoDraw()
+{
+    if (!m_tempDraw)
+        m_tempDraw = new KyOcxObjectTempDraw(this);
+    return m_tempDraw;
+}
+
+const char* KyOcxObject::getViewDataJsonParam(bool useSavedBounds)
+{
+    Ky3d::Ky3dBase* mode = Ky3d::Ky3dBase::instance();
+    return mode ? mode->viewDataJson(this, useSavedBounds) : "";
+}
+
+KcDbObjectId KyOcxObject::addImageDefine(const char* file, const char* name)
+{
+    return KrxDbgUtils::addImageDefine(KyStringA(file ? file : ""), name ? name : "", getDatabase());
 }
 
 KyOcxObjectObjectAlloc::~KyOcxObjectObjectAlloc()
