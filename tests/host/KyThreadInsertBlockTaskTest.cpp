@@ -12,6 +12,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbSymbolTableIterator.h"
 #include "KyHostShellFixture.h"
+#include "KyOneLineDrawing.h"
 #include "KyIdList.h"
 #include "KyThreadDirector.h"
 #include "KyThreadInsertBlockTask.h"
@@ -92,33 +93,14 @@ TEST_F(KyInsertBlock, FilesThatCannotBeInsertedLeaveTheDrawingAlone)
 TEST_F(KyInsertBlock, AReadableDrawingBecomesABlockAndMarksTheDrawingModified)
 {
     const std::string file = engineFolder.path() + "/part.kyweb";
-    {
-        KcDbDatabase part;
-        {
-            KcDbObjectPointer<KcDbBlockTableRecord> space(part.currentSpaceId(), KcDb::kForWrite);
-            auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(3, 4, 0));
-            KcDbObjectId id;
-            ASSERT_EQ(space.m_pObject->appendAcDbEntity(id, line), Kcad::eOk);
-            line->close();
-        }
-        ASSERT_EQ(part.writeKyFile(file.c_str(), KcDb::KcDbKygVersion(0), nullptr, 0, 0, false, nullptr, nullptr),
-                  Kcad::eOk);
-    }
+    saveOneLineDrawing(file);
     ASSERT_FALSE(control->getDatabase()->isModifyed());
     const KyDrawAsyncOperate::stuInsertBlockFileData outcome = runInsertion(file);
     EXPECT_EQ(outcome.status, 0);
     ASSERT_FALSE(outcome.blockId.isNull());
     const std::vector<std::string> names = blockNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "PART"), names.end());
-    KcDbObjectPointer<KcDbBlockTableRecord> block(outcome.blockId, KcDb::kForRead);
-    ASSERT_EQ(block.m_openStatus, Kcad::eOk);
-    KcDbBlockTableRecordIterator* entities = nullptr;
-    block.m_pObject->newIterator(entities);
-    int count = 0;
-    for (; !entities->done(); entities->step())
-        ++count;
-    delete entities;
-    EXPECT_EQ(count, 1) << "the line";
+    EXPECT_EQ(entityCount(outcome.blockId), 1) << "the line";
     EXPECT_TRUE(control->getDatabase()->isModifyed());
 }
 
