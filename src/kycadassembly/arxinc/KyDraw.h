@@ -79,7 +79,8 @@ public:
     // `params` (taken, also on failure) for its document; false without a
     // control.
     static bool SendStringToExecute(KyOcxObject* control, const char* command, resbuf* params);
-    // Redraws the control at once; nothing on a windowless control.
+    // Redraws the control at once, the entities waiting for display first; a
+    // windowless control paints nothing, but its waiting entities are let go.
     static void UpdateDisplay(KyOcxObject* control, bool flag);
     // The view's background colour (red in the low byte); null: the default
     // for new controls.
