@@ -29,7 +29,7 @@ public:
         KyThreadLocal::setOpenGlThread(true);
         if (!KyAppFunctionAbstract::getInstance())
             KyAppFunctionAbstract::Init(new KyNoAppFunction());
-        if (!KyOpenGLWindows::InitOpenGL()) {
+        if (!KyOpenGLWindows::isInitialized() && !KyOpenGLWindows::InitOpenGL()) {
             m_error = "GLFW did not start";
             return;
         }
@@ -46,6 +46,8 @@ public:
     KyBenchWindow& operator=(const KyBenchWindow&) = delete;
 
     bool ready() const { return m_parent != nullptr; }
+    // The parent window, for controls made inside it.
+    KyNativeWindow parentWindow() const { return KyPlatform::NativeWindowOf(m_parent); }
     const std::string& error() const { return m_error; }
     // The view's window, rendering manager and programs inside the parent,
     // at its full size; false, with error() saying so, when they cannot be made.

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../database/KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbLinetypeTableRecord.h"
+#include "KcDbSymbolTableIterator.h"
 #include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KernelData.h"
 #include "KyLinetypeDefinition.h"
+#include "KyTestSupport.h"
 
 namespace
 {
@@ -69,5 +76,70 @@ TEST_F(LinetypeDefinition, EdgesOfThePatternLine)
     EXPECT_EQ(Ky::CreateLinetypeRecord("1,[\"T\",Standard,U=0],1", &database), nullptr);
     EXPECT_EQ(Ky::CreateLinetypeRecord("", &database), nullptr);
     EXPECT_EQ(Ky::CreateLinetypeRecord(nullptr, &database), nullptr);
+}
+
+// The text style records of `database` that are shape files, in table order.
+std::vector<KcDbObjectId> shapeFileStyles(KcDbDatabase& database)
+{
+    std::vector<KcDbObjectId> ids;
+    KcDbSymbolTablePointer<KcDbTextStyleTable> styles(&database, KcDb::kForRead);
+    KcDbTextStyleTableIterator* walk = nullptr;
+    if (styles.m_openStatus != Kcad::eOk || styles.m_pObject->newIterator(walk) != Kcad::eOk)
+        return ids;
+    std::unique_ptr<KcDbTextStyleTableIterator> owned(walk);
+    for (; !walk->done(); walk->step()) {
+        KcDbObjectId id;
+        walk->getRecordId(id);
+        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(id, KcDb::kForRead);
+        if (style.m_openStatus == Kcad::eOk && style.m_pObject->isShapeFile())
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+TEST_F(LinetypeDefinition, ShapeBracketsFindTheirShapeFileStyleOrMakeIt)
+{
+    const std::string data = sharedDataFolder();
+    if (data.empty())
+        GTEST_SKIP() << "../shared/data is absent: the real shape file is not there";
+    std::filesystem::create_directories(Ky::GetShxFileDir());
+    std::filesystem::copy_file(data + "fonts/shx/ltypeshp.shx", std::string(Ky::GetShxFileDir()) + "/ltypeshp.shx",
+                               std::filesystem::copy_options::overwrite_existing);
+    KcDbDatabase database;
+    ASSERT_TRUE(shapeFileStyles(database).empty());
+
+    std::unique_ptr<KcDbLinetypeTableRecord> linetype(
+        Ky::CreateLinetypeRecord(".5,-.2,[BOX,ltypeshp.shx,x=-.1,s=.1],-.1,1", &database));
+    ASSERT_TRUE(linetype);
+    ASSERT_EQ(linetype->numDashes(), 4);
+    EXPECT_DOUBLE_EQ(linetype->dashLengthAt(1), -0.2);
+    EXPECT_EQ(linetype->shapeNumberAt(1), 132) << "BOX in ltypeshp.shx";
+    EXPECT_DOUBLE_EQ(linetype->shapeScaleAt(1), 0.1);
+    EXPECT_EQ(linetype->shapeOffsetAt(1), KcGeVector2d(-0.1, 0));
+    EXPECT_DOUBLE_EQ(linetype->dashLengthAt(3), 1.0);
+    const std::vector<KcDbObjectId> made = shapeFileStyles(database);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(linetype->shapeStyleAt(1), made[0]);
+    {
+        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(made[0], KcDb::kForRead);
+        const char* file = nullptr;
+        ASSERT_EQ(style.m_pObject->fileName(file), Kcad::eOk);
+        EXPECT_STREQ(file, "ltypeshp.shx");
+    }
+
+    // The style is found again, whatever the case of the file name.
+    std::unique_ptr<KcDbLinetypeTableRecord> again(
+        Ky::CreateLinetypeRecord("1,[BOX,LTYPESHP.SHX,S=1]", &database));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->shapeStyleAt(0), made[0]);
+    EXPECT_EQ(shapeFileStyles(database).size(), 1u);
+
+    // A shape that the file does not have keeps shape 0: the dash stays plain.
+    std::unique_ptr<KcDbLinetypeTableRecord> missing(
+        Ky::CreateLinetypeRecord("1,[NOSUCHSHAPE,ltypeshp.shx,S=1],-1", &database));
+    ASSERT_TRUE(missing);
+    ASSERT_EQ(missing->numDashes(), 2);
+    EXPECT_EQ(missing->shapeNumberAt(0), 0);
+    EXPECT_DOUBLE_EQ(missing->dashLengthAt(0), 1.0);
 }
 } // namespace

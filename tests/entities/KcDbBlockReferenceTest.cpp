@@ -461,6 +461,12 @@ TEST_F(BlockReference, ClassesAreRegisteredWithTheirCreators)
         {"KcDbBlockReference", "KcDbEntity", 46, [](KcRxObject* o) { return KcDbBlockReference::cast(o) != nullptr; }},
         {"KcDbSpatialFilter", "KcDbFilter", 100, [](KcRxObject* o) { return KcDbSpatialFilter::cast(o) != nullptr; }},
         {"KcDbDimension", "KcDbEntity", 51, [](KcRxObject* o) { return KcDbDimension::cast(o) != nullptr; }},
+        {"KcDbRotatedDimension", "KcDbDimension", 52,
+         [](KcRxObject* o) { return KcDbRotatedDimension::cast(o) != nullptr; }},
+        {"KcDbAlignedDimension", "KcDbDimension", 53,
+         [](KcRxObject* o) { return KcDbAlignedDimension::cast(o) != nullptr; }},
+        {"KcDb2LineAngularDimension", "KcDbDimension", 55,
+         [](KcRxObject* o) { return KcDb2LineAngularDimension::cast(o) != nullptr; }},
         {"KcDbMline", "KcDbEntity", 66, [](KcRxObject* o) { return KcDbMline::cast(o) != nullptr; }},
     };
     for (const auto& row : rows) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../database/KyDbTestObjects.h"
+#include "../database/KyDocumentFixture.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordImp.h"
@@ -16,11 +17,15 @@
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcGeMatrix3d.h"
+#include "KyAppFunctionAbstract.h"
+#include "KyArxAppFunction.h"
 #include "KyArxScopeGuards.h"
 #include "KyEntityDisplayDataControl.h"
 #include "KyEntityTestSupport.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "KyProbeEntity.h"
+#include "KyStoredUnits.h"
 #include "KyUndo.h"
 
 namespace
@@ -28,25 +33,29 @@ namespace
 // Stands in for a graphic unit of a view's store; never looked into.
 int g_unitStorage[2];
 SpaceData::stuGraphUnit* const kUnit = reinterpret_cast<SpaceData::stuGraphUnit*>(&g_unitStorage[0]);
-SpaceData::stuGraphUnit* const kNewUnit = reinterpret_cast<SpaceData::stuGraphUnit*>(&g_unitStorage[1]);
 
-// Keeps what the display control asks of the display; a drawn entity gets a
-// new unit.
-class RecordingDisplayHook : public KyEntityDisplayHook
+// Every unit of the store, the highlighted (virtual) ones included.
+std::vector<SpaceData::stuGraphUnit*> everyUnit(void* handle)
+{
+    std::vector<SpaceData::stuGraphUnit*> units = storedUnits(handle);
+    std::vector<SpaceData::stuGraphUnit*> heads;
+    SpaceData::stuGraphUnit* virtualHead = nullptr;
+    SpaceData::stuGraphUnit* staticHead = nullptr;
+    KyDisplay::GetAllDisplayDataAndVirtual(heads, virtualHead, staticHead, handle);
+    for (SpaceData::stuGraphUnit* unit = virtualHead; unit; unit = unit->pNext)
+        units.push_back(unit);
+    return units;
+}
+
+// Application hooks that act at once and note each unit removal asked of
+// them; a stand-in unit is only noted.
+class RecordingHooks : public KyArxNoAppFunction
 {
 public:
-    void RemoveSpaceData(KcDbEntity*, SpaceData::stuGraphUnit* unit) override
+    bool RemoveSpaceData(SpaceData::stuGraphUnit* unit, void* handle) override
     {
-        calls.push_back(unit == kUnit ? "remove" : "remove another unit");
-    }
-    void DrawEntity(KcDbEntity* entity) override
-    {
-        calls.push_back("draw");
-        entity->getKcDbEntityImp()->SetGraphUnit(kNewUnit);
-    }
-    void ApplyHighlight(KcDbEntity*, SpaceData::stuGraphUnit* unit, bool highlighted) override
-    {
-        calls.push_back(std::string(highlighted ? "highlight" : "unhighlight") + (unit == kNewUnit ? " new" : ""));
+        calls.push_back(unit == kUnit ? "remove" : "remove a drawn unit");
+        return unit == kUnit || KyArxNoAppFunction::RemoveSpaceData(unit, handle);
     }
 
     std::vector<std::string> calls;
@@ -83,32 +92,34 @@ public:
     int drops() const { return static_cast<const KyCachedRenderEntityImp*>(getKcDbEntityImp())->drops; }
 };
 
-// A default drawing that belongs to a document, with a recording display
-// hook installed.
-class EntityDisplay : public EngineTest
+// The drawing of a control document whose current display handle is a
+// store of its own, with recording application hooks installed.
+class EntityDisplay : public DocumentTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
-        document.reset(new KyTestDocument(database.get()));
-        database->getImpDatabase()->SetDocument(document.get());
-        space = database->currentSpaceId();
+        DocumentTest::SetUp();
+        space = database().currentSpaceId();
         ASSERT_FALSE(space.isNull());
-        previousHook = KyEntityDisplayHook::Install(&hook);
+        previousHooks = KyAppFunctionAbstract::getInstance();
+        previousArxHooks = KyArxAppFunctionAbstract::getIntance();
+        KyAppFunctionAbstract::Init(&hooks);
+        KyArxAppFunctionAbstract::Init(&hooks);
     }
     void TearDown() override
     {
-        KyEntityDisplayHook::Install(previousHook);
-        database->getImpDatabase()->SetDocument(nullptr);
-        database.reset();
-        document.reset();
-        EngineTest::TearDown();
+        KyAppFunctionAbstract::Init(previousHooks);
+        KyArxAppFunctionAbstract::Init(previousArxHooks);
+        DocumentTest::TearDown();
     }
 
+    void setDocument(bool withDocument)
+    {
+        database().getImpDatabase()->SetDocument(withDocument ? doc->KcApDoc() : nullptr);
+    }
     // Appends the entity to the block and closes it; the deferred display
-    // set and the recorded calls start empty afterwards.
+    // set, the recorded calls and the drawings seen start empty afterwards.
     KcDbObjectId append(KcDbEntity* entity, KcDbObjectId block = KcDbObjectId::kNull)
     {
         KcDbObjectPointer<KcDbBlockTableRecord> record(block.isNull() ? space : block, KcDb::kForWrite);
@@ -116,8 +127,9 @@ protected:
         KcDbObjectId id;
         EXPECT_EQ(record.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
         entity->close();
-        database->getImpDatabase()->clearNeedUpDisplay(true);
-        hook.calls.clear();
+        database().getImpDatabase()->clearNeedUpDisplay(true);
+        hooks.calls.clear();
+        forgetProbes();
         return id;
     }
     // Opens the entity for write, hands it to `change` and closes it.
@@ -132,19 +144,38 @@ protected:
     {
         auto* record = new KcDbLayerTableRecord();
         record->setIsFrozen(frozen);
-        return addSymbolRecord<KcDbLayerTable>(database.get(), name, record);
+        return addSymbolRecord<KcDbLayerTable>(&database(), name, record);
     }
     KcDbObjectId addBlock(const char* name)
     {
-        return addSymbolRecord<KcDbBlockTable>(database.get(), name, new KcDbBlockTableRecord());
+        return addSymbolRecord<KcDbBlockTable>(&database(), name, new KcDbBlockTableRecord());
     }
-    const std::set<KcDbObjectId>& deferred() const { return database->getImpDatabase()->needUpDisplayIds().ids; }
+    const std::set<KcDbObjectId>& deferred() { return database().getImpDatabase()->needUpDisplayIds().ids; }
+    // The probe entities drawn since the last call.
+    static std::vector<KcDbObjectId> drawn()
+    {
+        std::vector<KcDbObjectId> ids;
+        for (const KyProbeEntity::Seen& seen : KyProbeEntity::s_seen)
+            ids.push_back(seen.id);
+        KyProbeEntity::s_seen.clear();
+        return ids;
+    }
+    // The unit the entity keeps, after it was drawn into the store.
+    SpaceData::stuGraphUnit* drawnUnit(const KcDbObjectId& id)
+    {
+        SpaceData::stuGraphUnit* unit = nullptr;
+        change(id, [&](KcDbEntity& e) {
+            e.callUpdateGraphics();
+            unit = e.getKcDbEntityImp()->GetGraphUnit();
+        });
+        forgetProbes();
+        return unit;
+    }
 
-    std::unique_ptr<KcDbDatabase> database;
-    std::unique_ptr<KyTestDocument> document;
     KcDbObjectId space;
-    RecordingDisplayHook hook;
-    KyEntityDisplayHook* previousHook = nullptr;
+    RecordingHooks hooks;
+    KyAppFunctionAbstract* previousHooks = nullptr;
+    KyArxAppFunctionAbstract* previousArxHooks = nullptr;
 };
 
 // Every change runs one of three write checks; those that make the graphics
@@ -192,7 +223,7 @@ TEST_F(EntityDisplay, EachWriteCheckTellsTheDisplayControlWhatChanged)
             ASSERT_EQ(entity->words, std::vector<uint32_t>{c.word});
             const bool graphics = (c.word & 2) != 0;
             EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kChanged), graphics) << "the modified mark";
-            EXPECT_EQ(hook.calls, graphics ? std::vector<std::string>{"remove"} : std::vector<std::string>{});
+            EXPECT_EQ(hooks.calls, graphics ? std::vector<std::string>{"remove"} : std::vector<std::string>{});
             EXPECT_EQ(entity->getKcDbEntityImp()->GetGraphUnit(), graphics ? nullptr : kUnit);
             entity->getKcDbEntityImp()->SetGraphUnit(nullptr);
         });
@@ -216,16 +247,16 @@ TEST_F(EntityDisplay, UnitsOutsideTheDocumentsCurrentSpaceStay)
         SCOPED_TRACE(c.what);
         auto* entity = new KcDbEntity();
         const KcDbObjectId id = append(entity, c.inCurrentSpace ? space : other);
-        database->getImpDatabase()->SetDocument(c.withDocument ? document.get() : nullptr);
+        setDocument(c.withDocument);
         change(id, [&](KcDbEntity& e) {
             e.getKcDbEntityImp()->SetGraphUnit(kUnit);
             e.setColorIndex(1);
             const bool removed = c.inCurrentSpace && c.withDocument;
-            EXPECT_EQ(hook.calls, removed ? std::vector<std::string>{"remove"} : std::vector<std::string>{});
+            EXPECT_EQ(hooks.calls, removed ? std::vector<std::string>{"remove"} : std::vector<std::string>{});
             EXPECT_EQ(e.getKcDbEntityImp()->GetGraphUnit(), removed ? nullptr : kUnit);
             e.getKcDbEntityImp()->SetGraphUnit(nullptr);
         });
-        database->getImpDatabase()->SetDocument(document.get());
+        setDocument(true);
     }
 }
 
@@ -263,7 +294,7 @@ TEST_F(EntityDisplay, StaleGraphicsDropCachedRenderDataWhereverTheEntityLies)
             SCOPED_TRACE(std::string(place.where) + ", " + c.what);
             auto* entity = new KyCachedRenderEntity();
             const KcDbObjectId id = append(entity, place.inCurrentSpace ? space : other);
-            database->getImpDatabase()->SetDocument(place.withDocument ? document.get() : nullptr);
+            setDocument(place.withDocument);
             change(id, [&](KcDbEntity& e) {
                 e.getKcDbEntityImp()->SetGraphUnit(place.withUnits ? kUnit : nullptr);
                 const int before = entity->drops();
@@ -271,23 +302,24 @@ TEST_F(EntityDisplay, StaleGraphicsDropCachedRenderDataWhereverTheEntityLies)
                 EXPECT_EQ(entity->drops() - before, c.dropped ? 1 : 0);
                 e.getKcDbEntityImp()->SetGraphUnit(nullptr);
             });
-            database->getImpDatabase()->SetDocument(document.get());
+            setDocument(true);
         }
     }
 }
 
-TEST_F(EntityDisplay, HighlightReachesTheUnitsAtCloseWithoutUndoOrModifiedMark)
+TEST_F(EntityDisplay, HighlightReachesTheUnitsAtCloseWithoutRedrawUndoOrModifiedMark)
 {
-    KyUndo* undo = database->undoController();
+    KyUndo* undo = database().undoController();
     undo->EnableRecordUndo(true);
-    const KcDbObjectId id = append(new KcDbEntity());
+    const KcDbObjectId id = append(new KyProbeEntity());
+    SpaceData::stuGraphUnit* unit = drawnUnit(id);
+    ASSERT_NE(unit, nullptr);
     undo->InCmdFlag("HIGHLIGHT", 0);
     const size_t units = undo->UndoUnits().size();
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
         KyIdList::SetFlags(id, KyIdFlag::kChanged, false);
         change(id, [&](KcDbEntity& e) {
-            e.getKcDbEntityImp()->SetGraphUnit(kUnit);
             if (on)
                 e.highlight(KcDbFullSubentPath::kNullSubent, true);
             else
@@ -295,11 +327,13 @@ TEST_F(EntityDisplay, HighlightReachesTheUnitsAtCloseWithoutUndoOrModifiedMark)
             EXPECT_TRUE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged));
             EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kHighlighted), on);
         });
-        EXPECT_EQ(hook.calls, std::vector<std::string>{on ? "highlight" : "unhighlight"});
+        EXPECT_EQ((unit->uiFlag & SpaceData::c_uiFlagVirtual) != 0, on);
+        EXPECT_TRUE(drawn().empty()) << "not drawn again";
+        EXPECT_TRUE(hooks.calls.empty());
+        EXPECT_EQ(everyUnit(display.handle), std::vector<SpaceData::stuGraphUnit*>{unit});
         EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged)) << "applied";
         EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kChanged));
         EXPECT_EQ(undo->UndoUnits().size(), units);
-        hook.calls.clear();
     }
 }
 
@@ -342,77 +376,117 @@ TEST_F(EntityDisplay, ClosingAfterAWriteQueuesOrDrawsTheEntity)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const KcDbObjectId id = append(new KcDbEntity());
+        const KcDbObjectId id = append(new KyProbeEntity());
         {
             CTempOnCloseImpUpdateGraphics atOnce(c.atOnce ? id : KcDbObjectId::kNull);
             change(id, c.prepare);
         }
-        EXPECT_EQ(hook.calls, c.outcome == kDrawn ? std::vector<std::string>{"draw"} : std::vector<std::string>{});
+        EXPECT_EQ(drawn(), c.outcome == kDrawn ? std::vector<KcDbObjectId>{id} : std::vector<KcDbObjectId>{});
         EXPECT_EQ(deferred().count(id), c.outcome == kQueued ? 1u : 0u);
         EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kUndoRecorded)) << "0x8000 is the undo mark";
-        database->getImpDatabase()->clearNeedUpDisplay(true);
-        hook.calls.clear();
+        database().getImpDatabase()->clearNeedUpDisplay(true);
+        KyIdListDirectReadObject read(id);
+        KcDbEntity::cast(read.object())->getKcDbEntityImp()->SetGraphUnit(nullptr);
     }
 
     // Only the current space of a database whose document follows its changes.
-    const KcDbObjectId elsewhere = append(new KcDbEntity(), other);
+    const KcDbObjectId elsewhere = append(new KyProbeEntity(), other);
     change(elsewhere, [](KcDbEntity&) {});
-    const KcDbObjectId resident = append(new KcDbEntity());
+    const KcDbObjectId resident = append(new KyProbeEntity());
     {
-        CNoAutoUpdateGraphicsManager noUpdates(database.get());
+        CNoAutoUpdateGraphicsManager noUpdates(&database());
         change(resident, [](KcDbEntity&) {});
     }
-    database->getImpDatabase()->SetDocument(nullptr);
+    setDocument(false);
     change(resident, [](KcDbEntity&) {});
+    setDocument(true);
     EXPECT_TRUE(deferred().empty());
-    EXPECT_TRUE(hook.calls.empty());
+    EXPECT_TRUE(drawn().empty());
 }
 
 TEST_F(EntityDisplay, SuspendedUpdatesResumeAfterTheWriteThatEndsThem)
 {
-    for (const bool withHook : {true, false}) {
-        for (const bool atOnce : {false, true}) {
-            SCOPED_TRACE(std::string(withHook ? "hook" : "no hook") + (atOnce ? ", at once" : ", queued"));
-            KyEntityDisplayHook::Install(withHook ? &hook : nullptr);
-            const KcDbObjectId id = append(new KcDbEntity());
-            CTempOnCloseImpUpdateGraphics scope(atOnce ? id : KcDbObjectId::kNull);
-            change(id, [](KcDbEntity& e) {
-                e.startTempDisableUpdateGraphics();
-                e.setColorIndex(2);
-            });
-            EXPECT_TRUE(hook.calls.empty());
-            EXPECT_TRUE(deferred().empty());
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "at once" : "queued");
+        const KcDbObjectId id = append(new KyProbeEntity());
+        CTempOnCloseImpUpdateGraphics scope(atOnce ? id : KcDbObjectId::kNull);
+        change(id, [](KcDbEntity& e) {
+            e.startTempDisableUpdateGraphics();
+            e.setColorIndex(2);
+        });
+        EXPECT_TRUE(drawn().empty());
+        EXPECT_TRUE(deferred().empty());
 
-            change(id, [](KcDbEntity& e) { e.endTempDisableUpdateGraphics(); });
-            EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kGraphicsUpdateSuspended));
-            const bool drawn = atOnce && withHook;
-            EXPECT_EQ(hook.calls, drawn ? std::vector<std::string>{"draw"} : std::vector<std::string>{});
-            EXPECT_EQ(deferred().count(id), atOnce ? 0u : 1u);
-            EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued), !atOnce);
-            EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kUndoRecorded));
-        }
+        change(id, [](KcDbEntity& e) { e.endTempDisableUpdateGraphics(); });
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kGraphicsUpdateSuspended));
+        EXPECT_EQ(drawn(), atOnce ? std::vector<KcDbObjectId>{id} : std::vector<KcDbObjectId>{});
+        EXPECT_EQ(deferred().count(id), atOnce ? 0u : 1u);
+        EXPECT_EQ(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued), !atOnce);
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kUndoRecorded));
+    }
+}
+
+// A change that needs new graphics hands the units to the hooks; the entity
+// draws again at close, through the deferred set or at once.
+TEST_F(EntityDisplay, ChangedUnitsLeaveThroughTheHooksAndOnlyFlag2MakesThemStale)
+{
+    const KcDbObjectId id = append(new KyProbeEntity());
+    const struct
+    {
+        uint32_t flags;
+        bool removed;
+        bool propertiesMarked;
+    } cases[] = {{0x01, false, true}, {0x10, false, false}, {0x02, true, false}, {0x12, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SpaceData::stuGraphUnit* unit = drawnUnit(id);
+        ASSERT_NE(unit, nullptr);
+        hooks.calls.clear();
+        change(id, [&](KcDbEntity& e) {
+            e.getKcDbEntityImp()->OnObjectAttributeModiftEvent(c.flags);
+            EXPECT_EQ(e.getKcDbEntityImp()->GetGraphUnit(), c.removed ? nullptr : unit);
+            EXPECT_EQ(e.getKcDbEntityImp()->isModifyProp(), c.propertiesMarked);
+        });
+        EXPECT_EQ(hooks.calls, c.removed ? std::vector<std::string>{"remove a drawn unit"} : std::vector<std::string>{});
+        EXPECT_EQ(storedEntityIds(display.handle).size(), c.removed ? 0u : 1u);
+        EXPECT_EQ(deferred().count(id), c.removed ? 1u : 0u) << "queued at close";
+        KyIdListDirectReadObject read(id);
+        EXPECT_FALSE(static_cast<KcDbEntity*>(read.object())->getKcDbEntityImp()->isModifyProp()) << "closed";
+        database().getImpDatabase()->clearNeedUpDisplay(true);
     }
 }
 
 TEST_F(EntityDisplay, UpdatingGraphicsRedrawsAtOnceAndAppliesThePendingHighlight)
 {
-    const KcDbObjectId id = append(new KcDbEntity());
+    const KcDbObjectId frozen = addLayer("Frozen", true);
+    const KcDbObjectId id = append(new KyProbeEntity());
+    SpaceData::stuGraphUnit* first = drawnUnit(id);
+    ASSERT_NE(first, nullptr);
     {
         KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForWrite);
-        entity.m_pObject->getKcDbEntityImp()->SetGraphUnit(kUnit);
         entity.m_pObject->highlight(KcDbFullSubentPath::kNullSubent, false);
         entity.m_pObject->callUpdateGraphics();
-        EXPECT_EQ(hook.calls, (std::vector<std::string>{"remove", "draw", "highlight new"}));
+        EXPECT_EQ(drawn(), std::vector<KcDbObjectId>{id});
+        SpaceData::stuGraphUnit* second = entity.m_pObject->getKcDbEntityImp()->GetGraphUnit();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(everyUnit(display.handle), std::vector<SpaceData::stuGraphUnit*>{second}) << "the old unit went";
+        EXPECT_NE(second->uiFlag & SpaceData::c_uiFlagVirtual, 0u) << "highlighted";
         EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged));
-        hook.calls.clear();
+
+        // On a frozen layer, or erased, the units go and nothing is drawn.
+        entity.m_pObject->setLayer(frozen);
+        entity.m_pObject->getKcDbEntityImp()->SetGraphUnit(second);
+        entity.m_pObject->callUpdateGraphics();
+        EXPECT_TRUE(drawn().empty());
+        EXPECT_TRUE(everyUnit(display.handle).empty());
+        EXPECT_EQ(entity.m_pObject->getKcDbEntityImp()->GetGraphUnit(), nullptr);
         entity.m_pObject->erase();
         entity.m_pObject->callUpdateGraphics();
-        EXPECT_EQ(hook.calls, std::vector<std::string>{"remove another unit"}) << "an erased entity is not drawn";
+        EXPECT_TRUE(drawn().empty()) << "an erased entity is not drawn";
     }
-    KcDbEntity loose;
-    hook.calls.clear();
+    KyProbeEntity loose;
     loose.callUpdateGraphics();
-    EXPECT_TRUE(hook.calls.empty());
+    EXPECT_TRUE(drawn().empty());
 }
 
 // The current space keeps a box of its contents; closing a changed entity of
@@ -457,5 +531,23 @@ TEST_F(EntityDisplay, ClosingAWrittenEntityOfTheCurrentSpaceInvalidatesItsExtent
         EXPECT_EQ(extentsValid(space), !c.invalidated);
         EXPECT_TRUE(extentsValid(other));
     }
+}
+} // namespace
+
+namespace
+{
+// A copy of an implementation shows another entity: it takes no units.
+TEST(EntityDisplayCopies, ACopyStartsWithoutUnitsAndAnAssignedOneKeepsItsOwn)
+{
+    KyCachedRenderEntity source;
+    KyCachedRenderEntity target;
+    auto* sourceImp = static_cast<KyCachedRenderEntityImp*>(source.getKcDbEntityImp());
+    auto* targetImp = static_cast<KyCachedRenderEntityImp*>(target.getKcDbEntityImp());
+    sourceImp->SetGraphUnit(kUnit);
+    const KyCachedRenderEntityImp copy(*sourceImp);
+    EXPECT_EQ(copy.GetGraphUnit(), nullptr);
+    *targetImp = *sourceImp;
+    EXPECT_EQ(targetImp->GetGraphUnit(), nullptr);
+    sourceImp->SetGraphUnit(nullptr);
 }
 } // namespace

@@ -341,9 +341,41 @@ TEST_F(KyFileRoundTrip, DictionaryEntriesAlreadyThereAreReadIntoAndAnotherClassI
     for (const auto& entry : before)
         EXPECT_NE(std::find(after.begin(), after.end(), entry), after.end()) << entry.first << " was replaced";
 
-    KcDbDatabase clash;
-    addXrecord(clash, "KyEntry", Ky::kcutBuildList(1, "other", 0));
-    EXPECT_EQ(KyFileOpt::readFile(path.c_str(), &clash), Kcad::ErrorStatus(3276));
+    // An erased entry of the same name is the one read into, and lives again.
+    KcDbDatabase erased;
+    KcDbObjectId erasedId;
+    {
+        KcDbDictionary* named = nullptr;
+        ASSERT_EQ(erased.getNamedObjectsDictionary(named, KcDb::kForWrite), Kcad::eOk);
+        auto* dictionary = new KcDbDictionary();
+        ASSERT_EQ(named->setAt("KyEntry", dictionary, erasedId), Kcad::eOk);
+        dictionary->close();
+        named->close();
+    }
+    eraseObject(erasedId);
+    ASSERT_EQ(KyFileOpt::readFile(path.c_str(), &erased), Kcad::eOk);
+    {
+        KcDbDictionary* named = nullptr;
+        ASSERT_EQ(erased.getNamedObjectsDictionary(named, KcDb::kForRead), Kcad::eOk);
+        std::vector<KcDbObjectId> entries;
+        std::unique_ptr<KcDbDictionaryIterator> it(named->newIterator());
+        for (; !it->done(); it->next())
+            if (std::string(it->name()) == "KyEntry")
+                entries.push_back(it->objectId());
+        named->close();
+        EXPECT_EQ(entries, std::vector<KcDbObjectId>{erasedId});
+    }
+    KcDbObjectPointer<KcDbDictionary> revived(erasedId, KcDb::kForRead);
+    EXPECT_EQ(revived.m_openStatus, Kcad::eOk);
+
+    // An entry of another class is refused, erased or not.
+    for (bool erase : {false, true}) {
+        KcDbDatabase clash;
+        const KcDbObjectId other = addXrecord(clash, "KyEntry", Ky::kcutBuildList(1, "other", 0));
+        if (erase)
+            eraseObject(other);
+        EXPECT_EQ(KyFileOpt::readFile(path.c_str(), &clash), Kcad::ErrorStatus(3276)) << erase;
+    }
 }
 
 TEST_F(KyFileRoundTrip, WithoutActiveViewTheViewFitsTheDrawingAndAZeroWidthGetsTheLeastSize)

@@ -28,6 +28,7 @@
 #include "KyDabebaseSystemVariable.h"
 #include "KyDisplay.h"
 #include "KyEntityDisplayDataControl.h"
+#include "KyNoAppFunction.h"
 #include "KyFilter.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
@@ -1187,29 +1188,31 @@ TEST(ClipPointsTest, EntitiesShowUnderABoundaryWhenTheirExtentsMeetItsBoxAndPlan
 }
 // ---- records that go away ----
 
-// Takes an entity's units out of the document's display, as the host does.
-class RemovingDisplayHook : public KyEntityDisplayHook
+// Application hooks that take units out at once and count the removals.
+class CountingRemovals : public KyNoAppFunction
 {
 public:
-    explicit RemovingDisplayHook(void* displayHandle) : handle(displayHandle) {}
-    void RemoveSpaceData(KcDbEntity*, SpaceData::stuGraphUnit* unit) override
+    bool RemoveSpaceData(SpaceData::stuGraphUnit* unit, void* handle) override
     {
-        KyDisplay::RemoveSpaceData(unit, handle);
         ++removals;
+        return KyNoAppFunction::RemoveSpaceData(unit, handle);
     }
-    void DrawEntity(KcDbEntity*) override {}
-    void ApplyHighlight(KcDbEntity*, SpaceData::stuGraphUnit*, bool) override {}
 
-    void* handle;
     int removals = 0;
 };
 
 class TraitsRecords : public DocumentTest
 {
 protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        previousHooks = KyAppFunctionAbstract::getInstance();
+        KyAppFunctionAbstract::Init(&hook);
+    }
     void TearDown() override
     {
-        KyEntityDisplayHook::Install(previousHook);
+        KyAppFunctionAbstract::Init(previousHooks);
         DocumentTest::TearDown();
     }
 
@@ -1233,8 +1236,8 @@ protected:
         }
     }
 
-    RemovingDisplayHook hook{display.handle};
-    KyEntityDisplayHook* previousHook = KyEntityDisplayHook::Install(&hook);
+    CountingRemovals hook;
+    KyAppFunctionAbstract* previousHooks = nullptr;
     CDisplayParam lastParam;
     Ky::stuLineGraphProperty lastProperty;
 };

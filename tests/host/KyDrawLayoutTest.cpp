@@ -21,6 +21,7 @@
 #include "KcDbViewport.h"
 #include "KyDocumentFunctions.h"
 #include "KyHostShellFixture.h"
+#include "KyUndo.h"
 #include "editor/KrxDbgUtils.h"
 
 namespace
@@ -143,6 +144,21 @@ TEST_F(KyDrawLayouts, DeletingTheCurrentLayoutMakesTheModelLayoutCurrent)
     EXPECT_FALSE(isErased(database->modelSpaceLayoutId()));
 }
 
+TEST_F(KyDrawLayouts, DeletingALayoutLeavesNoUndoStepAndRecordingOn)
+{
+    KyOcxObject* control = windowless();
+    KyUndo* undo = control->getDatabase()->undoController();
+    undo->EnableRecordUndo(true);
+    const KcDbObjectId layout = KyDraw::CreateLayout(control, "Sheet");
+    const size_t units = undo->UndoUnits().size();
+    ASSERT_GT(units, 0u) << "creating a layout is recorded";
+
+    ASSERT_TRUE(KyDraw::DeleteLayout(control, "Sheet"));
+    EXPECT_TRUE(isErased(layout));
+    EXPECT_EQ(undo->UndoUnits().size(), units);
+    EXPECT_TRUE(undo->IsRecordUndo());
+}
+
 TEST_F(KyDrawLayouts, DeletingTheLayoutOfAnotherControlLeavesTheActiveDrawingAlone)
 {
     KyOcxObject* other = windowless();
@@ -167,6 +183,8 @@ TEST_F(KyDrawLayouts, RenameRefusesTakenNamesAndTheModelLayout)
     EXPECT_FALSE(KyDraw::LayoutRename(control, "First", "Second"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "First", "SECOND"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "First", ""));
+    // The dictionary would file a name beginning with "*" under a made-up key.
+    EXPECT_FALSE(KyDraw::LayoutRename(control, "First", "*Plan"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "Model", "Plan"));
     EXPECT_FALSE(KyDraw::LayoutRename(control, "Missing", "Plan"));
     EXPECT_EQ(layoutName(first), "First");

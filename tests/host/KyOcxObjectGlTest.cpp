@@ -1,11 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "../database/KyDrawingFixture.h"
 #include "COcxDoc.h"
+#include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbEntityImp.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KyArxAppFunction.h"
+#include "KyDrawEntityDynmicDraw.h"
+#include "KyIdList.h"
+#include "KyIdListDirectObject.h"
+#include "KyProbeEntity.h"
+#include "KyStoredUnits.h"
+#include "KyUndo.h"
+#include "editor/KyThreadLocal.h"
 #include "KyDisplay.h"
 #include "KyGlTestSupport.h"
 #include "KyHostShellFixture.h"
@@ -14,10 +31,57 @@
 #include "KyLayoutViewportComponent.h"
 #include "KyOpenGLWindows.h"
 #include "KyRequireDisplay.h"
+#include "KyViewArx.h"
 #include "KyViewBase.h"
 #include "KyViewData.h"
 
-using KyOcxObjectGl = WindowedControlTest;
+namespace
+{
+// A windowed control with helpers to change its drawing.
+class KyOcxObjectGl : public WindowedControlTest
+{
+protected:
+    KcDbDatabase& database() const { return *control->getDatabase(); }
+    KcDbDatabaseImp* databaseImp() const { return control->getDatabase()->getImpDatabase(); }
+    void* handle() const { return control->GetDoc()->DisplayHandle(); }
+
+    // Appends `entity` to the current space and closes it (which queues it).
+    KcDbObjectId append(KcDbEntity* entity)
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database().currentSpaceId(), KcDb::kForWrite);
+        KcDbObjectId id;
+        EXPECT_EQ(space.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
+        entity->close();
+        return id;
+    }
+    // Opens the entity for write, hands it to `change` and closes it.
+    static void change(const KcDbObjectId& id, const std::function<void(KcDbEntity&)>& change)
+    {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForWrite);
+        ASSERT_EQ(entity.m_openStatus, Kcad::eOk);
+        change(*entity.m_pObject);
+    }
+    // The same on a command thread of its own.
+    static void changeOnCommandThread(const KcDbObjectId& id, const std::function<void(KcDbEntity&)>& what)
+    {
+        std::thread command([&] {
+            KyThreadLocal::setCommandThread(true);
+            change(id, what);
+        });
+        command.join();
+    }
+    static SpaceData::stuGraphUnit* unitOf(const KcDbObjectId& id)
+    {
+        KyIdListDirectReadObject read(id);
+        return KcDbEntity::cast(read.object())->getKcDbEntityImp()->GetGraphUnit();
+    }
+    size_t storedCount(const KcDbObjectId& id) const
+    {
+        const std::vector<int64_t> ids = storedEntityIds(handle());
+        return size_t(std::count(ids.begin(), ids.end(), id.asOldId()));
+    }
+};
+} // namespace
 
 TEST_F(KyOcxObjectGl, ControlInAParentWindowShowsTheCurrentLayout)
 {
@@ -76,7 +140,133 @@ TEST_F(KyOcxObjectGl, LengthsAndPointsConvertThroughTheView)
 
 TEST_F(KyOcxObjectGl, ImmediateRedrawDrawsTheWaitingEntitiesFirst)
 {
-    const int before = control->GetDoc()->WaitDisplayDrawCount();
+    const KcDbObjectId line = append(new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
+    const KcDbObjectId gone = append(new KcDbLine(KcGePoint3d(0, 1, 0), KcGePoint3d(10, 1, 0)));
+    change(gone, [](KcDbEntity& e) { e.erase(); });
+    EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
     KyDraw::UpdateDisplay(nullptr, true);
-    EXPECT_EQ(control->GetDoc()->WaitDisplayDrawCount(), before + 1);
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    EXPECT_EQ(storedCount(line), 1u);
+    EXPECT_NE(unitOf(line), nullptr);
+    EXPECT_EQ(storedCount(gone), 0u) << "erased while queued";
+    for (const KcDbObjectId& id : {line, gone})
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued));
+
+    // The view's refresh paint draws them first too.
+    const KcDbObjectId painted = append(new KcDbLine(KcGePoint3d(0, 2, 0), KcGePoint3d(10, 2, 0)));
+    EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    control->GetDoc()->GetViewArx()->KyOpenGlWindows_OnPaint();
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    EXPECT_EQ(storedCount(painted), 1u);
+}
+
+// Queued entities are drawn again at the next display update: an entity whose
+// layer was frozen loses its old units and is not drawn; the undo marks and
+// the undo record of the command stay as they were.
+TEST_F(KyOcxObjectGl, QueuedEntitiesAreRedrawnAtTheNextUpdateApartFromUndo)
+{
+    auto* frozenLayer = new KcDbLayerTableRecord();
+    const KcDbObjectId layer = addSymbolRecord<KcDbLayerTable>(&database(), "Frozen", frozenLayer);
+    const KcDbObjectId line = append(new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
+    const KcDbObjectId onLayer = append(new KcDbLine(KcGePoint3d(0, 2, 0), KcGePoint3d(10, 2, 0)));
+    change(onLayer, [&](KcDbEntity& e) { e.setLayer(layer); });
+    KyDraw::UpdateDisplay(control, true);
+    ASSERT_EQ(storedCount(onLayer), 1u);
+    {
+        KcDbObjectPointer<KcDbLayerTableRecord> record(layer, KcDb::kForWrite);
+        record.m_pObject->setIsFrozen(true);
+    }
+
+    KyUndo* undo = database().undoController();
+    undo->EnableRecordUndo(true);
+    undo->InCmdFlag("CHANGE", 0);
+    const size_t before = undo->UndoUnits().size();
+    KyIdList::SetFlags(line, KyIdFlag::kUndoRecorded, true);
+    change(line, [](KcDbEntity& e) { e.setColorIndex(1); });
+    change(onLayer, [](KcDbEntity& e) { e.setColorIndex(1); });
+    EXPECT_EQ(unitOf(line), nullptr);
+    EXPECT_EQ(storedCount(line), 0u) << "the stale unit went at the change";
+    EXPECT_TRUE(KyIdList::TestFlags(line, KyIdFlag::kDisplayUpdateQueued));
+    EXPECT_GE(undo->UndoUnits().size(), before);
+    EXPECT_FALSE(undo->UndoDataIsEmpty()) << "the queued change is recorded for undo";
+
+    KyDraw::UpdateDisplay(control, true);
+    EXPECT_EQ(storedCount(line), 1u);
+    EXPECT_EQ(storedCount(onLayer), 0u);
+    EXPECT_EQ(unitOf(onLayer), nullptr);
+    EXPECT_TRUE(KyIdList::TestFlags(line, KyIdFlag::kUndoRecorded)) << "the redraw clears no undo mark";
+    EXPECT_FALSE(KyIdList::TestFlags(line, KyIdFlag::kDisplayUpdateQueued));
+    KyIdList::SetFlags(line, KyIdFlag::kUndoRecorded, false);
+}
+
+// On the command thread the view is not touched: the old unit stays shown and
+// the id waits with the hooks until the OpenGL thread's next update, which
+// takes the old unit out and draws the entity again. A change made on the
+// command thread while an update draws is not lost: the entity is drawn after
+// it, in that update or the next.
+TEST_F(KyOcxObjectGl, ChangesOnTheCommandThreadWaitForTheNextUpdate)
+{
+    KyProbeEntity::registerClass();
+    const KcDbObjectId target = append(new KyProbeEntity());
+    const KcDbObjectId trigger = append(new KyProbeEntity());
+    KyDraw::UpdateDisplay(control, true);
+    ASSERT_EQ(storedCount(target), 1u);
+    KyArxAppFunction* hooks = KyArxAppFunction::getInstance();
+    ASSERT_NE(hooks, nullptr);
+
+    changeOnCommandThread(target, [](KcDbEntity& e) { e.setColorIndex(3); });
+    EXPECT_EQ(unitOf(target), nullptr);
+    EXPECT_EQ(storedCount(target), 1u) << "the old unit is still shown";
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    EXPECT_TRUE(hooks->hasRecordedWork());
+
+    change(trigger, [](KcDbEntity& e) { e.setColorIndex(2); });
+    KyProbeEntity::s_seen.clear();
+    size_t changedAt = 0;
+    KyProbeEntity::s_hook = [&] {
+        if (changedAt != 0 || KyProbeEntity::s_seen.back().id != trigger)
+            return;
+        changeOnCommandThread(target, [](KcDbEntity& e) { e.setColorIndex(4); });
+        changedAt = KyProbeEntity::s_seen.size();
+    };
+    KyDraw::UpdateDisplay(control, true);
+    KyProbeEntity::s_hook = nullptr;
+    ASSERT_NE(changedAt, 0u);
+    KyDraw::UpdateDisplay(control, true);
+    EXPECT_FALSE(hooks->hasRecordedWork());
+    EXPECT_EQ(storedCount(target), 1u);
+    EXPECT_NE(unitOf(target), nullptr);
+    bool drawnAfterTheChange = false;
+    for (size_t i = changedAt; i < KyProbeEntity::s_seen.size(); ++i)
+        drawnAfterTheChange = drawnAfterTheChange || KyProbeEntity::s_seen[i].id == target;
+    EXPECT_TRUE(drawnAfterTheChange);
+    KyProbeEntity::s_seen.clear();
+}
+
+TEST_F(KyOcxObjectGl, EachDynamicDrawingPassStartsWithTheViewOfItsMoment)
+{
+    KyDrawEntityDynmicDraw* draw = control->GetDoc()->getEntityDynmicDraw();
+    KcDbLine line(KcGePoint3d(0, 0, 0), KcGePoint3d(5, 5, 0));
+    draw->worldDrawEntity(&line, false, 0);
+    EXPECT_FALSE(draw->isDrawn()) << "no pass prepared";
+    EXPECT_FALSE(draw->updateDisplay());
+
+    draw->readyWorldDraw(0, 0, 0);
+    void* first = draw->displayHandle();
+    ASSERT_NE(first, nullptr);
+    draw->worldDrawEntity(&line, false, 0);
+    EXPECT_TRUE(draw->isDrawn());
+    EXPECT_EQ(line.textStyle(), database().textstyle()) << "an entity without style takes the current one";
+    EXPECT_FALSE(storedUnits(first).empty());
+    draw->readyWorldDraw(0, 0, 0);
+    EXPECT_EQ(draw->displayHandle(), first) << "later passes keep the handle";
+    EXPECT_FALSE(draw->isDrawn());
+
+    ASSERT_TRUE(view()->ZoomOffset(40, 10));
+    draw->onCommandStart();
+    EXPECT_EQ(draw->displayHandle(), nullptr);
+    draw->readyWorldDraw(0, 0, 0);
+    ASSERT_NE(draw->displayHandle(), nullptr);
+    EXPECT_EQ(KyLayoutViewport::ViewDataOf(draw->displayHandle())->getModleViewMat(), view()->getModleViewMat());
+    EXPECT_TRUE(storedUnits(draw->displayHandle()).empty());
 }

@@ -19,6 +19,15 @@
 #include "editor/KyThreadLocal.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbLine.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDimension.h"
+#include "KcDbDwgCopyFiler.h"
+#include "KernelData.h"
+#include "ArxData.h"
+#include "KyArxScopeGuards.h"
+#include "KcDbEntityImp.h"
+#include <memory>
+#include "KyIdList.h"
 
 namespace
 {
@@ -234,6 +243,82 @@ TEST_F(KyOcxObjectState, WaitingEntitiesAreSeenThroughAFlag)
     EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
     database->getImpDatabase()->clearNeedUpDisplay(true);
     EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+}
+
+// A windowless control paints nothing, but its display updates let the
+// waiting entities go, also after a new drawing.
+TEST_F(KyOcxObjectState, WindowlessUpdatesEmptyTheDeferredSetWithoutPainting)
+{
+    KyOcxObject* control = windowless();
+    for (const bool afterNewFile : {false, true}) {
+        SCOPED_TRACE(afterNewFile);
+        if (afterNewFile) {
+            ASSERT_TRUE(KyDraw::NewFile(control));
+        }
+        KcDbDatabase* database = control->getDatabase();
+        KcDbObjectId id;
+        auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
+            ASSERT_EQ(space.m_pObject->appendAcDbEntity(id, line), Kcad::eOk);
+            line->close();
+        }
+        EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+        KyDraw::UpdateDisplay(control, true);
+        EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+        EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued));
+        EXPECT_EQ(line->getKcDbEntityImp()->GetGraphUnit(), nullptr);
+    }
+}
+
+TEST_F(KyOcxObjectState, DimensionDragStatusFollowsTheKindAndTheTextPosition)
+{
+    KcDbAlignedDimension aligned;
+    KcDbRotatedDimension rotated;
+    KcDb2LineAngularDimension angular;
+    KcDb2LineAngularDimension movedText;
+    movedText.useSetTextPosition();
+    KcDbDimension plain;
+    KcDbLine line;
+    const struct
+    {
+        const char* what;
+        KcDbEntity* entity;
+        int status;
+        bool made;
+        int first;
+        int second;
+    } cases[] = {
+        {"aligned, 0", &aligned, 0, true, 4, 0},   {"aligned, 1", &aligned, 1, true, 5, 0},
+        {"rotated, 2", &rotated, 2, true, 2, 0},   {"rotated, 3", &rotated, 3, true, 2, 0},
+        {"angular, 1", &angular, 1, true, 5, 1},   {"angular, 0", &angular, 0, true, 4, 0},
+        {"moved text, 1", &movedText, 1, true, 2, 1}, {"moved text, 0", &movedText, 0, true, 2, 0},
+        {"aligned, -1", &aligned, -1, false, 0, 0}, {"aligned, 4", &aligned, 4, false, 0, 0},
+        {"other dimension", &plain, 1, false, 0, 0}, {"line", &line, 1, false, 0, 0},
+    };
+    ArxData& data = Ky::arxData();
+    data.dimDragStatus = 7;
+    data.dimDragSubStatus = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CSetDimDragStatus> guard(KyDrawEntityDynmicDraw::ProcDimEntityDragStatus(c.entity, c.status));
+        ASSERT_EQ(guard != nullptr, c.made);
+        if (!c.made)
+            continue;
+        EXPECT_EQ(data.dimDragStatus, c.first);
+        EXPECT_EQ(data.dimDragSubStatus, c.second);
+        guard.reset();
+        EXPECT_EQ(data.dimDragStatus, 7) << "put back";
+        EXPECT_EQ(data.dimDragSubStatus, 8);
+    }
+
+    // Copies keep where the text stands.
+    KcDbDwgCopyFiler filer;
+    movedText.dwgOutFields(&filer);
+    filer.seek(0, 0);
+    KcDb2LineAngularDimension copy;
+    ASSERT_EQ(copy.dwgInFields(&filer), Kcad::eOk);
+    EXPECT_FALSE(copy.isUsingDefaultTextPosition());
 }
 
 TEST(KyDrawApp, StringHashKeepsTheSignOfTheStoredFingerprint)

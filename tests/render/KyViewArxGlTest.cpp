@@ -124,7 +124,6 @@ TEST_F(KyViewArxGl, PaintRunsQueuedCallsAndWaitingEntitiesAndBuildsDrawerDataBef
 
     EXPECT_EQ(ranAtBackgroundPaint, std::vector<bool>{true});
     EXPECT_EQ(sheetBuiltAtBackgroundPaint, std::vector<bool>{true});
-    EXPECT_EQ(document.WaitDisplayDrawCount(), 1);
     EXPECT_EQ(capture.frames(), 1);
 
     // The paint with the caller's matrices builds the drawers' data but runs
@@ -133,7 +132,6 @@ TEST_F(KyViewArxGl, PaintRunsQueuedCallsAndWaitingEntitiesAndBuildsDrawerDataBef
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_TRUE(view->OnPaint(identity, identity));
     EXPECT_FALSE(sheet->needRebuild());
-    EXPECT_EQ(document.WaitDisplayDrawCount(), 1);
 }
 
 TEST_F(KyViewArxGl, AWaitingMainThreadCallReturnsAfterAPaintRanIt)

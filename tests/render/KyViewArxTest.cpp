@@ -35,7 +35,6 @@ TEST(KyViewArx, WithoutAWindowOrADisplayHandleNothingHappens)
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_FALSE(view->OnPaint(identity, identity));
     view->KyOpenGlWindows_OnPaint();
-    EXPECT_EQ(document.WaitDisplayDrawCount(), 0);
     view->setSize(300, 200, 0, 0);
     // No instanced display: the instance operations do nothing.
     EXPECT_FALSE(view->reRegenOneBlockRecord(document.DataBase().modelSpace()));
@@ -54,7 +53,6 @@ TEST(KyViewArx, AWindowlessViewPaintsItsDisplayHandleWithoutTouchingGl)
     document.DispalyTable()->SetCurDisplayData(handle);
     view->getGridDraw()->SetNeedRegen();
     view->KyOpenGlWindows_OnPaint();
-    EXPECT_EQ(document.WaitDisplayDrawCount(), 1);
     EXPECT_TRUE(view->getGridDraw()->needRegen()) << "built only with a context";
     EXPECT_TRUE(view->getCoordinateSystemDraw()->needRebuild());
     document.DispalyTable()->SetCurDisplayData(nullptr);

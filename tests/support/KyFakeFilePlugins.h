@@ -92,7 +92,7 @@ public:
         readContent = int32_t(content);
         mappedName = mapName ? std::string(mapName(KyStringA("probe"))) : "<none>";
         readParam = param;
-        return status;
+        return onRead ? onRead(database, fileName) : status;
     }
     Kcad::ErrorStatus saveAs(KcDbDatabase* database, const char* fileName, const void* data, const char* text,
                              KcDb::KcDbDwgVersion version, KcDb::SaveType saveType) override
@@ -142,6 +142,8 @@ public:
     bool DwgToSVG(const Ky::stuExportSVG*) override { return convert("DwgToSVG", nullptr, nullptr); }
 
     Kcad::ErrorStatus status;
+    // When set, does the reading and gives the status.
+    std::function<Kcad::ErrorStatus(KcDbDatabase*, const char*)> onRead;
     KyFakeCall reads;
     int readValue = 0;
     bool readFlag = false;

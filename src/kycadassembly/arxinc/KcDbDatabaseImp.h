@@ -280,6 +280,8 @@ public:
     // Empties the queue; with `clearFlags` the entries lose their mark first.
     void clearNeedUpDisplay(bool clearFlags);
     const KyNeedUpDisplayIds& needUpDisplayIds() const { return m_needUpDisplay; }
+    // Empties the queue and hands its ids over; their marks stay.
+    std::set<KcDbObjectId> takeNeedUpDisplay();
 
     // Rebuilds the default contents in place: the same database, document,
     // reactors and external-reference manager (whose cache is emptied); each

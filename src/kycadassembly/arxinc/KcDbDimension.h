@@ -15,6 +15,10 @@
 // exact transform explode applies. Placement values are kept in single
 // precision. The kinds of dimension and the rebuilding of the block come
 // with the dimension subsystem. thread: its database's.
+//
+// The kinds of dimension below are the least the dynamic drawing of a drag
+// needs: their classes, on the base's data; their own geometry comes with the
+// dimension subsystem.
 class KYCAD_API KcDbDimension : public KcDbEntity
 {
     KCRX_DECLARE_MEMBERS(KcDbDimension);
@@ -41,6 +45,12 @@ public:
     // Sets or clears the flag that has the block rebuilt before it is next
     // used; no access is asserted.
     void SetUpDimBlock(bool rebuild);
+    // Whether the text sits at the position the dimension computes for it
+    // (true for a new dimension); useSetTextPosition marks it as placed by
+    // hand. The setters assert write access and return 0.
+    bool isUsingDefaultTextPosition() const;
+    Kcad::ErrorStatus useDefaultTextPosition();
+    Kcad::ErrorStatus useSetTextPosition();
 
     // Moves the block's placement as a reference to the block with that
     // placement moves (KcDbBlockReference::transformBy: turned and scaled as
@@ -49,7 +59,8 @@ public:
     Kcad::ErrorStatus transformByExplode(const KcGeMatrix3d& transform);
 
     // Every filer but the drawing file's carries the block, its placement,
-    // the text position, dimscale and the rebuild flag.
+    // the text position, dimscale, the default text position flag and, last,
+    // the rebuild flag.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
@@ -64,6 +75,25 @@ private:
     KcGePoint3d m_textPosition;
     double m_dimscale = 1.0;
     bool m_rebuildBlock = true;
+    bool m_defaultTextPosition = true;
+};
+
+// A linear dimension along a given rotation.
+class KYCAD_API KcDbRotatedDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDbRotatedDimension);
+};
+
+// A linear dimension parallel to its two extension-line points.
+class KYCAD_API KcDbAlignedDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDbAlignedDimension);
+};
+
+// An angular dimension between two lines.
+class KYCAD_API KcDb2LineAngularDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDb2LineAngularDimension);
 };
 
 extern template class KcDbObjectPointerBase<KcDbDimension>;

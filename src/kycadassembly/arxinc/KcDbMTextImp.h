@@ -37,6 +37,11 @@ public:
     // backslash, C or c, the digits after it and an optional semicolon. An
     // escaped backslash (two backslashes) is text and stays. True when a code
     // was removed.
+    // Compares the texts of this mtext's and `other`'s fragments, each
+    // joined in layout order; an mtext not laid out yet is laid out first.
+    // True when they differ, and for a null `other`.
+    bool compareContent(const KcDbMTextImp* other) const;
+
     static bool ModifyMtextColor(const char* contents, KyStringA& withoutColors);
 
 private:

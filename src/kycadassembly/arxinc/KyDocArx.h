@@ -49,13 +49,15 @@ public:
     // Whether entities wait in the database's deferred-display set; read from
     // any thread.
     bool IsNeedWordDrawWaitDisplayEntity() const;
-    // Draws the entities queued for display into the document's display
-    // store, at the start of each refresh paint. The least the view's paint
-    // needs: the entity redraw comes with the entity display refresh, so it
-    // only counts its calls.
-    void WordDrawWaitDisplayEntity() { ++m_waitDisplayDraws; }
-    // How many times WordDrawWaitDisplayEntity ran.
-    int WaitDisplayDrawCount() const { return m_waitDisplayDraws; }
+    // Draws the entities waiting for display into the current display handle,
+    // at the start of each refresh paint and display update: first the work
+    // the application hooks recorded on the command thread for this document
+    // is taken over, then each waiting entity of the current space that is
+    // not erased loses its old units and is drawn again (unless its layer is
+    // frozen), and its instanced display follows. A document whose view has
+    // no window draws nothing. Either way the set is empty afterwards and its
+    // ids lose their mark. thread: the OpenGL thread.
+    void WordDrawWaitDisplayEntity();
 
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;
@@ -113,5 +115,4 @@ private:
     KcGePoint3d m_cursor;
     bool m_cursorValid = false;
     mutable std::mutex m_cursorLock;
-    int m_waitDisplayDraws = 0;
 };

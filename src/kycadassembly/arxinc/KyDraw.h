@@ -79,7 +79,8 @@ public:
     // `params` (taken, also on failure) for its document; false without a
     // control.
     static bool SendStringToExecute(KyOcxObject* control, const char* command, resbuf* params);
-    // Redraws the control at once; nothing on a windowless control.
+    // Redraws the control at once, the entities waiting for display first; a
+    // windowless control paints nothing, but its waiting entities are let go.
     static void UpdateDisplay(KyOcxObject* control, bool flag);
     // The view's background colour (red in the low byte); null: the default
     // for new controls.
@@ -189,7 +190,8 @@ public:
     static bool DeleteLayout(KyOcxObject* control, const KyStringA& name);
     // Gives the layout `oldName` the name `newName`, in the layout and in the
     // dictionary. False, nothing changed, for the model layout, an unknown
-    // old name, an empty new name or one the dictionary already holds.
+    // old name, an empty new name, one beginning with "*" (the dictionary
+    // would file it under a made-up key) or one the dictionary already holds.
     static bool LayoutRename(KyOcxObject* control, const KyStringA& oldName, const KyStringA& newName);
 
     // A paper-space viewport over the rectangle paper1-paper2 showing the

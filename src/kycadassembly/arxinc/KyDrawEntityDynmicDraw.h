@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "KyExport.h"
 
 class COcxDoc;
+class CSetDimDragStatus;
+class KcDbEntity;
 class EntityWorldDrawOption;
 class GraphUnitOptForSearchSpace;
 
@@ -10,8 +14,8 @@ class GraphUnitOptForSearchSpace;
 // it runs (the dragged entity, a preview): a display handle of its own with a
 // copy of the document's view, the builder that adds units to it and the
 // world-draw option entities draw through. Each control's document owns one.
-// The drawing pass comes with the entity display refresh; this keeps the
-// surface's life.
+// A caller prepares a pass (readyWorldDraw), draws entities into it
+// (worldDrawEntity) and the document's paint shows them (updateDisplay).
 // thread: the host's (OpenGL) thread.
 class KYCAD_API KyDrawEntityDynmicDraw
 {
@@ -34,6 +38,30 @@ public:
     // Shows what was drawn over the document; false (nothing shown) while
     // nothing was drawn since the last preparation.
     bool updateDisplay();
+
+    // Starts a new pass: makes the display handle the first time (for the
+    // document's view, with a copy of its current view data; later passes
+    // keep it), a new builder over it and a new world-draw option (temporary
+    // regeneration, `flags` kept as 16 bits as the world draw's flag word,
+    // the document's draw-order mode), clears the drawn flag and sets the
+    // world draw's current position to (x, y).
+    void readyWorldDraw(int32_t flags, double x, double y);
+    // Draws `entity` into the pass; nothing before readyWorldDraw. An entity
+    // without text style gets the database's current one, and with
+    // `applyCurrentProperties` also the database's current properties. While
+    // it draws, the graphic-unit counting scopes cap what a dragged block
+    // reference may draw; once their block limit is reached the entity's
+    // extents are drawn as a closed box so its place stays visible.
+    // `dragStatus` goes to dimensions (ProcDimEntityDragStatus).
+    void worldDrawEntity(KcDbEntity* entity, bool applyCurrentProperties, int dragStatus);
+
+    // The dimension drag state for drawing `entity` with `dragStatus` (0 to
+    // 3), set until the returned guard is deleted: for a rotated, aligned or
+    // two-line angular dimension (exact class), first value 4, 5, 2, 2 for
+    // statuses 0 to 3 while the text is at its default position, else 2;
+    // second value 1 for a two-line angular one with status 1, else 0. Null
+    // for any other entity or status. The caller deletes the guard.
+    static CSetDimDragStatus* ProcDimEntityDragStatus(KcDbEntity* entity, int dragStatus);
 
     COcxDoc* document() const { return m_doc; }
     // The private display handle; null until a pass is prepared.

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "KcDbDatabaseReactor.h"
+#include "KcDbObjectId.h"
+#include "KcGePoint3d.h"
 #include "KcGiSubEntityTraits.h"
 #include "KyExport.h"
 #include "KyNativeWindow.h"
@@ -15,6 +19,7 @@ class COcxDoc;
 class KcDbDatabase;
 class KyOcxObject;
 class KyOcxObjectTempDraw;
+class KyThreadOsnapTask;
 class KyThreadTask;
 namespace Ky
 {
@@ -56,6 +61,33 @@ public:
 
     KyOcxObject* owner() const { return m_owner; }
     KyThreadTask* task() const { return m_task; }
+
+    // One request to insert a drawing file as a block, with what came of it.
+    struct stuInsertBlockFileData
+    {
+        // The drawing to insert and the name of the block to make.
+        std::string file;
+        std::string blockName;
+        // Carried for the caller.
+        int32_t values[2] = {0, 0};
+        std::string text;
+        // -1 running, 0 done, 1 the file cannot be read, 2 the insertion
+        // failed, 3 no block came of it, 4 the file type is not supported.
+        int32_t status = -1;
+        // Leads to the control whose database receives the block.
+        KyDrawAsyncOperate* owner = nullptr;
+        // The block record made or reused.
+        KcDbObjectId blockId;
+        // Passed to KcDbDatabase::insert as its redefine flag.
+        bool newBlock = false;
+        // The image definitions the insertion added.
+        std::vector<KcDbObjectId> createdIds;
+        // Whether a block drawn as one shared instance changed.
+        bool instanceChanged = false;
+    };
+    // The control's own insertion of a block file: there is none; false, and
+    // nothing is inserted (a host runs a KyThreadInsertBlockTask itself).
+    bool insertBlockFile(const stuInsertBlockFileData& request) const;
 
 private:
     KyThreadTask* m_task = nullptr;
@@ -120,6 +152,24 @@ public:
     // regenerates), else rebuilds the search space itself as updateDisplay
     // does. Always true.
     bool updateDisplayMatrixData(const double* modelView, const double* projection, bool* needRegen);
+    // Runs an object-snap query around `point` at once: the previous query's
+    // task is told to stop and let go, and the new one stays with the control
+    // (its result text readable until the next query or the control's end).
+    // `lastPoint` counts only with `useLastPoint`; `callId` comes back in the
+    // result.
+    void Osnap_NotifyOsnap(const KcGePoint3d& point, bool useLastPoint, const KcGePoint3d& lastPoint, long modes,
+                           double aperture, long callId);
+    // The task of the last snap query; null before the first.
+    KyThreadOsnapTask* getOsnapTask() const { return m_osnapTask; }
+    // Whether the control holds an open-file task that has not finished.
+    bool isRuningOpenFileTask() const;
+    // Unless `skipExistingCheck`, a block of the name `blockName` (null: "")
+    // that the drawing has, erased or not, answers true, an erased one
+    // restored first; nothing is read. Otherwise the request goes to the
+    // control's own insertion, which answers false.
+    bool insertBlock(const char* file, const char* blockName, bool newBlock, long value1, const char* text,
+                     long value2, bool skipExistingCheck, bool last);
+
     // Keeps `name` (null: "") among the names the reactor collects.
     void addSystemVarNameForEvent(const char* name);
 
@@ -152,7 +202,7 @@ private:
     void* m_exData = nullptr;
     KyOcxObjectDatabaseReactor* m_reactor = nullptr;
     KyOcxObjectTempDraw* m_tempDraw = nullptr;
-    KyThreadTask* m_osnapTask = nullptr;
+    KyThreadOsnapTask* m_osnapTask = nullptr;
     KyThreadTask* m_openFileTask = nullptr;
     KyDrawAsyncOperate* m_asyncOperate = nullptr;
 };

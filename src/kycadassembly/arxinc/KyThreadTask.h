@@ -33,6 +33,8 @@ public:
     virtual void onEndRun() = 0;
 
     void retain() { ++m_refCount; }
+    // The references still held.
+    int32_t referenceCount() const { return m_refCount; }
     // Drops one reference; the last one deletes the task.
     void release();
 

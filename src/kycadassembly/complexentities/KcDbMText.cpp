@@ -183,6 +183,28 @@ KcDbMText::KcDbMText() : KcDbEntity(new KcDbMTextImp(this)) {}
 
 KcDbMText::~KcDbMText() = default;
 
+namespace
+{
+// The fragments' texts joined in layout order; an mtext with contents but
+// no fragments is laid out first.
+std::string laidOutText(const KcDbMTextImp* imp)
+{
+    auto* mtext = static_cast<KcDbMText*>(imp->publicObject());
+    if (imp->fragments().empty() && mtext && mtext->contents() && *mtext->contents())
+        KcDbMTextImp::RecomputeMText(mtext, 0);
+    std::string joined;
+    for (const KcDbMTextFragment& fragment : imp->fragments())
+        if (fragment.text)
+            joined.append(fragment.text, size_t(fragment.textLength));
+    return joined;
+}
+} // namespace
+
+bool KcDbMTextImp::compareContent(const KcDbMTextImp* other) const
+{
+    return !other || laidOutText(this) != laidOutText(other);
+}
+
 bool KcDbMText::worldDraw(KcGiWorldDraw* worldDraw)
 {
     assertReadEnabled();

@@ -36,6 +36,7 @@
 #include "KcDbRasterImageDef.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
+#include "KcDbHatch.h"
 #include "KcDbSpline.h"
 #include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableRecord.h"
@@ -142,15 +143,15 @@ const ClassRow kEngineClasses[] = {
     {43, "KcDbProxyEntity", "KcDbEntity", "ACAD_PROXY_ENTITY", "代理实体", &KcDbProxyEntity::rxInit, true, kUpgrade},
     {45, "KcDbRasterImage", "KcDbEntity", "IMAGE", "光栅图像", &KcDbRasterImage::rxInit, true, kUpgradeRegenType1},
     {46, "KcDbBlockReference", "KcDbEntity", "INSERT", "图块", &KcDbBlockReference::rxInit, true, kNothing},
-    {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", nullptr, true, kUpgrade},
+    {47, "KcDbHatch", "KcDbEntity", "HATCH", "填充", &KcDbHatch::rxInit, true, kUpgrade},
     {48, "KcDbSolid", "KcDbEntity", "SOLID", "SOLID", &KcDbSolid::rxInit, true, kNothing},
     {49, "KcDbTrace", "KcDbEntity", "TRACE", "TRACE", &KcDbTrace::rxInit, true, kNothing},
     {50, "KcDbMText", "KcDbEntity", "MTEXT", "多行文字", &KcDbMText::rxInit, true, kNothing},
     {51, "KcDbDimension", "KcDbEntity", "DIMENSION", nullptr, &KcDbDimension::rxInit, true, kNothing},
-    {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", nullptr, true, kNothing},
-    {53, "KcDbAlignedDimension", "KcDbDimension", "ALIGNEDDIMENSION", "对齐标注", nullptr, true, kNothing},
+    {52, "KcDbRotatedDimension", "KcDbDimension", "ROTATEDDIMENSION", "转角标注", &KcDbRotatedDimension::rxInit, true, kNothing},
+    {53, "KcDbAlignedDimension", "KcDbDimension", "ALIGNEDDIMENSION", "对齐标注", &KcDbAlignedDimension::rxInit, true, kNothing},
     {54, "KcDb3PointAngularDimension", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
-    {55, "KcDb2LineAngularDimension", "KcDbDimension", "DIMENSION", nullptr, nullptr, true, kNothing},
+    {55, "KcDb2LineAngularDimension", "KcDbDimension", "DIMENSION", nullptr, &KcDb2LineAngularDimension::rxInit, true, kNothing},
     {56, "KcDbDiametricDimension", "KcDbDimension", "DIMENSION", "直径标注", nullptr, true, kNothing},
     {57, "KcDbOrdinateDimension", "KcDbDimension", "DIMENSION", "坐标标注", nullptr, true, kNothing},
     {58, "KcDbRadialDimension", "KcDbDimension", "DIMENSION", "半径标注", nullptr, true, kNothing},

@@ -657,6 +657,14 @@ void KcDbDatabaseImp::clearNeedUpDisplay(bool clearFlags)
     m_needUpDisplay.waiting = false;
 }
 
+std::set<KcDbObjectId> KcDbDatabaseImp::takeNeedUpDisplay()
+{
+    std::set<KcDbObjectId> ids;
+    ids.swap(m_needUpDisplay.ids);
+    m_needUpDisplay.waiting = false;
+    return ids;
+}
+
 void KcDbDatabaseImp::ReInit()
 {
     ClearOpt();

@@ -6,13 +6,17 @@
 
 namespace
 {
+template <class Dimension>
 KcRxObject* newDimension()
 {
-    return new KcDbDimension();
+    return new Dimension();
 }
 } // namespace
 
-KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension, true)
+KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension<KcDbDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbRotatedDimension, "KcDbDimension", &newDimension<KcDbRotatedDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbAlignedDimension, "KcDbDimension", &newDimension<KcDbAlignedDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDb2LineAngularDimension, "KcDbDimension", &newDimension<KcDb2LineAngularDimension>, true)
 
 template class KcDbObjectPointerBase<KcDbDimension>;
 template class KcDbObjectPointer<KcDbDimension>;
@@ -107,6 +111,26 @@ void KcDbDimension::SetUpDimBlock(bool rebuild)
     m_rebuildBlock = rebuild;
 }
 
+bool KcDbDimension::isUsingDefaultTextPosition() const
+{
+    assertReadEnabled();
+    return m_defaultTextPosition;
+}
+
+Kcad::ErrorStatus KcDbDimension::useDefaultTextPosition()
+{
+    assertWriteEnabled();
+    m_defaultTextPosition = true;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimension::useSetTextPosition()
+{
+    assertWriteEnabled();
+    m_defaultTextPosition = false;
+    return Kcad::eOk;
+}
+
 Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transform)
 {
     assertWriteEnabled();
@@ -141,6 +165,7 @@ Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
     m_blockRotation = float(rotation);
     filer->readPoint3d(&m_textPosition);
     filer->readDouble(&m_dimscale);
+    filer->readBool(&m_defaultTextPosition);
     filer->readBool(&m_rebuildBlock);
     return Kcad::eOk;
 }
@@ -156,6 +181,7 @@ Kcad::ErrorStatus KcDbDimension::dwgOutFields(KcDbDwgFiler* filer) const
     filer->writeDouble(m_blockRotation);
     filer->writePoint3d(m_textPosition);
     filer->writeDouble(m_dimscale);
+    filer->writeBool(m_defaultTextPosition);
     filer->writeBool(m_rebuildBlock);
     return Kcad::eOk;
 }

@@ -1,6 +1,11 @@
 #include "editor/KrxDbgUtils.h"
 
+#include <climits>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "CKySysVar.h"
 #include "KcDbBlockTableRecord.h"
@@ -10,6 +15,7 @@
 #include "KcDbRasterImageDef.h"
 #include "KyBase64.h"
 #include "KyDocumentFunctions.h"
+#include "KyIdList.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 
@@ -180,6 +186,60 @@ Kcad::ErrorStatus KrxDbgUtils::addToCurrentSpace(KcDbEntity* entity)
 int64_t KrxDbgUtils::objIdToIdIndex(const KcDbObjectId& id)
 {
     return id.isNull() ? 0 : id.asOldId();
+}
+
+KcGePoint3d KrxDbgUtils::wcsToUcs(const KcGePoint3d& point, KcDbDatabase* /*database*/)
+{
+    return point;
+}
+
+namespace
+{
+// The 32-bit indexes handed out: index i + 1 is the id value at i.
+struct IdIndexTable
+{
+    std::mutex mutex;
+    std::unordered_map<int64_t, uint32_t> indexOfValue;
+    std::vector<int64_t> values;
+};
+
+IdIndexTable& idIndexTable()
+{
+    static IdIndexTable* table = new IdIndexTable();
+    return *table;
+}
+} // namespace
+
+uint32_t KrxDbgUtils::objIdToIdIndex32(const KcDbObjectId& id)
+{
+    if (id.isNull())
+        return 0;
+    IdIndexTable& table = idIndexTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.indexOfValue.find(id.asOldId());
+    if (found != table.indexOfValue.end())
+        return found->second;
+    if (table.values.size() >= UINT32_MAX)
+        return 0;
+    table.values.push_back(id.asOldId());
+    const uint32_t index = uint32_t(table.values.size());
+    table.indexOfValue.emplace(id.asOldId(), index);
+    return index;
+}
+
+KcDbObjectId KrxDbgUtils::IdIndexToObjId(int64_t index)
+{
+    int64_t value = index;
+    {
+        IdIndexTable& table = idIndexTable();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        if (index > 0 && uint64_t(index) <= table.values.size())
+            value = table.values[size_t(index - 1)];
+    }
+    KcDbObjectId id;
+    if (value != 0 && KyIdList::IsRegisteredEntry(value))
+        id.setFromOldId(value);
+    return id;
 }
 
 KcDbObjectId KrxDbgUtils::findEntAtPoint(const KcGePoint3d& point, const resbuf* filter, double pickDistance,

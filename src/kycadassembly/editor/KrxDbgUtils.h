@@ -62,6 +62,21 @@ Kcad::ErrorStatus addToCurrentSpace(KcDbEntity* entity);
 // 64-bit value.
 int64_t objIdToIdIndex(const KcDbObjectId& id);
 
+// `point` in the user coordinate system of `database`; drawings here have no
+// user coordinate system of their own, so the point comes back unchanged.
+KcGePoint3d wcsToUcs(const KcGePoint3d& point, KcDbDatabase* database);
+
+// The 32-bit index a host knows an object by in 32-bit answers (snap and
+// selection texts): 0 for the null id, else a number from a table the
+// process keeps, the same for the same id for the life of the process (ids
+// are never cut to 32 bits). The least form the host answers need; the
+// selection engine builds on it. thread: any (the table has its own lock).
+uint32_t objIdToIdIndex32(const KcDbObjectId& id);
+// The id behind a number a host hands back: an index objIdToIdIndex32 gave
+// out (its object's entry still live), else the value of a live id entry;
+// the null id for anything else.
+KcDbObjectId IdIndexToObjId(int64_t index);
+
 // The first entity under `point` that passes `filter` (null: any), within
 // `pickDistance` (negative: the default aperture), passing over entities on
 // locked layers when `skipLocked`; the null id when there is none. There are

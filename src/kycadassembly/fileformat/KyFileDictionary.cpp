@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "KcDbDictionary.h"
+#include "KcDbDictionaryImp.h"
 #include "KcDbEntity.h"
 #include "KcDbLayout.h"
+#include "KcDbObjectPointer.h"
 #include "KcDbXrecord.h"
 #include "KcRxClass.h"
 #include "KyResbufList.h"
@@ -43,6 +45,21 @@ public:
     NestedRead& operator=(const NestedRead&) = delete;
     bool tooDeep() const { return g_readDepth > kMaxNesting; }
 };
+
+// The entry under the name: the live one, or else an erased one, which a
+// read brings back rather than storing a second entry beside it.
+KcDbObjectId entryId(const KcDbDictionary* dictionary, const KyStringA& name)
+{
+    KcDbObjectId id;
+    if (dictionary->getAt(name.c_str(), id) == Kcad::eOk)
+        return id;
+    const KcDbDictionaryImp::EntryMap& entries = dictionary->getDictionaryImp()->entries();
+    const auto range = entries.equal_range(name);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        if (!entry->second.isNull())
+            return entry->second;
+    return KcDbObjectId();
+}
 
 // The entry found under the name, or a new object of class T. Null, with the
 // found entry closed, when the entry is no T.
@@ -153,7 +170,7 @@ Kcad::ErrorStatus KyFileDictionary::readEntry()
         classNumber = 0;
 
     KcDbObject* found = nullptr;
-    if (m_dictionary->getAt(name.c_str(), found, KcDb::kForWrite) != Kcad::eOk)
+    if (Ky::kcdbOpenKcDbObject(found, entryId(m_dictionary, name), KcDb::kForWrite, true) != Kcad::eOk)
         found = nullptr;
     if (found) {
         found->erase(false);

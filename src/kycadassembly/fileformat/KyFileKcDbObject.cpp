@@ -56,18 +56,6 @@ private:
     Kcad::ErrorStatus m_status = Kcad::eOk;
 };
 
-// An object a read gave back: still outside the database, so deleted; or in
-// it, so closed.
-void release(KcDbObject* object)
-{
-    if (!object)
-        return;
-    if (object->objectId().isNull())
-        delete object;
-    else
-        object->close();
-}
-
 // Passes over `length` bytes; 360 when the data ends first.
 Kcad::ErrorStatus skipBytes(KyStream& stream, int64_t length)
 {
@@ -699,7 +687,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readInnerList(KcDbEntity* entity)
         KcDbObject* object = record.object();
         if (status == Kcad::eOk && keep && object && object->objectId().isValid())
             ids.push_back(object->objectId());
-        release(object);
+        KyFileObject::releaseRead(object);
         if (status != Kcad::eOk)
             return status;
     }
@@ -740,7 +728,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readCustomBlock(std::vector<KcDbHandle>& han
             KyFileKcDbObjectReadToNoAdd strategy(context.databaseImp);
             status = piece.read(nullptr, strategy, nullptr, int32_t(length), true);
         }
-        release(piece.object());
+        KyFileObject::releaseRead(piece.object());
         if (status != Kcad::eOk)
             return status;
     }

@@ -4,20 +4,29 @@
 #include <cmath>
 #include <memory>
 
+#include "EntityWorldDrawOption.h"
+#include "GraphUnitOpt.h"
 #include "KcApDocument.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbDictionary.h"
 #include "KcDbHostApplicationServices.h"
+#include "KcDbEntity.h"
+#include "KcDbEntityImp.h"
+#include "KcDbLayerTableRecord.h"
 #include "KcDbLayout.h"
+#include "KcGiSubEntityTraitsImp.h"
+#include "KyArxAppFunction.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDispalyTable.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbViewportTableRecord.h"
 #include "KyArxScopeGuards.h"
 #include "KyIdListDirectObject.h"
+#include "KyIdList.h"
 #include "KyLayoutViewport.h"
 #include "KyLayoutViewportComponent.h"
+#include "KyOpenGLWindows.h"
 #include "KyViewArx.h"
 #include "KyViewData.h"
 #include "KyZoomFunctions.h"
@@ -32,6 +41,8 @@ KyDocArx::KyDocArx()
 
 KyDocArx::~KyDocArx()
 {
+    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance())
+        hooks->forgetRecordedWork(this);
     // The display handles' units point into the drawing's layer records.
     DispalyTable()->Clear();
     DataBase().getImpDatabase()->SetDocument(nullptr);
@@ -56,6 +67,43 @@ int KyDocArx::CreateView(int width, int height, const std::string& title, KyNati
 bool KyDocArx::IsNeedWordDrawWaitDisplayEntity() const
 {
     return DataBase().getImpDatabase()->needUpDisplayIds().waiting;
+}
+
+void KyDocArx::WordDrawWaitDisplayEntity()
+{
+    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance())
+        hooks->drainRecordedWork(this);
+    KcDbDatabaseImp* database = DataBase().getImpDatabase();
+    if (!database->needUpDisplayIds().waiting)
+        return;
+    KyViewArx* view = GetViewArx();
+    void* handle = DisplayHandle();
+    if (!view || !view->getGLWindows() || !handle) {
+        database->clearNeedUpDisplay(true);
+        return;
+    }
+    const std::set<KcDbObjectId> ids = database->takeNeedUpDisplay();
+    KyGLTmpSetCurrentContext current(view->getGLWindows());
+    GraphUnitOptForSearchSpace builder(handle);
+    EntityWorldDrawOption option(&builder, &DataBase(), true, KcDbObjectId::kNull, KcDbObjectId::kNull, 1.0, false,
+                                 view->GetTextureManager(), kKcGiRegenForDisplay, 0);
+    KcGiSubEntityTraitsImp* traits = option.GetEntityTraitsImp();
+    traits->setDrawOrderMode(getDrawOrderPoroc());
+    traits->m_bForceColor = getIsBlackWhiteDisplay();
+    const KcDbObjectId space = DataBase().currentSpaceId();
+    for (const KcDbObjectId& id : ids) {
+        KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
+        if (KyIdList::IsNullOrErased(id))
+            continue;
+        KyIdListDirectReadObject read(id);
+        KcDbEntity* entity = KcDbEntity::cast(read.object());
+        if (!entity || entity->ownerId() != space)
+            continue;
+        entity->getKcDbEntityImp()->ClearGraphUnit(handle);
+        if (KyEntityDisplayDataControl::IsDrawableLayer(entity->layerId()))
+            option.WorldDraw(entity, KcDbObjectId::kNull);
+        view->upBlockRefForOpenGLInstance(entity);
+    }
 }
 
 KcDbDatabase& KyDocArx::DataBase() const

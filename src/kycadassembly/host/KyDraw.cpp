@@ -214,9 +214,14 @@ bool KyDraw::SendStringToExecute(KyOcxObject* control, const char* command, resb
 void KyDraw::UpdateDisplay(KyOcxObject* control, bool flag)
 {
     control = resolve(control);
-    KyViewData* view = drawingView(control);
-    if (!view)
+    if (!control)
         return;
+    KyViewData* view = drawingView(control);
+    if (!view) {
+        // Nothing is painted; the entities waiting for display are let go.
+        control->GetDoc()->WordDrawWaitDisplayEntity();
+        return;
+    }
     COcxDoc* doc = control->GetDoc();
     ky_cocos2d::Mat4 modelView;
     ky_cocos2d::Mat4 projection;

@@ -25,6 +25,12 @@ KyDrawAppFunction::~KyDrawAppFunction()
         KyDrawAppFunctionAbstract::Init(nullptr);
 }
 
+KyDrawNoAppFunction::~KyDrawNoAppFunction()
+{
+    if (KyDrawAppFunctionAbstract::getIntance() == this)
+        KyDrawAppFunctionAbstract::Init(nullptr);
+}
+
 void KyDrawAppFunction::InitializeGlobalVariables()
 {
     if (!g_docData)

@@ -44,3 +44,17 @@ public:
     // ReleaseGlobalVariables.
     static KyAppFuctionDocDataContainer* docDataContainer();
 };
+
+// The host shell's hooks for a process without a command thread, for
+// embedders that install them themselves: everything is done at once, and
+// there are no editor globals to set up.
+class KYCAD_API KyDrawNoAppFunction : public KyArxNoAppFunction, public KyDrawAppFunctionAbstract
+{
+public:
+    KyDrawNoAppFunction() = default;
+    ~KyDrawNoAppFunction() override;
+
+    // Nothing to do.
+    void InitializeGlobalVariables() override {}
+    void ReleaseGlobalVariables() override {}
+};

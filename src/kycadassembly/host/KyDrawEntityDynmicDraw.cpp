@@ -1,9 +1,23 @@
 #include "KyDrawEntityDynmicDraw.h"
 
+#include <memory>
+
 #include "COcxDoc.h"
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"
+#include "KcDbDatabase.h"
+#include "KcDbDimension.h"
+#include "KcDbEntity.h"
+#include "KcDbPolyline.h"
+#include "KcGiSubEntityTraitsImp.h"
+#include "KcGiWorldDrawImp.h"
+#include "KyArxScopeGuards.h"
+#include "KyDispalyTable.h"
 #include "KyDisplay.h"
+#include "KyLayoutViewport.h"
+#include "KyTmpGraphUnitCount.h"
+#include "KyViewBase.h"
+#include "KyViewData.h"
 
 KyDrawEntityDynmicDraw::~KyDrawEntityDynmicDraw()
 {
@@ -34,4 +48,72 @@ bool KyDrawEntityDynmicDraw::updateDisplay()
     if (!m_drawn || !m_displayHandle)
         return false;
     return KyDisplay::UpdateDynmicDrawDisplay(m_doc, m_displayHandle, true);
+}
+
+void KyDrawEntityDynmicDraw::readyWorldDraw(int32_t flags, double x, double y)
+{
+    KyViewBase* view = m_doc->GetView();
+    if (!m_displayHandle) {
+        m_displayHandle = KyDisplay::InitDisplay(view);
+        const KyViewData* current = KyLayoutViewport::ViewDataOf(m_doc->DisplayHandle());
+        if (current && m_displayHandle)
+            current->copyTo(KyLayoutViewport::ViewDataOf(m_displayHandle));
+    }
+    delete m_builder;
+    delete m_option;
+    m_builder = new GraphUnitOptForSearchSpace(m_displayHandle);
+    m_option = new EntityWorldDrawOption(m_builder, &m_doc->DataBase(), false, KcDbObjectId::kNull,
+                                         KcDbObjectId::kNull, 1.0, false, view ? view->GetTextureManager() : nullptr,
+                                         kKcGiRegenForDrag, int32_t(uint16_t(flags)));
+    m_option->InitTempWordDraw();
+    m_option->GetEntityTraitsImp()->setDrawOrderMode(m_doc->getDrawOrderPoroc());
+    m_drawn = false;
+    m_option->GetWorldDraw()->setCurrentPostion(x, y);
+}
+
+void KyDrawEntityDynmicDraw::worldDrawEntity(KcDbEntity* entity, bool applyCurrentProperties, int dragStatus)
+{
+    if (!m_option || !entity)
+        return;
+    KcDbDatabase& database = m_doc->DataBase();
+    if (entity->textStyle().isNull() || applyCurrentProperties) {
+        entity->setTextStyle(database.textstyle());
+        if (applyCurrentProperties)
+            entity->applyDatabaseCurrentyProperties();
+    }
+    KyArxTmpGraphUnitCount blockReferences;
+    KyTmpGraphUnitCount units;
+    m_option->GetEntityTraitsImp()->setupFromEntity(entity, KcDbObjectId::kNull);
+    {
+        std::unique_ptr<CSetDimDragStatus> dimensionDrag(ProcDimEntityDragStatus(entity, dragStatus));
+        m_option->TempWorldDraw(entity);
+    }
+    KcDbExtents extents;
+    if (!KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum() &&
+        entity->getGeomExtents(extents, true) == Kcad::eOk) {
+        const KcGePoint3d low = extents.minPoint();
+        const KcGePoint3d high = extents.maxPoint();
+        KcDbPolyline box;
+        box.addVertexAt(KcGePoint2d(low.x, low.y));
+        box.addVertexAt(KcGePoint2d(low.x, high.y));
+        box.addVertexAt(KcGePoint2d(high.x, high.y));
+        box.addVertexAt(KcGePoint2d(high.x, low.y));
+        box.setClosed(true);
+        m_option->TempWorldDraw(&box);
+    }
+    m_drawn = true;
+}
+
+CSetDimDragStatus* KyDrawEntityDynmicDraw::ProcDimEntityDragStatus(KcDbEntity* entity, int dragStatus)
+{
+    if (!entity || dragStatus < 0 || dragStatus > 3)
+        return nullptr;
+    const KcRxClass* kind = entity->isA();
+    const bool twoLineAngular = kind == KcDb2LineAngularDimension::desc();
+    if (kind != KcDbRotatedDimension::desc() && kind != KcDbAlignedDimension::desc() && !twoLineAngular)
+        return nullptr;
+    static const int32_t kAtDefaultTextPosition[4] = {4, 5, 2, 2};
+    const int32_t status =
+        static_cast<KcDbDimension*>(entity)->isUsingDefaultTextPosition() ? kAtDefaultTextPosition[dragStatus] : 2;
+    return new CSetDimDragStatus(status, twoLineAngular && dragStatus == 1 ? 1 : 0);
 }

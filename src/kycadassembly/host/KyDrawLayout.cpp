@@ -288,7 +288,9 @@ bool KyDraw::LayoutRename(KyOcxObject* control, const KyStringA& oldName, const 
 {
     KcDbDatabase* database = databaseOf(control);
     const KcDbObjectId layoutId = database ? KrxDbgUtils::getLayoutId(database, oldName.c_str()) : KcDbObjectId::kNull;
-    if (layoutId.isNull() || layoutId == database->modelSpaceLayoutId() || newName.empty())
+    // The dictionary files an empty name, or one beginning with "*", under a
+    // made-up key: the layout could not be found by its new name.
+    if (layoutId.isNull() || layoutId == database->modelSpaceLayoutId() || newName.empty() || newName[0] == '*')
         return false;
     KcDbObjectPointer<KcDbDictionary> layouts(database->layoutDictionaryId(), KcDb::kForWrite);
     if (layouts.m_openStatus != Kcad::eOk || layouts.m_pObject->has(newName.c_str()))

@@ -5,7 +5,9 @@
 #include "COcxDoc.h"
 #include "IKyDraw.h"
 #include "KcApDocManagerImp.h"
+#include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
+#include "KcDbObjectPointer.h"
 #include "KernelData.h"
 #include "Ky3d.h"
 #include "KyDebugText.h"
@@ -14,8 +16,11 @@
 #include "KyDraw.h"
 #include "KyDrawEntityDynmicDraw.h"
 #include "KyFreeJsObjectManager.h"
+#include "KyIdList.h"
 #include "KyLayoutViewport.h"
 #include "KyRegen.h"
+#include "KyThreadDirector.h"
+#include "KyThreadOsnapTask.h"
 #include "KyThreadTask.h"
 #include "KyUndo.h"
 #include "KyViewArx.h"
@@ -32,7 +37,8 @@ IKyDraw* hostCallback()
     return data ? data->callback : nullptr;
 }
 
-void releaseTask(KyThreadTask*& task)
+template <class Task>
+void releaseTask(Task*& task)
 {
     if (task)
         task->release();
@@ -51,6 +57,11 @@ void KyOcxObjectDatabaseReactor::databaseReInit()
 KyDrawAsyncOperate::~KyDrawAsyncOperate()
 {
     releaseTask(m_task);
+}
+
+bool KyDrawAsyncOperate::insertBlockFile(const stuInsertBlockFileData&) const
+{
+    return false;
 }
 
 KyOcxObject::KyOcxObject() : m_doc(new COcxDoc(this))
@@ -92,6 +103,54 @@ int KyOcxObject::Create(int width, int height, const std::string& title, KyNativ
     Ky::SetActiveDoc(m_doc);
     getDatabase()->addReactor(m_reactor);
     return 1;
+}
+
+void KyOcxObject::Osnap_NotifyOsnap(const KcGePoint3d& point, bool useLastPoint, const KcGePoint3d& lastPoint,
+                                    long modes, double aperture, long callId)
+{
+    if (m_osnapTask) {
+        m_osnapTask->setExit();
+        releaseTask(m_osnapTask);
+    }
+    m_osnapTask = new KyThreadOsnapTask(this, point, useLastPoint, lastPoint, modes, aperture, callId);
+    m_osnapTask->retain();
+    KyThreadDirector::getInstance()->RunTask(m_osnapTask);
+}
+
+bool KyOcxObject::isRuningOpenFileTask() const
+{
+    return m_openFileTask && !m_openFileTask->isFinishTheWork();
+}
+
+bool KyOcxObject::insertBlock(const char* file, const char* blockName, bool newBlock, long value1, const char* text,
+                              long value2, bool skipExistingCheck, bool)
+{
+    const std::string name = blockName ? blockName : "";
+    if (!skipExistingCheck && !name.empty()) {
+        KcDbObjectId blockId;
+        {
+            KcDbSymbolTablePointer<KcDbBlockTable> blocks(getDatabase(), KcDb::kForRead);
+            if (blocks.m_openStatus == Kcad::eOk)
+                blocks.m_pObject->getAt(name.c_str(), blockId, true);
+        }
+        if (!blockId.isNull()) {
+            if (KyIdList::IsNullOrErased(blockId)) {
+                KcDbObjectPointer<KcDbObject> block(blockId, KcDb::kForWrite, true);
+                if (block.m_openStatus == Kcad::eOk)
+                    block.m_pObject->erase(false);
+            }
+            return true;
+        }
+    }
+    KyDrawAsyncOperate::stuInsertBlockFileData request;
+    request.file = file ? file : "";
+    request.blockName = name;
+    request.newBlock = newBlock;
+    request.values[0] = int32_t(value1);
+    request.values[1] = int32_t(value2);
+    request.text = text ? text : "";
+    request.owner = m_asyncOperate;
+    return m_asyncOperate->insertBlockFile(request);
 }
 
 int KyOcxObject::Destroy()
