@@ -81,6 +81,21 @@ struct HostRun
     std::string err;
 };
 
+// This process's environment for the host. In the sanitizer build the host
+// does not check for leaks: it ends with the GL driver unloaded, and what the
+// driver kept then has no symbols the suppression file could name (the
+// engine's own leaks are checked by the tests that run it in process).
+std::vector<std::string> hostEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+        if (variables.back().rfind("ASAN_OPTIONS=", 0) == 0)
+            variables.back() += ":detect_leaks=0";
+    }
+    return variables;
+}
+
 // Runs the example host with `arguments`, its output kept in `folder`.
 HostRun runHost(const std::vector<std::string>& arguments, const ScratchFolder& folder)
 {
@@ -96,7 +111,12 @@ HostRun runHost(const std::vector<std::string>& arguments, const ScratchFolder& 
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     HostRun run;
     pid_t child = 0;
-    if (posix_spawn(&child, KY_KYHOST, &actions, nullptr, argv.data(), environ) == 0) {
+    std::vector<std::string> variables = hostEnvironment();
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&child, KY_KYHOST, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
