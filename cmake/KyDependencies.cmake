@@ -2,6 +2,8 @@
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Freetype REQUIRED)
+# libpng: the example host writes its frames as PNG.
+find_package(PNG REQUIRED)
 pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
 # GLU's polygon tessellator fills areas with holes.
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)

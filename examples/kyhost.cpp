@@ -1,37 +1,284 @@
-// A small host of the engine: starts it, reports what the kernel loaded, and
-// shuts it down again.
+// A small host of the engine: it starts the engine through the host API,
+// opens a drawing (or builds the sample drawing in code), zooms to its
+// extents and shows it in a window of its own; with --png it draws one frame
+// into the window's back buffer and writes it as a PNG instead. Every failure
+// is one line on stderr and a non-zero exit status.
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <X11/Xlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "CCharCodePage.h"
+#include "COcxDoc.h"
 #include "KernelData.h"
-#include "KyIconv.h"
 #include "KyCADApp.h"
-#include "KyNewLog.h"
+#include "KyCADObject.h"
+#include "KyCADView.h"
+#include "KyDraw.h"
+#include "KyDrawEventManager.h"
+#include "KyHostOptions.h"
+#include "KyHostPng.h"
+#include "KyHostSample.h"
+#include "KyOcxObject.h"
 #include "KyOpenGLWindows.h"
-#include "KyTrueTypeFontManager.h"
 
-int main()
+// GLFW's X11 functions, as glfw3native.h declares them; that header also
+// wants the Xrandr headers, which the GLFW package does not bring.
+extern "C" Display* glfwGetX11Display(void);
+extern "C" Window glfwGetX11Window(GLFWwindow* window);
+
+namespace
 {
-    KyCADApp app;   // opens the log and starts the engine
-    KernelData& data = KernelData::get();
-    std::printf("engine folder: %s\n", Ky::GetDllPath());
-    std::printf("work folder: %s\n", Ky::getWorkDir().c_str());
-    std::printf("SHX font folder: %s\n", Ky::GetShxFileDir());
-    const KyTTF::KyTrueTypeFont* ttf =
-        data.trueTypeFontManager ? data.trueTypeFontManager->getDefTrueTypeFont() : nullptr;
-    std::printf("default TrueType font: %s (%s)\n", Ky::getDefaultTrueTypeFontFile().c_str(),
-                ttf && !ttf->isInvalid() ? ttf->familyName().c_str() : "not found");
-    std::printf("drawing code page: %d\n", CCharCodePage::getCurrentCodePage());
-    uint16_t code = 0;
-    if (KyIconv::Instance()->unicodeToCodepage(0x4E2D, 39, code) == 0)
-        std::printf("code-page data: loaded (U+4E2D is 0x%04X in code page 39)\n", unsigned(code));
-    else
-        std::printf("code-page data: not loaded\n");
-    std::printf("OpenGL window support: %s\n", KyOpenGLWindows::isInitialized() ? "on" : "off (no display)");
-    std::printf("log file: %s\n", KyNewLog::instance().filePath().c_str());
-    std::printf("default DWG version: %d, layout background: 0x%08X\n", Ky::getDefaultDwgVersion(),
-                static_cast<unsigned>(Ky::GetLayoutBackgroundColor().value));
-    app.Free();
-    std::printf("engine stopped\n");
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+// The share of the view's width or height that the extents fill.
+constexpr double kExtentsShare = 0.96;
+
+int fail(const std::string& what, int status = kFailed)
+{
+    std::fprintf(stderr, "kyhost: %s\n", what.c_str());
+    return status;
+}
+
+std::string readableProblem(const std::string& path)
+{
+    std::error_code code;
+    const auto kind = std::filesystem::status(path, code).type();
+    if (code || kind == std::filesystem::file_type::not_found)
+        return "cannot open " + path + ": no such file";
+    if (kind == std::filesystem::file_type::directory)
+        return "cannot open " + path + ": it is a folder";
+    if (!std::ifstream(path, std::ios::binary))
+        return "cannot open " + path + ": not readable";
+    return {};
+}
+
+// Points the engine's SHX font folder (the engine folder plus a relative
+// name) at `folder`; must run before the engine loads its first font.
+std::string useFontFolder(const std::string& folder)
+{
+    std::error_code code;
+    const std::filesystem::path fonts = std::filesystem::canonical(folder, code);
+    if (code || !std::filesystem::is_directory(fonts))
+        return "--fonts " + folder + ": no such folder";
+    const std::filesystem::path engine = std::filesystem::canonical(Ky::GetDllPath(), code);
+    if (code)
+        return std::string("the engine folder ") + Ky::GetDllPath() + " does not exist";
+    Ky::setFontFilePath(fonts.lexically_relative(engine).string().c_str());
+    return {};
+}
+
+// The host's top-level window, which the engine's view fills.
+class TopWindow
+{
+public:
+    TopWindow(int width, int height, const std::string& title)
+    {
+        // Window hints are global: the engine set its context hints when it
+        // started GLFW, so only what this window needs differently is set,
+        // and the client API is put back for the engine's view.
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+        glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+        glfwWindowHint(GLFW_FOCUSED, GLFW_TRUE);
+        m_window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+        if (!m_window)
+            return;
+        // The view can only be placed in a window that is on screen.
+        Display* display = glfwGetX11Display();
+        for (int i = 0; i < 500 && !isViewable(display); ++i)
+            glfwWaitEventsTimeout(0.01);
+    }
+    ~TopWindow()
+    {
+        if (m_window)
+            glfwDestroyWindow(m_window);
+    }
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
+
+    GLFWwindow* window() const { return m_window; }
+    KyNativeWindow native() const { return reinterpret_cast<KyNativeWindow>(glfwGetX11Window(m_window)); }
+
+private:
+    bool isViewable(Display* display) const
+    {
+        XWindowAttributes attributes{};
+        return display && XGetWindowAttributes(display, glfwGetX11Window(m_window), &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    GLFWwindow* m_window = nullptr;
+};
+
+// Reads the back buffer of the view's next frame, after the scene and
+// before the swap, while the view's context is current.
+class FrameReader
+{
+public:
+    explicit FrameReader(KyDocBase* doc)
+    {
+        auto read = [this](KyDrawEventData*) {
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            m_width = viewport[2];
+            m_height = viewport[3];
+            if (m_width <= 0 || m_height <= 0)
+                return 0;
+            std::vector<uint8_t> bottomUp(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 3);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+            const size_t row = static_cast<size_t>(m_width) * 3;
+            m_rgb.resize(bottomUp.size());
+            for (size_t y = 0; y < static_cast<size_t>(m_height); ++y)
+                std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (m_height - 1 - y)), row,
+                            m_rgb.begin() + static_cast<std::ptrdiff_t>(row * y));
+            ++m_frames;
+            return 0;
+        };
+        m_listener.reset(KyDrawEvent::create(KyDrawEvent::kAfterPaint, read, true, doc));
+        m_listener->addListener();
+    }
+
+    int frames() const { return m_frames; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::vector<uint8_t>& rgb() const { return m_rgb; }
+
+private:
+    std::unique_ptr<KyDrawEvent> m_listener;
+    std::vector<uint8_t> m_rgb;
+    int m_width = 0;
+    int m_height = 0;
+    int m_frames = 0;
+};
+
+void fitViewToWindow(GLFWwindow* window, int width, int height)
+{
+    if (auto* view = static_cast<KyCADView*>(glfwGetWindowUserPointer(window)))
+        view->SetKyDrawPosition(0, 0, width, height);
+}
+
+int showUntilClosed(TopWindow& top, KyCADView& view)
+{
+    glfwSetWindowUserPointer(top.window(), &view);
+    glfwSetFramebufferSizeCallback(top.window(), fitViewToWindow);
+    while (!glfwWindowShouldClose(top.window())) {
+        glfwWaitEventsTimeout(0.1);
+        view.OpenGLPollEvents();
+        KyCADApp::CallMainIdeaTimer();
+    }
+    glfwSetWindowUserPointer(top.window(), nullptr);
     return 0;
+}
+
+// Zooms to the drawing's extents, leaving a thin margin so that lines on the
+// extents stay on screen, and regenerates the drawing for that scale (arcs
+// are divided by their size on screen).
+void showExtents(KyOcxObject* control)
+{
+    KyDrawApp::ZoomE(control);
+    KyDrawApp::ZoomScale(kExtentsShare, control);
+    control->Regen(nullptr);
+}
+
+int writeFrame(KyOcxObject* control, const KyHostOptions& options)
+{
+    FrameReader reader(control->GetDoc());
+    KyDraw::UpdateDisplay(control, true);
+    if (reader.frames() == 0)
+        return fail("the view drew no frame");
+    if (reader.width() != options.width || reader.height() != options.height)
+        return fail("the view is " + std::to_string(reader.width()) + "x" + std::to_string(reader.height()) +
+                    " pixels, not the " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                    " asked for");
+    const std::string error = writeRgbPng(options.png, reader.width(), reader.height(), reader.rgb());
+    if (!error.empty())
+        return fail(error);
+    std::printf("%s\n", options.png.c_str());
+    return 0;
+}
+
+// Says in one line when texts will draw with the fallback glyph.
+void tellMissingFonts(const KyHostOptions& options)
+{
+    const std::string folder = Ky::GetShxFileDir();
+    std::error_code code;
+    if (options.fonts.empty())
+        std::fprintf(stderr, "kyhost: no --fonts DIR given: SHX texts draw with the fallback glyph unless their "
+                             "font is in %s\n", folder.c_str());
+    else if (options.file.empty() && !std::filesystem::exists(folder + "/" + KyHostSample::kFontFile, code))
+        std::fprintf(stderr, "kyhost: %s has no %s: the sample's texts draw with the fallback glyph\n",
+                     options.fonts.c_str(), KyHostSample::kFontFile);
+}
+
+int run(const KyHostOptions& options)
+{
+    if (!options.file.empty()) {
+        const std::string problem = readableProblem(options.file);
+        if (!problem.empty())
+            return fail(problem);
+    }
+    if (!options.fonts.empty()) {
+        const std::string problem = useFontFolder(options.fonts);
+        if (!problem.empty())
+            return fail(problem);
+    }
+
+    KyCADApp app;
+    if (!KyOpenGLWindows::isInitialized())
+        return fail("no display: GLFW cannot open the X11 display (set DISPLAY or run under xvfb-run)");
+    const std::string title =
+        "kyhost - " + (options.file.empty() ? std::string("sample drawing") : options.file);
+    TopWindow top(options.width, options.height, title);
+    if (!top.window())
+        return fail("no display: GLFW cannot make a window");
+    KyCADView view;
+    auto* control = view.Create(options.width, options.height, top.native(), true, 0, 0, 0, nullptr)
+                        ? static_cast<KyOcxObject*>(view.GetOcxHandle())
+                        : nullptr;
+    if (!control || !control->hasWindow())
+        return fail("no OpenGL: the engine cannot make an OpenGL 3.3 view");
+    tellMissingFonts(options);
+
+    if (!options.file.empty()) {
+        if (!view.ReadFile(options.file.c_str()))
+            return fail("cannot read " + options.file + ": not a drawing the engine or a loaded plug-in reads");
+    } else {
+        std::string step;
+        const Kcad::ErrorStatus status = KyHostSample::build(view.GetKyCADObject()->GetDatabase(), step);
+        if (status != Kcad::eOk)
+            return fail("the sample drawing failed at its " + step + " (status " + std::to_string(status) + ")");
+    }
+    showExtents(control);
+    if (!options.save.empty() && view.GetKyCADObject()->WriteFile(options.save.c_str()) != 0)
+        return fail("cannot save " + options.save);
+    if (!options.png.empty())
+        return writeFrame(control, options);
+    KyDraw::UpdateDisplay(control, true);
+    return showUntilClosed(top, view);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KyHostOptions options;
+    std::string error;
+    if (!parseHostOptions(argc - 1, argv + 1, options, error)) {
+        return fail(error + " (kyhost --help lists the options)", kBadUsage);
+    }
+    if (options.help) {
+        std::fputs(kyHostUsage(), stdout);
+        return 0;
+    }
+    return run(options);
 }

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libfreetype-dev zlib1g-dev libdxflib-dev lzma-dev libsnappy-dev
-  rapidjson-dev uuid-dev python3-glad libx11-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  rapidjson-dev uuid-dev python3-glad libx11-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libpng-dev
   xvfb xauth
   fonts-dejavu-core fonts-freefont-otf fonts-wqy-microhei
   python3-ezdxf python3-fonttools locales

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the engine and runs the example host.
+# Installs what is missing, builds the engine and shows the sample drawing in
+# the example host (arguments go to the host: bash scripts/run.sh plan.kyweb).
+# With a display the host opens its window; without one it runs under
+# xvfb-run, draws one frame into build/sample.png and prints that file's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,4 +12,13 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ ! -f build/bin/kyiconv.data ]; then
   ./build/bin/kyiconvgen build/bin/kyiconv.data
 fi
-./build/bin/kyhost "$@"
+# The SHX fonts of the shared test material, when it is there.
+fonts=()
+if [ -d ../shared/data/fonts/shx ]; then
+  fonts=(--fonts ../shared/data/fonts/shx)
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./build/bin/kyhost "${fonts[@]}" "$@"
+fi
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ./build/bin/kyhost "${fonts[@]}" "$@" --png "$root/build/sample.png"

@@ -1,0 +1,318 @@
+// The example host run as a newcomer runs it: its picture of the sample
+// drawing, the same picture from the drawing it saved, and its one-line
+// failures.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../database/KyEngineFixture.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
+#include "KcDbDatabase.h"
+#include "KcDbExtents.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbText.h"
+#include "KernelData.h"
+#include "KyHostSample.h"
+#include "KyRequireDisplay.h"
+#include "KyShxFilesManage.h"
+#include "KyTestSupport.h"
+
+extern char** environ;
+
+namespace
+{
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+
+struct Rgb
+{
+    int r, g, b;
+    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    Rgb at(int x, int y) const
+    {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The PNG as 8-bit RGB; an empty picture when libpng cannot read it.
+Picture readPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return picture;
+    }
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.rgb = std::move(pixels);
+    return picture;
+}
+
+struct HostRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// This process's environment for the host. In the sanitizer build the host
+// does not check for leaks: it ends with the GL driver unloaded, and what the
+// driver kept then has no symbols the suppression file could name (the
+// engine's own leaks are checked by the tests that run it in process).
+std::vector<std::string> hostEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+        if (variables.back().rfind("ASAN_OPTIONS=", 0) == 0)
+            variables.back() += ":detect_leaks=0";
+    }
+    return variables;
+}
+
+// Runs the example host with `arguments`, its output kept in `folder`.
+HostRun runHost(const std::vector<std::string>& arguments, const ScratchFolder& folder)
+{
+    std::vector<char*> argv{const_cast<char*>(KY_KYHOST)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = folder.file("host.out");
+    const std::string err = folder.file("host.err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    HostRun run;
+    pid_t child = 0;
+    std::vector<std::string> variables = hostEnvironment();
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&child, KY_KYHOST, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = fileContents(out);
+    run.err = fileContents(err);
+    return run;
+}
+
+std::string fontFolder()
+{
+    const std::string data = sharedDataFolder();
+    return data.empty() ? data : data + "fonts/shx";
+}
+
+// The extents of the sample's single-line texts, measured by the engine with
+// the real font.
+std::vector<KcDbExtents> sampleTextExtents(const std::string& fonts)
+{
+    ScratchFolder engine;
+    std::filesystem::create_directory(engine.file("fonts"));
+    std::filesystem::copy_file(fonts + "/" + KyHostSample::kFontFile,
+                               engine.file(std::string("fonts/") + KyHostSample::kFontFile));
+    Ky::SetDllPath(engine.path().c_str());
+    KernelData::get().shxFilesManager->Init();
+    Ky::InitArx();
+    std::vector<KcDbExtents> boxes;
+    {
+        KcDbDatabase database;
+        std::string step;
+        EXPECT_EQ(KyHostSample::build(&database, step), Kcad::eOk) << step;
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForRead);
+        KcDbBlockTableRecordIterator* iterator = nullptr;
+        if (space.m_openStatus == Kcad::eOk && space.m_pObject->newIterator(iterator) == Kcad::eOk) {
+            for (; !iterator->done(); iterator->step()) {
+                KcDbEntity* entity = nullptr;
+                if (iterator->getEntity(entity, KcDb::kForRead) != Kcad::eOk)
+                    continue;
+                KcDbExtents box;
+                if (entity->isA() == KcDbText::desc() && entity->getGeomExtents(box, false) == Kcad::eOk)
+                    boxes.push_back(box);
+                entity->close();
+            }
+            delete iterator;
+        }
+    }
+    Ky::UnInitArx();
+    KernelData::get().shxFilesManager->Clear();
+    return boxes;
+}
+
+bool isRed(const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isGreen(const Rgb& c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+
+class KyHostGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KY_REQUIRE_DISPLAY();
+        if (fontFolder().empty())
+            GTEST_SKIP() << "../shared/data is absent: the sample's SHX font is not there";
+    }
+
+    // Draws the sample (or `drawing`) at 640 x 400 into `png`.
+    void drawFrame(const std::string& png, const std::vector<std::string>& more)
+    {
+        std::vector<std::string> arguments{"--png", png, "--size", "640x400", "--fonts", fontFolder()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const HostRun run = runHost(arguments, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, png + "\n");
+    }
+
+    ScratchFolder folder;
+};
+} // namespace
+
+TEST_F(KyHostGl, SampleFrameShowsTheDrawingAtItsExtents)
+{
+    const std::string png = folder.file("sample.png");
+    drawFrame(png, {});
+    const Picture picture = readPng(png);
+    ASSERT_EQ(picture.width, kWidth) << "not a PNG of the asked size";
+    ASSERT_EQ(picture.height, kHeight);
+
+    std::map<Rgb, int> colours;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ++colours[picture.at(x, y)];
+    const auto background =
+        std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_GT(background->second, kWidth * kHeight * 3 / 4) << "the background does not dominate";
+
+    // The frame spans the drawing's extents: the box of every drawn pixel.
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!(picture.at(x, y) == background->first)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, left);
+    const double scaleX = (right - left) / KyHostSample::kWidth;
+    const double scaleY = (bottom - top) / KyHostSample::kHeight;
+    EXPECT_NEAR(scaleX, scaleY, 0.02 * scaleX) << "the extents are not shown at one scale";
+    EXPECT_NEAR(left, kWidth - 1 - right, 1) << "the extents are not centred";
+    EXPECT_NEAR(top, kHeight - 1 - bottom, 1) << "the extents are not centred";
+    EXPECT_GT(right - left, kWidth * 9 / 10) << "the extents do not fill the view";
+    auto column = [&](double x) { return int(left + x * scaleX + 0.5); };
+    auto row = [&](double y) { return int(bottom - y * scaleY + 0.5); };
+
+    // The red line, at pixels found from its drawing coordinates.
+    int redSteps = 0;
+    for (double x = KyHostSample::kRedStartX + 2; x < KyHostSample::kRedEndX - 2; x += 9) {
+        const int px = column(x);
+        const int py = row(KyHostSample::kRedY);
+        bool red = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            red = red || isRed(picture.at(px, py + dy));
+        redSteps += red ? 1 : 0;
+        EXPECT_TRUE(red) << "no red at drawing x " << x << " (pixel " << px << ", " << py << ")";
+    }
+    EXPECT_GT(redSteps, 30);
+
+    // Green is the texts' colour alone: every green pixel lies in a text's
+    // extents, and each text has green pixels.
+    const std::vector<KcDbExtents> texts = sampleTextExtents(fontFolder());
+    ASSERT_EQ(texts.size(), 2u);
+    // The measured width of an SHX text leaves out the last glyph's left
+    // bearing (it trims that glyph to its stroke width, not to its right
+    // edge), so its strokes may reach up to half the height further.
+    const int bearing = int(0.5 * KyHostSample::kTextHeight * scaleX + 0.5);
+    std::vector<int> inside(texts.size(), 0);
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!isGreen(picture.at(x, y)))
+                continue;
+            bool found = false;
+            for (size_t i = 0; i < texts.size() && !found; ++i) {
+                const KcGePoint3d low = texts[i].minPoint();
+                const KcGePoint3d high = texts[i].maxPoint();
+                found = x >= column(low.x) - 1 && x <= column(high.x) + bearing && y >= row(high.y) - 1 &&
+                        y <= row(low.y) + 1;
+                inside[i] += found ? 1 : 0;
+            }
+            outside += found ? 0 : 1;
+            if (!found)
+                ADD_FAILURE() << "green at pixel " << x << ", " << y;
+        }
+    EXPECT_EQ(outside, 0) << "green pixels outside the texts' extents";
+    EXPECT_GT(inside[0], 50);
+    EXPECT_GT(inside[1], 50);
+}
+
+TEST_F(KyHostGl, SavedSampleDrawsTheSameFrame)
+{
+    const std::string drawing = folder.file("sample.kyweb");
+    const std::string first = folder.file("first.png");
+    const std::string second = folder.file("second.png");
+    drawFrame(first, {"--save", drawing});
+    drawFrame(second, {drawing});
+    const Picture built = readPng(first);
+    const Picture read = readPng(second);
+    ASSERT_EQ(built.width, kWidth);
+    ASSERT_EQ(read.width, kWidth);
+    EXPECT_TRUE(built.rgb == read.rgb) << "the saved drawing draws another picture";
+}
+
+TEST(KyHost, FailuresAreOneLineAndANonZeroStatus)
+{
+    ScratchFolder folder;
+    const std::string missing = folder.file("missing.kyweb");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {"missing file", {missing}, "kyhost: cannot open " + missing + ": no such file\n"},
+        {"folder", {folder.path()}, "kyhost: cannot open " + folder.path() + ": it is a folder\n"},
+        {"bad size", {"--size", "640"}, "kyhost: --size wants WxH"},
+        {"unknown option", {"--zoom"}, "kyhost: unknown option --zoom"},
+        {"missing value", {"--png"}, "kyhost: --png needs a value"},
+        {"font folder", {"--fonts", missing}, "kyhost: --fonts " + missing + ": no such folder\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = runHost(c.arguments, folder);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
