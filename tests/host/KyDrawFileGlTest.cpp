@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "KcDbDatabase.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbViewportTableRecord.h"
 #include "KyFakeFilePlugins.h"
+#include "plugins/KyFakeDrawing.h"
 #include "KyWindowedControlFixture.h"
 #include "KyZoomFunctions.h"
 #include "sutOpenFileParam.h"
@@ -14,8 +16,8 @@ namespace
 {
 using KyDrawFileGl = WindowedControlTest;
 
-// A DWG plug-in whose drawings saved the view centred on (50, 25), 200 wide
-// and 100 high.
+// A DWG plug-in whose drawings hold a line from (0, 0) to (100, 50) and saved
+// the view centred on `center`, 200 wide, 100 high and turned by `twist`.
 class SavedViewDwg : public KyFakeDwg
 {
 public:
@@ -24,14 +26,21 @@ public:
                                   Ky::stuReadDwgParam* param) override
     {
         KyFakeDwg::readDwgFile(database, fileName, value, flag, text, content, mapName, param);
+        const Kcad::ErrorStatus drawn = kyFakeDrawingLine(database, KcGePoint3d(0, 0, 0), KcGePoint3d(100, 50, 0));
+        if (drawn != Kcad::eOk)
+            return drawn;
         KcDbObjectPointer<KcDbViewportTableRecord> record(database->getCurrentViewportId(), KcDb::kForWrite);
         if (record.m_openStatus != Kcad::eOk)
             return record.m_openStatus;
-        record.m_pObject->setCenterPoint(KcGePoint2d(50, 25));
+        record.m_pObject->setCenterPoint(center);
         record.m_pObject->setWidth(200);
         record.m_pObject->setHeight(100);
+        record.m_pObject->setViewTwist(twist);
         return Kcad::eOk;
     }
+
+    KcGePoint2d center = KcGePoint2d(50, 25);
+    double twist = 0.0;
 };
 
 struct Shown
@@ -77,6 +86,24 @@ TEST_F(KyDrawFileGl, AZoomWindowTooSmallIsIgnoredAndTheSavedViewShown)
         // The view is 2:1 like the window, so the window fills it.
         EXPECT_NEAR(shown.width, c.width, c.width * 1e-6);
     }
+}
+
+TEST_F(KyDrawFileGl, TheSavedViewBringsItsTwistAndAnUnsetCentreShowsTheExtents)
+{
+    SavedViewDwg dwg;
+    dwg.twist = 0.25;
+    ASSERT_TRUE(KyDraw::ReadFile("plan.dwg", control, 0x301C0, true, nullptr, false, true));
+    EXPECT_DOUBLE_EQ(view()->GetViewAng(), 0.25);
+
+    // A saved centre that is not a number: the whole drawing is shown.
+    dwg.twist = 0.0;
+    dwg.center = KcGePoint2d(std::numeric_limits<double>::quiet_NaN(), 25);
+    ASSERT_TRUE(KyDraw::ReadFile("plan.dwg", control, 0x301C0, true, nullptr, false, true));
+    const Shown shown = shownBy(view());
+    EXPECT_NEAR(shown.center.x, 50, 1e-6);
+    EXPECT_NEAR(shown.center.y, 25, 1e-6);
+    // The 100 x 50 drawing fills the 2:1 view.
+    EXPECT_NEAR(shown.width, 100, 1e-6);
 }
 
 TEST_F(KyDrawFileGl, SavingWithTheViewFirstStoresTheShownWindowInTheViewportRecord)

@@ -10,12 +10,11 @@
 
 #include "IKyDwg.h"
 #include "IKyDxf.h"
-#include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
-#include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbViewportTableRecord.h"
 #include "KcGeMatrix3d.h"
+#include "KyFakeDrawing.h"
 
 // The plug-in objects of the fake plug-in modules built beside the tests. A
 // module holds one of them, registers it from its "Init" and withdraws it from
@@ -79,17 +78,9 @@ public:
         cachePath = param ? param->cachePath : std::string();
         if (param)
             param->oleImages = oleImageNames();
-        {
-            KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
-            if (space.m_openStatus != Kcad::eOk)
-                return space.m_openStatus;
-            auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(100, 50, 0));
-            if (space.m_pObject->appendAcDbEntity(line) != Kcad::eOk) {
-                delete line;
-                return Kcad::eInvalidInput;
-            }
-            line->close();
-        }
+        const Kcad::ErrorStatus drawn = kyFakeDrawingLine(database, KcGePoint3d(0, 0, 0), KcGePoint3d(100, 50, 0));
+        if (drawn != Kcad::eOk)
+            return drawn;
         KcDbObjectPointer<KcDbViewportTableRecord> view(database->getCurrentViewportId(), KcDb::kForWrite);
         if (view.m_openStatus != Kcad::eOk)
             return view.m_openStatus;
