@@ -22,7 +22,7 @@ bool IKyDwg::AtuoLoadOdbd()
 
 void IKyDwg::UnLoadOdbd()
 {
-    KyPlugInModule::Unload(s_hOdbdNewLib);
+    KyPlugInModule::Unload(s_hOdbdNewLib, &IKyDwg::Uinit);
 }
 
 void IKyDwg::Init(IKyDwg* dwg)

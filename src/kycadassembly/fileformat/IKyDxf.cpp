@@ -73,7 +73,7 @@ bool KyDxfOpt::AtuoLoad()
 
 void KyDxfOpt::UnLoad()
 {
-    KyPlugInModule::Unload(s_hKyDxfLib);
+    KyPlugInModule::Unload(s_hKyDxfLib, &IKyDxf::Uinit);
 }
 
 namespace Ky

@@ -45,7 +45,7 @@ bool KyLibredwgOpt::AtuoLoad()
 
 void KyLibredwgOpt::UnLoad()
 {
-    KyPlugInModule::Unload(s_hKyLibredwgLib);
+    KyPlugInModule::Unload(s_hKyLibredwgLib, &IKyLibredwg::Uinit);
 }
 
 namespace Ky

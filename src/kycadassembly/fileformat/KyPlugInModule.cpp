@@ -48,12 +48,14 @@ bool Load(const char* stem, const char* subFolder, void*& handle)
     return init();
 }
 
-void Unload(void*& handle)
+void Unload(void*& handle, void (*withdraw)())
 {
     if (!handle)
         return;
     if (const auto uninit = reinterpret_cast<UninitFunction>(KyPlatform::GetProcAddress(handle, "Uninit")))
         uninit();
+    if (withdraw)
+        withdraw();
     KyPlatform::FreeLibrary(handle);
     handle = nullptr;
 }

@@ -13,7 +13,9 @@ namespace KyPlugInModule
 // it has no "Init" (such a module is freed again).
 bool Load(const char* stem, const char* subFolder, void*& handle);
 
-// Calls the module's "Uninit" when it has one, frees it and clears `handle`.
-// Nothing when `handle` is null.
-void Unload(void*& handle);
+// Calls the module's "Uninit" when it has one, then `withdraw` (which drops
+// the engine's registration of the module's object, so no forwarder keeps a
+// pointer into a module that lacks "Uninit" or forgot to withdraw), frees the
+// module and clears `handle`. Nothing when `handle` is null.
+void Unload(void*& handle, void (*withdraw)());
 } // namespace KyPlugInModule

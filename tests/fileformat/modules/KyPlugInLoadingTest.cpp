@@ -156,6 +156,17 @@ TEST_F(PlugInLoading, UnloadingWithdrawsThePlugInAndTheForwardersAnswerThreeAgai
     KyDxfOpt::UnLoad();   // nothing loaded: nothing happens
 }
 
+TEST_F(PlugInLoading, UnloadingAModuleWithoutUninitStillWithdrawsItsPlugIn)
+{
+    ASSERT_TRUE(engine.place("dxf-no-uninit", "KyDxf.so"));
+    ASSERT_TRUE(KyDxfOpt::AtuoLoad());
+    ASSERT_TRUE(Ky::IsValidDxfModule());
+    KyDxfOpt::UnLoad();
+    // The module's object is gone with the module: no forwarder may reach it.
+    EXPECT_FALSE(Ky::IsValidDxfModule());
+    EXPECT_EQ(KyDxfOpt().readDxfFile(kSomeDatabase, "a.dxf"), 3);
+}
+
 TEST_F(PlugInLoading, WritingDxfReachesThePlugInsWriteWithTheDatabaseAndThePath)
 {
     ASSERT_TRUE(engine.place("dxf", "KyDxf.so"));

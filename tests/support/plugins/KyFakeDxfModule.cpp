@@ -1,6 +1,7 @@
 // A fake "KyDxf.so". KY_FAKE_DXF_INIT selects its "Init": 1 registers the
 // counting plug-in and answers true, 0 leaves "Init" out, -1 registers nothing
-// and answers false. KY_FAKE_DXF_LABEL names the build.
+// and answers false. KY_FAKE_DXF_NO_UNINIT leaves "Uninit" out.
+// KY_FAKE_DXF_LABEL names the build.
 #include "KyFakePlugInModules.h"
 
 namespace
@@ -21,7 +22,9 @@ extern "C" __attribute__((visibility("default"))) bool Init()
 }
 #endif
 
+#ifndef KY_FAKE_DXF_NO_UNINIT
 extern "C" __attribute__((visibility("default"))) void Uninit()
 {
     IKyDxf::Uinit();
 }
+#endif
