@@ -165,9 +165,20 @@ TEST_F(ViewModesGl, ASecondAnswerReplacesTheFirstText)
 
 TEST_F(ViewModesGl, MatrixTextIgnoresTheProcessLocale)
 {
+    bool regen = false;
+    ASSERT_TRUE(view()->ZoomW(KcGePoint3d(1000, 2000, 0), KcGePoint3d(1300, 2100, 0), regen));
     const std::string before = viewJson(false)["DToSMat"].GetString();
     EXPECT_NE(before.find('.'), std::string::npos);
     EXPECT_EQ(before.front(), '[');
+    // The sixteen entries, column by column.
+    rapidjson::Document entries;
+    entries.Parse(before.c_str());
+    ASSERT_TRUE(entries.IsArray());
+    ASSERT_EQ(entries.Size(), 16u);
+    const KcGeMatrix3d& matrix = view()->getDocToSmallCoordinates();
+    for (unsigned column = 0; column < 4; ++column)
+        for (unsigned row = 0; row < 4; ++row)
+            EXPECT_NEAR(entries[column * 4 + row].GetDouble(), matrix(row, column), 1e-6) << row << "," << column;
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         GTEST_SKIP() << "no decimal-comma locale here";

@@ -295,8 +295,18 @@ TEST_F(OrganizeImages, ImageDefinitionsAreFoundByName)
     const KcDbObjectId made = control->addImageDefine("a/b.png", "b");
     ASSERT_FALSE(made.isNull());
     EXPECT_EQ(control->addImageDefine("c.png", "b"), made);
-    EXPECT_TRUE(control->addImageDefine("c.png", nullptr).isNull());
     KcDbObjectPointer<KcDbRasterImageDef> definition(made, KcDb::kForRead);
     EXPECT_STREQ(definition.m_pObject->sourceFileName(), "a/b.png");
+
+    // Without a name the definition is filed under the picture's title.
+    const KcDbObjectId untitled = control->addImageDefine("a/c.png", nullptr);
+    ASSERT_FALSE(untitled.isNull());
+    EXPECT_NE(untitled, made);
+    EXPECT_EQ(control->addImageDefine("elsewhere/c.jpg", ""), untitled);
+    KcDbObjectPointer<KcDbDictionary> images(KrxDbgUtils::getImageDict(database, false), KcDb::kForRead);
+    KcDbObjectId filed;
+    EXPECT_EQ(images.m_pObject->getAt("c", filed), Kcad::eOk);
+    EXPECT_EQ(filed, untitled);
+    EXPECT_TRUE(control->addImageDefine("", nullptr).isNull());
 }
 } // namespace

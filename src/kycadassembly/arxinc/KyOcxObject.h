@@ -181,9 +181,10 @@ public:
     // regeneration. Empty for a windowless control.
     // lifetime: until the same view mode answers again.
     const char* getViewDataJsonParam(bool useSavedBounds);
-    // The image definition under `name` in the drawing's image dictionary,
-    // made for `file` when there is none; null arguments count as empty. The
-    // null id when the dictionary or the definition cannot be had.
+    // The image definition under `name` (null or empty: the title of `file`)
+    // in the drawing's image dictionary, made for `file` when there is none;
+    // a null file counts as empty. The null id without any name, or when the
+    // dictionary or the definition cannot be had.
     KcDbObjectId addImageDefine(const char* file, const char* name);
 
     // "".

@@ -15,6 +15,7 @@
 #include "KcDbRasterImageDef.h"
 #include "KyBase64.h"
 #include "KyDocumentFunctions.h"
+#include "KyFileUtils.h"
 #include "KyIdList.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
@@ -129,14 +130,16 @@ KcDbObjectId KrxDbgUtils::getImageDict(KcDbDatabase* database, bool create)
 KcDbObjectId KrxDbgUtils::addImageDefine(const KyStringA& file, const char* name, KcDbDatabase* database,
                                          const char* embedFrom)
 {
-    if (!name || !*name)
+    // Without a name the definition is filed under the picture's title.
+    const KyStringA key = name && *name ? KyStringA(name) : KyT::AnalyzeFileName(file, false);
+    if (key.empty())
         return KcDbObjectId::kNull;
     const KcDbObjectId imagesId = getImageDict(database, true);
     KcDbObjectPointer<KcDbDictionary> images(imagesId, KcDb::kForWrite);
     if (images.m_openStatus != Kcad::eOk)
         return KcDbObjectId::kNull;
     KcDbObjectId id;
-    if (images.m_pObject->getAt(name, id) == Kcad::eOk)
+    if (images.m_pObject->getAt(key.c_str(), id) == Kcad::eOk)
         return id;
     auto* definition = new KcDbRasterImageDef();
     definition->setSourceFileName(file.c_str());
@@ -145,7 +148,7 @@ KcDbObjectId KrxDbgUtils::addImageDefine(const KyStringA& file, const char* name
         if (!text.empty())
             definition->setBase64String(KyStringA(text));
     }
-    if (images.m_pObject->setAt(name, definition, id) != Kcad::eOk) {
+    if (images.m_pObject->setAt(key.c_str(), definition, id) != Kcad::eOk) {
         delete definition;
         return KcDbObjectId::kNull;
     }

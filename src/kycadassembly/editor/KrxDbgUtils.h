@@ -35,11 +35,12 @@ int setSysVar(const char* name, const char* value, KcDbDatabase* database);
 // made, or when the named-objects dictionary does not open.
 KcDbObjectId getImageDict(KcDbDatabase* database, bool create);
 
-// The id of the image definition under `name` in the image dictionary of
+// The id of the image definition under `name` (null or empty: the title of
+// `file`, without folder and extension) in the image dictionary of
 // `database` (null: the current drawing), both made when missing: a new
 // definition names `file` as its source and, with `embedFrom` given, embeds
 // that file's picture as base64 text (nothing when it cannot be read). The
-// null id for an empty name, or when the dictionary or the definition
+// null id when there is no name, or when the dictionary or the definition
 // cannot be had.
 KcDbObjectId addImageDefine(const KyStringA& file, const char* name, KcDbDatabase* database,
                             const char* embedFrom = nullptr);
