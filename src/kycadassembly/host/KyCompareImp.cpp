@@ -334,25 +334,27 @@ bool KyCompareImp::EntityIsModify(KcDbEntity* entity, KcGePoint3d& pos, InfoType
         selection.crossingSelect(low, high, filter);
     KcArray<KcDbObjectId> candidates;
     selection.asArray(candidates);
-    if (candidates.isEmpty()) {
-        type = kNoCounterpart;
+    // A difference is marked in the compared database's coordinates.
+    auto differs = [&]() {
+        if (m_transform) {
+            KcGeMatrix3d back = *m_transform;
+            back.invert();
+            pos.transformBy(back);
+        }
         return true;
-    }
+    };
+    type = kNoCounterpart;
+    if (candidates.isEmpty())
+        return differs();
     std::unique_ptr<KcDbEntity> copy = m_transform ? transformedClone(entity, *m_transform) : nullptr;
     KcDbEntity* left = copy ? copy.get() : entity;
-    type = kNoCounterpart;
     for (int32_t i = 0; i < candidates.length(); ++i) {
         if (!CompareEntity(left, candidates[i], type, pos)) {
             matchId = candidates[i];
             return false;
         }
     }
-    if (m_transform) {
-        KcGeMatrix3d back = *m_transform;
-        back.invert();
-        pos.transformBy(back);
-    }
-    return true;
+    return differs();
 }
 
 KyCompareImp::InfoType KyCompareImp::GetDetailedModifyInfo(KcDbEntity* entity, KcDbDatabase* currentDb,
