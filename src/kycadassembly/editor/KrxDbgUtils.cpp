@@ -1,9 +1,11 @@
 #include "editor/KrxDbgUtils.h"
 
+#include <memory>
 #include <utility>
 
 #include "CKySysVar.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
 #include "KcDbHostApplicationServices.h"
@@ -175,6 +177,23 @@ Kcad::ErrorStatus KrxDbgUtils::addToCurrentSpace(KcDbEntity* entity)
 {
     const KcDbHostApplicationServices* services = Ky::kcdbHostApplicationServices();
     return addToCurrentSpace(entity, services ? services->workingDatabase() : nullptr);
+}
+
+bool KrxDbgUtils::forEachEntityId(const KcDbObjectId& blockId, const std::function<void(const KcDbObjectId&)>& visit)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForRead);
+    if (block.m_openStatus != Kcad::eOk)
+        return false;
+    KcDbBlockTableRecordIterator* walk = nullptr;
+    if (block.m_pObject->newIterator(walk) != Kcad::eOk || !walk)
+        return false;
+    std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walk);
+    for (; !iterator->done(); iterator->step()) {
+        KcDbObjectId id;
+        if (iterator->getEntityId(id) == Kcad::eOk)
+            visit(id);
+    }
+    return true;
 }
 
 int64_t KrxDbgUtils::objIdToIdIndex(const KcDbObjectId& id)
