@@ -14,6 +14,7 @@
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbPoint.h"
 #include "KcDbPolyline.h"
 #include "KcDbRay.h"
 #include "KcDbSpline.h"
@@ -297,6 +298,13 @@ TEST_F(DrawingCompare, WithATransformPositionsStayInTheComparedDrawing)
     EXPECT_GE(pos.x, 0.0);
     EXPECT_LE(pos.x, 10.0);
     EXPECT_NEAR(pos.y, 20.0, 1e-9);
+
+    // Gone from the current drawing, with nothing near where it would be:
+    // its marker still sits where it was in the compared drawing.
+    const KcDbObjectId gone = add(earlier, new KcDbPoint(KcGePoint3d(0, 40, 0)));
+    EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
+    EXPECT_EQ(entry(gone).type, KyCompareImp::kErased);
+    EXPECT_TRUE(result.GetPos(gone).isEqualTo(KcGePoint3d(0, 40, 0))) << result.GetPos(gone).x;
 }
 
 struct RuleFixture : DrawingCompare

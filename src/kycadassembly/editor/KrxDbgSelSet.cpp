@@ -6,7 +6,6 @@
 #include <strings.h>
 
 #include "KcDbBlockTableRecord.h"
-#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbEntity.h"
 #include "KcDbExtents.h"
@@ -15,6 +14,7 @@
 #include "KyDraw.h"
 #include "KyOcxObject.h"
 #include "KyPointInPolyline.h"
+#include "editor/KrxDbgUtils.h"
 #include "resbuf.h"
 
 // An x-y box of extents.
@@ -93,22 +93,11 @@ KcDbDatabase* activeDatabase()
 template <class Visit>
 bool walkSpace(const KcDbObjectId& spaceId, const Visit& visit)
 {
-    KcDbObjectPointer<KcDbBlockTableRecord> space(spaceId, KcDb::kForRead);
-    if (space.m_openStatus != Kcad::eOk)
-        return false;
-    KcDbBlockTableRecordIterator* walk = nullptr;
-    if (space.m_pObject->newIterator(walk) != Kcad::eOk || !walk)
-        return false;
-    std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walk);
-    for (; !iterator->done(); iterator->step()) {
-        KcDbObjectId id;
-        if (iterator->getEntityId(id) != Kcad::eOk)
-            continue;
+    return KrxDbgUtils::forEachEntityId(spaceId, [&](const KcDbObjectId& id) {
         KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
         if (entity.m_openStatus == Kcad::eOk)
             visit(id, entity.m_pObject);
-    }
-    return true;
+    });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "CKySysVar.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
 #include "KcDbHostApplicationServices.h"
@@ -184,6 +186,23 @@ Kcad::ErrorStatus KrxDbgUtils::addToCurrentSpace(KcDbEntity* entity)
 {
     const KcDbHostApplicationServices* services = Ky::kcdbHostApplicationServices();
     return addToCurrentSpace(entity, services ? services->workingDatabase() : nullptr);
+}
+
+bool KrxDbgUtils::forEachEntityId(const KcDbObjectId& blockId, const std::function<void(const KcDbObjectId&)>& visit)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForRead);
+    if (block.m_openStatus != Kcad::eOk)
+        return false;
+    KcDbBlockTableRecordIterator* walk = nullptr;
+    if (block.m_pObject->newIterator(walk) != Kcad::eOk || !walk)
+        return false;
+    std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walk);
+    for (; !iterator->done(); iterator->step()) {
+        KcDbObjectId id;
+        if (iterator->getEntityId(id) == Kcad::eOk)
+            visit(id);
+    }
+    return true;
 }
 
 int64_t KrxDbgUtils::objIdToIdIndex(const KcDbObjectId& id)

@@ -15,8 +15,8 @@ struct resbuf;
 // Helpers of extension code that the engine uses itself. The least the
 // database, the free command-line functions and the host's layout functions
 // need: system variables by name, the image dictionary and its definitions,
-// layouts by name, appending to the current space, id indexes and the entity
-// under a point.
+// layouts by name, appending to the current space, the entities of a block
+// record, id indexes and the entity under a point.
 namespace KrxDbgUtils
 {
 // System variables by name for engine code that wants plain values; each
@@ -58,6 +58,11 @@ Kcad::ErrorStatus addToCurrentSpace(KcDbEntity* entity, KcDbDatabase* database);
 // The same in the working database of the active document (3 when none is
 // active).
 Kcad::ErrorStatus addToCurrentSpace(KcDbEntity* entity);
+
+// Calls `visit` with the id of each entity of the block record `blockId`
+// that is not erased, in the record's order; false when the record or its
+// iterator cannot be had.
+bool forEachEntityId(const KcDbObjectId& blockId, const std::function<void(const KcDbObjectId&)>& visit);
 
 // The index a host knows an object by: 0 for the null id, else the id's
 // 64-bit value.

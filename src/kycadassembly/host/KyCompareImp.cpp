@@ -10,7 +10,6 @@
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
-#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbCircle.h"
 #include "KcDbCurve.h"
 #include "KcDbDatabase.h"
@@ -250,21 +249,13 @@ void KyCompareImp::DrawFlag(double /*size*/, bool /*erase*/) {}
 
 bool KyCompareImp::GetCompareEntity(KcDbDatabase* database, KcArray<KcDbObjectId>& ids, const resbuf* filter)
 {
-    KcDbObjectPointer<KcDbBlockTableRecord> space(database->modelSpace(), KcDb::kForRead);
-    if (space.m_openStatus != Kcad::eOk)
-        return false;
-    KcDbBlockTableRecordIterator* walk = nullptr;
-    if (space.m_pObject->newIterator(walk) != Kcad::eOk || !walk)
-        return false;
-    std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walk);
     KrxDbgSelSetFilter passes;
     passes.Init(filter);
-    for (; !iterator->done(); iterator->step()) {
-        KcDbObjectId id;
-        if (iterator->getEntityId(id) == Kcad::eOk && passes.IsTure(id))
+    const bool walked = KrxDbgUtils::forEachEntityId(database->modelSpace(), [&](const KcDbObjectId& id) {
+        if (passes.IsTure(id))
             ids.append(id);
-    }
-    return !ids.isEmpty();
+    });
+    return walked && !ids.isEmpty();
 }
 
 bool KyCompareImp::GetCurrentCompareEntity(KyOcxObject* control, KcArray<KcDbObjectId>& ids,
@@ -334,25 +325,27 @@ bool KyCompareImp::EntityIsModify(KcDbEntity* entity, KcGePoint3d& pos, InfoType
         selection.crossingSelect(low, high, filter);
     KcArray<KcDbObjectId> candidates;
     selection.asArray(candidates);
-    if (candidates.isEmpty()) {
-        type = kNoCounterpart;
+    // A difference is marked in the compared database's coordinates.
+    auto differs = [&]() {
+        if (m_transform) {
+            KcGeMatrix3d back = *m_transform;
+            back.invert();
+            pos.transformBy(back);
+        }
         return true;
-    }
+    };
+    type = kNoCounterpart;
+    if (candidates.isEmpty())
+        return differs();
     std::unique_ptr<KcDbEntity> copy = m_transform ? transformedClone(entity, *m_transform) : nullptr;
     KcDbEntity* left = copy ? copy.get() : entity;
-    type = kNoCounterpart;
     for (int32_t i = 0; i < candidates.length(); ++i) {
         if (!CompareEntity(left, candidates[i], type, pos)) {
             matchId = candidates[i];
             return false;
         }
     }
-    if (m_transform) {
-        KcGeMatrix3d back = *m_transform;
-        back.invert();
-        pos.transformBy(back);
-    }
-    return true;
+    return differs();
 }
 
 KyCompareImp::InfoType KyCompareImp::GetDetailedModifyInfo(KcDbEntity* entity, KcDbDatabase* currentDb,
