@@ -34,8 +34,8 @@ public:
     // Reads the colours of a host's JSON object {"add_color", "erase_color",
     // "modify_color", "not_modify_color"}, each an integer 0xRRGGBB within
     // the signed 32-bit range; other members and values are passed over, and
-    // a text that does not parse keeps what was read before the error. Null
-    // counts as empty.
+    // a text that does not parse as a whole changes no colour. Null counts as
+    // empty.
     void setDisplayColor(const char* colorsJson);
 
     // Sorts the comparison's differences by status, hands the erased
