@@ -40,6 +40,18 @@ KYCAD_API bool isFiniteReal(double value);
 // isNumericText judges it.
 KYCAD_API bool IsNumerical(const char* text);
 
+// The value of one hexadecimal digit of either case; -1 for anything else.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Truncated toward zero, saturating at the int32 range; NaN gives 0.
 inline int32_t TruncatedInt32(double value)
 {

@@ -3,6 +3,7 @@
 
 #include "KyIconv.h"
 #include "KyShxFilesManage.h"
+#include "KyNumeric.h"
 
 namespace
 {
@@ -32,17 +33,6 @@ constexpr SymbolCodes kDegree{127, 256, 176};
 constexpr SymbolCodes kPlusMinusPercent{128, 177, 177};
 constexpr SymbolCodes kPlusMinusUnicode{128, 257, 177};
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 char upper(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -62,7 +52,7 @@ int fourHexDigits(const char* text)
 {
     int value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = text[i] ? hexValue(text[i]) : -1;
+        const int digit = text[i] ? KyT::HexDigitValue(text[i]) : -1;
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

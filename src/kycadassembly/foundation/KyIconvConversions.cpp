@@ -6,6 +6,7 @@
 #include "CCharCodePage.h"
 #include "KyIconv.h"
 #include "foundation/KyUtf8.h"
+#include "KyNumeric.h"
 
 namespace
 {
@@ -24,23 +25,12 @@ const char kHexDigits[] = "0123456789ABCDEF";
 // The double-byte family index of "\M+n", n = 1 to 5.
 constexpr int32_t kFamilyIndex[] = {38, 41, 40, 42, 39};
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Four hex digits of either case at `text`.
 bool parseHex4(const char* text, uint16_t& value)
 {
     uint32_t result = 0;
     for (int k = 0; k < 4; ++k) {
-        const int digit = hexValue(text[k]);
+        const int digit = KyT::HexDigitValue(text[k]);
         if (digit < 0)
             return false;
         result = result << 4 | uint32_t(digit);

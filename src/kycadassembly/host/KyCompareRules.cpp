@@ -26,6 +26,7 @@
 #include "KcGeLinearEnt2d.h"
 #include "KcGeTol.h"
 #include "KyCompareImp.h"
+#include "KyNumeric.h"
 
 namespace
 {
@@ -39,17 +40,6 @@ template <class Record> KyStringA recordName(const KcDbObjectId& id)
     if (record.m_openStatus == Kcad::eOk)
         record.m_pObject->getName(name);
     return name;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Whether the single-line texts sit at one place: the same position and
@@ -403,7 +393,7 @@ KyStringA KyCompareImp::procUncode(const char* text)
             int code = 0;
             bool hex = true;
             for (size_t k = 3; k < 7 && hex; ++k) {
-                const int digit = hexDigit(text[i + k]);
+                const int digit = KyT::HexDigitValue(text[i + k]);
                 hex = digit >= 0;
                 code = code * 16 + digit;
             }
