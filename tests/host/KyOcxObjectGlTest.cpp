@@ -243,6 +243,25 @@ TEST_F(KyOcxObjectGl, ChangesOnTheCommandThreadWaitForTheNextUpdate)
     KyProbeEntity::s_seen.clear();
 }
 
+// A control closed before its next update leaves no work behind: the unit
+// taken out on the command thread would otherwise be taken out later from a
+// display handle that is gone.
+TEST_F(KyOcxObjectGl, ClosingAControlLeavesNoCommandThreadWorkBehind)
+{
+    const KcDbObjectId line = append(new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
+    KyDraw::UpdateDisplay(control, true);
+    ASSERT_NE(unitOf(line), nullptr);
+    KyArxAppFunction* hooks = KyArxAppFunction::getInstance();
+    ASSERT_NE(hooks, nullptr);
+
+    changeOnCommandThread(line, [](KcDbEntity& e) { e.setColorIndex(3); });
+    ASSERT_TRUE(hooks->hasRecordedWork());
+    KyDraw::FreeKyDraw(control);
+    control = nullptr;
+    EXPECT_FALSE(hooks->hasRecordedWork());
+    hooks->drainRecordedWork(nullptr);
+}
+
 TEST_F(KyOcxObjectGl, EachDynamicDrawingPassStartsWithTheViewOfItsMoment)
 {
     KyDrawEntityDynmicDraw* draw = control->GetDoc()->getEntityDynmicDraw();

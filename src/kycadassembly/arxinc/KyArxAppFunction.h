@@ -76,7 +76,8 @@ public:
     // drop the instanced displays recorded for it and moves the ids recorded
     // for its database into the database's deferred-display set. Work of
     // other documents stays recorded; work recorded meanwhile waits for the
-    // next drain.
+    // next drain. A null `doc` runs the pushed calls only (a document about
+    // to go runs them while its display handles are still there).
     void drainRecordedWork(KyDocArx* doc);
     // Forgets the ids recorded for `doc` and its database (the document goes).
     void forgetRecordedWork(const KyDocArx* doc);

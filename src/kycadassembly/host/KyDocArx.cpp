@@ -41,8 +41,13 @@ KyDocArx::KyDocArx()
 
 KyDocArx::~KyDocArx()
 {
-    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance())
+    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance()) {
+        // Units taken out on the command thread wait as pushed calls that
+        // hold this document's display handles: run them while the handles
+        // are still there.
+        hooks->drainRecordedWork(nullptr);
         hooks->forgetRecordedWork(this);
+    }
     // The display handles' units point into the drawing's layer records.
     DispalyTable()->Clear();
     DataBase().getImpDatabase()->SetDocument(nullptr);
