@@ -467,6 +467,10 @@ TEST_F(BlockReference, ClassesAreRegisteredWithTheirCreators)
          [](KcRxObject* o) { return KcDbAlignedDimension::cast(o) != nullptr; }},
         {"KcDb2LineAngularDimension", "KcDbDimension", 55,
          [](KcRxObject* o) { return KcDb2LineAngularDimension::cast(o) != nullptr; }},
+        {"KcDbDiametricDimension", "KcDbDimension", 56,
+         [](KcRxObject* o) { return KcDbDiametricDimension::cast(o) != nullptr; }},
+        {"KcDbRadialDimension", "KcDbDimension", 58,
+         [](KcRxObject* o) { return KcDbRadialDimension::cast(o) != nullptr; }},
         {"KcDbMline", "KcDbEntity", 66, [](KcRxObject* o) { return KcDbMline::cast(o) != nullptr; }},
     };
     for (const auto& row : rows) {
@@ -485,6 +489,59 @@ TEST_F(BlockReference, ClassesAreRegisteredWithTheirCreators)
     KcDbAttribute attribute;
     EXPECT_NE(KcDbText::cast(&attribute), nullptr);
     EXPECT_EQ(KcDbAttributeDefinition::cast(&attribute), nullptr);
+}
+
+TEST_F(BlockReference, DimensionsTakeTheExtentsOfTheirPlacedBlock)
+{
+    const KcDbObjectId block = addBlock("*D1");
+    append(block, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 2, 0)));
+    KcDbRotatedDimension dimension;
+    KcDbExtents extents(KcGePoint3d(1, 1, 1), KcGePoint3d(2, 2, 2));
+    EXPECT_EQ(dimension.getGeomExtents(extents, true), Kcad::eInvalidInput) << "no block";
+    EXPECT_EQ(extents.minPoint(), KcGePoint3d(1, 1, 1));
+    dimension.setDimBlockId(block);
+    dimension.setDimBlockPosition(KcGePoint3d(100, 0, 0));
+    dimension.setDimBlockScale(KcGeScale3d(2, 2, 2));
+    // The normal is not applied.
+    dimension.setNormal(KcGeVector3d(1, 0, 0));
+    ASSERT_EQ(dimension.getGeomExtents(extents, true), Kcad::eOk);
+    EXPECT_TRUE(isNear(extents.minPoint(), 100, 0, 0, 1e-9));
+    EXPECT_TRUE(isNear(extents.maxPoint(), 120, 4, 0, 1e-9));
+}
+
+TEST_F(BlockReference, DimensionCopiesKeepTheirTextAndTheirKindsDataWithTheRebuildFlagLast)
+{
+    KcDbRadialDimension radial;
+    EXPECT_STREQ(radial.dimensionText(), "");
+    EXPECT_DOUBLE_EQ(radial.leaderLength(), 1.0);
+    EXPECT_DOUBLE_EQ(KcDbDiametricDimension().leaderLength(), 1.0);
+    EXPECT_DOUBLE_EQ(KcDbRotatedDimension().rotation(), 0.0);
+    radial.setDimensionText("R<>");
+    radial.setTextRotation(0.1);
+    radial.setCenter(KcGePoint3d(1, 2, 3));
+    radial.setChordPoint(KcGePoint3d(4, 5, 6));
+    radial.setLeaderLength(0.1);
+    EXPECT_DOUBLE_EQ(radial.leaderLength(), double(0.1f)) << "single precision";
+    EXPECT_DOUBLE_EQ(radial.textRotation(), double(0.1f)) << "single precision";
+    radial.SetUpDimBlock(false);
+
+    KcDbDwgCopyFiler filer;
+    ASSERT_EQ(radial.dwgOutFields(&filer), Kcad::eOk);
+    filer.seek(-1, 2);
+    bool rebuild = true;
+    filer.readBool(&rebuild);
+    EXPECT_FALSE(rebuild);
+    filer.seek(0, 0);
+    KcDbRadialDimension copy;
+    ASSERT_EQ(copy.dwgInFields(&filer), Kcad::eOk);
+    EXPECT_STREQ(copy.dimensionText(), "R<>");
+    EXPECT_DOUBLE_EQ(copy.textRotation(), double(0.1f));
+    EXPECT_EQ(copy.center(), KcGePoint3d(1, 2, 3));
+    EXPECT_EQ(copy.chordPoint(), KcGePoint3d(4, 5, 6));
+    EXPECT_DOUBLE_EQ(copy.leaderLength(), double(0.1f));
+
+    copy.setDimensionText(nullptr);
+    EXPECT_STREQ(copy.dimensionText(), "") << "a null text clears it";
 }
 
 TEST_F(BlockReference, ObjectPointersOpenOnlyTheirClass)

@@ -10,6 +10,7 @@
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbDimension.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
@@ -309,7 +310,8 @@ TEST_F(DrawingCompare, WithATransformPositionsStayInTheComparedDrawing)
 
 struct RuleFixture : DrawingCompare
 {
-    bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr)
+    bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr,
+                KcGePoint3d* position = nullptr)
     {
         const KcDbObjectId leftId = add(earlier, left);
         const KcDbObjectId rightId = add(current, right);
@@ -319,6 +321,8 @@ struct RuleFixture : DrawingCompare
         const bool result_ = result.CompareEntity(opened.m_pObject, rightId, type, pos);
         if (outcome)
             *outcome = type;
+        if (position)
+            *position = pos;
         return result_;
     }
     KcDbObjectId newBlock(KcDbDatabase* database, const char* name)
@@ -442,6 +446,156 @@ TEST_F(RuleFixture, TextsAtOnePlaceWithOtherAlignmentPointsCompareEqual)
     left->setTextString("   ");
     right->setTextString("   ");
     EXPECT_TRUE(differ(left, right));
+}
+
+// A dimension of each kind with its text at (5, 5) and its points apart.
+KcDbDimension* dimensionOf(KcRxClass* kind)
+{
+    KcDbDimension* made = KcDbDimension::cast(kind->create());
+    made->setTextPosition(KcGePoint3d(5, 5, 0));
+    made->setDimensionText("<>");
+    if (auto* rotated = KcDbRotatedDimension::cast(made)) {
+        rotated->setXLine1Point(KcGePoint3d(0, 0, 0));
+        rotated->setXLine2Point(KcGePoint3d(10, 0, 0));
+        rotated->setDimLinePoint(KcGePoint3d(0, 5, 0));
+        rotated->setRotation(0.25);
+    } else if (auto* aligned = KcDbAlignedDimension::cast(made)) {
+        aligned->setXLine1Point(KcGePoint3d(0, 0, 0));
+        aligned->setXLine2Point(KcGePoint3d(10, 0, 0));
+        aligned->setDimLinePoint(KcGePoint3d(0, 5, 0));
+    } else if (auto* radial = KcDbRadialDimension::cast(made)) {
+        radial->setCenter(KcGePoint3d(0, 0, 0));
+        radial->setChordPoint(KcGePoint3d(3, 4, 0));
+    } else if (auto* diametric = KcDbDiametricDimension::cast(made)) {
+        diametric->setChordPoint(KcGePoint3d(-3, -4, 0));
+        diametric->setFarChordPoint(KcGePoint3d(3, 4, 0));
+    } else if (auto* angular = KcDb2LineAngularDimension::cast(made)) {
+        angular->setXLine1Start(KcGePoint3d(0, 0, 0));
+        angular->setXLine1End(KcGePoint3d(10, 0, 0));
+        angular->setXLine2Start(KcGePoint3d(0, 0, 0));
+        angular->setXLine2End(KcGePoint3d(0, 10, 0));
+        angular->setArcPoint(KcGePoint3d(4, 4, 0));
+    }
+    return made;
+}
+
+TEST_F(RuleFixture, DimensionsCompareTheirTextAndTheirKindsGeometry)
+{
+    const KcGePoint3d away(0, 0, 1e-3);
+    const KcGePoint3d within(0, 0, 1e-8);
+    const struct
+    {
+        const char* what;
+        KcRxClass* kind;
+        std::function<void(KcDbDimension*)> change;
+        bool differs;
+    } cases[] = {
+        {"unchanged rotated", KcDbRotatedDimension::desc(), [](KcDbDimension*) {}, false},
+        {"text moved within tolerance", KcDbRotatedDimension::desc(),
+         [&](KcDbDimension* d) { d->setTextPosition(d->textPosition() + within.asVector()); }, false},
+        {"text moved", KcDbRotatedDimension::desc(),
+         [&](KcDbDimension* d) { d->setTextPosition(d->textPosition() + away.asVector()); }, true},
+        {"other text", KcDbAlignedDimension::desc(), [](KcDbDimension* d) { d->setDimensionText("12"); }, true},
+        {"text turned", KcDb2LineAngularDimension::desc(), [](KcDbDimension* d) { d->setTextRotation(0.5); },
+         true},
+        {"first extension line", KcDbRotatedDimension::desc(),
+         [&](KcDbDimension* d) { KcDbRotatedDimension::cast(d)->setXLine1Point(away); }, true},
+        {"second extension line", KcDbRotatedDimension::desc(),
+         [&](KcDbDimension* d) { KcDbRotatedDimension::cast(d)->setXLine2Point(KcGePoint3d(10, 0, 0) + away.asVector()); },
+         true},
+        {"dimension line", KcDbRotatedDimension::desc(),
+         [&](KcDbDimension* d) { KcDbRotatedDimension::cast(d)->setDimLinePoint(away); }, true},
+        {"oblique", KcDbRotatedDimension::desc(), [](KcDbDimension* d) { KcDbRotatedDimension::cast(d)->setOblique(0.1); },
+         true},
+        {"rotation", KcDbRotatedDimension::desc(),
+         [](KcDbDimension* d) { KcDbRotatedDimension::cast(d)->setRotation(0.2500002); }, true},
+        {"rotation within tolerance", KcDbRotatedDimension::desc(),
+         [](KcDbDimension* d) { KcDbRotatedDimension::cast(d)->setRotation(0.25 + 1e-8); }, false},
+        {"unchanged aligned", KcDbAlignedDimension::desc(), [](KcDbDimension*) {}, false},
+        {"aligned dimension line", KcDbAlignedDimension::desc(),
+         [&](KcDbDimension* d) { KcDbAlignedDimension::cast(d)->setDimLinePoint(away); }, true},
+        {"aligned oblique", KcDbAlignedDimension::desc(),
+         [](KcDbDimension* d) { KcDbAlignedDimension::cast(d)->setOblique(0.1); }, true},
+        {"unchanged radial", KcDbRadialDimension::desc(), [](KcDbDimension*) {}, false},
+        {"radial leader", KcDbRadialDimension::desc(),
+         [](KcDbDimension* d) { KcDbRadialDimension::cast(d)->setLeaderLength(2); }, true},
+        {"radial centre", KcDbRadialDimension::desc(),
+         [&](KcDbDimension* d) { KcDbRadialDimension::cast(d)->setCenter(away); }, true},
+        {"radial chord point", KcDbRadialDimension::desc(),
+         [](KcDbDimension* d) { KcDbRadialDimension::cast(d)->setChordPoint(KcGePoint3d(4, 3, 0)); }, true},
+        {"unchanged diametric", KcDbDiametricDimension::desc(), [](KcDbDimension*) {}, false},
+        {"diametric leader", KcDbDiametricDimension::desc(),
+         [](KcDbDimension* d) { KcDbDiametricDimension::cast(d)->setLeaderLength(2); }, true},
+        {"diametric chord point", KcDbDiametricDimension::desc(),
+         [](KcDbDimension* d) { KcDbDiametricDimension::cast(d)->setChordPoint(KcGePoint3d(-4, -3, 0)); }, true},
+        {"diametric far chord point", KcDbDiametricDimension::desc(),
+         [](KcDbDimension* d) { KcDbDiametricDimension::cast(d)->setFarChordPoint(KcGePoint3d(4, 3, 0)); }, true},
+        {"unchanged angular", KcDb2LineAngularDimension::desc(), [](KcDbDimension*) {}, false},
+        {"angular arc point", KcDb2LineAngularDimension::desc(),
+         [](KcDbDimension* d) { KcDb2LineAngularDimension::cast(d)->setArcPoint(KcGePoint3d(5, 5, 0)); }, true},
+        {"angular first line start", KcDb2LineAngularDimension::desc(),
+         [&](KcDbDimension* d) { KcDb2LineAngularDimension::cast(d)->setXLine1Start(away); }, true},
+        {"angular first line end", KcDb2LineAngularDimension::desc(),
+         [](KcDbDimension* d) { KcDb2LineAngularDimension::cast(d)->setXLine1End(KcGePoint3d(9, 0, 0)); }, true},
+        {"angular second line start", KcDb2LineAngularDimension::desc(),
+         [&](KcDbDimension* d) { KcDb2LineAngularDimension::cast(d)->setXLine2Start(away); }, true},
+        {"angular second line end", KcDb2LineAngularDimension::desc(),
+         [](KcDbDimension* d) { KcDb2LineAngularDimension::cast(d)->setXLine2End(KcGePoint3d(0, 9, 0)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KcDbDimension* right = dimensionOf(c.kind);
+        c.change(right);
+        KyCompareImp::InfoType outcome = KyCompareImp::kPending;
+        KcGePoint3d pos(-1, -1, -1);
+        EXPECT_EQ(differ(dimensionOf(c.kind), right, &outcome, &pos), c.differs);
+        EXPECT_EQ(outcome, c.differs ? KyCompareImp::kModified : KyCompareImp::kNoDifference);
+        EXPECT_EQ(pos, KcGePoint3d(5, 5, 0)) << "the marker sits on the compared text";
+    }
+    // Kinds are not compared with each other.
+    KyCompareImp::InfoType outcome = KyCompareImp::kPending;
+    EXPECT_TRUE(differ(dimensionOf(KcDbRotatedDimension::desc()), dimensionOf(KcDbAlignedDimension::desc()),
+                       &outcome));
+    EXPECT_EQ(outcome, KyCompareImp::kNoCounterpart);
+}
+
+TEST_F(RuleFixture, AMovedDimensionIsModifiedWithItsMarkerOnItsOldText)
+{
+    // Both drawings are built in the same order, so twins share handles.
+    KcDbObjectId ids[2][2];
+    KcDbDatabase* databases[2] = {earlier, current};
+    for (int side = 0; side < 2; ++side) {
+        const KcDbObjectId block = newBlock(databases[side], "*D1");
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> record(block, KcDb::kForWrite);
+            KcDbObjectId lineId;
+            auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 2, 0));
+            EXPECT_EQ(record.m_pObject->appendAcDbEntity(lineId, line), Kcad::eOk);
+            line->close();
+        }
+        for (int which = 0; which < 2; ++which) {
+            KcDbDimension* dimension = dimensionOf(KcDbRotatedDimension::desc());
+            dimension->setDimBlockId(block);
+            dimension->setDimBlockPosition(KcGePoint3d(0, 100.0 * which, 0));
+            dimension->setTextPosition(KcGePoint3d(5, 100.0 * which + 5, 0));
+            ids[side][which] = add(databases[side], dimension);
+        }
+    }
+    edit(ids[1][0], [](KcDbEntity* e) {
+        auto* moved = KcDbRotatedDimension::cast(e);
+        moved->setDimBlockPosition(KcGePoint3d(40, 0, 0));
+        moved->setTextPosition(KcGePoint3d(45, 5, 0));
+        moved->setXLine1Point(KcGePoint3d(40, 0, 0));
+        moved->setXLine2Point(KcGePoint3d(50, 0, 0));
+    });
+
+    EXPECT_TRUE(compare());
+    ASSERT_EQ(result.GetCurveIdsOfTheDifferent().size(), 1u);
+    const auto& modified = entry(ids[0][0]);
+    EXPECT_EQ(modified.type, KyCompareImp::kModified);
+    EXPECT_EQ(modified.curId, ids[1][0]);
+    EXPECT_EQ(modified.pos, KcGePoint3d(5, 5, 0));
+    EXPECT_EQ(result.getDifferenceData().count(ids[1][0]), 0u) << "the moved twin is not added";
 }
 
 TEST(CompareRules, AnonymousNames)

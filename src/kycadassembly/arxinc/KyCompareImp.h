@@ -15,8 +15,12 @@
 
 class KcDbArc;
 class KcDbBlockReference;
+class KcDb2LineAngularDimension;
+class KcDbAlignedDimension;
 class KcDbCircle;
 class KcDbDatabase;
+class KcDbDiametricDimension;
+class KcDbDimension;
 class KcDbEllipse;
 class KcDbEntity;
 class KcDbHatch;
@@ -24,6 +28,8 @@ class KcDbLine;
 class KcDbMText;
 class KcDbPoint;
 class KcDbPolyline;
+class KcDbRadialDimension;
+class KcDbRotatedDimension;
 class KcDbSpline;
 class KcDbText;
 class KcGeMatrix3d;
@@ -164,6 +170,19 @@ protected:
     bool CompareKcDbHatch(KcDbHatch* left, KcDbHatch* right, InfoType& type);
     bool CompareKcDbText(KcDbText* left, KcDbText* right, InfoType& type);
     bool CompareKcDbMText(KcDbMText* left, KcDbMText* right, InfoType& type);
+    // Text position, text and text rotation; puts the left text position into
+    // `pos` first.
+    bool CompareKcDbDimension(KcDbDimension* left, KcDbDimension* right, InfoType& type, KcGePoint3d& pos);
+    bool CompareKcDbRotatedDimension(KcDbRotatedDimension* left, KcDbRotatedDimension* right, InfoType& type,
+                                     KcGePoint3d& pos);
+    bool CompareKcDbAlignedDimension(KcDbAlignedDimension* left, KcDbAlignedDimension* right, InfoType& type,
+                                     KcGePoint3d& pos);
+    bool CompareKcDbRadialDimension(KcDbRadialDimension* left, KcDbRadialDimension* right, InfoType& type,
+                                    KcGePoint3d& pos);
+    bool CompareKcDbDiametricDimension(KcDbDiametricDimension* left, KcDbDiametricDimension* right, InfoType& type,
+                                       KcGePoint3d& pos);
+    bool CompareKcDb2LineAngularDimension(KcDb2LineAngularDimension* left, KcDb2LineAngularDimension* right,
+                                          InfoType& type, KcGePoint3d& pos);
 
     static KyStringA GetBlockName(const KcDbObjectId& id);
     static KyStringA GetLayerName(const KcDbObjectId& id);

@@ -17,6 +17,8 @@ KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension<KcDbDimension>, t
 KCRX_DEFINE_MEMBERS(KcDbRotatedDimension, "KcDbDimension", &newDimension<KcDbRotatedDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDbAlignedDimension, "KcDbDimension", &newDimension<KcDbAlignedDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDb2LineAngularDimension, "KcDbDimension", &newDimension<KcDb2LineAngularDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbDiametricDimension, "KcDbDimension", &newDimension<KcDbDiametricDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbRadialDimension, "KcDbDimension", &newDimension<KcDbRadialDimension>, true)
 
 template class KcDbObjectPointerBase<KcDbDimension>;
 template class KcDbObjectPointer<KcDbDimension>;
@@ -93,6 +95,58 @@ Kcad::ErrorStatus KcDbDimension::setTextPosition(const KcGePoint3d& position)
     return Kcad::eOk;
 }
 
+const char* KcDbDimension::dimensionText() const
+{
+    assertReadEnabled();
+    return m_dimensionText.c_str();
+}
+
+Kcad::ErrorStatus KcDbDimension::setDimensionText(const char* text)
+{
+    assertWriteEnabled();
+    m_dimensionText = text ? text : "";
+    return Kcad::eOk;
+}
+
+double KcDbDimension::textRotation() const
+{
+    assertReadEnabled();
+    return m_textRotation;
+}
+
+Kcad::ErrorStatus KcDbDimension::setTextRotation(double rotation)
+{
+    assertWriteEnabled();
+    m_textRotation = float(rotation);
+    return Kcad::eOk;
+}
+
+KcGePoint3d KcDbDimension::kindPoint(int index) const
+{
+    assertReadEnabled();
+    return m_kindPoints[index];
+}
+
+Kcad::ErrorStatus KcDbDimension::setKindPoint(int index, const KcGePoint3d& point)
+{
+    assertWriteEnabled();
+    m_kindPoints[index] = point;
+    return Kcad::eOk;
+}
+
+double KcDbDimension::kindValue(int index) const
+{
+    assertReadEnabled();
+    return m_kindValues[index];
+}
+
+Kcad::ErrorStatus KcDbDimension::setKindValue(int index, double value)
+{
+    assertWriteEnabled();
+    m_kindValues[index] = value;
+    return Kcad::eOk;
+}
+
 double KcDbDimension::dimscale() const
 {
     assertReadEnabled();
@@ -131,13 +185,19 @@ Kcad::ErrorStatus KcDbDimension::useSetTextPosition()
     return Kcad::eOk;
 }
 
+void KcDbDimension::placeBlock(KcDbBlockReference& placement) const
+{
+    placement.setPosition(m_blockPosition);
+    placement.setBlockTableRecord(m_dimBlockId);
+    placement.setRotation(m_blockRotation);
+    placement.setScaleFactors(KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]));
+}
+
 Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transform)
 {
     assertWriteEnabled();
-    // The block's placement is that of a reference to it.
-    KcDbBlockReference placement(m_blockPosition, m_dimBlockId);
-    placement.setRotation(m_blockRotation);
-    placement.setScaleFactors(KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]));
+    KcDbBlockReference placement;
+    placeBlock(placement);
     placement.setNormal(normal());
     placement.transformBy(transform);
     m_blockPosition = placement.position();
@@ -146,6 +206,17 @@ Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transfor
     m_textPosition.transformBy(transform);
     m_rebuildBlock = false;
     return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimension::getGeomExtents(KcDbExtents& extents, bool /*useCache*/) const
+{
+    assertReadEnabled();
+    if (m_dimBlockId.isNull())
+        return Kcad::eInvalidInput;
+    // The normal is not applied.
+    KcDbBlockReference placement;
+    placeBlock(placement);
+    return placement.getGeomExtents(extents, true);
 }
 
 Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
@@ -166,6 +237,14 @@ Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
     filer->readPoint3d(&m_textPosition);
     filer->readDouble(&m_dimscale);
     filer->readBool(&m_defaultTextPosition);
+    filer->readString(m_dimensionText);
+    double textRotation = m_textRotation;
+    filer->readDouble(&textRotation);
+    m_textRotation = float(textRotation);
+    for (KcGePoint3d& point : m_kindPoints)
+        filer->readPoint3d(&point);
+    for (double& value : m_kindValues)
+        filer->readDouble(&value);
     filer->readBool(&m_rebuildBlock);
     return Kcad::eOk;
 }
@@ -182,6 +261,21 @@ Kcad::ErrorStatus KcDbDimension::dwgOutFields(KcDbDwgFiler* filer) const
     filer->writePoint3d(m_textPosition);
     filer->writeDouble(m_dimscale);
     filer->writeBool(m_defaultTextPosition);
+    filer->writeString(m_dimensionText.c_str());
+    filer->writeDouble(m_textRotation);
+    for (const KcGePoint3d& point : m_kindPoints)
+        filer->writePoint3d(point);
+    for (double value : m_kindValues)
+        filer->writeDouble(value);
     filer->writeBool(m_rebuildBlock);
     return Kcad::eOk;
 }
+
+KcDbDimension::KcDbDimension(double firstKindValue)
+{
+    m_kindValues[0] = firstKindValue;
+}
+
+KcDbRadialDimension::KcDbRadialDimension() : KcDbDimension(1.0) {}
+
+KcDbDiametricDimension::KcDbDiametricDimension() : KcDbDimension(1.0) {}

@@ -67,7 +67,10 @@ bool isCompared(const KcRxClass* cls)
 {
     const KcRxClass* compared[] = {KcDbLine::desc(),   KcDbPolyline::desc(), KcDbArc::desc(),
                                    KcDbCircle::desc(), KcDbEllipse::desc(),  KcDbBlockReference::desc(),
-                                   KcDbPoint::desc(),  KcDbSpline::desc(), KcDbText::desc(),     KcDbMText::desc(), KcDbHatch::desc()};
+                                   KcDbPoint::desc(),  KcDbSpline::desc(), KcDbText::desc(),     KcDbMText::desc(), KcDbHatch::desc(),
+                                   KcDbRotatedDimension::desc(), KcDbAlignedDimension::desc(),
+                                   KcDbRadialDimension::desc(), KcDbDiametricDimension::desc(),
+                                   KcDb2LineAngularDimension::desc()};
     for (const KcRxClass* one : compared)
         if (cls == one)
             return true;

@@ -7,6 +7,7 @@
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbCircle.h"
+#include "KcDbDimension.h"
 #include "KcDbEllipse.h"
 #include "KcDbExtents.h"
 #include "KcDbHatch.h"
@@ -141,7 +142,7 @@ bool KyCompareImp::CompareEntity(KcDbEntity* left, KcDbEntity* right, InfoType& 
     return false;
 }
 
-bool KyCompareImp::CompareEntitySharp(KcDbEntity* left, KcDbEntity* right, InfoType& type, KcGePoint3d& /*pos*/)
+bool KyCompareImp::CompareEntitySharp(KcDbEntity* left, KcDbEntity* right, InfoType& type, KcGePoint3d& pos)
 {
     type = kPending;
     const KcRxClass* cls = left->isA();
@@ -168,6 +169,21 @@ bool KyCompareImp::CompareEntitySharp(KcDbEntity* left, KcDbEntity* right, InfoT
         differs = CompareKcDbText(KcDbText::cast(left), KcDbText::cast(right), type);
     else if (cls == KcDbMText::desc())
         differs = CompareKcDbMText(KcDbMText::cast(left), KcDbMText::cast(right), type);
+    else if (cls == KcDbRotatedDimension::desc())
+        differs = CompareKcDbRotatedDimension(KcDbRotatedDimension::cast(left), KcDbRotatedDimension::cast(right),
+                                              type, pos);
+    else if (cls == KcDbAlignedDimension::desc())
+        differs = CompareKcDbAlignedDimension(KcDbAlignedDimension::cast(left), KcDbAlignedDimension::cast(right),
+                                              type, pos);
+    else if (cls == KcDbRadialDimension::desc())
+        differs = CompareKcDbRadialDimension(KcDbRadialDimension::cast(left), KcDbRadialDimension::cast(right),
+                                             type, pos);
+    else if (cls == KcDbDiametricDimension::desc())
+        differs = CompareKcDbDiametricDimension(KcDbDiametricDimension::cast(left),
+                                                KcDbDiametricDimension::cast(right), type, pos);
+    else if (cls == KcDb2LineAngularDimension::desc())
+        differs = CompareKcDb2LineAngularDimension(KcDb2LineAngularDimension::cast(left),
+                                                   KcDb2LineAngularDimension::cast(right), type, pos);
     if (differs) {
         if (type == kPending)
             type = kModified;
@@ -338,6 +354,66 @@ bool KyCompareImp::CompareKcDbMText(KcDbMText* left, KcDbMText* right, InfoType&
         return true;
     }
     return false;
+}
+
+bool KyCompareImp::CompareKcDbDimension(KcDbDimension* left, KcDbDimension* right, InfoType& /*type*/,
+                                       KcGePoint3d& pos)
+{
+    pos = left->textPosition();
+    return IsNoEqual(left->textPosition(), right->textPosition(), kTolerance) ||
+           IsNoEqual(left->dimensionText(), right->dimensionText()) ||
+           IsNoEqual(left->textRotation(), right->textRotation(), kTolerance);
+}
+
+bool KyCompareImp::CompareKcDbRotatedDimension(KcDbRotatedDimension* left, KcDbRotatedDimension* right,
+                                              InfoType& type, KcGePoint3d& pos)
+{
+    return CompareKcDbDimension(left, right, type, pos) ||
+           IsNoEqual(left->xLine1Point(), right->xLine1Point(), kTolerance) ||
+           IsNoEqual(left->xLine2Point(), right->xLine2Point(), kTolerance) ||
+           IsNoEqual(left->dimLinePoint(), right->dimLinePoint(), kTolerance) ||
+           IsNoEqual(left->oblique(), right->oblique(), kTolerance) ||
+           IsNoEqual(left->rotation(), right->rotation(), kTolerance);
+}
+
+bool KyCompareImp::CompareKcDbAlignedDimension(KcDbAlignedDimension* left, KcDbAlignedDimension* right,
+                                              InfoType& type, KcGePoint3d& pos)
+{
+    return CompareKcDbDimension(left, right, type, pos) ||
+           IsNoEqual(left->xLine1Point(), right->xLine1Point(), kTolerance) ||
+           IsNoEqual(left->xLine2Point(), right->xLine2Point(), kTolerance) ||
+           IsNoEqual(left->dimLinePoint(), right->dimLinePoint(), kTolerance) ||
+           IsNoEqual(left->oblique(), right->oblique(), kTolerance);
+}
+
+bool KyCompareImp::CompareKcDbRadialDimension(KcDbRadialDimension* left, KcDbRadialDimension* right,
+                                             InfoType& type, KcGePoint3d& pos)
+{
+    return CompareKcDbDimension(left, right, type, pos) ||
+           IsNoEqual(left->leaderLength(), right->leaderLength(), kTolerance) ||
+           IsNoEqual(left->center(), right->center(), kTolerance) ||
+           IsNoEqual(left->chordPoint(), right->chordPoint(), kTolerance);
+}
+
+bool KyCompareImp::CompareKcDbDiametricDimension(KcDbDiametricDimension* left, KcDbDiametricDimension* right,
+                                                InfoType& type, KcGePoint3d& pos)
+{
+    return CompareKcDbDimension(left, right, type, pos) ||
+           IsNoEqual(left->leaderLength(), right->leaderLength(), kTolerance) ||
+           IsNoEqual(left->chordPoint(), right->chordPoint(), kTolerance) ||
+           IsNoEqual(left->farChordPoint(), right->farChordPoint(), kTolerance);
+}
+
+bool KyCompareImp::CompareKcDb2LineAngularDimension(KcDb2LineAngularDimension* left,
+                                                   KcDb2LineAngularDimension* right, InfoType& type,
+                                                   KcGePoint3d& pos)
+{
+    return CompareKcDbDimension(left, right, type, pos) ||
+           IsNoEqual(left->arcPoint(), right->arcPoint(), kTolerance) ||
+           IsNoEqual(left->xLine1Start(), right->xLine1Start(), kTolerance) ||
+           IsNoEqual(left->xLine1End(), right->xLine1End(), kTolerance) ||
+           IsNoEqual(left->xLine2Start(), right->xLine2Start(), kTolerance) ||
+           IsNoEqual(left->xLine2End(), right->xLine2End(), kTolerance);
 }
 
 KyStringA KyCompareImp::GetBlockName(const KcDbObjectId& id)
