@@ -15,6 +15,32 @@ function(ky_discover_tests target subsystem)
     PROPERTIES LABELS gl)
 endfunction()
 
+# ky_link_test_program(<target>)
+# In the sanitizer build, test programs are linked as fixed-address
+# executables. Each test runs in a process of its own, and a
+# position-independent program relocates its pointer tables at every start:
+# with the sanitizers' metadata that is about two million relocations, most
+# of the time of a short test. (The plain build keeps position-independent
+# programs; they have few relocations, and tests rely on heap addresses above
+# 4 GiB there.)
+function(ky_link_test_program target)
+  if(KY_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
+# The shared test helpers of tests/support, compiled once for every test program.
+add_library(ky_test_support OBJECT
+  ${CMAKE_SOURCE_DIR}/tests/support/KyTestSupport.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/KyRecordingWorldDraw.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/KyProbeEntity.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/KyGlTestSupport.cpp)
+target_link_libraries(ky_test_support PUBLIC kycadlib_obj GTest::gtest GTest::gmock)
+target_include_directories(ky_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_definitions(ky_test_support PUBLIC
+  KY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data"
+  KY_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
 # ky_add_test_suite(<subsystem> [LIBS ...] [GL])
 # One GoogleTest binary per subsystem, from every .cpp in tests/<subsystem>/.
 # The test binaries link the engine's objects directly, so they can reach the
@@ -24,15 +50,10 @@ function(ky_add_test_suite subsystem)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(_target test_${subsystem})
-  add_executable(${_target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/support/KyTestSupport.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/KyRecordingWorldDraw.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/KyProbeEntity.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/KyGlTestSupport.cpp)
-  target_link_libraries(${_target} PRIVATE kycadlib_obj GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  target_compile_definitions(${_target} PRIVATE
-    KY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data"
-    KY_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_executable(${_target} ${_sources})
+  target_link_libraries(${_target} PRIVATE ky_test_support kycadlib_obj GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  ky_unity_build(${_target})
+  ky_link_test_program(${_target})
   ky_discover_tests(${_target} ${subsystem})
 endfunction()
 
@@ -47,6 +68,7 @@ function(ky_add_module_test_suite name subsystem)
   set(_target test_${name})
   add_executable(${_target} ${_sources})
   target_link_libraries(${_target} PRIVATE kycadlib GTest::gtest_main)
+  ky_link_test_program(${_target})
   target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/plugins
     ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(${_target} PRIVATE KY_FAKE_PLUGINS_DIR="${KY_FAKE_PLUGINS_DIR}")

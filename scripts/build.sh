@@ -1,11 +1,38 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one build folder: scripts/build.sh <folder> [cmake options...]
+# Configures (once) and builds one of the two build folders of the scripts:
+#   scripts/build.sh plain [targets...]      build/       optimised, the tests and benchmarks
+#   scripts/build.sh sanitize [targets...]   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
+# Without targets, everything of the folder is built.
+#
+# Both keep only the debug information that a failing test's stack needs:
+# functions and line tables (-g1), not the variables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-folder=$1; shift
+kind=${1:-}
+shift || true
+case $kind in
+  plain)
+    folder=build
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+    ;;
+  sanitize)
+    folder=build-asan
+    options=(-DCMAKE_BUILD_TYPE=Debug -DKY_SANITIZE=ON -DKY_BUILD_BENCH=OFF
+      "-DCMAKE_C_FLAGS_DEBUG=-g1"
+      "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
+    ;;
+  *)
+    echo "usage: scripts/build.sh plain|sanitize [targets...]" >&2
+    exit 2
+    ;;
+esac
 # Lets ccache reuse objects between clones of the project in other folders.
 export CCACHE_BASEDIR="$root"
 if [ ! -f "$root/$folder/build.ninja" ]; then
-  cmake -S "$root" -B "$root/$folder" -G Ninja "$@"
+  cmake -S "$root" -B "$root/$folder" -G Ninja "${options[@]}"
 fi
-cmake --build "$root/$folder" -j "$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$root/$folder" -j "$(nproc)" "${targets[@]}"

@@ -7,7 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what the sample needs: the engine, the host and the code-page generator,
+# with every plug-in module the engine loads at start once the tree builds one.
+# The tests and benchmarks are left to scripts/test.sh, which builds in the
+# same folder.
+bash scripts/build.sh plain kycadlib kyhost kyiconvgen
 # The engine looks for its code-page data beside the host program.
 if [ ! -f build/bin/kyiconv.data ]; then
   ./build/bin/kyiconvgen build/bin/kyiconv.data

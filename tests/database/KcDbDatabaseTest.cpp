@@ -149,6 +149,8 @@ public:
     std::function<void()> onDelivery;
 };
 
+} // namespace
+
 // A started engine with the test object classes.
 class Database : public DatabaseTest
 {
@@ -210,7 +212,6 @@ protected:
         return id;
     }
 };
-} // namespace
 
 TEST_F(Database, NewDatabaseHoldsExactlyTheFixedObjectsAtTheirHandles)
 {

@@ -19,6 +19,8 @@ namespace
 {
 const char kReadableMark[] = "KYTEST";
 
+} // namespace
+
 // A started engine, the host application services of one document, and a
 // file format that reads files starting with kReadableMark and refuses others.
 class HostServicesTest : public EngineTest
@@ -56,7 +58,6 @@ protected:
     std::unique_ptr<KyFakeFileFormat> format;
     std::function<Kcad::ErrorStatus(KcDbDatabase&)> fillDrawing;
 };
-} // namespace
 
 TEST_F(HostServicesTest, DocumentDatabaseTakesTheEngineUndoSetting)
 {
@@ -180,8 +181,6 @@ TEST_F(HostServicesTest, ActiveDocumentGivesItsServices)
     EXPECT_EQ(Ky::kcdbHostApplicationServices(), nullptr);
 }
 
-namespace
-{
 // A referencing document whose referenced drawing "part.dwg.kyweb" has one
 // entity in "*Model_Space" and one in the block "B".
 class ExternalReferenceTest : public HostServicesTest
@@ -233,7 +232,6 @@ protected:
     KcDbObjectId modelEntity;
     KcDbObjectId blockEntity;
 };
-} // namespace
 
 TEST_F(ExternalReferenceTest, IteratesTheModelSpaceOfTheReferencedDrawing)
 {

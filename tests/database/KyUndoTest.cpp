@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -21,8 +20,6 @@
 #include "KyUndoData.h"
 #include "KyUndoDrawingFixture.h"
 
-namespace
-{
 struct RedoStatusReactor : KcDbDatabaseReactor
 {
     void headerSysVarChanged(const char* name, bool success) override
@@ -101,6 +98,9 @@ protected:
     KyUndo* undo = nullptr;
     RedoStatusReactor reactor;
 };
+
+namespace
+{
 
 resbuf* image()
 {

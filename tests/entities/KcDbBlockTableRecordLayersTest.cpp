@@ -6,8 +6,6 @@
 #include "KyDabebaseSystemVariable.h"
 #include "KyEntityTestSupport.h"
 
-namespace
-{
 // Entities in a drawing with a layer table.
 class BlockRecordLayers : public EntityTest
 {
@@ -47,7 +45,6 @@ protected:
 
     KcDbObjectId zero;
 };
-} // namespace
 
 TEST_F(BlockRecordLayers, ExtentsLeaveOutFrozenAndSwitchedOffLayersButNeverLayerZero)
 {

@@ -172,6 +172,8 @@ std::vector<KcDbExtents> sampleTextExtents(const std::string& fonts)
 bool isRed(const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
 bool isGreen(const Rgb& c) { return c.g > 200 && c.r < 60 && c.b < 60; }
 
+} // namespace
+
 class KyHostGl : public ::testing::Test
 {
 protected:
@@ -194,7 +196,6 @@ protected:
 
     ScratchFolder folder;
 };
-} // namespace
 
 TEST_F(KyHostGl, SampleFrameShowsTheDrawingAtItsExtents)
 {

@@ -11,11 +11,12 @@
 #include "fileformat/KyFileFiler.h"
 #include "fileformat/KyStatisticsFiler.h"
 
-namespace
-{
 class KyFileContractsTest : public EngineTest
 {
 };
+
+namespace
+{
 
 // Every registered class, from the root down.
 std::vector<KcRxClass*> registeredClasses()

@@ -93,8 +93,6 @@ KcRxObject* newRecordProbe()
 
 KCRX_DEFINE_MEMBERS(KyRecordProbe, "KcDbEntity", &newRecordProbe, true)
 
-namespace
-{
 class KyFileKcDbObjectTest : public EngineTest
 {
 protected:
@@ -104,6 +102,9 @@ protected:
         KyRecordProbe::registerClass();
     }
 };
+
+namespace
+{
 
 KcDbObjectId appendToModelSpace(KcDbDatabase& database, KcDbEntity* entity)
 {

@@ -13,11 +13,12 @@
 #include "fileformat/KyFileFiler.h"
 #include "fileformat/KyFileKeyMap.h"
 
-namespace
-{
 class KyFileKeyMapTest : public EngineTest
 {
 };
+
+namespace
+{
 
 // The ids of a new drawing's tables, in a fixed order.
 std::vector<KcDbObjectId> tableIds(const KcDbDatabase& database)

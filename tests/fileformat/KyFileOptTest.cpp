@@ -45,12 +45,13 @@ int32_t layerCount(KcDbDatabase& database)
     return table.m_pObject ? table.m_pObject->getSize() : -1;
 }
 
+} // namespace
+
 class KyFileOptTest : public EngineTest
 {
 protected:
     KywebFiles files;
 };
-} // namespace
 
 TEST(KyFileOpt, VersionStringIsTheFormatVersionWithVersionAndLevel)
 {

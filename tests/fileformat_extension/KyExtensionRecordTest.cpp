@@ -73,8 +73,6 @@ void KyTestShape::registerClass()
     Ky::newKcRxClass(KyStringA(kShapeClass), KyStringA("KcDbEntity"), &newShape, "TESTSHAPE", "KyTestShape");
 }
 
-namespace
-{
 class KyExtensionRecordTest : public EngineTest
 {
 protected:
@@ -84,6 +82,9 @@ protected:
         KyTestShape::registerClass();
     }
 };
+
+namespace
+{
 
 // Reads one record into model space; the object read is closed.
 Kcad::ErrorStatus readIntoModelSpace(KcDbDatabase& target, KcDbObjectId& id)

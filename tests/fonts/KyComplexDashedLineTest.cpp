@@ -55,6 +55,8 @@ void expectPieces(const KcArray<Piece>& got, const std::vector<Piece>& want)
     }
 }
 
+} // namespace
+
 // Complex walks over a font whose 'A' is a bar along the baseline from the
 // glyph's origin, so each text's first stroke point is where it was placed.
 // One text engine serves the whole suite, so that the suite also passes when
@@ -151,9 +153,9 @@ protected:
     GraphUnitOpt::PointPairList points;
     SpaceData::stuUnitDoubleArray* texts = nullptr;
 };
+
 TextEngine* ComplexDashedLine::engine = nullptr;
 int64_t ComplexDashedLine::font = 0;
-} // namespace
 
 TEST_F(ComplexDashedLine, FreshWalkDropsTextsWithoutRoom)
 {

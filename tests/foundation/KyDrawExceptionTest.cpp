@@ -10,8 +10,6 @@
 #include "KyDrawException.h"
 #include "KyTestSupport.h"
 
-namespace
-{
 // Each death test child gets the crash reports in a private folder of its own.
 class CrashReportTest : public ::testing::Test
 {
@@ -66,8 +64,6 @@ protected:
     std::string runtime;
     bool ownsFolder = false;
 };
-
-} // namespace
 
 // Outside the anonymous namespace: there the compiler could prove that only
 // the derived class implements pure() and call it directly.

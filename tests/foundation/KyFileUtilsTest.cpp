@@ -15,8 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
 // The temporary folder moved into a scratch folder, the clock at 2024-03-07 15:04:05.
 class TemporaryNames : public ::testing::Test
 {
@@ -31,7 +29,6 @@ protected:
     ScopedEnv m_tmp;
     ScopedEnv m_runtime;
 };
-} // namespace
 
 TEST(KyFileNames, TakeNamesApartAndClassifyThemAsDrawingsDo)
 {

@@ -10,8 +10,6 @@
 #include "KyStringTools.h"
 #include "KyTestSupport.h"
 
-namespace
-{
 // The converter instance initialised from the standard test data file.
 class KyIconvText : public ::testing::Test
 {
@@ -50,6 +48,9 @@ protected:
     void SetUp() override { KyIconv::Instance()->init("/nonexistent/kyiconv.data"); }
     void TearDown() override { KyIconv::destroyInstance(); }
 };
+
+namespace
+{
 
 KyStringW wideOf(KcArray<char16_t>& units)
 {

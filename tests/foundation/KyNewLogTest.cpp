@@ -29,6 +29,8 @@ int countOf(const std::string& text, const std::string& part)
     return n;
 }
 
+} // namespace
+
 class LoggerTest : public ::testing::Test
 {
 protected:
@@ -52,7 +54,6 @@ protected:
 
     ScratchFolder folder;
 };
-} // namespace
 
 TEST_F(LoggerTest, DefaultFilterPassesErrorsAndTheAlwaysLevels)
 {

@@ -45,6 +45,8 @@ private:
     std::vector<std::string>& m_log;
 };
 
+} // namespace
+
 class SystemEventTest : public ::testing::Test
 {
 protected:
@@ -72,6 +74,9 @@ protected:
 
     std::vector<std::string> log;
 };
+
+namespace
+{
 
 // Exposes the list so that entries can be placed and seen directly.
 class OpenReactorList : public CReactorControl<int>

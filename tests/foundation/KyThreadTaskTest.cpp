@@ -30,6 +30,8 @@ private:
     std::vector<std::string>& m_log;
 };
 
+} // namespace
+
 class TaskTest : public ::testing::Test
 {
 protected:
@@ -41,7 +43,6 @@ protected:
     }
     std::vector<std::string> log;
 };
-} // namespace
 
 TEST_F(TaskTest, RunningATaskNotRetainedRunsEachStepThenDeletesIt)
 {

@@ -38,6 +38,8 @@ struct HostApp : KyCADApp
     HostApp() : KyCADApp(false) {}
 };
 
+} // namespace
+
 // The engine's folder and the private temporary folder (where the facade
 // keeps its log) in scratch folders for one test.
 class Facades : public ::testing::Test
@@ -54,7 +56,6 @@ protected:
     ScopedEnv runtime;
     CapturedDebugOutput debug;
 };
-} // namespace
 
 TEST(KyCADApp, FallbackNeverStartsTheEngine)
 {

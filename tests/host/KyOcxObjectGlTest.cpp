@@ -35,8 +35,6 @@
 #include "KyViewBase.h"
 #include "KyViewData.h"
 
-namespace
-{
 // A windowed control with helpers to change its drawing.
 class KyOcxObjectGl : public WindowedControlTest
 {
@@ -81,7 +79,6 @@ protected:
         return size_t(std::count(ids.begin(), ids.end(), id.asOldId()));
     }
 };
-} // namespace
 
 TEST_F(KyOcxObjectGl, ControlInAParentWindowShowsTheCurrentLayout)
 {

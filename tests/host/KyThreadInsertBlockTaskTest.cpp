@@ -17,8 +17,6 @@
 #include "KyThreadDirector.h"
 #include "KyThreadInsertBlockTask.h"
 
-namespace
-{
 class KyInsertBlock : public HostShellTest
 {
 protected:
@@ -63,7 +61,6 @@ protected:
 
     KyOcxObject* control = nullptr;
 };
-} // namespace
 
 TEST_F(KyInsertBlock, FilesThatCannotBeInsertedLeaveTheDrawingAlone)
 {

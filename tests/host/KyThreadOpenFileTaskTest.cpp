@@ -8,8 +8,6 @@
 #include "KyThreadDirector.h"
 #include "KyThreadOpenFileTask.h"
 
-namespace
-{
 class KyOpenFileTask : public HostShellTest
 {
 protected:
@@ -46,7 +44,6 @@ protected:
 
     KyOcxObject* control = nullptr;
 };
-} // namespace
 
 TEST_F(KyOpenFileTask, AReadableCopyIsOpenedAndDeleted)
 {

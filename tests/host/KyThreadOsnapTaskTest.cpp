@@ -17,8 +17,6 @@
 #include "editor/KrxDbgUtils.h"
 #include "editor/KyDrawOsnapManager.h"
 
-namespace
-{
 // A control with a snap search that offers the end points of the lines of
 // the current space within the aperture, the nearest one snapped.
 class KyOsnapQuery : public HostShellTest
@@ -91,7 +89,6 @@ protected:
     KyOcxObject* control = nullptr;
     KyDrawOsnapManager::OsnapSearch previous;
 };
-} // namespace
 
 TEST_F(KyOsnapQuery, NothingFoundLeavesTheTextEmpty)
 {

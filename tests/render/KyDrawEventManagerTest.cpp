@@ -18,8 +18,6 @@
 #include "editor/KySelectionModule.h"
 #include "editor/KyThreadLocal.h"
 
-namespace
-{
 class EventManagerTest : public ::testing::Test
 {
 protected:
@@ -117,6 +115,9 @@ protected:
 
     QueueingHooks* hooks = nullptr;
 };
+
+namespace
+{
 
 // Shared with a listener's callback, so a test sees when the listener is freed.
 struct Lifetime

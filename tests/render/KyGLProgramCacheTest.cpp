@@ -12,8 +12,6 @@
 #include "KyOpenGLWindows.h"
 #include "KyRequireDisplay.h"
 
-namespace
-{
 struct ProgramCacheGl : ::testing::Test
 {
     void SetUp() override
@@ -30,6 +28,9 @@ struct ProgramCacheGl : ::testing::Test
     KyGlTestDocument document{view};
     KyGLProgramCache* cache = nullptr;
 };
+
+namespace
+{
 
 struct ActiveAttribute
 {

@@ -25,6 +25,8 @@ const char* const kWhiteFragment = "out vec4 fragColor;\n"
                                    "    fragColor = vec4(1.0);\n"
                                    "}\n";
 
+} // namespace
+
 struct ProgramGl : ::testing::Test
 {
     void SetUp() override
@@ -55,6 +57,9 @@ struct ProgramGl : ::testing::Test
 
     KyGlContext context;
 };
+
+namespace
+{
 
 ky_cocos2d::Mat4 translation(float x, float y, float z)
 {

@@ -151,6 +151,8 @@ namespace U = KyFrameTestUnits;
 const std::vector<float> kTwoPoints = {0, 0, 0, 10, 0, 0};
 const std::vector<float> kTriangle = {0, 0, 0, 10, 0, 0, 0, 10, 0};
 
+} // namespace
+
 // A store without a view (its pools need no GL context) and a manager at
 // frame stamp 7.
 struct FrameMarking : ::testing::Test
@@ -174,7 +176,6 @@ struct FrameMarking : ::testing::Test
     SpaceData store{nullptr};
     Manager manager{nullptr};
 };
-} // namespace
 
 TEST_F(FrameMarking, StrokedTrianglesMarkOutlineAndFillByTheirWidth)
 {

@@ -78,6 +78,8 @@ KyNativeWindow nativeOf(Window id)
     return reinterpret_cast<KyNativeWindow>(static_cast<uintptr_t>(id));
 }
 
+} // namespace
+
 struct WindowGl : ::testing::Test
 {
     void SetUp() override
@@ -88,7 +90,6 @@ struct WindowGl : ::testing::Test
 
     KyGlViewHarness harness;
 };
-} // namespace
 
 TEST(KyOpenGLWindowsGl, StartsOnceAndRestartsAfterStop)
 {

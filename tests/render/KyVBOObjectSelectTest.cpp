@@ -20,6 +20,8 @@ struct Xy
     double x, y;
 };
 
+} // namespace
+
 // Objects whose vertices are written without a view, so small coordinates
 // are the coordinates given.
 class VboSelection : public ::testing::Test
@@ -85,7 +87,6 @@ protected:
     SpaceData store{nullptr};
     std::vector<std::unique_ptr<KyVBOObject>> owned;
 };
-} // namespace
 
 TEST_F(VboSelection, SegmentsAndTrianglesArePickedOnTheirEdgesOnly)
 {
@@ -252,8 +253,6 @@ TEST_F(VboSelection, FencesStayOpenPolygonsClose)
 
 // ---- unit-level entry points ----
 
-namespace
-{
 // A fresh view maps logic to small coordinates with a scale far from 1 and
 // an offset; tests place vertices in small coordinates and ask in logic ones.
 class UnitSelection : public VboSelection
@@ -305,7 +304,6 @@ protected:
     SpaceData::stuGraphUnit unit{};
     std::vector<KyVBOObject*> chained;
 };
-} // namespace
 
 TEST_F(UnitSelection, LogicCoordinatesReachTheVerticesThroughTheView)
 {

@@ -30,6 +30,8 @@ const float* floatsOf(const stuPoolRange* range)
     return reinterpret_cast<const float*>(range->pool->vertices + range->offset);
 }
 
+} // namespace
+
 // A store without a view; objects allocate from its collections.
 class VboObjects : public ::testing::Test
 {
@@ -44,7 +46,6 @@ protected:
 
     SpaceData store{nullptr};
 };
-} // namespace
 
 TEST_F(VboObjects, DeletingTheHeadReturnsEveryRangeAndMarksThePools)
 {
@@ -270,8 +271,6 @@ TEST_F(VboObjects, XLineDirectionFollowsThe3dSwitch)
 
 // ---- simplified lines ----
 
-namespace
-{
 class SimplifiedLine : public ::testing::Test
 {
 protected:
@@ -292,7 +291,6 @@ protected:
     Ky::stuDisplayParam param;
     GraphUnitOpt builder{handle};
 };
-} // namespace
 
 TEST_F(SimplifiedLine, ALineWrittenStraightIntoTheLayerPool)
 {
