@@ -9,7 +9,7 @@
 #include "KyNoAppFunction.h"
 #include "KyOpenGLWindows.h"
 #include "KyViewBase.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "platform/KyPlatformWindow.h"
 
 // For benchmarks that draw: the calling thread marked as the OpenGL thread,

@@ -13,7 +13,7 @@
 #include "KyBenchWindow.h"
 #include "KyDraw.h"
 #include "KyOcxObject.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 
 namespace
 {

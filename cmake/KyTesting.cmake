@@ -2,17 +2,24 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Registers the tests of a GoogleTest binary under the label <subsystem>, and
-# those whose name contains "Gl" (suite or case) under the label gl.
+# those whose name contains "Gl" (suite or case) under the label gl. With a
+# timeout (seconds), each test process is stopped and failed once it runs
+# longer.
 function(ky_discover_tests target subsystem)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  set(_timeout)
+  if(ARG_TIMEOUT)
+    set(_timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${target}
     TEST_FILTER "-*Gl*"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${subsystem}")
+    PROPERTIES LABELS "${subsystem}" ${_timeout})
   gtest_discover_tests(${target}
     TEST_FILTER "*Gl*"
     TEST_SUFFIX ".gl"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS gl)
+    PROPERTIES LABELS gl ${_timeout})
 endfunction()
 
 # ky_link_test_program(<target>)
@@ -34,27 +41,28 @@ add_library(ky_test_support OBJECT
   ${CMAKE_SOURCE_DIR}/tests/support/KyTestSupport.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/KyRecordingWorldDraw.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/KyProbeEntity.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/KyGlTestSupport.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/support/KyGlTestSupport.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/KyEditorHarness.cpp)
 target_link_libraries(ky_test_support PUBLIC kycadlib_obj GTest::gtest GTest::gmock)
 target_include_directories(ky_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_definitions(ky_test_support PUBLIC
   KY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data"
   KY_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
-# ky_add_test_suite(<subsystem> [LIBS ...] [GL])
+# ky_add_test_suite(<subsystem> [LIBS ...] [TIMEOUT <seconds>])
 # One GoogleTest binary per subsystem, from every .cpp in tests/<subsystem>/.
 # The test binaries link the engine's objects directly, so they can reach the
 # internal classes that the shared library keeps hidden.
 # Tests whose name contains "Gl" (suite or case) need a display and carry the label gl.
 function(ky_add_test_suite subsystem)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(_target test_${subsystem})
   add_executable(${_target} ${_sources})
   target_link_libraries(${_target} PRIVATE ky_test_support kycadlib_obj GTest::gtest_main GTest::gmock ${ARG_LIBS})
   ky_unity_build(${_target})
   ky_link_test_program(${_target})
-  ky_discover_tests(${_target} ${subsystem})
+  ky_discover_tests(${_target} ${subsystem} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # ky_add_module_test_suite(<name> <subsystem>)

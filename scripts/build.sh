@@ -2,9 +2,10 @@
 # Configures (once) and builds one of the two build folders of the scripts:
 #   scripts/build.sh plain [targets...]      build/       optimised, the tests and benchmarks
 #   scripts/build.sh sanitize [targets...]   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/build.sh thread [targets...]     build-tsan/  ThreadSanitizer, for the tests of threaded code
 # Without targets, everything of the folder is built.
 #
-# Both keep only the debug information that a failing test's stack needs:
+# All keep only the debug information that a failing test's stack needs:
 # functions and line tables (-g1), not the variables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,8 +24,17 @@ case $kind in
       "-DCMAKE_C_FLAGS_DEBUG=-g1"
       "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
     ;;
+  thread)
+    folder=build-tsan
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_BENCH=OFF
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -fsanitize=thread"
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -fsanitize=thread"
+      -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+      -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+      -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread)
+    ;;
   *)
-    echo "usage: scripts/build.sh plain|sanitize [targets...]" >&2
+    echo "usage: scripts/build.sh plain|sanitize|thread [targets...]" >&2
     exit 2
     ;;
 esac

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbMText.h"
 #include "KcDbMTextImp.h"

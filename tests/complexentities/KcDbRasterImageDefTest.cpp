@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbRasterImageDef.h"
 #include "KyMemoryFileFiler.h"

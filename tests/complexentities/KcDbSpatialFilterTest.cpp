@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDwgFilerImplement.h"
 #include "KcDbSpatialFilter.h"
 #include "KcGeMatrix3d.h"

@@ -5,11 +5,12 @@
 
 #include "ArxData.h"
 #include "CReactorControl.h"
+#include "KcEdCommandStack.h"
 #include "KyArxScopeGuards.h"
+#include "KyCommandLineFunctions.h"
 #include "KyEngineFixture.h"
 #include "CSetObjectFixHandle.h"
 #include "database/KyArxSystemEventReactor.h"
-#include "editor/KcEdCommandStack.h"
 #include "editor/KyArxSettings.h"
 
 namespace
@@ -74,8 +75,9 @@ TEST_F(EngineState, InitFillsTheColourTablesAndRegistries)
     EXPECT_TRUE(data.isAnonymousName("KyDrawLinetypeShp"));
     EXPECT_FALSE(data.isAnonymousName("*U1"));
     EXPECT_FALSE(data.isAnonymousName("kydrawlinetypeshp"));
-    EXPECT_NE(data.commandStack, nullptr);
-    EXPECT_EQ(data.commandStack->currentArguments, nullptr);
+    ASSERT_NE(data.commandStack, nullptr);
+    EXPECT_EQ(Ky::kcedGetArgs(), nullptr);
+    EXPECT_EQ(data.commandStack->currentCommandName(), "");
     EXPECT_NE(data.sysRegistry, nullptr);
     ASSERT_NE(data.systemEventReactor, nullptr);
     EXPECT_TRUE(KySystemEventManager::getInstance()->IsRegister(data.systemEventReactor));

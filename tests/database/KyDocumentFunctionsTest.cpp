@@ -27,7 +27,7 @@
 #include "KyViewArx.h"
 #include "KyViewFunctions.h"
 #include "KyCommandLineFunctions.h"
-#include "editor/KcEdCommandStack.h"
+#include "KcEdCommandStack.h"
 #include "KcApDocManagerImp.h"
 
 namespace
@@ -85,10 +85,14 @@ TEST_F(DocumentFunctions, RegistriesAreTheEnginesOwn)
     EXPECT_EQ(Ky::kcedRegCmds(), commands);
     EXPECT_EQ(Ky::kcedGetArgs(), nullptr);
     resbuf* arguments = Ky::kcutBuildList(KyRb::kString, "LINE", 0);
-    commands->currentArguments = arguments;
-    EXPECT_EQ(Ky::kcedGetArgs(), arguments);
-    commands->currentArguments = nullptr;
-    Ky::kcutRelRb(arguments);
+    {
+        // The guard owns the list and releases it when the command's scope ends.
+        KcEdCommandStackImpSetCommandParam running(arguments, KyStringA("LINE"));
+        EXPECT_EQ(Ky::kcedGetArgs(), arguments);
+        EXPECT_EQ(commands->currentCommandName(), "LINE");
+    }
+    EXPECT_EQ(Ky::kcedGetArgs(), nullptr);
+    EXPECT_EQ(commands->currentCommandName(), "");
 }
 
 TEST_F(DocumentFunctions, FlagsOfADatabaseAndOfAnObjectAreSetAndCleared)

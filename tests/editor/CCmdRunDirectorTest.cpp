@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "CCmdRunDirector.h"
+#include "KyEditorHarness.h"
 #include "KyResbufList.h"
 #include "resbuf.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "platform/KyPlatformWindow.h"
 
 namespace
@@ -32,15 +33,6 @@ protected:
         CCmdRunDirector::destroyInstance();
         KyPlatform::SetOpenGlThreadWakeHook(previousHook);
         KyThreadLocal::setOpenGlThread(wasOpenGlThread);
-    }
-
-    // Ticks until `done` or about five seconds went by.
-    void tickUntil(const std::atomic<bool>& done)
-    {
-        for (int i = 0; i < 5000 && !done; ++i) {
-            runner->callUiThreadTimerFuntion();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
 
     bool wasOpenGlThread = false;
@@ -117,7 +109,7 @@ TEST_F(CmdRunDirector, AWaitingCallerReturnsOnlyAfterATickRanItOnTheOpenGlThread
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(returned) << "no tick has run yet";
-    tickUntil(returned);
+    EXPECT_TRUE(pumpUntil([&] { return returned.load(); }));
     caller.join();
     EXPECT_TRUE(returned);
     EXPECT_EQ(ranOn, openGlThread);

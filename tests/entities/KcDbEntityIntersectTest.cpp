@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbArc.h"
 #include "KcDbCircle.h"
 #include "KcDbLine.h"

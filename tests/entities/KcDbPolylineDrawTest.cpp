@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "../graphics/KyKeepingBuilder.h"
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"

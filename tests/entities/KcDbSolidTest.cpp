@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbSolid.h"
 #include "KcDbTrace.h"
 #include "KyForeignWorldDraw.h"

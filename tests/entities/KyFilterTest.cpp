@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbCircle.h"
 #include "KcDbEntity.h"
 #include "KcDbLine.h"

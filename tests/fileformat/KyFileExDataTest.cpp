@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbObject.h"
 #include "KcDbObjectPointer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbHandle.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDictionary.h"

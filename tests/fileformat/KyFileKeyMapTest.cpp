@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbObject.h"
 #include "KyIdList.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "../database/KyFilesFixture.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../database/KyDrawingFixture.h"
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "ArxData.h"
 #include "IKyFile.h"
 #include "KcDbBlockTableRecord.h"

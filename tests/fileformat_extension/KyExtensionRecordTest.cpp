@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "../fileformat/KyRecordTestSupport.h"
 #include "KcArray.h"
 #include "KcDbBlockTableRecord.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbMText.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbMText.h"
 #include "KyTestSupport.h"
 #include "fonts/KyMTextParser.h"

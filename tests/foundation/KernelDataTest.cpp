@@ -7,7 +7,7 @@
 #include "KyPixel.h"
 #include "KyViewData.h"
 #include "KyTestSupport.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "platform/KyRandom.h"
 
 TEST(KernelData, HoldsItsLoadValues)

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"
 #include "KcGeCircArc2d.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbDatabase.h"
 #include "SpaceData.h"
 #include "GraphUnitOpt.h"

@@ -39,11 +39,11 @@ TEST(ViewBase, ADocumentSetsItselfUpAroundItsView)
     ASSERT_NE(doc.DispalyTable(), nullptr);
     EXPECT_EQ(doc.DisplayHandle(), nullptr);
     ASSERT_NE(doc.MsgManager(), nullptr);
-    EXPECT_EQ(doc.MsgManager()->document(), &doc);
-    ASSERT_NE(doc.MsgManager()->waitStrategy(), nullptr);
-    EXPECT_EQ(doc.MsgManager()->runningStrategy()->document(), &doc);
-    EXPECT_EQ(doc.GetTempMessageCommandManager()->document(), &doc);
-    EXPECT_EQ(doc.CursorPosPrecision()->document(), &doc);
+    EXPECT_EQ(doc.MsgManager()->GetDoc(), &doc);
+    ASSERT_NE(doc.MsgManager()->WaitStrategy(), nullptr);
+    EXPECT_EQ(doc.MsgManager()->RuningStrategy()->GetDoc(), &doc);
+    EXPECT_EQ(doc.GetTempMessageCommandManager()->GetDoc(), &doc);
+    EXPECT_EQ(doc.CursorPosPrecision()->GetDoc(), &doc);
     ASSERT_NE(view->getTempDrawManager(), nullptr) << "onInit ran";
     EXPECT_EQ(view->getTempDrawManager()->document(), &doc);
     EXPECT_FALSE(doc.isBrowse());

@@ -22,7 +22,7 @@
 #include "KyProbeEntity.h"
 #include "KyStoredUnits.h"
 #include "KyUndo.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "KyDisplay.h"
 #include "KyGlTestSupport.h"
 #include "KyHostShellFixture.h"

@@ -10,13 +10,14 @@
 #include "KernelData.h"
 #include "KyDocumentFunctions.h"
 #include "KyDrawEntityDynmicDraw.h"
+#include "KyEditorHarness.h"
 #include "KyHostShellFixture.h"
 #include "KyUndo.h"
 #include "KyViewBase.h"
 #include "KyArxAppFunction.h"
 #include "RabinHashBuffer.h"
 #include "editor/KyAppFuctionDocDataContainer.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbLine.h"
 #include "KcDbBlockTableRecord.h"
@@ -34,17 +35,6 @@ namespace
 using KyOcxObjectState = HostShellTest;
 using KyDrawHostApi = HostShellTest;
 
-// Pumps the UI-thread timer tick until `done` (at most about two seconds).
-template <class F>
-bool pumpUntil(F&& done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i) {
-        if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
-            runner->callUiThreadTimerFuntion();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 } // namespace
 
 TEST_F(KyOcxObjectState, KeywordInputCursorAndEventNamesKeepTheirRules)

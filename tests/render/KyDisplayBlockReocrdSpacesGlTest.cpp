@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KyBlockInstanceDrawing.h"
 #include "KyFrameTestView.h"
 #include "KyGlTestSupport.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbLayerTableRecordImp.h"
 #include "KcDbViewport.h"
 #include "KyBlockInstanceDrawing.h"

@@ -16,7 +16,7 @@
 #include "KyDrawEventManager.h"
 #include "KyTestViews.h"
 #include "editor/KySelectionModule.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 
 class EventManagerTest : public ::testing::Test
 {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "../database/KyEngineFixture.h"
+#include "KyEngineFixture.h"
 #include "KcDbLine.h"
 #include "KcGiSubEntityTraitsImp.h"
 #include "KyDocArx.h"

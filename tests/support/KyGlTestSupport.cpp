@@ -18,7 +18,7 @@
 #include "KyNoAppFunction.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "platform/KyPlatformWindow.h"
 
 KyGlImage::Pixel KyGlImage::at(int x, int y) const

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "CCmdRunKyKernelDirector.h"
 #include "KyExport.h"
 #include "KyStringA.h"
 
@@ -15,11 +16,12 @@ struct resbuf;
 
 // The engine's command runner as the OpenGL thread sees it: work that other
 // threads hand to the OpenGL thread waits in a queue until the thread's timer
-// tick (callUiThreadTimerFuntion, run at the start of each refresh paint).
-// It also takes the command requests of the documents. One process-wide
-// instance.
+// tick (callUiThreadTimerFuntion, run at the start of each refresh paint),
+// and so do the input messages a waiting jig hands back. It also takes the
+// command requests of the documents; it runs no command yet. One
+// process-wide instance, the registered runner of the kernel director.
 // thread: callMain from any thread; the tick on the OpenGL thread.
-class KYCAD_API CCmdRunDirector
+class KYCAD_API CCmdRunDirector : public CCmdRunKyKernelDirector
 {
 public:
     // The instance; created when `create` is true and there is none, else
@@ -29,7 +31,7 @@ public:
     // callMain are released first.
     static void destroyInstance();
 
-    virtual ~CCmdRunDirector();
+    ~CCmdRunDirector() override;
     CCmdRunDirector(const CCmdRunDirector&) = delete;
     CCmdRunDirector& operator=(const CCmdRunDirector&) = delete;
 
@@ -48,7 +50,10 @@ public:
     // it is queued and the OpenGL thread woken. With `async` false the caller
     // waits until a tick has run it (or the runner exits). While the runner
     // exits the call is dropped.
-    virtual void callMain(const std::function<void()>& function, bool async);
+    void callMain(const std::function<void()>& function, bool async) override;
+    // No command runs yet.
+    bool isRuningCommand() override { return false; }
+    KyStringA getRuningCommandName() override { return KyStringA(); }
     // Queues the command `command` (null: "") for `doc`, taking `params`.
     // Commands run once the command thread exists; until then they wait here.
     void runCmd(KyDocArx* doc, const char* command, bool flag, resbuf* params, bool last);
@@ -61,8 +66,9 @@ public:
     // queued calls are dropped, and later callMain calls are dropped.
     void exitApp();
     bool isExiting() const;
-    // The timer tick: runs the calls queued so far, oldest first, with no
-    // lock held. Calls they queue wait for the next tick.
+    // The timer tick: delivers one message handed back by the command thread,
+    // then runs the calls queued so far, oldest first, with no lock held.
+    // Calls they queue wait for the next tick.
     void callUiThreadTimerFuntion();
 
 protected:

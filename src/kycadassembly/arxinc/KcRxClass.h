@@ -131,6 +131,24 @@ KYCAD_API void kcrxKeepDescCache(KcRxClass** cache, KcRxClass* found);
             Ky::kcrxKeepDescCache(&gpDesc, Ky::ClassDictionaryAt(KyStringA(#CLASS)));                    \
         return gpDesc;                                                                                   \
     }                                                                                                    \
+    KCRX_DEFINE_CAST_AND_INIT(CLASS, PARENT, CREATOR, SET_MODIFY)
+
+// The same for a class outside the engine's start-up table: the first lookup
+// in a started engine registers it (with no DXF name, file number -2).
+#define KCRX_DEFINE_MEMBERS_REGISTERED_ON_USE(CLASS, PARENT, CREATOR, SET_MODIFY)                        \
+    KcRxClass* CLASS::gpDesc = nullptr;                                                                  \
+    KcRxClass* CLASS::desc()                                                                             \
+    {                                                                                                    \
+        if (!gpDesc)                                                                                     \
+            Ky::kcrxKeepDescCache(&gpDesc, Ky::ClassDictionaryAt(KyStringA(#CLASS)));                    \
+        if (!gpDesc)                                                                                     \
+            rxInit(nullptr, -2, nullptr, false, 1);                                                      \
+        return gpDesc;                                                                                   \
+    }                                                                                                    \
+    KCRX_DEFINE_CAST_AND_INIT(CLASS, PARENT, CREATOR, SET_MODIFY)
+
+// cast, rxInit and isA; part of the two above.
+#define KCRX_DEFINE_CAST_AND_INIT(CLASS, PARENT, CREATOR, SET_MODIFY)                                    \
     CLASS* CLASS::cast(const KcRxObject* object)                                                         \
     {                                                                                                    \
         return object && object->isKindOf(CLASS::desc()) ? static_cast<CLASS*>(const_cast<KcRxObject*>(object)) \

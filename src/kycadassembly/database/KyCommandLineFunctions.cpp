@@ -6,11 +6,11 @@
 
 #include "CEntSelJig.h"
 #include "KcDbObjectPointer.h"
+#include "KcEdCommandStack.h"
 #include "KyDocumentFunctions.h"
 #include "KyDocArx.h"
 #include "KyPointPrompt.h"
 #include "KySelectionSetImp.h"
-#include "editor/KcEdCommandStack.h"
 #include "editor/KrxDbgUtils.h"
 
 namespace
@@ -122,7 +122,7 @@ int kcedInitGet(int flags, const char* keywords, int cursorType, int touchType)
 resbuf* kcedGetArgs()
 {
     const KcEdCommandStack* commands = kcedRegCmds();
-    return commands ? commands->currentArguments : nullptr;
+    return commands ? commands->currentArguments() : nullptr;
 }
 
 void kcutPolar(const double* point, double angle, double distance, double* result)

@@ -19,8 +19,10 @@ struct CCmdRunDirector::Call
 CCmdRunDirector* CCmdRunDirector::getInstance(bool create)
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance && create)
+    if (!g_instance && create) {
         g_instance = new CCmdRunDirector();
+        Init(g_instance);
+    }
     return g_instance;
 }
 
@@ -76,6 +78,7 @@ void CCmdRunDirector::callMain(const std::function<void()>& function, bool async
 
 void CCmdRunDirector::callUiThreadTimerFuntion()
 {
+    onOpenGlThreadTimer();
     std::deque<std::shared_ptr<Call>> calls;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -9,7 +9,7 @@
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
 #include "KyViewArx.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 
 namespace
 {

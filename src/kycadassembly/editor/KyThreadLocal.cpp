@@ -1,4 +1,4 @@
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 
 namespace
 {

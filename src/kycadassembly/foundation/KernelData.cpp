@@ -4,7 +4,7 @@
 
 #include "KyShxFilesManage.h"
 #include "KyTrueTypeFontManager.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "platform/KyPlatformFiles.h"
 
 KernelData::KernelData() : shxFilesManager(new KyShxFilesManage()) {}

@@ -14,7 +14,7 @@
 #include "KyThreadDirector.h"
 #include "KyTrueTypeFontManager.h"
 #include "RabinHashBuffer.h"
-#include "editor/CMessageCycleDirector.h"
+#include "CMessageCycleDirector.h"
 #include "foundation/KyStartUp.h"
 
 void KernelData::load()

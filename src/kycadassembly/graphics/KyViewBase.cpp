@@ -210,5 +210,5 @@ void KyViewBase::mouseMove(double x, double y)
 void KyViewBase::mouseScroll(double delta, double x, double y)
 {
     if (KyMessageManager* messages = messagesOf(this))
-        messages->mouseScroll(x, y, delta);
+        messages->mouseScroll(delta, x, y);
 }

@@ -2,7 +2,7 @@
 
 #include "KyDrawEntityDynmicDraw.h"
 #include "KyMessageManager.h"
-#include "editor/IntelliPanTool3d.h"
+#include "IntelliPanTool3d.h"
 #include "editor/KyDrawOsnapManager.h"
 #include "editor/KySelectManager.h"
 

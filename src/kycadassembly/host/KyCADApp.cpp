@@ -5,7 +5,7 @@
 #include "KyDraw.h"
 #include "KyFileUtils.h"
 #include "KyNewLog.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "platform/KyPlatformFiles.h"
 
 KyCADApp* KyCADApp::s_pInstance = nullptr;

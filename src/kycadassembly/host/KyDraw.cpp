@@ -32,7 +32,7 @@
 #include "RabinHashBuffer.h"
 #include "editor/KyAppFuctionDocDataContainer.h"
 #include "editor/KyArxInit.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 #include "editor/KyVersionText.h"
 #include "host/KyDrawAppFunction.h"
 #include "host/KyDrawData.h"

@@ -1,7 +1,7 @@
 #include "KyAppFunction.h"
 
 #include "KyDisplay.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 
 KyAppFunction::~KyAppFunction() = default;
 

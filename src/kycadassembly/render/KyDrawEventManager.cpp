@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "KyAppFunctionAbstract.h"
-#include "editor/KyThreadLocal.h"
+#include "KyThreadLocal.h"
 
 namespace
 {

@@ -12,4 +12,6 @@ public:
     static void setOpenGlThread(bool value = true);
     static bool isCommandThread();
     static void setCommandThread(bool value = true);
+    // Nothing to prepare: the flags are thread-local.
+    static void Init() {}
 };
