@@ -1,15 +1,19 @@
 // Changing and closing drawn lines on the command thread, and the redraw of
-// the entities waiting for display at the next display update of the control.
+// them by the application hooks' task while the command thread waits.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
+#include "CCmdRunDirector.h"
+#include "COcxDoc.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "KyArxAppFunction.h"
 #include "KyBenchWindow.h"
 #include "KyDraw.h"
 #include "KyOcxObject.h"
@@ -32,8 +36,26 @@ void changeOnCommandThread(const std::vector<KcDbObjectId>& lines, int colour)
     command.join();
 }
 
-// Arg 0 times the changes on the command thread, arg 1 the next update.
-void BM_CommandThreadChangesThenNextUpdate(benchmark::State& state)
+// Runs the hooks' task for `doc` on a command thread of its own while this
+// thread, the OpenGL thread, serves the ticks.
+void runMainThreadTask(KyDocArx* doc)
+{
+    KyArxAppMainThreadTask* task = KyArxAppFunction::getInstance()->getMainThreadTask();
+    std::atomic<bool> done{false};
+    std::thread command([&] {
+        KyThreadLocal::setCommandThread(true);
+        task->callMainThreadTask(doc);
+        done = true;
+    });
+    CCmdRunDirector* runner = CCmdRunDirector::getInstance(true);
+    while (!done)
+        runner->callUiThreadTimerFuntion();
+    command.join();
+}
+
+// Arg 0 times the changes on the command thread, arg 1 the task that draws
+// them.
+void BM_CommandThreadChangesThenMainThreadTask(benchmark::State& state)
 {
     KyDraw::InitKyDraw(nullptr);
     {
@@ -68,7 +90,7 @@ void BM_CommandThreadChangesThenNextUpdate(benchmark::State& state)
                 state.PauseTiming();
             else
                 state.ResumeTiming();
-            KyDraw::UpdateDisplay(control, true);
+            runMainThreadTask(control->GetDoc());
             if (timeChanges)
                 state.ResumeTiming();
         }
@@ -77,5 +99,5 @@ void BM_CommandThreadChangesThenNextUpdate(benchmark::State& state)
     }
     KyDraw::UnInitKyDraw();
 }
-BENCHMARK(BM_CommandThreadChangesThenNextUpdate)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandThreadChangesThenMainThreadTask)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace

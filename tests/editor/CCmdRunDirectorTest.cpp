@@ -77,7 +77,7 @@ TEST_F(CmdRunDirector, AnAsyncCallFromAnotherThreadWaitsForTheNextTickInOrder)
     EXPECT_EQ(order.size(), 2u) << "each call runs once";
 }
 
-TEST_F(CmdRunDirector, CallsQueuedAfterOneThatThrowsRunAtTheNextTick)
+TEST_F(CmdRunDirector, ACallThatThrowsIsLoggedAndTheRestRunInTheSameTick)
 {
     std::vector<int> order;
     std::thread caller([&] {
@@ -92,10 +92,10 @@ TEST_F(CmdRunDirector, CallsQueuedAfterOneThatThrowsRunAtTheNextTick)
         runner->callMain([&] { order.push_back(4); }, true);
     });
     caller.join();
-    EXPECT_THROW(runner->callUiThreadTimerFuntion(), std::runtime_error);
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    runner->callUiThreadTimerFuntion();
+    EXPECT_NO_THROW(runner->callUiThreadTimerFuntion());
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4})) << "the rest in order, none lost";
+    runner->callUiThreadTimerFuntion();
+    EXPECT_EQ(order.size(), 4u);
 }
 
 TEST_F(CmdRunDirector, AWaitingCallerReturnsOnlyAfterATickRanItOnTheOpenGlThread)
@@ -115,34 +115,6 @@ TEST_F(CmdRunDirector, AWaitingCallerReturnsOnlyAfterATickRanItOnTheOpenGlThread
     EXPECT_EQ(ranOn, openGlThread);
 }
 
-TEST_F(CmdRunDirector, CommandsAreQueuedUpperCasedAndStoppingDropsThoseOfTheDocument)
-{
-    auto* first = reinterpret_cast<KyDocArx*>(0x10);
-    auto* second = reinterpret_cast<KyDocArx*>(0x20);
-    runner->runCmd(first, "line", true, Ky::kcutBuildList(KyRb::kString, "A", 0), false);
-    runner->runCmd(second, nullptr, false, nullptr, true);
-    runner->runCmd(first, "Zoom", false, nullptr, false);
-    ASSERT_EQ(runner->queuedCommands().size(), 3u);
-    EXPECT_STREQ(runner->queuedCommands()[0].command.c_str(), "LINE");
-    EXPECT_STREQ(runner->queuedCommands()[1].command.c_str(), "");
-    EXPECT_TRUE(runner->queuedCommands()[1].last);
-
-    // Off the OpenGL thread nothing is stopped.
-    std::thread other([&] { runner->stopCommand(nullptr); });
-    other.join();
-    EXPECT_EQ(runner->queuedCommands().size(), 3u);
-
-    int ran = 0;
-    std::thread async([&] { runner->callMain([&] { ++ran; }, true); });
-    async.join();
-    runner->stopCommand(first);   // runs the pending call, frees the dropped parameters
-    EXPECT_EQ(ran, 1);
-    ASSERT_EQ(runner->queuedCommands().size(), 1u);
-    EXPECT_EQ(runner->queuedCommands()[0].doc, second);
-    runner->stopCommand(nullptr);
-    EXPECT_TRUE(runner->queuedCommands().empty());
-}
-
 TEST_F(CmdRunDirector, DestroyingTheRunnerReleasesAWaitingCallerFirst)
 {
     std::atomic<bool> returned{false};
@@ -157,8 +129,9 @@ TEST_F(CmdRunDirector, DestroyingTheRunnerReleasesAWaitingCallerFirst)
     caller.join();
     EXPECT_TRUE(returned);
     EXPECT_FALSE(ran);
+    EXPECT_TRUE(CCmdRunDirector::isExitApp());
     runner = CCmdRunDirector::getInstance(true);
-    EXPECT_FALSE(runner->isExiting());
+    EXPECT_FALSE(CCmdRunDirector::isExitApp());
 }
 
 } // namespace

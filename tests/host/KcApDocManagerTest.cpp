@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "CCmdRunDirector.h"
@@ -7,7 +9,11 @@
 #include "KcApDocManagerImp.h"
 #include "KcApDocument.h"
 #include "KcDbDatabase.h"
+#include "KcEdCommandStack.h"
+#include "KyCommandLineFunctions.h"
 #include "KyDocumentFunctions.h"
+#include "KyDrawEventManager.h"
+#include "KyEditorHarness.h"
 #include "KyHostShellFixture.h"
 #include "KyResbufList.h"
 #include "resbuf.h"
@@ -31,6 +37,25 @@ public:
     std::function<void()> onCreated;
 };
 
+// What a command run through the document manager saw: its name as sent and
+// its first string argument.
+struct DocManagerRun
+{
+    std::string name;
+    std::string argument;
+};
+std::vector<DocManagerRun> g_docManagerRuns;
+
+void recordDocManagerCommand()
+{
+    DocManagerRun run;
+    run.name = Ky::kcedRegCmds()->currentCommandName().c_str();
+    const resbuf* arguments = Ky::kcedGetArgs();
+    if (arguments && arguments->type == KyRb::kString && arguments->value.string)
+        run.argument = arguments->value.string;
+    g_docManagerRuns.push_back(run);
+}
+
 using DocManager = HostShellTest;
 } // namespace
 
@@ -49,25 +74,37 @@ TEST_F(DocManager, CommandsGoToTheRunnerForTheDocumentOrFailWithoutOne)
     resbuf* params = Ky::kcutBuildList(KyRb::kString, "A", 0);
     EXPECT_EQ(manager->sendStringToExecute(nullptr, "line", true, false, params, false), Kcad::eNoDocument);
 
+    KcEdCommandStack* commands = Ky::kcedRegCmds();
+    commands->addCommand("TEST", "CIRCLE", 0, &recordDocManagerCommand);
+    std::vector<KyDocBase*> started;
+    std::unique_ptr<KyDrawEvent> listener(KyDrawEvent::create(
+        KyDrawEvent::kCommandStart,
+        [&](KyDrawEventData* data) {
+            started.push_back(data->doc);
+            return 0;
+        },
+        true, nullptr));
+    listener->addListener();
+    commands->addCommand("TEST", "ZOOM", 0, &recordDocManagerCommand);
     KyOcxObject* first = windowless();
     KyOcxObject* second = windowless();
     params = Ky::kcutBuildList(KyRb::kString, "B", 0);
     EXPECT_EQ(manager->sendStringToExecute(first->GetDoc()->KcApDoc(), "circle", true, false, params, true),
               Kcad::eOk);
     EXPECT_EQ(KyDraw::GetCurOcxHandle(), first);
+    ASSERT_TRUE(pumpUntil([] { return g_docManagerRuns.size() == 1; }));
     EXPECT_TRUE(KyDraw::SendStringToExecute(second, "zoom", nullptr));
     EXPECT_EQ(KyDraw::GetCurOcxHandle(), second);
+    ASSERT_TRUE(pumpUntil([] { return g_docManagerRuns.size() == 2; }));
 
-    const auto& queued = CCmdRunDirector::getInstance(false)->queuedCommands();
-    ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0].doc, first->GetDoc());
-    EXPECT_STREQ(queued[0].command.c_str(), "CIRCLE");
-    EXPECT_TRUE(queued[0].flag);
-    EXPECT_EQ(queued[0].params, params);
-    EXPECT_EQ(queued[1].doc, second->GetDoc());
-    EXPECT_STREQ(queued[1].command.c_str(), "ZOOM");
-    EXPECT_FALSE(queued[1].flag);
+    EXPECT_EQ(started, (std::vector<KyDocBase*>{first->GetDoc(), second->GetDoc()}));
+    EXPECT_EQ(g_docManagerRuns[0].name, "circle");
+    EXPECT_EQ(g_docManagerRuns[0].argument, "B");
+    EXPECT_EQ(g_docManagerRuns[1].name, "zoom");
+    EXPECT_EQ(g_docManagerRuns[1].argument, "");
+    commands->removeGroup("TEST");
 }
+
 
 TEST_F(DocManager, ReactorsHearCreationAndDestructionOnceEach)
 {

@@ -2,9 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CCmdRunDirector.h"
+#include "CMessageCycleDirector.h"
+#include "KcEdCommandStack.h"
+#include "KyEditorHarness.h"
 #include "COcxDoc.h"
 #include "IKyDraw.h"
 #include "KcDbDatabase.h"
@@ -205,8 +210,7 @@ TEST_F(KyDrawShell, ShutDownStopsTheRunnerAndDispatchesEventOneBeforeFreeingCont
         KyDrawEvent::kUnInitialized,
         [&](KyDrawEventData*) {
             controlsAtEvent = KyDrawData::existingInstance()->allocator->objects().size();
-            CCmdRunDirector* runner = CCmdRunDirector::getInstance(false);
-            runnerExiting = runner && runner->isExiting();
+            runnerExiting = CCmdRunDirector::isExitApp();
             secondCurrentAtEvent = KyDraw::GetCurOcxHandle() == second;
             return 0;
         },
@@ -240,4 +244,102 @@ TEST(KyDraw, RestartedEngineSetsItsModulesUpAgainAndLeavesNoSystemEventManagerBe
         EXPECT_EQ(KySystemEventManager::existingInstance(), nullptr) << round;
         EXPECT_EQ(KyDrawData::existingInstance(), nullptr) << round;
     }
+}
+
+namespace
+{
+// A command that waits for input until it is cancelled, as a prompt does.
+std::atomic<bool> g_waitingCommandEnded{false};
+std::atomic<KyOcxObject*> g_controlFreedBeforeEnd{nullptr};
+
+void waitForInputUntilCancelled()
+{
+    CMessageCycleDirector* cycle = CMessageCycleDirector::getInstance();
+    CCmdRunDirectorSynchronizeData* shared = CCmdRunDirector::getInstance(false)->getCmdData();
+    cycle->beginMessageCycle();
+    while (!shared->KcEdImpJig_isCancel())
+        cycle->waitMessage();
+    cycle->endMessageCycle();
+}
+} // namespace
+
+TEST_F(KyDrawShell, ClosingAControlOrTheEngineEndsItsWaitingCommandFirst)
+{
+    Ky::kcedRegCmds()->addCommand("TEST", "WAITS", 0x40000000, &waitForInputUntilCancelled);
+    std::vector<std::string> log;
+    KyDrawEventManager::getInstance()->addEventListener(KyDrawEvent::create(
+        KyDrawEvent::kCommandEnd,
+        [&](KyDrawEventData*) {
+            log.push_back("command ended");
+            return 0;
+        },
+        false, nullptr));
+
+    // Freeing the control alone ends its command first.
+    KyOcxObject* closed = windowless();
+    EXPECT_TRUE(KyDraw::SendStringToExecute(closed, "waits", nullptr));
+    ASSERT_TRUE(pumpUntil([] { return CMessageCycleDirector::getInstance()->isInCycle(); }));
+    KyDraw::FreeKyDraw(closed);
+    EXPECT_EQ(log, std::vector<std::string>{"command ended"});
+    EXPECT_FALSE(CCmdRunDirector::getInstance(false)->isRuningCommand());
+
+    // Shutting the engine down ends it and joins the command thread before
+    // any control goes.
+    KyOcxObject* kept = windowless();
+    EXPECT_TRUE(KyDraw::SendStringToExecute(kept, "waits", nullptr));
+    ASSERT_TRUE(pumpUntil([] { return CMessageCycleDirector::getInstance()->isInCycle(); }));
+    KyDrawEventManager::getInstance()->addEventListener(KyDrawEvent::create(
+        KyDrawEvent::kUnInitialized,
+        [&](KyDrawEventData*) {
+            log.push_back(KyDrawData::existingInstance()->allocator->objects().size() == 1 ? "engine ends, control kept"
+                                                                                             : "engine ends");
+            return 0;
+        },
+        false, nullptr));
+    EXPECT_TRUE(KyDraw::UnInitKyDraw());
+    EXPECT_EQ(log, (std::vector<std::string>{"command ended", "command ended", "engine ends, control kept"}));
+}
+
+namespace
+{
+// The listener a command adds and a later command removes again.
+KyDrawEvent* g_commandListener = nullptr;
+std::atomic<int> g_commandListenerCalls{0};
+
+void addListenerFromTheCommandThread()
+{
+    g_commandListener = KyDrawEvent::create(
+        KyDrawEvent::kViewOperation,
+        [](KyDrawEventData*) {
+            ++g_commandListenerCalls;
+            return 0;
+        },
+        true, nullptr);
+    g_commandListener->addListener();
+}
+
+void removeListenerFromTheCommandThread()
+{
+    delete g_commandListener;   // creator-owned: unregisters itself
+    g_commandListener = nullptr;
+}
+} // namespace
+
+TEST_F(KyDrawShell, ListenersAddedAndRemovedByACommandTakeEffectOnTheOpenGlThread)
+{
+    KyOcxObject* control = windowless();
+    Ky::kcedRegCmds()->addCommand("TEST", "ADDLISTENER", 0x40000000, &addListenerFromTheCommandThread);
+    Ky::kcedRegCmds()->addCommand("TEST", "REMOVELISTENER", 0x40000000, &removeListenerFromTheCommandThread);
+    CCmdRunDirector* runner = CCmdRunDirector::getInstance(false);
+    auto idle = [runner] { return !runner->getCmdData()->hasCommand(); };
+
+    EXPECT_TRUE(KyDraw::SendStringToExecute(control, "addlistener", nullptr));
+    ASSERT_TRUE(pumpUntil(idle));
+    KyDrawEventManager::getInstance()->dispatchOnViewOperation(control->GetDoc());
+    EXPECT_EQ(g_commandListenerCalls, 1);
+
+    EXPECT_TRUE(KyDraw::SendStringToExecute(control, "removelistener", nullptr));
+    ASSERT_TRUE(pumpUntil(idle));
+    KyDrawEventManager::getInstance()->dispatchOnViewOperation(control->GetDoc());
+    EXPECT_EQ(g_commandListenerCalls, 1);
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "../database/KyDrawingFixture.h"
+#include "CCmdRunDirector.h"
 #include "COcxDoc.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
@@ -72,6 +74,36 @@ protected:
     {
         KyIdListDirectReadObject read(id);
         return KcDbEntity::cast(read.object())->getKcDbEntityImp()->GetGraphUnit();
+    }
+    // The engine's main-thread task, or null.
+    static KyArxAppMainThreadTask* mainThreadTask()
+    {
+        KyArxAppFunction* hooks = KyArxAppFunction::getInstance();
+        return hooks ? hooks->getMainThreadTask() : nullptr;
+    }
+    // Runs the task on a command thread of its own, serving the OpenGL
+    // thread's ticks until it is done (a task that never ends meets the
+    // test's time-out).
+    void runMainThreadTaskOnCommandThread()
+    {
+        std::atomic<bool> done{false};
+        KyDocArx* doc = control->GetDoc();
+        std::thread command([&] {
+            KyThreadLocal::setCommandThread(true);
+            mainThreadTask()->callMainThreadTask(doc);
+            done = true;
+        });
+        while (!done) {
+            CCmdRunDirector::getInstance(true)->callUiThreadTimerFuntion();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        command.join();
+    }
+    // How often the probe entity `id` drew since s_seen was emptied.
+    static int drawsOf(const KcDbObjectId& id)
+    {
+        return int(std::count_if(KyProbeEntity::s_seen.begin(), KyProbeEntity::s_seen.end(),
+                                 [&](const KyProbeEntity::Seen& seen) { return seen.id == id; }));
     }
     size_t storedCount(const KcDbObjectId& id) const
     {
@@ -197,50 +229,55 @@ TEST_F(KyOcxObjectGl, QueuedEntitiesAreRedrawnAtTheNextUpdateApartFromUndo)
 }
 
 // On the command thread the view is not touched: the old unit stays shown and
-// the id waits with the hooks until the OpenGL thread's next update, which
-// takes the old unit out and draws the entity again. A change made on the
-// command thread while an update draws is not lost: the entity is drawn after
-// it, in that update or the next.
-TEST_F(KyOcxObjectGl, ChangesOnTheCommandThreadWaitForTheNextUpdate)
+// the id waits in the hooks' task. A paint meanwhile draws the changes made
+// elsewhere but none of the command's, not even one made while it draws; the
+// task, run while the command thread waits, takes the old unit out and draws
+// the entity again, once.
+TEST_F(KyOcxObjectGl, ChangesOnTheCommandThreadWaitForTheMainThreadTask)
 {
     KyProbeEntity::registerClass();
     const KcDbObjectId target = append(new KyProbeEntity());
     const KcDbObjectId trigger = append(new KyProbeEntity());
     KyDraw::UpdateDisplay(control, true);
     ASSERT_EQ(storedCount(target), 1u);
-    KyArxAppFunction* hooks = KyArxAppFunction::getInstance();
-    ASSERT_NE(hooks, nullptr);
+    KyArxAppMainThreadTask* task = mainThreadTask();
+    ASSERT_NE(task, nullptr);
 
     changeOnCommandThread(target, [](KcDbEntity& e) { e.setColorIndex(3); });
     EXPECT_EQ(unitOf(target), nullptr);
     EXPECT_EQ(storedCount(target), 1u) << "the old unit is still shown";
     EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
-    EXPECT_TRUE(hooks->hasRecordedWork());
+    EXPECT_TRUE(task->hasRecordedWork());
 
     change(trigger, [](KcDbEntity& e) { e.setColorIndex(2); });
     KyProbeEntity::s_seen.clear();
-    size_t changedAt = 0;
+    bool changedWhilePainting = false;
     KyProbeEntity::s_hook = [&] {
-        if (changedAt != 0 || KyProbeEntity::s_seen.back().id != trigger)
+        if (changedWhilePainting || KyProbeEntity::s_seen.back().id != trigger)
             return;
         changeOnCommandThread(target, [](KcDbEntity& e) { e.setColorIndex(4); });
-        changedAt = KyProbeEntity::s_seen.size();
+        changedWhilePainting = true;
     };
     KyDraw::UpdateDisplay(control, true);
     KyProbeEntity::s_hook = nullptr;
-    ASSERT_NE(changedAt, 0u);
-    KyDraw::UpdateDisplay(control, true);
-    EXPECT_FALSE(hooks->hasRecordedWork());
+    ASSERT_TRUE(changedWhilePainting);
+    EXPECT_EQ(drawsOf(trigger), 1) << "the paint draws what changed elsewhere";
+    EXPECT_EQ(drawsOf(target), 0) << "but nothing the command changed";
+    EXPECT_EQ(storedCount(target), 1u);
+    EXPECT_EQ(unitOf(target), nullptr);
+    EXPECT_TRUE(task->hasRecordedWork());
+
+    KyProbeEntity::s_seen.clear();
+    runMainThreadTaskOnCommandThread();
+    EXPECT_FALSE(task->hasRecordedWork());
+    EXPECT_EQ(drawsOf(target), 1);
     EXPECT_EQ(storedCount(target), 1u);
     EXPECT_NE(unitOf(target), nullptr);
-    bool drawnAfterTheChange = false;
-    for (size_t i = changedAt; i < KyProbeEntity::s_seen.size(); ++i)
-        drawnAfterTheChange = drawnAfterTheChange || KyProbeEntity::s_seen[i].id == target;
-    EXPECT_TRUE(drawnAfterTheChange);
+    EXPECT_FALSE(KyIdList::TestFlags(target, KyIdFlag::kDisplayUpdateQueued));
     KyProbeEntity::s_seen.clear();
 }
 
-// A control closed before its next update leaves no work behind: the unit
+// A control closed before the task runs leaves no work behind: the unit
 // taken out on the command thread would otherwise be taken out later from a
 // display handle that is gone.
 TEST_F(KyOcxObjectGl, ClosingAControlLeavesNoCommandThreadWorkBehind)
@@ -248,15 +285,15 @@ TEST_F(KyOcxObjectGl, ClosingAControlLeavesNoCommandThreadWorkBehind)
     const KcDbObjectId line = append(new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
     KyDraw::UpdateDisplay(control, true);
     ASSERT_NE(unitOf(line), nullptr);
-    KyArxAppFunction* hooks = KyArxAppFunction::getInstance();
-    ASSERT_NE(hooks, nullptr);
+    KyArxAppMainThreadTask* task = mainThreadTask();
+    ASSERT_NE(task, nullptr);
 
     changeOnCommandThread(line, [](KcDbEntity& e) { e.setColorIndex(3); });
-    ASSERT_TRUE(hooks->hasRecordedWork());
+    ASSERT_TRUE(task->hasRecordedWork());
     KyDraw::FreeKyDraw(control);
     control = nullptr;
-    EXPECT_FALSE(hooks->hasRecordedWork());
-    hooks->drainRecordedWork(nullptr);
+    EXPECT_FALSE(task->hasRecordedWork());
+    task->runPushedCalls();
 }
 
 TEST_F(KyOcxObjectGl, EachDynamicDrawingPassStartsWithTheViewOfItsMoment)

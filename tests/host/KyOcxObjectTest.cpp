@@ -184,9 +184,10 @@ TEST_F(KyDrawHostApi, CallMainFromAWorkerRunsAtTheNextTickAndIsDroppedOnceTheRun
     EXPECT_TRUE(returned);
     std::thread dropped([&] { KyDraw::CallMain([&] { ++ran; }, false); });
     dropped.join();
-    KyDraw::CallMain([&] { ++ran; }, false);   // even on the UI thread
+    KyDraw::CallMain([&] { ++ran; }, false);   // the UI thread's own call still runs, at once
+    EXPECT_EQ(ran, 3);
     CCmdRunDirector::getInstance(false)->callUiThreadTimerFuntion();
-    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(ran, 3);
     EXPECT_TRUE(KyDraw::StopAllCommand());
     EXPECT_TRUE(KyDraw::ExitApp());
     EXPECT_EQ(CCmdRunDirector::getInstance(false), nullptr);

@@ -1,12 +1,15 @@
 #include "KyEditorHarness.h"
 
 #include <atomic>
+#include <map>
 
 #include "CCmdRunDirector.h"
 #include "CMessageCycleDirector.h"
 #include "KyDispalyTable.h"
 #include "KyDocArx.h"
+#include "KcEdCommandStack.h"
 #include "KyDocumentFunctions.h"
+#include "editor/KyArxInit.h"
 #include "KyMessageManager.h"
 #include "KyThreadLocal.h"
 #include "KyViewBase.h"
@@ -67,11 +70,35 @@ std::string pumpState()
     state += "in cycle: ";
     state += cycle->isInCycle() ? "yes" : "no";
     state += ", queued for the command thread: " + std::to_string(cycle->queuedCount());
-    if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
+    if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false)) {
         state += ", posted back to the OpenGL thread: " + std::to_string(runner->postedCount());
-    else
+        const KyStringA running = runner->getRuningCommandName();
+        state += running.IsEmpty() ? std::string(", no command running")
+                                   : ", running command: " + std::string(running.c_str());
+    } else {
         state += ", no command runner";
+    }
     return state;
+}
+// The bodies of the commands tests register, by upper-cased name.
+std::mutex g_bodiesMutex;
+std::map<std::string, std::function<void()>> g_bodies;
+
+// The one function every test command is registered with: it runs the body
+// registered under the running command's name.
+void runTestCommandBody()
+{
+    KyStringA name = Ky::kcedRegCmds()->currentCommandName();
+    name.MakeUpper();
+    std::function<void()> body;
+    {
+        std::lock_guard<std::mutex> lock(g_bodiesMutex);
+        const auto found = g_bodies.find(name.c_str());
+        if (found != g_bodies.end())
+            body = found->second;
+    }
+    if (body)
+        body();
 }
 } // namespace
 
@@ -225,6 +252,12 @@ void KyEditorTest::TearDown()
 {
     if (m_commandThread.joinable())
         joinCommandThread();
+    // Stops the runner: its command thread is joined while the document lives.
+    Ky::ExitAppFuction();
+    {
+        std::lock_guard<std::mutex> lock(g_bodiesMutex);
+        g_bodies.clear();
+    }
     m_events.reset();
     m_counters->view = nullptr;
     Ky::SetActiveDoc(nullptr);
@@ -271,6 +304,35 @@ bool KyEditorTest::joinCommandThread(std::chrono::milliseconds deadline)
     }
     m_commandThread.join();
     return true;
+}
+
+void KyEditorTest::runCommand(const std::string& name, int32_t flags, std::function<void()> body,
+                              bool onCommandThread, resbuf* arguments)
+{
+    KyStringA key(name.c_str());
+    key.MakeUpper();
+    {
+        std::lock_guard<std::mutex> lock(g_bodiesMutex);
+        g_bodies[key.c_str()] = std::move(body);
+    }
+    Ky::kcedRegCmds()->addCommand("TEST", name.c_str(), flags, &runTestCommandBody);
+    CCmdRunDirector::getInstance(true)->runCmd(m_doc.get(), KyStringA(name.c_str()), onCommandThread, arguments);
+}
+
+bool KyEditorTest::waitForPrompt(std::chrono::milliseconds deadline)
+{
+    return pumpUntil([] { return CMessageCycleDirector::getInstance()->isInCycle(); }, deadline);
+}
+
+bool KyEditorTest::finish(std::chrono::milliseconds deadline)
+{
+    return pumpUntil(
+        [] {
+            CCmdRunDirector* runner = CCmdRunDirector::getInstance(false);
+            CCmdRunDirectorSynchronizeData* shared = runner ? runner->getCmdData() : nullptr;
+            return !shared || !shared->hasCommand();
+        },
+        deadline);
 }
 
 int64_t KyEditorTest::move(double x, double y)

@@ -19,6 +19,7 @@
 
 class KyDocArx;
 class KyMessageManager;
+struct resbuf;
 
 // ---- pumping the OpenGL thread ----
 
@@ -87,7 +88,8 @@ private:
 // 600 pixels at one drawing unit per pixel, the drawing origin in the middle
 // of the view. It scripts a user through the document's message manager,
 // counts the view's repaint requests, records engine events and runs bodies
-// on a command thread; every thread it starts is joined at the end.
+// on a command thread or as commands; every thread it starts, the runner's
+// command thread included, is joined at the end.
 class KyEditorTest : public EngineTest
 {
 public:
@@ -107,6 +109,19 @@ protected:
     // Pumps until the command-thread body has returned, then joins it; fails
     // the test when it is still running at the deadline.
     bool joinCommandThread(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+
+    // Registers `body` as the command `name` of group "TEST" with `flags`
+    // and sends it for the test document through the runner (with
+    // `arguments`, which the runner takes). Bodies run as commands of the
+    // engine: on the command thread with 0x40000000 or `onCommandThread`,
+    // else in a tick of the test thread.
+    void runCommand(const std::string& name, int32_t flags, std::function<void()> body,
+                    bool onCommandThread = false, resbuf* arguments = nullptr);
+    // Pumps until a jig waits for input in the message cycle; input sent
+    // before that goes to the strategies.
+    bool waitForPrompt(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+    // Pumps until no command runs or waits any more.
+    bool finish(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
 
     // The scripted user; each returns what the manager returned (the last
     // call's result for the two-step gestures).

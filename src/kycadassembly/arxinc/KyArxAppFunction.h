@@ -1,13 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <list>
-#include <map>
-#include <mutex>
-#include <set>
+#include <memory>
 
 #include "KcDbObjectId.h"
 #include "KyAppFunction.h"
+#include "KyArxAppMainThreadTask.h"
 #include "KyExport.h"
 #include "KyNoAppFunction.h"
 
@@ -42,57 +40,43 @@ private:
 };
 
 // The engine's application hooks. Off the command thread the display work is
-// done at once; on it, the ids and pushed calls are recorded under a lock and
-// the OpenGL thread takes them over when it next draws the waiting entities
-// of a document (drainRecordedWork, from KyDocArx::WordDrawWaitDisplayEntity
-// at each paint and display update). The least the entity display refresh
-// needs: the command runner that hands the work over after each command comes
-// with the command thread. The locks are held only while ids and calls move
-// into or out of the records, never while drawing or calling out.
+// done at once; on it, the work is recorded in the main-thread task, which
+// the command thread hands to the OpenGL thread when a command or a jig's
+// step is over (KyArxAppMainThreadTask::callMainThreadTask).
 // thread: any.
 class KYCAD_API KyArxAppFunction : public KyAppFunction, public KyArxAppFunctionAbstract
 {
 public:
-    KyArxAppFunction() = default;
+    KyArxAppFunction();
+    // Deletes the task with the work still recorded, unrun.
     ~KyArxAppFunction() override;
     KyArxAppFunction(const KyArxAppFunction&) = delete;
     KyArxAppFunction& operator=(const KyArxAppFunction&) = delete;
 
-    // False: no command runs on a command thread yet.
+    // Whether the command runner runs a command on the command thread now;
+    // false once the runner has shut down. Makes the runner when missing.
     bool isRuningThreadCommand() override;
-    // The command runner's callMain (the runner is made when missing).
+    // CCmdRunDirector::CallMain.
     void callMain(const std::function<void()>& function, bool async) override;
-    // Records `function` for the next drain.
+    // Records `function` in the task.
     void pushCall(const std::function<void()>& function) override;
-    // On the command thread: marks the id queued (0x0010) and records it with
-    // its database for the next drain; elsewhere adds it to the database's
-    // deferred-display set at once.
+    // On the command thread: recorded in the task (which marks the id
+    // queued, 0x0010); elsewhere added to the database's deferred-display
+    // set at once.
     void addNeedUpDisplay(const KcDbObjectId& id, KcDbDatabaseImp* database) override;
-    // On the command thread: records the reference's id with the document;
-    // elsewhere the document's view drops its instanced display at once.
+    // On the command thread: the reference's id is recorded in the task for
+    // the document; elsewhere the document's view drops its instanced
+    // display at once.
     void deleteBlockRefForOpenGLInstance(KyDocArx* doc, KcDbEntity* entity) override;
 
-    // On the OpenGL thread: runs the pushed calls, lets the view of `doc`
-    // drop the instanced displays recorded for it and moves the ids recorded
-    // for its database into the database's deferred-display set. Work of
-    // other documents stays recorded; work recorded meanwhile waits for the
-    // next drain. A null `doc` runs the pushed calls only (a document about
-    // to go runs them while its display handles are still there).
-    void drainRecordedWork(KyDocArx* doc);
-    // Forgets the ids recorded for `doc` and its database (the document goes).
-    void forgetRecordedWork(const KyDocArx* doc);
-    // Whether ids or calls wait to be drained.
-    bool hasRecordedWork() const;
+    // lifetime: as long as this object.
+    KyArxAppMainThreadTask* getMainThreadTask() const { return m_task.get(); }
 
-    // The installed KyArxAppFunctionAbstract when it is one of these, else null.
+    // The installed KyAppFunctionAbstract when it is one of these, else null.
     static KyArxAppFunction* getInstance();
 
 private:
-    mutable std::mutex m_objectsMutex;
-    std::map<KcDbObjectId, KcDbDatabaseImp*> m_needUpDisplay;
-    std::map<KcDbObjectId, KyDocArx*> m_deletedBlockRefs;
-    mutable std::mutex m_callsMutex;
-    std::list<std::function<void()>> m_calls;
+    std::unique_ptr<KyArxAppMainThreadTask> m_task;
 };
 
 // Application hooks for a process without a command thread, for embedders

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "KcDbObjectId.h"
@@ -49,15 +50,20 @@ public:
     // Whether entities wait in the database's deferred-display set; read from
     // any thread.
     bool IsNeedWordDrawWaitDisplayEntity() const;
-    // Draws the entities waiting for display into the current display handle,
-    // at the start of each refresh paint and display update: first the work
-    // the application hooks recorded on the command thread for this document
-    // is taken over, then each waiting entity of the current space that is
-    // not erased loses its old units and is drawn again (unless its layer is
-    // frozen), and its instanced display follows. A document whose view has
-    // no window draws nothing. Either way the set is empty afterwards and its
-    // ids lose their mark. thread: the OpenGL thread.
+    // Draws the entities of the database's deferred-display set again
+    // (RedrawEntities), at the start of each refresh paint and display
+    // update. A document whose view has no window draws nothing. Either way
+    // the set is empty afterwards and its ids lose their mark. What the
+    // command thread changed is not here: the application hooks draw it
+    // while the command waits. thread: the OpenGL thread.
     void WordDrawWaitDisplayEntity();
+    // Draws the entities `ids` of this document's drawing again into the
+    // current display handle: each id loses its display-update mark; one
+    // that is erased or gone, or not in the current space, is skipped; the
+    // others lose their old units, are drawn again unless their layer is
+    // frozen, and the view's instanced display of each follows. Without a
+    // display handle only the marks go. thread: the OpenGL thread.
+    void RedrawEntities(const std::set<KcDbObjectId>& ids);
 
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;

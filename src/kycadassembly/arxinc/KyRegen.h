@@ -28,8 +28,9 @@ KYCAD_API void RegenSearchSapce(KcApDocument* doc, double value);
 // the draw-order mode and the forced-colour switch, then its drawing
 // background; the temporary overlays of the drawing's view drop their GL
 // data; with `recomputeView` the view data is re-based with `value` first.
-// Nothing when the layout does not open, has no block record or has no
-// display handle.
+// The unit removals the command thread left with the application hooks run
+// before the store is rebuilt. Nothing when the layout does not open, has no
+// block record or has no display handle.
 KYCAD_API void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeView,
                               double paperSpaceLinetype, KyDrawTextureManager* textures, int drawOrderMode,
                               KcGiColorCallback colorCallback, bool forcedColor);

@@ -7,6 +7,7 @@
 #include "KcDbLayout.h"
 #include "KcDbObjectPointer.h"
 #include "KcGeMatrix3d.h"
+#include "KyArxAppFunction.h"
 #include "KyBulidSpaceDataOpt.h"
 #include "KyIdList.h"
 #include "KyTempDrawManage.h"
@@ -133,6 +134,11 @@ void BulidSpaceData(const KcDbObjectId& layoutId, double value, bool recomputeVi
     // settings, display and active layout viewport would follow.
     if (KyViewData* viewData = KyLayoutViewport::ViewDataOf(displayHandle); viewData && recomputeView)
         viewData->ReCalcData(value);
+    // The store is built anew, which frees its units: the removals the
+    // command thread pushed go first, while the units they name exist. The
+    // ids recorded with them stay for the hooks' task to draw.
+    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance())
+        hooks->getMainThreadTask()->runPushedCalls();
     KcArray<KcDbObjectId> backgrounds;
     backgrounds.append(component->DwgBackgroundId());
     KyBulidSpaceDataOpt::Do(displayHandle, space.blockId, space.blockId, true, nullptr, false, paperSpaceLinetype,

@@ -11,8 +11,10 @@ void InitArx()
 {
     ArxData& data = arxData();
     data.init();
-    data.registerEngineClasses();
+    // The runner exists from start-up; its command thread starts with the
+    // first command.
     CCmdRunDirector::getInstance(true);
+    data.registerEngineClasses();
     // Missing plug-ins leave their forwarders answering "not available".
     KyDxfOpt::AtuoLoad();
     IKyDwg::AtuoLoadOdbd();
@@ -20,9 +22,11 @@ void InitArx()
 
 void ExitAppFuction()
 {
-    if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
+    // The command thread is joined before anything it uses goes.
+    if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false)) {
         runner->exitApp();
-    CCmdRunDirector::destroyInstance();
+        CCmdRunDirector::destroyInstance();
+    }
 }
 
 void UnInitArx()

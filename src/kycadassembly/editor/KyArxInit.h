@@ -4,13 +4,13 @@
 
 namespace Ky
 {
-// Engine start-up on the host's thread: fills the engine state, registers
-// the engine's runtime classes, creates the command runner and loads the DXF
+// Engine start-up on the host's thread: fills the engine state, creates the
+// command runner, registers the engine's runtime classes and loads the DXF
 // and DWG plug-ins found in the engine folder (a missing one is no failure).
 // A second call after Ky::UnInitArx starts the engine again.
 KYCAD_API void InitArx();
-// Tells the command runner to exit (releasing every caller waiting on it)
-// and destroys it.
+// Tells the command runner to exit (releasing every caller waiting on it and
+// joining the command thread) and destroys it; nothing without a runner.
 KYCAD_API void ExitAppFuction();
 // Engine shut-down: unloads the DXF and DWG plug-ins, then releases the
 // engine state, the class tree with it.

@@ -16,6 +16,8 @@
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLayout.h"
 #include "KcGiSubEntityTraitsImp.h"
+#include "CCmdRunDirector.h"
+#include "KernelData.h"
 #include "KyArxAppFunction.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyDispalyTable.h"
@@ -41,13 +43,16 @@ KyDocArx::KyDocArx()
 
 KyDocArx::~KyDocArx()
 {
-    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance()) {
-        // Units taken out on the command thread wait as pushed calls that
-        // hold this document's display handles: run them while the handles
-        // are still there.
-        hooks->drainRecordedWork(nullptr);
-        hooks->forgetRecordedWork(this);
-    }
+    // A command of this document, waiting or running, ends before it goes
+    // (the engine's own close did this already for its controls).
+    if (!Ky::isCommandThread())
+        if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
+            runner->closeDocument(this);
+    // Units taken out on the command thread wait as pushed calls that hold
+    // this document's display handles: they run while the handles are still
+    // there.
+    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance())
+        hooks->getMainThreadTask()->closeDocument(this);
     // The display handles' units point into the drawing's layer records.
     DispalyTable()->Clear();
     DataBase().getImpDatabase()->SetDocument(nullptr);
@@ -76,18 +81,27 @@ bool KyDocArx::IsNeedWordDrawWaitDisplayEntity() const
 
 void KyDocArx::WordDrawWaitDisplayEntity()
 {
-    if (KyArxAppFunction* hooks = KyArxAppFunction::getInstance())
-        hooks->drainRecordedWork(this);
     KcDbDatabaseImp* database = DataBase().getImpDatabase();
     if (!database->needUpDisplayIds().waiting)
         return;
     KyViewArx* view = GetViewArx();
-    void* handle = DisplayHandle();
-    if (!view || !view->getGLWindows() || !handle) {
+    if (!view || !view->getGLWindows() || !DisplayHandle()) {
         database->clearNeedUpDisplay(true);
         return;
     }
-    const std::set<KcDbObjectId> ids = database->takeNeedUpDisplay();
+    RedrawEntities(database->takeNeedUpDisplay());
+}
+
+void KyDocArx::RedrawEntities(const std::set<KcDbObjectId>& ids)
+{
+    KyViewArx* view = GetViewArx();
+    void* handle = DisplayHandle();
+    if (!view || !handle) {
+        for (const KcDbObjectId& id : ids)
+            KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
+        return;
+    }
+    // A windowless view has no context; its units need none.
     KyGLTmpSetCurrentContext current(view->getGLWindows());
     GraphUnitOptForSearchSpace builder(handle);
     EntityWorldDrawOption option(&builder, &DataBase(), true, KcDbObjectId::kNull, KcDbObjectId::kNull, 1.0, false,

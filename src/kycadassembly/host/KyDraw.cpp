@@ -127,7 +127,7 @@ bool KyDraw::UnInitKyDraw()
 
 void KyDraw::CallMain(const std::function<void()>& function, bool async)
 {
-    CCmdRunDirector::getInstance(true)->callMain(function, async);
+    CCmdRunDirector::CallMain(function, async);
 }
 
 bool KyDraw::StopAllCommand()
@@ -166,6 +166,9 @@ int KyDraw::FreeKyDraw(KyOcxObject* control)
 {
     if (!control)
         return 0;
+    // A command of the control's document ends before the document goes.
+    if (CCmdRunDirector* runner = CCmdRunDirector::getInstance(false))
+        runner->closeDocument(control->GetDoc());
     KyDrawData* data = KyDrawData::existingInstance();
     if (GetCurOcxHandle() == control) {
         KyOcxObject* next = nullptr;
