@@ -4,122 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "CEntSelJig.h"
 #include "KcDbLine.h"
+#include "KrxDbgUtils.h"
 #include "KyCommandLineFunctions.h"
 #include "KyDocumentFixture.h"
-#include "KyPointPrompt.h"
 #include "KyResbufList.h"
 #include "KySelectionSetImp.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {
-// What the installed entity search received.
-struct SearchSeen
-{
-    int calls = 0;
-    double pickDistance = 0.0;
-    bool skipLocked = false;
-    const resbuf* filter = nullptr;
-};
-
-// A drawing with one line, found at (1, 1, 0) and nowhere else, and a pick
-// jig whose answers the tests give.
-class EntitySelection : public DocumentTest
-{
-protected:
-    void SetUp() override
-    {
-        DocumentTest::SetUp();
-        line = appendTo(database().modelSpace(), new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(2, 2, 0)));
-        previous = KrxDbgUtils::SetFindEntAtPointFunction(
-            [this](const KcGePoint3d& point, const resbuf* filter, double pickDistance, bool skipLocked) {
-                ++seen.calls;
-                seen.pickDistance = pickDistance;
-                seen.skipLocked = skipLocked;
-                seen.filter = filter;
-                return point == KcGePoint3d(1, 1, 0) ? line : KcDbObjectId::kNull;
-            });
-    }
-
-    void TearDown() override
-    {
-        KrxDbgUtils::SetFindEntAtPointFunction(previous);
-        CEntSelJig::ClearAnswer();
-        DocumentTest::TearDown();
-    }
-
-    KcDbObjectId line;
-    SearchSeen seen;
-    KrxDbgUtils::FindEntAtPointFunction previous;
-};
-
-TEST_F(EntitySelection, TheJigsAnswerDecidesTheResult)
-{
-    const int32_t untouched[2] = {-7, -7};
-    const struct
-    {
-        const char* what;
-        int jigStatus;
-        KcGePoint3d picked;
-        int result;
-    } cases[] = {
-        {"a point on empty space", CEntSelJig::kDragNormal, KcGePoint3d(5, 5, 0), KyRb::kError},
-        {"a point on the line", CEntSelJig::kDragNormal, KcGePoint3d(1, 1, 0), KyRb::kNorm},
-        {"the first keyword", 1, KcGePoint3d(), KyRb::kKeyword},
-        {"the ninth keyword", 9, KcGePoint3d(), KyRb::kKeyword},
-        {"cancelled", CEntSelJig::kDragCancel, KcGePoint3d(), KyRb::kCancel},
-        {"nothing entered", CEntSelJig::kDragNull, KcGePoint3d(), KyRb::kNone},
-        {"another status", -7, KcGePoint3d(), KyRb::kError},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CEntSelJig::SetAnswer(c.jigStatus, c.picked);
-        ads_name name = {untouched[0], untouched[1]};
-        double point[3] = {-9, -9, -9};
-        EXPECT_EQ(Ky::kcedEntSel("Select:", name, point), c.result);
-        if (c.result == KyRb::kNorm) {
-            EXPECT_EQ(KcGePoint3d(point[0], point[1], point[2]), c.picked);
-            KcDbObjectId named;
-            Ky::kcdbGetObjectId(named, name);
-            EXPECT_EQ(named, line);
-        } else {
-            EXPECT_EQ(point[0], -9.0);
-            EXPECT_EQ(name[0], untouched[0]);
-            EXPECT_EQ(name[1], untouched[1]);
-        }
-    }
-}
-
-TEST_F(EntitySelection, TheSearchTakesTheFilterTheDefaultApertureAndTheLockedSwitch)
-{
-    CEntSelJig::SetAnswer(CEntSelJig::kDragNormal, KcGePoint3d(1, 1, 0));
-    resbuf* filter = Ky::kcutBuildList(8, "0", 0);
-    ads_name name;
-    double point[3];
-    EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point, filter, true, false), KyRb::kNorm);
-    EXPECT_EQ(seen.filter, filter);
-    EXPECT_EQ(seen.pickDistance, -1.0);
-    EXPECT_TRUE(seen.skipLocked);
-    EXPECT_FALSE(CEntSelJig::LastRunOffsetInput());
-    EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point, nullptr, false, true), KyRb::kNorm);
-    EXPECT_FALSE(seen.skipLocked);
-    EXPECT_TRUE(CEntSelJig::LastRunOffsetInput());
-    Ky::kcutRelRb(filter);
-}
-
-TEST_F(EntitySelection, WithoutADocumentOrADisplayNothingIsAskedFor)
-{
-    CEntSelJig::SetAnswer(CEntSelJig::kDragNormal, KcGePoint3d(1, 1, 0));
-    ads_name name;
-    double point[3];
-    doc->DispalyTable()->SetCurDisplayData(nullptr);
-    EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point), KyRb::kError);
-    Ky::SetActiveDoc(nullptr);
-    EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point), KyRb::kError);
-    EXPECT_EQ(seen.calls, 0);
-}
 
 using KeywordInput = DocumentTest;
 
@@ -284,24 +177,6 @@ TEST(SelectionSets, TheOtherOperationsPassTheirArgumentsAndAnswers)
     Ky::SetSSFreeFunction(free);
     Ky::SetSSLengthFunction(count);
     Ky::SetSSNameFunction(nameAt);
-}
-
-TEST(PointPrompt, TheFreeFunctionIsThePromptsAnswer)
-{
-    double result[3] = {0, 0, 0};
-    EXPECT_EQ(Ky::kcedGetPoint(nullptr, "Point:", result), KyRb::kError);
-    const double base[3] = {1, 2, 3};
-    const double* baseSeen = nullptr;
-    auto previous = Ky::SetGetPointFunction([&baseSeen](const double* basePoint, const char*, double* point,
-                                                        KcEdGetPointWorldDraw*, KyTouchSet*, KyEvent*, KcGePoint3d*) {
-        baseSeen = basePoint;
-        point[0] = 4;
-        return KyRb::kNorm;
-    });
-    EXPECT_EQ(Ky::kcedGetPoint(base, "Point:", result), KyRb::kNorm);
-    Ky::SetGetPointFunction(previous);
-    EXPECT_EQ(baseSeen, base);
-    EXPECT_EQ(result[0], 4.0);
 }
 
 TEST(Polar, APointMovesAlongTheTurnedXAxisKeepingItsZ)

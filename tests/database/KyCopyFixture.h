@@ -26,11 +26,11 @@
 #include "KcDbText.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
+#include "KrxDbgUtils.h"
 #include "KyDbTestObjects.h"
 #include "KyDrawingFixture.h"
 #include "KyIdListDirectObject.h"
 #include "KyUndo.h"
-#include "editor/KrxDbgUtils.h"
 
 // An entity that points at one object, the way a raster image points at its
 // image definition (a hard pointer).

@@ -360,15 +360,56 @@ TEST_F(SysVarTest, NonFiniteNumbersAreRefusedAndTheOldValueKept)
 
 TEST_F(SysVarTest, UserVariablesReadBackThroughTheDatabase)
 {
-    EXPECT_EQ(database->setUseri1(-2), KyRb::kNorm);
+    EXPECT_EQ(database->setUseri1(-2), Kcad::eOk);
     EXPECT_EQ(database->useri1(), -2);
     resbuf big = node(KyRb::kLong);
     big.value.longValue = 70000;
     EXPECT_EQ(CKySysVar::kcedSetVar("USERI2", &big, database.get()), KyRb::kNorm);
     EXPECT_EQ(database->useri2(), 4464);
-    EXPECT_EQ(database->setUserr1(2.5), KyRb::kNorm);
+    EXPECT_EQ(database->setUserr1(2.5), Kcad::eOk);
     EXPECT_EQ(database->userr1(), 2.5);
-    EXPECT_EQ(database->setUserr4("abc"), KyRb::kNorm);
+    EXPECT_EQ(database->setUserr4("abc"), Kcad::eOk);
     EXPECT_EQ(database->users4(), "abc");
+}
+
+TEST_F(SysVarTest, EveryUserVariableKeepsWhatItsOwnSetterWrote)
+{
+    const struct
+    {
+        int (KcDbDatabase::*setInteger)(short);
+        short (KcDbDatabase::*integer)() const;
+        int (KcDbDatabase::*setReal)(double);
+        double (KcDbDatabase::*real)() const;
+        int (KcDbDatabase::*setText)(const char*);
+        KyStringA (KcDbDatabase::*text)() const;
+    } users[] = {
+        {&KcDbDatabase::setUseri1, &KcDbDatabase::useri1, &KcDbDatabase::setUserr1, &KcDbDatabase::userr1,
+         &KcDbDatabase::setUsers1, &KcDbDatabase::users1},
+        {&KcDbDatabase::setUseri2, &KcDbDatabase::useri2, &KcDbDatabase::setUserr2, &KcDbDatabase::userr2,
+         &KcDbDatabase::setUsers2, &KcDbDatabase::users2},
+        {&KcDbDatabase::setUseri3, &KcDbDatabase::useri3, &KcDbDatabase::setUserr3, &KcDbDatabase::userr3,
+         &KcDbDatabase::setUsers3, &KcDbDatabase::users3},
+        {&KcDbDatabase::setUseri4, &KcDbDatabase::useri4, &KcDbDatabase::setUserr4, &KcDbDatabase::userr4,
+         &KcDbDatabase::setUserr4, &KcDbDatabase::users4},
+        {&KcDbDatabase::setUseri5, &KcDbDatabase::useri5, &KcDbDatabase::setUserr5, &KcDbDatabase::userr5,
+         &KcDbDatabase::setUsers5, &KcDbDatabase::users5},
+    };
+    // All are written first, so that a setter writing a neighbour shows.
+    int number = 1;
+    for (const auto& user : users) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ((database.get()->*user.setInteger)(short(-100 * number)), Kcad::eOk);
+        EXPECT_EQ((database.get()->*user.setReal)(number + 0.5), Kcad::eOk);
+        EXPECT_EQ((database.get()->*user.setText)(std::to_string(number).c_str()), Kcad::eOk);
+        ++number;
+    }
+    number = 1;
+    for (const auto& user : users) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ((database.get()->*user.integer)(), -100 * number);
+        EXPECT_EQ((database.get()->*user.real)(), number + 0.5);
+        EXPECT_EQ((database.get()->*user.text)(), std::to_string(number));
+        ++number;
+    }
 }
 } // namespace

@@ -19,10 +19,10 @@
 #include "KcDbPolyline.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbViewport.h"
+#include "KrxDbgUtils.h"
 #include "KyDocumentFunctions.h"
 #include "KyHostShellFixture.h"
 #include "KyUndo.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {

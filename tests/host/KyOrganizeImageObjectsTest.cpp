@@ -17,13 +17,13 @@
 #include "KcDbRasterImage.h"
 #include "KcDbRasterImageDef.h"
 #include "IKyDwg.h"
+#include "KrxDbgUtils.h"
 #include "KyBase64.h"
 #include "KyFakeFilePlugins.h"
 #include "KyHostShellFixture.h"
 #include "KyInIData.h"
 #include "KyOrganizeImageObjects.h"
 #include "sutOpenFileParam.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {

@@ -12,9 +12,9 @@
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "KrxDbgUtils.h"
 #include "KyHostShellFixture.h"
 #include "KyThreadOsnapTask.h"
-#include "editor/KrxDbgUtils.h"
 #include "editor/KyDrawOsnapManager.h"
 
 // A control with a snap search that offers the end points of the lines of

@@ -319,6 +319,11 @@ void KyEditorTest::runCommand(const std::string& name, int32_t flags, std::funct
     CCmdRunDirector::getInstance(true)->runCmd(m_doc.get(), KyStringA(name.c_str()), onCommandThread, arguments);
 }
 
+KyEditorTest::CommandScope::~CommandScope()
+{
+    Ky::ExitAppFuction();
+}
+
 bool KyEditorTest::waitForPrompt(std::chrono::milliseconds deadline)
 {
     return pumpUntil([] { return CMessageCycleDirector::getInstance()->isInCycle(); }, deadline);

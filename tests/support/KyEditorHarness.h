@@ -117,6 +117,18 @@ protected:
     // else in a tick of the test thread.
     void runCommand(const std::string& name, int32_t flags, std::function<void()> body,
                     bool onCommandThread = false, resbuf* arguments = nullptr);
+    // Stops the runner, joining its command thread, when it goes: declared
+    // after the objects on a test's stack that a command uses, it keeps a
+    // failed assertion from leaving the command running on freed objects.
+    class CommandScope
+    {
+    public:
+        CommandScope() = default;
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+    };
+
     // Pumps until a jig waits for input in the message cycle; input sent
     // before that goes to the strategies.
     bool waitForPrompt(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));

@@ -1,41 +1,39 @@
 #pragma once
 
+#include "KcDbEntity.h"
+#include "KcEdJig.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
 
-// The entity-pick jig: asks the user for a point at which an entity is then
-// looked for. The least the free entity pick needs: there is no drag
-// machinery yet, so a run gives the answer a test set (SetAnswer), or
-// "cancelled" when none was set. thread: the command thread.
-class KYCAD_API CEntSelJig
+// What the entity pick drags: nothing to draw.
+class KYCAD_API CEntSelEntity : public KcDbEntity
 {
 public:
-    // The drag statuses a run gives besides keyword numbers 1 to 9.
-    static constexpr int kDragNormal = 0;
-    static constexpr int kDragNull = -1;
-    static constexpr int kDragCancel = -4;
+    bool worldDraw(KcGiWorldDraw*) override { return true; }
+};
 
+// The entity-pick jig: a square cursor, and a point accepted by a finger
+// lifting or the left button pressed, at which the caller then looks for an
+// entity. thread: the command thread.
+class KYCAD_API CEntSelJig : public KcEdJig
+{
+public:
     CEntSelJig() = default;
-    virtual ~CEntSelJig();
+    ~CEntSelJig() override;
     CEntSelJig(const CEntSelJig&) = delete;
     CEntSelJig& operator=(const CEntSelJig&) = delete;
 
-    // Whether a touch input is offset from the finger.
-    void setOffsetInputPostion(bool offset) { m_offsetInput = offset; }
-    bool isOffsetInputPostion() const { return m_offsetInput; }
+    DragStatus sampler() override;
+    bool update() override { return true; }
+    KcDbEntity* entity() const override { return &m_entity; }
 
-    // Asks for a point with `prompt` (null: none): kDragNormal with `point`
-    // set, a keyword number 1 to 9, kDragCancel, kDragNull when nothing was
-    // entered, or another error; `point` is untouched unless a point was picked.
+    // Asks for a point with `prompt` (null: none), printed as text: kDragNormal
+    // with `point` set, a keyword number 1 to 9 (its text kept as the
+    // document's input string), kDragCancel (also for a keyword without
+    // text), kDragNull for Enter; `point` is untouched unless a point was picked.
     int run(KcGePoint3d& point, const char* prompt);
 
-    // The answer of the next runs: the status and, for kDragNormal, the point.
-    static void SetAnswer(int status, const KcGePoint3d& point);
-    // Back to no answer: runs are cancelled.
-    static void ClearAnswer();
-    // The offset-input switch of the last run.
-    static bool LastRunOffsetInput();
-
 private:
-    bool m_offsetInput = false;
+    mutable CEntSelEntity m_entity;
+    KcGePoint3d m_picked;
 };

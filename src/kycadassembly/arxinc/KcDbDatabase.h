@@ -158,7 +158,7 @@ public:
 
     // User variables USERI1..5 (low 16 bits; 0 when unreadable), USERR1..5
     // (0.0) and USERS1..5 (empty). USERS4 is set with the text form of
-    // setUserr4. The setters answer the status of the write.
+    // setUserr4. The setters answer 0, or 3 when the write is refused.
     short useri1() const;
     short useri2() const;
     short useri3() const;

@@ -15,6 +15,7 @@
 class KcApDocument;
 class KcApDocumentImp;
 class KcDbDatabase;
+class KcDbEntity;
 class KcDbHostApplicationServices;
 class KyLayoutViewportComponent;
 class KyViewArx;
@@ -22,18 +23,35 @@ namespace Ky
 {
 struct stuCreateKyDrawParam;
 }
+struct resbuf;
 
 // The engine's own document: its host application services, which own its
 // drawing database, and its document interface (KcApDocumentImp), which the
-// database points to; its view (a KyViewArx); the keyword input of its
+// database points to; its view (a KyViewArx); the input options of its
 // prompts: what the next prompt offers (flags 512, no keywords, cursor type
-// 4 and touch type 7 at first) and the keyword the user typed at the last
-// one; and the last cursor position in drawing coordinates.
+// 4, touch type 7 and no selection callbacks at first) and the keyword the
+// user typed at the last one; and the last cursor position in drawing
+// coordinates.
 // thread: the host's thread, or the command thread while it runs a command;
 // the cursor position from either (it has its own lock).
 class KYCAD_API KyDocArx : public KyDocBase
 {
 public:
+    // Called by a selection prompt with the keyword the user typed; the
+    // answer is the prompt's result list.
+    typedef resbuf* (*SSGetKwordFunction)(const char* keyword);
+    // Called by a selection prompt for an entity it is about to highlight
+    // (true) or unhighlight (false), with the data given alongside; true
+    // leaves that entity's highlight to the callback.
+    typedef bool (*SSGetHighlightFunction)(KcDbEntity* entity, bool highlight, void* data);
+
+    // The input options of a new document. The end of a prompt puts them
+    // back, except the cursor type, which becomes kKcedCursorTypeAfterPrompt.
+    static constexpr int kKcedInitFlags = 512;
+    static constexpr int kKcedCursorType = 4;
+    static constexpr int kKcedTouchType = 7;
+    static constexpr int kKcedCursorTypeAfterPrompt = 0;
+
     KyDocArx();
     ~KyDocArx() override;
 
@@ -92,17 +110,34 @@ public:
 
     // Sets up the keyword input of the next prompt: the flags, the keyword
     // list (null: none), the cursor and touch types; clears the keyword typed
-    // before. 5100.
+    // before. The selection callbacks stay. 5100.
     int KcedInitGet(int flags, const char* keywords, int cursorType, int touchType);
     // The keyword typed at the last prompt; it is cleared, so a second call
     // gives "".
     KyStringA KcedGetInput();
     // Stores the keyword the user typed at a prompt (the prompt machinery's).
     void SetKcedInput(const KyStringA& keyword) { m_keywordInput = keyword; }
+    // The keyword typed at the last prompt, left in place.
+    const KyStringA& GetKcedInput() const { return m_keywordInput; }
     int GetKcedInitFlags() const { return m_keywordFlags; }
     const KyStringA& GetKcedKeywords() const { return m_keywords; }
     int GetKcedCursorType() const { return m_cursorType; }
     int GetKcedTouchType() const { return m_touchType; }
+    // The selection prompt's keyword callback, and its highlight callback
+    // with the data passed to it; null when none is set.
+    void SetSSGetKwordFunction(SSGetKwordFunction function) { m_ssgetKwordFunction = function; }
+    void SetSSGetHighlightFunction(SSGetHighlightFunction function, void* data)
+    {
+        m_ssgetHighlightFunction = function;
+        m_ssgetHighlightData = data;
+    }
+    SSGetKwordFunction GetSSGetKwordFunction() const { return m_ssgetKwordFunction; }
+    SSGetHighlightFunction GetSSGetHighlightFunction() const { return m_ssgetHighlightFunction; }
+    void* GetSSGetHighlightData() const { return m_ssgetHighlightData; }
+    // Ends the input options of a prompt: flags 512, no keywords, cursor
+    // type 0 (not the 4 of a new document), touch type 7 and no selection
+    // callbacks. The keyword typed stays for KcedGetInput.
+    void ResetKcedInitGet();
 
     // Stores the last cursor position (drawing coordinates) and marks it valid.
     void setCursorPostion(const KcGePoint3d& point);
@@ -113,11 +148,14 @@ public:
 private:
     std::unique_ptr<KcDbHostApplicationServices> m_services;
     std::unique_ptr<KcApDocumentImp> m_apDoc;
-    int m_keywordFlags = 512;
+    int m_keywordFlags = kKcedInitFlags;
     KyStringA m_keywords;
     KyStringA m_keywordInput;
-    int m_cursorType = 4;
-    int m_touchType = 7;
+    int m_cursorType = kKcedCursorType;
+    int m_touchType = kKcedTouchType;
+    SSGetKwordFunction m_ssgetKwordFunction = nullptr;
+    SSGetHighlightFunction m_ssgetHighlightFunction = nullptr;
+    void* m_ssgetHighlightData = nullptr;
     KcGePoint3d m_cursor;
     bool m_cursorValid = false;
     mutable std::mutex m_cursorLock;

@@ -6,9 +6,11 @@
 
 class COcxDoc;
 class CSetDimDragStatus;
+class KcDbDatabase;
 class KcDbEntity;
 class EntityWorldDrawOption;
 class GraphUnitOptForSearchSpace;
+class KyDocArx;
 
 // The drawing surface of a document for entities that a command shows while
 // it runs (the dragged entity, a preview): a display handle of its own with a
@@ -62,6 +64,19 @@ public:
     // second value 1 for a two-line angular one with status 1, else 0. Null
     // for any other entity or status. The caller deletes the guard.
     static CSetDimDragStatus* ProcDimEntityDragStatus(KcDbEntity* entity, int dragStatus);
+
+    // The two steps every surface that shows dragged entities shares (this
+    // one and the jig's).
+    // A new pass over `builder` for `doc`: the document's database, temporary
+    // regeneration for a drag, `flags` kept as 16 bits as the world draw's
+    // flag word, the texture manager of the document's view (none without a
+    // view) and the document's draw-order mode, prepared for temporary
+    // drawing. The caller owns it. thread: any; reads no view value.
+    static EntityWorldDrawOption* NewPassOption(GraphUnitOptForSearchSpace* builder, KyDocArx* doc, int32_t flags);
+    // Draws `entity` (not null) into the pass of `option` as worldDrawEntity
+    // says, the current properties being those of `database`.
+    static void DrawDraggedEntity(EntityWorldDrawOption& option, KcDbDatabase& database, KcDbEntity* entity,
+                                  bool applyCurrentProperties, int dragStatus);
 
     COcxDoc* document() const { return m_doc; }
     // The private display handle; null until a pass is prepared.

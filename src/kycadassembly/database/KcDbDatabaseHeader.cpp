@@ -5,7 +5,7 @@
 #include "KcDbDatabaseImp.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbEntity.h"
-#include "editor/KrxDbgUtils.h"
+#include "KrxDbgUtils.h"
 #include "KyDabebaseSystemVariable.h"
 
 // The header variables forward to the system variables of the contents.
@@ -153,7 +153,7 @@ namespace
 short readShort(const KcDbDatabase* database, const char* name)
 {
     long value = 0;
-    if (KrxDbgUtils::getSysVar(name, value, const_cast<KcDbDatabase*>(database)) != KyRb::kNorm)
+    if (KrxDbgUtils::getSysVar(name, value, const_cast<KcDbDatabase*>(database)) != Kcad::eOk)
         return 0;
     return short(uint16_t(uint32_t(value) & 0xFFFFu));
 }
@@ -161,7 +161,7 @@ short readShort(const KcDbDatabase* database, const char* name)
 double readReal(const KcDbDatabase* database, const char* name)
 {
     double value = 0.0;
-    if (KrxDbgUtils::getSysVar(name, value, const_cast<KcDbDatabase*>(database)) != KyRb::kNorm)
+    if (KrxDbgUtils::getSysVar(name, value, const_cast<KcDbDatabase*>(database)) != Kcad::eOk)
         return 0.0;
     return value;
 }
@@ -169,7 +169,7 @@ double readReal(const KcDbDatabase* database, const char* name)
 KyStringA readText(const KcDbDatabase* database, const char* name)
 {
     KyStringA value;
-    if (KrxDbgUtils::getSysVar(name, value, const_cast<KcDbDatabase*>(database)) != KyRb::kNorm)
+    if (KrxDbgUtils::getSysVar(name, value, const_cast<KcDbDatabase*>(database)) != Kcad::eOk)
         return KyStringA();
     return value;
 }

@@ -7,11 +7,11 @@
 #include "CEntSelJig.h"
 #include "KcDbObjectPointer.h"
 #include "KcEdCommandStack.h"
+#include "KrxDbgUtils.h"
 #include "KyDocumentFunctions.h"
 #include "KyDocArx.h"
 #include "KyPointPrompt.h"
 #include "KySelectionSetImp.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {

@@ -18,10 +18,10 @@
 #include "KcDbSymbolTableImp.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KcRxClass.h"
+#include "KrxDbgUtils.h"
 #include "KyDocBase.h"
 #include "KyIdList.h"
 #include "KyViewArx.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {

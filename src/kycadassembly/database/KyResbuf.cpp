@@ -12,10 +12,10 @@
 #include <rapidjson/writer.h>
 
 #include "KcRxObject.h"
+#include "KrxDbgUtils.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "KyUncheckedObjectId.h"
-#include "editor/KrxDbgUtils.h"
 #include "platform/KyDebugOutput.h"
 
 namespace

@@ -8,6 +8,8 @@
 #include "CTempMessageCommandManager.h"
 #include "KcDbDatabase.h"
 #include "KcEdCommandStack.h"
+#include "KcEdImpJig.h"
+#include "KcEdImpJigGlobalData.h"
 #include "KyArxAppFunction.h"
 #include "KyArxAppMainThreadTask.h"
 #include "KyDocArx.h"
@@ -645,6 +647,7 @@ void CCmdRunDirector::runTaken(CCmdData* command)
     KcEdCommand* registered = registeredCommand(command->name());
     setCurrentDoc(doc);
     clearMessage();
+    KcEdImpJigMessageDirector::getInstance()->reset();
     if (registered) {
         const int32_t flags = registered->commandFlags();
         if ((flags & kNoUndoMark) == 0) {
@@ -657,6 +660,7 @@ void CCmdRunDirector::runTaken(CCmdData* command)
         // second one when the command starts.
         command->setEventFlags(flags | kNoUndoMark);
         if (command->onCommandThread()) {
+            KcEdImpJigGlobalData::getInstance()->startCommand();
             data->setRuningThreadCommand(true);
             command->run();
             data->setRuningThreadCommand(false);

@@ -1,47 +1,36 @@
 #include "CEntSelJig.h"
 
-namespace
-{
-struct Answer
-{
-    bool set = false;
-    int status = CEntSelJig::kDragCancel;
-    KcGePoint3d point;
-    bool lastOffsetInput = false;
-};
-
-Answer& answer()
-{
-    static Answer given;
-    return given;
-}
-} // namespace
+#include "CKyKcedInitGet.h"
+#include "KyResbufList.h"
 
 CEntSelJig::~CEntSelJig() = default;
 
-int CEntSelJig::run(KcGePoint3d& point, const char*)
+KcEdJig::DragStatus CEntSelJig::sampler()
 {
-    answer().lastOffsetInput = m_offsetInput;
-    if (!answer().set)
-        return kDragCancel;
-    if (answer().status == kDragNormal)
-        point = answer().point;
-    return answer().status;
+    setSpecialCursorType(1);
+    KcGePoint3d point;
+    const DragStatus status = acquirePoint(point, kAcceptTouchEnded | kAcceptButtonDown);
+    if (status == kDragNormal)
+        m_picked = point;
+    return status;
 }
 
-void CEntSelJig::SetAnswer(int status, const KcGePoint3d& point)
+int CEntSelJig::run(KcGePoint3d& point, const char* prompt)
 {
-    answer().set = true;
-    answer().status = status;
-    answer().point = point;
-}
-
-void CEntSelJig::ClearAnswer()
-{
-    answer() = Answer();
-}
-
-bool CEntSelJig::LastRunOffsetInput()
-{
-    return answer().lastOffsetInput;
+    CKyKcedInitGet snapshot(nullptr);
+    setUserInputControls(snapshot.GetKcEdJigUserInputControls());
+    setKeywordList(snapshot.GetInitKeyWordList().c_str());
+    // The prompt is text to show, never a format.
+    if (prompt)
+        Ky::kcutPrintf("%s", prompt);
+    const DragStatus status = drag();
+    if (status == kDragNormal) {
+        point = m_picked;
+    } else if (status >= 1 && status <= 9) {
+        const KyStringA keyword = getInputKeyword(status);
+        if (keyword.IsEmpty())
+            return kDragCancel;
+        snapshot.SetInputString(keyword);
+    }
+    return status;
 }

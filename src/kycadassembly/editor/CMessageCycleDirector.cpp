@@ -1,30 +1,22 @@
 #include "CMessageCycleDirector.h"
 
+#include "editor/KyProcessInstance.h"
+
 #include "CKyMessage.h"
 
 namespace
 {
-std::mutex g_instanceMutex;
-CMessageCycleDirector* g_instance = nullptr;
+KyProcessInstance<CMessageCycleDirector> g_messageCycleDirector;
 } // namespace
 
 CMessageCycleDirector* CMessageCycleDirector::getInstance()
 {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new CMessageCycleDirector();
-    return g_instance;
+    return g_messageCycleDirector.get([] { return new CMessageCycleDirector(); });
 }
 
 void CMessageCycleDirector::destroyInstance()
 {
-    CMessageCycleDirector* instance = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        instance = g_instance;
-        g_instance = nullptr;
-    }
-    delete instance;
+    g_messageCycleDirector.destroy();
 }
 
 CMessageCycleDirector::~CMessageCycleDirector()

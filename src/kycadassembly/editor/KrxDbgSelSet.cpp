@@ -11,10 +11,10 @@
 #include "KcDbExtents.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbObjectPointer.h"
+#include "KrxDbgUtils.h"
 #include "KyDraw.h"
 #include "KyOcxObject.h"
 #include "KyPointInPolyline.h"
-#include "editor/KrxDbgUtils.h"
 #include "resbuf.h"
 
 // An x-y box of extents.

@@ -1,4 +1,4 @@
-#include "editor/KrxDbgUtils.h"
+#include "KrxDbgUtils.h"
 
 #include <climits>
 #include <cstdint>
@@ -32,22 +32,50 @@ KrxDbgUtils::FindEntAtPointFunction& entitySearch()
     return search;
 }
 
-// Reads the variable into a temporary node; `take` copies it out.
+bool isVariableName(const char* name)
+{
+    return name && *name;
+}
+
+// Reads the variable into a temporary node and lets `take` copy the value
+// out; `take` refuses a node whose kind it cannot hold.
 template <class Take>
-int readVar(const char* name, KcDbDatabase* database, Take take)
+Kcad::ErrorStatus readSysVarNode(const char* name, KcDbDatabase* database, Take take)
+{
+    if (!isVariableName(name))
+        return Kcad::eInvalidInput;
+    resbuf node{};
+    const bool taken = Ky::kcedGetVar(name, &node, database) == KyRb::kNorm && take(node);
+    Ky::DeleteRbMem(&node);
+    return taken ? Kcad::eOk : Kcad::eInvalidInput;
+}
+
+bool isPointKind(const resbuf& node)
+{
+    const int kind = Ky::DXFToType(node.type);
+    return kind == KyRb::kPoint || kind == KyRb::k3dPoint;
+}
+
+resbuf sysVarNode(int type)
 {
     resbuf node{};
-    int status = CKySysVar::kcedGetVar(name, &node, database);
-    if (status == KyRb::kNorm && !take(node))
-        status = KyRb::kError;
-    Ky::DeleteRbMem(&node);
-    return status;
+    node.type = int16_t(type);
+    return node;
+}
+
+resbuf pointNode(int type, double x, double y, double z)
+{
+    resbuf node = sysVarNode(type);
+    node.value.point[0] = x;
+    node.value.point[1] = y;
+    node.value.point[2] = z;
+    return node;
 }
 } // namespace
 
-int KrxDbgUtils::getSysVar(const char* name, long& value, KcDbDatabase* database)
+Kcad::ErrorStatus KrxDbgUtils::getSysVar(const char* name, long& value, KcDbDatabase* database)
 {
-    return readVar(name, database, [&value](const resbuf& node) {
+    return readSysVarNode(name, database, [&value](const resbuf& node) {
         const int kind = Ky::DXFToType(node.type);
         if (kind == KyRb::kLong)
             value = node.value.longValue;
@@ -59,19 +87,40 @@ int KrxDbgUtils::getSysVar(const char* name, long& value, KcDbDatabase* database
     });
 }
 
-int KrxDbgUtils::getSysVar(const char* name, double& value, KcDbDatabase* database)
+Kcad::ErrorStatus KrxDbgUtils::getSysVar(const char* name, double& value, KcDbDatabase* database)
 {
-    return readVar(name, database, [&value](const resbuf& node) {
-        if (Ky::DXFToType(node.type) != KyRb::kReal)
+    return readSysVarNode(name, database, [&value](const resbuf& node) {
+        const int kind = Ky::DXFToType(node.type);
+        if (kind != KyRb::kReal && kind != KyRb::kAngle)
             return false;
         value = node.value.real;
         return true;
     });
 }
 
-int KrxDbgUtils::getSysVar(const char* name, KyStringA& value, KcDbDatabase* database)
+Kcad::ErrorStatus KrxDbgUtils::getSysVar(const char* name, KcGePoint2d& value, KcDbDatabase* database)
 {
-    return readVar(name, database, [&value](const resbuf& node) {
+    return readSysVarNode(name, database, [&value](const resbuf& node) {
+        if (!isPointKind(node))
+            return false;
+        value.set(node.value.point[0], node.value.point[1]);
+        return true;
+    });
+}
+
+Kcad::ErrorStatus KrxDbgUtils::getSysVar(const char* name, KcGePoint3d& value, KcDbDatabase* database)
+{
+    return readSysVarNode(name, database, [&value](const resbuf& node) {
+        if (!isPointKind(node))
+            return false;
+        value.set(node.value.point[0], node.value.point[1], node.value.point[2]);
+        return true;
+    });
+}
+
+Kcad::ErrorStatus KrxDbgUtils::getSysVar(const char* name, KyStringA& value, KcDbDatabase* database)
+{
+    return readSysVarNode(name, database, [&value](const resbuf& node) {
         if (Ky::DXFToType(node.type) != KyRb::kString)
             return false;
         value = node.value.string ? node.value.string : "";
@@ -79,28 +128,50 @@ int KrxDbgUtils::getSysVar(const char* name, KyStringA& value, KcDbDatabase* dat
     });
 }
 
-int KrxDbgUtils::setSysVar(const char* name, int value, KcDbDatabase* database)
+Kcad::ErrorStatus KrxDbgUtils::setSysVar(const char* name, const char* value, KcDbDatabase* database)
 {
-    resbuf node{};
-    node.type = KyRb::kLong;
-    node.value.longValue = value;
-    return CKySysVar::kcedSetVar(name, &node, database);
-}
-
-int KrxDbgUtils::setSysVar(const char* name, double value, KcDbDatabase* database)
-{
-    resbuf node{};
-    node.type = KyRb::kReal;
-    node.value.real = value;
-    return CKySysVar::kcedSetVar(name, &node, database);
-}
-
-int KrxDbgUtils::setSysVar(const char* name, const char* value, KcDbDatabase* database)
-{
-    resbuf node{};
-    node.type = KyRb::kString;
+    resbuf node = sysVarNode(KyRb::kString);
     node.value.string = const_cast<char*>(value ? value : "");
-    return CKySysVar::kcedSetVar(name, &node, database);
+    return setVar(name, node, database);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::setSysVar(const char* name, const KcGePoint2d& value, KcDbDatabase* database)
+{
+    return setVar(name, pointNode(KyRb::kPoint, value.x, value.y, 0.0), database);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::setSysVar(const char* name, const KcGePoint3d& value, KcDbDatabase* database)
+{
+    return setVar(name, pointNode(KyRb::k3dPoint, value.x, value.y, value.z), database);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::setSysVar(const char* name, int value, KcDbDatabase* database)
+{
+    resbuf node = sysVarNode(KyRb::kLong);
+    node.value.longValue = int32_t(value);
+    return setVar(name, node, database);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::setSysVar(const char* name, long value, KcDbDatabase* database)
+{
+    // The variable holds 32 bits; a wider value would come back as another.
+    if (value < INT32_MIN || value > INT32_MAX)
+        return Kcad::eInvalidInput;
+    return setSysVar(name, int(value), database);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::setSysVar(const char* name, double value, KcDbDatabase* database)
+{
+    resbuf node = sysVarNode(KyRb::kReal);
+    node.value.real = value;
+    return setVar(name, node, database);
+}
+
+Kcad::ErrorStatus KrxDbgUtils::setVar(const char* name, const resbuf& value, KcDbDatabase* database)
+{
+    if (!isVariableName(name))
+        return Kcad::eInvalidInput;
+    return Ky::kcedSetVar(name, &value, database) == KyRb::kNorm ? Kcad::eOk : Kcad::eInvalidInput;
 }
 
 KcDbObjectId KrxDbgUtils::getImageDict(KcDbDatabase* database, bool create)

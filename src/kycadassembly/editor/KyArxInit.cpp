@@ -2,6 +2,10 @@
 
 #include "ArxData.h"
 #include "CCmdRunDirector.h"
+#include "KcEdImpJig.h"
+#include "KcEdImpJigDrawDirector.h"
+#include "KcEdImpJigDynmaicDrawDirector.h"
+#include "KcEdImpJigGlobalData.h"
 #include "IKyDwg.h"
 #include "IKyDxf.h"
 
@@ -27,6 +31,10 @@ void ExitAppFuction()
         runner->exitApp();
         CCmdRunDirector::destroyInstance();
     }
+    KcEdImpJigDrawDirector::destroyInstance();
+    KcEdImpJigMessageDirector::destroyInstance();
+    KcEdImpJigDynmaicDrawDirector::destroyInstance();
+    KcEdImpJigGlobalData::destroyInstance();
 }
 
 void UnInitArx()

@@ -10,7 +10,8 @@ namespace Ky
 // A second call after Ky::UnInitArx starts the engine again.
 KYCAD_API void InitArx();
 // Tells the command runner to exit (releasing every caller waiting on it and
-// joining the command thread) and destroys it; nothing without a runner.
+// joining the command thread) and destroys it, then the jig directors and the
+// jigs' shared point state (later drags make them again).
 KYCAD_API void ExitAppFuction();
 // Engine shut-down: unloads the DXF and DWG plug-ins, then releases the
 // engine state, the class tree with it.

@@ -34,12 +34,12 @@
 #include "KcGeTol.h"
 #include "KernelData.h"
 #include "KrxDbgSelSet.h"
+#include "KrxDbgUtils.h"
 #include "KyCompareRegenDisplay.h"
 #include "KyDatabaseBound.h"
 #include "KyDebugText.h"
 #include "KyDraw.h"
 #include "KyOcxObject.h"
-#include "editor/KrxDbgUtils.h"
 #include "platform/KyPlatformFiles.h"
 
 namespace

@@ -199,6 +199,17 @@ int KyDocArx::KcedInitGet(int flags, const char* keywords, int cursorType, int t
     return KyRb::kNorm;
 }
 
+void KyDocArx::ResetKcedInitGet()
+{
+    m_keywordFlags = kKcedInitFlags;
+    m_keywords = "";
+    m_cursorType = kKcedCursorTypeAfterPrompt;
+    m_touchType = kKcedTouchType;
+    m_ssgetKwordFunction = nullptr;
+    m_ssgetHighlightFunction = nullptr;
+    m_ssgetHighlightData = nullptr;
+}
+
 KyStringA KyDocArx::KcedGetInput()
 {
     KyStringA keyword = m_keywordInput;

@@ -62,11 +62,7 @@ void KyDrawEntityDynmicDraw::readyWorldDraw(int32_t flags, double x, double y)
     delete m_builder;
     delete m_option;
     m_builder = new GraphUnitOptForSearchSpace(m_displayHandle);
-    m_option = new EntityWorldDrawOption(m_builder, &m_doc->DataBase(), false, KcDbObjectId::kNull,
-                                         KcDbObjectId::kNull, 1.0, false, view ? view->GetTextureManager() : nullptr,
-                                         kKcGiRegenForDrag, int32_t(uint16_t(flags)));
-    m_option->InitTempWordDraw();
-    m_option->GetEntityTraitsImp()->setDrawOrderMode(m_doc->getDrawOrderPoroc());
+    m_option = NewPassOption(m_builder, m_doc, flags);
     m_drawn = false;
     m_option->GetWorldDraw()->setCurrentPostion(x, y);
 }
@@ -75,19 +71,39 @@ void KyDrawEntityDynmicDraw::worldDrawEntity(KcDbEntity* entity, bool applyCurre
 {
     if (!m_option || !entity)
         return;
-    KcDbDatabase& database = m_doc->DataBase();
+    DrawDraggedEntity(*m_option, m_doc->DataBase(), entity, applyCurrentProperties, dragStatus);
+    m_drawn = true;
+}
+
+EntityWorldDrawOption* KyDrawEntityDynmicDraw::NewPassOption(GraphUnitOptForSearchSpace* builder, KyDocArx* doc,
+                                                             int32_t flags)
+{
+    KyViewBase* view = doc->GetView();
+    auto* option = new EntityWorldDrawOption(builder, &doc->DataBase(), false, KcDbObjectId::kNull,
+                                             KcDbObjectId::kNull, 1.0, false,
+                                             view ? view->GetTextureManager() : nullptr, kKcGiRegenForDrag,
+                                             int32_t(uint16_t(flags)));
+    option->InitTempWordDraw();
+    option->GetEntityTraitsImp()->setDrawOrderMode(doc->getDrawOrderPoroc());
+    return option;
+}
+
+void KyDrawEntityDynmicDraw::DrawDraggedEntity(EntityWorldDrawOption& option, KcDbDatabase& database,
+                                               KcDbEntity* entity, bool applyCurrentProperties, int dragStatus)
+{
     if (entity->textStyle().isNull() || applyCurrentProperties) {
         entity->setTextStyle(database.textstyle());
         if (applyCurrentProperties)
-            entity->applyDatabaseCurrentyProperties();
+            entity->applyDatabaseCurrentyProperties(&database);
     }
     KyArxTmpGraphUnitCount blockReferences;
     KyTmpGraphUnitCount units;
-    m_option->GetEntityTraitsImp()->setupFromEntity(entity, KcDbObjectId::kNull);
+    option.GetEntityTraitsImp()->setupFromEntity(entity, KcDbObjectId::kNull);
     {
         std::unique_ptr<CSetDimDragStatus> dimensionDrag(ProcDimEntityDragStatus(entity, dragStatus));
-        m_option->TempWorldDraw(entity);
+        option.TempWorldDraw(entity);
     }
+    // A block cut short by the limit still shows where it lies.
     KcDbExtents extents;
     if (!KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum() &&
         entity->getGeomExtents(extents, true) == Kcad::eOk) {
@@ -99,9 +115,8 @@ void KyDrawEntityDynmicDraw::worldDrawEntity(KcDbEntity* entity, bool applyCurre
         box.addVertexAt(KcGePoint2d(high.x, high.y));
         box.addVertexAt(KcGePoint2d(high.x, low.y));
         box.setClosed(true);
-        m_option->TempWorldDraw(&box);
+        option.TempWorldDraw(&box);
     }
-    m_drawn = true;
 }
 
 CSetDimDragStatus* KyDrawEntityDynmicDraw::ProcDimEntityDragStatus(KcDbEntity* entity, int dragStatus)

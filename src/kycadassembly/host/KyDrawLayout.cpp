@@ -20,12 +20,12 @@
 #include "KcDbTextStyleTable.h"
 #include "KcDbViewport.h"
 #include "KcGeMatrix3d.h"
+#include "KrxDbgUtils.h"
 #include "KyDocumentFunctions.h"
 #include "KyLinetypeDefinition.h"
 #include "KyNumeric.h"
 #include "KyOcxObject.h"
 #include "KyUndo.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbObjectPointer.h"
 #include "KernelData.h"
+#include "KrxDbgUtils.h"
 #include "Ky3d.h"
 #include "KyDebugText.h"
 #include "KyDisplay.h"
@@ -25,7 +26,6 @@
 #include "KyUndo.h"
 #include "KyViewArx.h"
 #include "KyViewData.h"
-#include "editor/KrxDbgUtils.h"
 #include "host/KyDrawData.h"
 
 namespace

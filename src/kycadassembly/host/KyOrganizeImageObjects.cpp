@@ -8,6 +8,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbOle2Frame.h"
 #include "KcDbRasterImage.h"
+#include "KrxDbgUtils.h"
 #include "KyDebugText.h"
 #include "KyDraw.h"
 #include "KyFileMd5Manager.h"
@@ -16,7 +17,6 @@
 #include "KyOcxObject.h"
 #include "KyStringUtils.h"
 #include "KyUndo.h"
-#include "editor/KrxDbgUtils.h"
 
 namespace
 {

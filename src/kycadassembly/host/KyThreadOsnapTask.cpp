@@ -7,8 +7,8 @@
 #include <rapidjson/writer.h>
 
 #include "COcxDoc.h"
+#include "KrxDbgUtils.h"
 #include "KyOcxObject.h"
-#include "editor/KrxDbgUtils.h"
 #include "editor/KyDrawOsnapManager.h"
 
 KyThreadOsnapTask::KyThreadOsnapTask(KyOcxObject* control, const KcGePoint3d& point, bool useLastPoint,

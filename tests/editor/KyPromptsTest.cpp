@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "CEntSelJig.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
+#include "KrxDbgUtils.h"
+#include "KyCommandLineFunctions.h"
+#include "KyDocArx.h"
+#include "KyDocumentFunctions.h"
+#include "KyEditorHarness.h"
+#include "KyMessageManager.h"
+#include "KyDispalyTable.h"
+#include "KyTestSupport.h"
+#include "KrxDbgUiPrPoint.h"
+#include "KyPointPrompt.h"
+#include "KyResbufList.h"
+#include "KyViewData.h"
+#include "resbuf.h"
+
+// What the installed entity search received.
+struct KyPromptSearchSeen
+{
+    int calls = 0;
+    double pickDistance = 0.0;
+    bool skipLocked = false;
+    const resbuf* filter = nullptr;
+};
+
+// Prompts driven by a scripted user through real drags: a drawing with one
+// line that the entity search finds at the drawing point under pixel
+// (420, 280) and nowhere else.
+class Prompts : public KyEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        KyEditorTest::SetUp();
+        KcDbObjectPointer<KcDbBlockTableRecord> space(doc().DataBase().currentSpaceId(), KcDb::kForWrite);
+        auto* entity = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(2, 2, 0));
+        space.m_pObject->appendAcDbEntity(line, entity);
+        entity->close();
+        onLine = viewData().VToD(KcGePoint3d(420, 280, 0));
+        onLine.z = 0.0;
+        previous = KrxDbgUtils::SetFindEntAtPointFunction(
+            [this](const KcGePoint3d& point, const resbuf* filter, double pickDistance, bool skipLocked) {
+                ++seen.calls;
+                seen.pickDistance = pickDistance;
+                seen.skipLocked = skipLocked;
+                seen.filter = filter;
+                return point.distanceTo(onLine) < 1e-3 ? line : KcDbObjectId::kNull;
+            });
+    }
+    void TearDown() override
+    {
+        KrxDbgUtils::SetFindEntAtPointFunction(previous);
+        KyEditorTest::TearDown();
+    }
+
+    // Runs `body` as a command on the command thread and waits until it
+    // waits for input.
+    void prompt(std::function<void()> body)
+    {
+        runCommand("PROMPT", 0x40000000, std::move(body));
+        ASSERT_TRUE(waitForPrompt());
+    }
+
+    KcDbObjectId line;
+    KcGePoint3d onLine;
+    KyPromptSearchSeen seen;
+    KrxDbgUtils::FindEntAtPointFunction previous;
+    std::atomic<int> result{0};
+};
+
+TEST_F(Prompts, EntityPickFollowsTheUser)
+{
+    enum User
+    {
+        kPressOnLine,
+        kPressElsewhere,
+        kEscape,
+        kRightRelease
+    };
+    struct Case
+    {
+        const char* what;
+        User user;
+        int result;
+    };
+    const Case cases[] = {
+        {"a press on the line", kPressOnLine, KyRb::kNorm},
+        {"a press on empty space", kPressElsewhere, KyRb::kError},
+        {"Escape", kEscape, KyRb::kCancel},
+        {"a right release", kRightRelease, KyRb::kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ads_name name = {-7, -7};
+        double point[3] = {-9, -9, -9};
+        CommandScope commands;
+        prompt([&] { result = Ky::kcedEntSel("Select:", name, point); });
+        switch (c.user) {
+        case kPressOnLine:
+            messages().mouseEvent(0, 1, 420, 280);
+            break;
+        case kPressElsewhere:
+            messages().mouseEvent(0, 1, 100, 100);
+            break;
+        case kEscape:
+            escape();
+            break;
+        case kRightRelease:
+            messages().mouseEvent(1, 0, 100, 100);
+            break;
+        }
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(result, c.result);
+        if (c.result == KyRb::kNorm) {
+            EXPECT_NEAR(point[0], onLine.x, 1e-3);
+            KcDbObjectId named;
+            Ky::kcdbGetObjectId(named, name);
+            EXPECT_EQ(named, line);
+        } else {
+            EXPECT_EQ(point[0], -9.0);
+            EXPECT_EQ(name[0], -7);
+        }
+    }
+}
+
+TEST_F(Prompts, TheSearchTakesTheFilterTheDefaultApertureAndTheLockedSwitch)
+{
+    resbuf* filter = Ky::kcutBuildList(8, "0", 0);
+    ads_name name;
+    double point[3];
+    CommandScope commands;
+    prompt([&] { result = Ky::kcedEntSel(nullptr, name, point, filter, true, false); });
+    messages().mouseEvent(0, 1, 420, 280);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(result, KyRb::kNorm);
+    EXPECT_EQ(seen.filter, filter);
+    EXPECT_EQ(seen.pickDistance, -1.0);
+    EXPECT_TRUE(seen.skipLocked);
+    Ky::kcutRelRb(filter);
+}
+
+TEST_F(Prompts, WithoutADocumentOrADisplayNothingIsAskedFor)
+{
+    ads_name name;
+    double point[3];
+    doc().DispalyTable()->SetCurDisplayData(nullptr);
+    EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point), KyRb::kError);
+    Ky::SetActiveDoc(nullptr);
+    EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point), KyRb::kError);
+    EXPECT_EQ(seen.calls, 0);
+    // With no document a point prompt is cancelled.
+    double result3[3] = {0, 0, 0};
+    onCommandThread([&] { result = Ky::kcedGetPoint(nullptr, "Point:", result3); });
+    ASSERT_TRUE(joinCommandThread());
+    EXPECT_EQ(result, KyRb::kCancel);
+}
+
+TEST_F(Prompts, APromptIsPrintedAsText)
+{
+    CapturedDebugOutput output;
+    ads_name name;
+    double point[3];
+    CommandScope commands;
+    prompt([&] { result = Ky::kcedEntSel("50%s done", name, point); });
+    escape();
+    ASSERT_TRUE(finish());
+    ASSERT_FALSE(output.lines().empty());
+    EXPECT_NE(output.lines().front().find("50%s done"), std::string::npos);
+}
+
+TEST_F(Prompts, PointPromptAnswers)
+{
+    double point[3] = {-9, -9, -9};
+    const double base[3] = {1, 2, 3};
+    CommandScope commands;
+    prompt([&] { result = Ky::kcedGetPoint(base, "Point:", point); });
+    move(300, 200);
+    messages().mouseEvent(0, 1, 300, 200);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(result, KyRb::kNorm);
+    const KcGePoint3d expected = viewData().VToD(KcGePoint3d(300, 200, 0));
+    EXPECT_NEAR(point[0], expected.x, 1e-3);
+    EXPECT_NEAR(point[1], expected.y, 1e-3);
+    EXPECT_EQ(point[2], 0.0);
+
+    prompt([&] { result = Ky::kcedGetPoint(nullptr, "Point:", point); });
+    messages().mouseEvent(1, 0, 300, 200);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(result, KyRb::kNone);
+
+    prompt([&] { result = Ky::kcedGetPoint(nullptr, "Point:", point); });
+    escape();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(result, KyRb::kCancel);
+
+    onCommandThread([&] { result = Ky::kcedGetPoint(nullptr, "Point:", nullptr); });
+    ASSERT_TRUE(joinCommandThread());
+    EXPECT_EQ(result, KyRb::kError);
+}
+
+// A prompt whose picked keyword a test sets.
+class KyKeywordPrompt : public KrxDbgUiPrBase
+{
+public:
+    explicit KyKeywordPrompt(const char* picked) : KrxDbgUiPrBase("Pick", "Close Undo") { m_keywordPicked = picked; }
+    Status go() override { return kPrCancel; }
+};
+
+TEST_F(Prompts, APointPromptSetsItsInputOptionsAndMapsTheAnswer)
+{
+    std::atomic<int> status{-1};
+    {
+        KrxDbgUiPrPoint point("Point:", nullptr, KcGePoint3d(1, 2, 3));
+        CommandScope commands;
+        point.setAllowNone(false);
+        point.setInitFlag(0);
+        point.setDoubleClickExit(true);
+        prompt([&] { status = point.go(); });
+        EXPECT_EQ(doc().GetKcedInitFlags(), 0);   // the init flag replaces the derived ones
+        EXPECT_EQ(doc().GetKcedTouchType(), 2);   // double-click exit
+        messages().mouseEvent(1, 0, 300, 200);
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(status, KrxDbgUiPrBase::kPrNone);
+        EXPECT_EQ(doc().GetKcedInitFlags(), 512);   // reset for the next prompt
+    }
+    {
+        KrxDbgUiPrPoint point("Point:", nullptr);
+        CommandScope commands;
+        point.setAllowNone(false);
+        point.setUseDashedLine(true);
+        EXPECT_EQ(point.initFlags(), 0x1 | 0x20);
+        prompt([&] { status = point.go(); });
+        escape();
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(status, KrxDbgUiPrBase::kPrCancel);
+    }
+    {
+        KrxDbgUiPrPoint point("Point:", nullptr);
+        CommandScope commands;
+        prompt([&] { status = point.go(); });
+        messages().mouseEvent(0, 1, 300, 200);   // touch type 16: a press is accepted
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(status, KrxDbgUiPrBase::kPrOk);
+        EXPECT_EQ(point.value().z, 0.0);
+    }
+    Ky::SetActiveDoc(nullptr);
+    KrxDbgUiPrPoint orphan("Point:", nullptr);
+    onCommandThread([&] { status = orphan.go(); });
+    ASSERT_TRUE(joinCommandThread());
+    EXPECT_EQ(status, KrxDbgUiPrBase::kPrCancel);
+
+    const KyKeywordPrompt picked("Close");
+    EXPECT_TRUE(picked.isKeyWordPicked("Close"));
+    EXPECT_FALSE(picked.isKeyWordPicked("CLOSE"));
+    EXPECT_FALSE(picked.isKeyWordPicked("Clos"));
+    EXPECT_FALSE(picked.isKeyWordPicked(nullptr));
+}
