@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <mutex>
 
 #include "CEntSelJig.h"
+#include "KcEdImpJigDrawDirector.h"
+#include "KcGePoint2d.h"
+#include "KyDrawEventManager.h"
+#include "KyLayoutViewport.h"
+#include "KyStoredUnits.h"
+#include "SpaceData.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
@@ -261,4 +270,34 @@ TEST_F(Prompts, APointPromptSetsItsInputOptionsAndMapsTheAnswer)
     EXPECT_FALSE(picked.isKeyWordPicked("CLOSE"));
     EXPECT_FALSE(picked.isKeyWordPicked("Clos"));
     EXPECT_FALSE(picked.isKeyWordPicked(nullptr));
+}
+
+TEST_F(Prompts, ThePaintDuringAPromptShowsTheRubberBandFromTheBasePoint)
+{
+    const KcGePoint3d base = viewData().VToD(KcGePoint3d(300, 300, 0));
+    const double basePoint[3] = {base.x, base.y, 0.0};
+    double point[3];
+    CommandScope commands;
+    prompt([&] { result = Ky::kcedGetPoint(basePoint, "Point:", point); });
+    move(500, 300);
+    const KcGePoint3d moved = viewData().VToD(KcGePoint3d(500, 300, 0));
+    KcEdImpJigDrawDirector* director = KcEdImpJigDrawDirector::getInstance();
+    // Each paint of the view rebuilds what the drag shows once it changed.
+    auto bandShown = [&] {
+        KyDrawEventManager::getInstance()->dispatchOnPaint(&doc(), nullptr);
+        std::lock_guard<std::recursive_mutex> lock(director->mutex());
+        if (!director->isReady() || !director->displayHandle())
+            return false;
+        const KyViewData* view = KyLayoutViewport::ViewDataOf(director->displayHandle());
+        for (const SpaceData::stuGraphUnit* unit : storedUnits(director->displayHandle())) {
+            const KcGePoint2d a = view->LToD(KcGePoint2d(unit->dX, unit->dY));
+            const KcGePoint2d b = view->LToD(KcGePoint2d(unit->dX + unit->fWidth, unit->dY + unit->fHeight));
+            if (std::fabs(std::min(a.x, b.x) - base.x) < 1.0 && std::fabs(std::max(a.x, b.x) - moved.x) < 1.0)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pumpUntil(bandShown));
+    escape();
+    ASSERT_TRUE(finish());
 }

@@ -8,6 +8,8 @@
 #include "KyDispalyTable.h"
 #include "KyDocArx.h"
 #include "KcEdCommandStack.h"
+#include "KyAppFunctionAbstract.h"
+#include "KyArxAppFunction.h"
 #include "KyDocumentFunctions.h"
 #include "editor/KyArxInit.h"
 #include "KyMessageManager.h"
@@ -217,6 +219,9 @@ struct KyEditorTest::Counters
     std::atomic<KyViewBase*> view{nullptr};
 };
 
+KyEditorTest::KyEditorTest() = default;
+KyEditorTest::~KyEditorTest() = default;
+
 std::unique_ptr<KyDocArx> KyEditorTest::makeDocument()
 {
     return std::make_unique<KyDocArx>();
@@ -227,6 +232,13 @@ void KyEditorTest::SetUp()
     EngineTest::SetUp();
     m_wasOpenGlThread = KyThreadLocal::isOpenGlThread();
     KyThreadLocal::setOpenGlThread(true);
+    // As the engine's start-up does: work off the OpenGL thread reaches it
+    // through these.
+    m_hooks = std::make_unique<KyArxAppFunction>();
+    m_previousHooks = KyAppFunctionAbstract::getInstance();
+    m_previousArxHooks = KyArxAppFunctionAbstract::getIntance();
+    KyAppFunctionAbstract::Init(m_hooks.get());
+    KyArxAppFunctionAbstract::Init(m_hooks.get());
 
     m_counters = std::make_shared<Counters>();
     std::shared_ptr<Counters> counters = m_counters;
@@ -264,6 +276,9 @@ void KyEditorTest::TearDown()
     if (m_doc)
         m_doc->DispalyTable()->SetCurDisplayData(nullptr);
     m_doc.reset();
+    KyAppFunctionAbstract::Init(m_previousHooks);
+    KyArxAppFunctionAbstract::Init(m_previousArxHooks);
+    m_hooks.reset();
     KyPlatform::SetOpenGlThreadWakeHook(m_previousHook);
     KyThreadLocal::setOpenGlThread(m_wasOpenGlThread);
     EngineTest::TearDown();

@@ -17,6 +17,9 @@
 #include "KyTestDisplay.h"
 #include "platform/KyPlatformWindow.h"
 
+class KyAppFunctionAbstract;
+class KyArxAppFunction;
+class KyArxAppFunctionAbstract;
 class KyDocArx;
 class KyMessageManager;
 struct resbuf;
@@ -83,7 +86,8 @@ private:
 
 // ---- the fixture ----
 
-// A started engine whose test thread is the OpenGL thread, with an active
+// A started engine with its application hooks installed, whose test thread
+// is the OpenGL thread, with an active
 // windowless engine document (no pan tool) whose current display is 800 by
 // 600 pixels at one drawing unit per pixel, the drawing origin in the middle
 // of the view. It scripts a user through the document's message manager,
@@ -93,6 +97,8 @@ private:
 class KyEditorTest : public EngineTest
 {
 public:
+    KyEditorTest();
+    ~KyEditorTest() override;
     // The windowless engine document of these tests.
     static std::unique_ptr<KyDocArx> makeDocument();
 
@@ -167,6 +173,9 @@ private:
     template <class Entry>
     int64_t touches(Entry entry, const std::vector<Finger>& fingers);
 
+    std::unique_ptr<KyArxAppFunction> m_hooks;
+    KyAppFunctionAbstract* m_previousHooks = nullptr;
+    KyArxAppFunctionAbstract* m_previousArxHooks = nullptr;
     TestDisplay m_display{800.0, 600.0};
     std::unique_ptr<KyDocArx> m_doc;
     KyPlatform::OpenGlThreadWakeHook m_previousHook;
