@@ -43,26 +43,46 @@ void signalWake()
     signal.woken.notify_all();
 }
 
-// Chains `hook` in front of the installed wake hook for one scope.
+// Chains `hook` in front of the installed wake hook for one scope. Another
+// thread may wake the OpenGL thread while the chain is being made: the new
+// hook waits until it knows the one it replaced.
 class ScopedWakeHook
 {
 public:
-    explicit ScopedWakeHook(std::function<void()> hook)
+    explicit ScopedWakeHook(std::function<void()> hook) : m_chain(std::make_shared<Chain>())
     {
-        auto previous = std::make_shared<KyPlatform::OpenGlThreadWakeHook>();
-        *previous = KyPlatform::SetOpenGlThreadWakeHook([hook, previous] {
+        std::shared_ptr<Chain> chain = m_chain;
+        std::lock_guard<std::mutex> lock(chain->mutex);
+        chain->previous = KyPlatform::SetOpenGlThreadWakeHook([hook, chain] {
             hook();
-            if (*previous)
-                (*previous)();
+            KyPlatform::OpenGlThreadWakeHook previous;
+            {
+                std::lock_guard<std::mutex> lock(chain->mutex);
+                previous = chain->previous;
+            }
+            if (previous)
+                previous();
         });
-        m_previous = previous;
     }
-    ~ScopedWakeHook() { KyPlatform::SetOpenGlThreadWakeHook(*m_previous); }
+    ~ScopedWakeHook()
+    {
+        KyPlatform::OpenGlThreadWakeHook previous;
+        {
+            std::lock_guard<std::mutex> lock(m_chain->mutex);
+            previous = m_chain->previous;
+        }
+        KyPlatform::SetOpenGlThreadWakeHook(previous);
+    }
     ScopedWakeHook(const ScopedWakeHook&) = delete;
     ScopedWakeHook& operator=(const ScopedWakeHook&) = delete;
 
 private:
-    std::shared_ptr<KyPlatform::OpenGlThreadWakeHook> m_previous;
+    struct Chain
+    {
+        std::mutex mutex;
+        KyPlatform::OpenGlThreadWakeHook previous;
+    };
+    std::shared_ptr<Chain> m_chain;
 };
 
 std::string pumpState()
