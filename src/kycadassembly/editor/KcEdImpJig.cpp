@@ -75,7 +75,7 @@ int databaseOsmode(KcDbDatabase& database)
 class DragScope
 {
 public:
-    DragScope(KcEdImpJig& jig, KyDocArx* doc) : m_jig(jig), m_doc(doc) {}
+    explicit DragScope(KyDocArx* doc) : m_doc(doc) {}
     ~DragScope()
     {
         KcEdImpJigDynmaicDrawDirector::getInstance()->clearAll();
@@ -95,7 +95,6 @@ public:
     void osnapStarted(KcEdJigOsnap* osnap) { m_osnap = osnap; }
 
 private:
-    KcEdImpJig& m_jig;
     KyDocArx* m_doc;
     std::unique_ptr<KyDrawEvent> m_listener;
     bool m_cycleBegun = false;
@@ -189,7 +188,7 @@ KcEdJig::DragStatus KcEdImpJig::dragImp(KyTouchSet* touches, KyEvent* event, KcG
     // Declared before the scope: the dynamic-draw director forgets the
     // record when the scope ends, and only then may it go.
     std::unique_ptr<KcEdImpJigInputPointDraw> inputPoint;
-    DragScope scope(*this, doc);
+    DragScope scope(doc);
     KyDrawEvent* listener = KyDrawEvent::create(
         KyDrawEvent::kAfterPaint,
         [](KyDrawEventData*) {
