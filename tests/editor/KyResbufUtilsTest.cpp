@@ -188,4 +188,49 @@ TEST(PrintResbufChain, WritesOneLinePerNode)
     EXPECT_EQ(output.lines(), expected);
     Ky::kcutRelRb(list);
 }
+TEST(BytesToHexStr, TwoUpperCaseDigitsPerByte)
+{
+    KyStringA out = "stale";
+    EXPECT_STREQ(Ky::BytesToHexStr("\x0a\xff", 2, out), "0AFF");
+    EXPECT_EQ(out, "0AFF");
+    EXPECT_STREQ(Ky::BytesToHexStr("\x0a\xff", 1, out), "0A");
+    EXPECT_STREQ(Ky::BytesToHexStr("\x0a", 0, out), "");
+    EXPECT_STREQ(Ky::BytesToHexStr("\x0a", -1, out), "");
+    out = "stale";
+    EXPECT_STREQ(Ky::BytesToHexStr(nullptr, 4, out), "");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(DxfToStr, ReferencesNullTextsAndUnknownClasses)
+{
+    const struct
+    {
+        int code;
+        const char* value;
+    } rows[] = {{330, "<Soft Pointer: 12345678>"}, {340, "<Hard Pointer: 12345678>"},
+                {399, "<Hard Pointer: 12345678>"}, {360, "<Hard Ownership: 12345678>"},
+                {-1, "<Entity Name: 12345678>"},   {5020, "*Unknown*"},
+                {-8003, "*Unknown*"}};
+    KyStringA code;
+    KyStringA value;
+    for (const auto& row : rows) {
+        resbuf* rb = Ky::kcutNewRb(row.code);
+        if (row.value[0] == '<')
+            rb->value.name[0] = 0x12345678;
+        Ky::DxfToStr(rb, code, value);
+        EXPECT_EQ(value, row.value) << row.code;
+        EXPECT_EQ(code, std::to_string(row.code));
+        Ky::kcutRelRb(rb);
+    }
+    resbuf* small = Ky::kcutNewRb(340);
+    small->value.name[0] = 0x2a;
+    Ky::DxfToStr(small, code, value);
+    EXPECT_EQ(value, "<Hard Pointer:       2a>");
+    Ky::kcutRelRb(small);
+
+    resbuf* text = Ky::kcutNewRb(1);
+    Ky::DxfToStr(text, code, value);
+    EXPECT_EQ(value, "(NULL)");
+    Ky::kcutRelRb(text);
+}
 } // namespace

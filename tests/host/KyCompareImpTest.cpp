@@ -222,7 +222,7 @@ TEST_F(DrawingCompare, UncomparedClassesAndHiddenLayersAreLeftOut)
 }
 
 // The filter limits both drawings: layer names in any letter case and
-// colour indexes; a filter it does not understand lets nothing through.
+// colour indexes; a condition the filter does not evaluate passes.
 TEST_F(DrawingCompare, FiltersLimitBothDrawings)
 {
     const KcDbObjectId walls = newLayer(earlier, "Walls", false);
@@ -235,6 +235,9 @@ TEST_F(DrawingCompare, FiltersLimitBothDrawings)
         e->setColorIndex(4);
     });
     edit(onZero.second, [](KcDbEntity* e) { e->setColorIndex(4); });
+    EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, nullptr));
+    const std::vector<KcDbObjectId> unfiltered = result.GetCurveIdsOfTheDifferent();
+    EXPECT_FALSE(unfiltered.empty());
 
     const struct
     {
@@ -245,7 +248,7 @@ TEST_F(DrawingCompare, FiltersLimitBothDrawings)
         // The later lines fail the filter: no counterpart, so the difference
         // is found against the entities with their handles.
         {Ky::kcutBuildList(62, 256, 0), {onZero.first, onWalls.first}},
-        {Ky::kcutBuildList(40, 2.5, 0), {}},
+        {Ky::kcutBuildList(40, 2.5, 0), unfiltered},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.filter, nullptr);

@@ -6,33 +6,10 @@
 #include "KcDbObjectId.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
-#include "KyStringA.h"
+#include "KrxDbgSelSetFilter.h"
 
 struct resbuf;
 struct KrxDbgSelBox;
-
-// A filter of entities built from a resbuf filter list. The least the
-// drawing comparison needs: the list may hold layer names (group 8, letter
-// case ignored) and colour indexes (group 62); an entity passes when every
-// condition holds. A list with any other group code is not understood: Init
-// fails and no entity passes, so nothing is selected by a filter that was
-// not applied. An empty (null) list passes every entity.
-class KYCAD_API KrxDbgSelSetFilter
-{
-public:
-    KrxDbgSelSetFilter() = default;
-
-    // Replaces the conditions with those of `filter`; false when a code is
-    // not understood.
-    bool Init(const resbuf* filter);
-    // True when the entity `id` opens for read and passes the filter.
-    bool IsTure(const KcDbObjectId& id) const;
-
-private:
-    bool m_valid = true;
-    std::vector<KyStringA> m_layers;
-    std::vector<int> m_colors;
-};
 
 // A selection of entities of the active document's current space. The least
 // the drawing comparison needs: the selections test each entity's extents
@@ -46,7 +23,8 @@ public:
 
     // Entities whose extents touch the box of the two corners (the corners
     // are sorted) and that pass `filter` (null: every entity). The status of
-    // the selection: 0, or 3 without an active document or space.
+    // the selection: 0; 3 without an active document or space; -5001, with
+    // nothing selected, for a filter whose groups are malformed.
     int crossingSelect(const KcGePoint3d& corner1, const KcGePoint3d& corner2, const resbuf* filter = nullptr);
     // Entities whose extents lie inside or cross the closed polygon through
     // `points` (at least three) and that pass `filter`. 3 for fewer points.

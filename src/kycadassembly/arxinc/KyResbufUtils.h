@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "KyExport.h"
 #include "KyStringA.h"
 #include "resbuf.h"
@@ -47,6 +49,11 @@ KYCAD_API resbuf* DuplicateResBuf(const resbuf* list);
 
 // The last node of the list; null for null.
 KYCAD_API resbuf* GetLastResBuf(resbuf* list);
+
+// Replaces `out` with the bytes as two upper-case hex digits each ("0AFF");
+// empty for a null pointer or a length below 1. Returns out's text.
+// lifetime: the text lives until `out` changes.
+KYCAD_API const char* BytesToHexStr(const char* bytes, int32_t length, KyStringA& out);
 
 // The node's code in decimal and its value as text by value class.
 KYCAD_API void DxfToStr(const resbuf* rb, KyStringA& codeText, KyStringA& valueText);

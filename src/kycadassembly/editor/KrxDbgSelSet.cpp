@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <strings.h>
 
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbEntity.h"
 #include "KcDbExtents.h"
-#include "KcDbLayerTableRecord.h"
 #include "KcDbObjectPointer.h"
 #include "KrxDbgUtils.h"
 #include "KyDraw.h"
@@ -100,48 +98,6 @@ bool walkSpace(const KcDbObjectId& spaceId, const Visit& visit)
     });
 }
 } // namespace
-
-bool KrxDbgSelSetFilter::Init(const resbuf* filter)
-{
-    m_layers.clear();
-    m_colors.clear();
-    m_valid = true;
-    for (const resbuf* node = filter; node; node = node->next) {
-        if (node->type == 8 && node->value.string)
-            m_layers.emplace_back(node->value.string);
-        else if (node->type == 62)
-            m_colors.push_back(node->value.shortValue);
-        else
-            m_valid = false;
-    }
-    return m_valid;
-}
-
-bool KrxDbgSelSetFilter::IsTure(const KcDbObjectId& id) const
-{
-    if (!m_valid)
-        return false;
-    if (m_layers.empty() && m_colors.empty())
-        return true;
-    KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
-    if (entity.m_openStatus != Kcad::eOk)
-        return false;
-    if (!m_colors.empty() &&
-        std::find(m_colors.begin(), m_colors.end(), int(entity.m_pObject->colorIndex())) == m_colors.end())
-        return false;
-    if (!m_layers.empty()) {
-        KyStringA layerName;
-        KcDbObjectPointer<KcDbLayerTableRecord> layer(entity.m_pObject->layerId(), KcDb::kForRead);
-        if (layer.m_openStatus == Kcad::eOk)
-            layer.m_pObject->getName(layerName);
-        const bool named = std::any_of(m_layers.begin(), m_layers.end(), [&](const KyStringA& name) {
-            return strcasecmp(name.c_str(), layerName.c_str()) == 0;
-        });
-        if (!named)
-            return false;
-    }
-    return true;
-}
 
 struct KrxDbgSelSetSpaceIndex::Data
 {
@@ -259,7 +215,8 @@ int KrxDbgSelSet::select(const resbuf* filter, const Box* area, const Test& test
     if (!database)
         return 3;
     KrxDbgSelSetFilter passes;
-    passes.Init(filter);
+    if (!passes.Init(filter))
+        return KyRb::kError;
     const KcDbObjectId spaceId = database->currentSpaceId();
     if (s_liveIndex && s_liveIndex->database == database && s_liveIndex->spaceId == spaceId) {
         for (int i : s_liveIndex->touching(area)) {

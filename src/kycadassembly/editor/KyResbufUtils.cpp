@@ -77,22 +77,6 @@ bool copyValue(int cls, const resbuf* source, resbuf* destination)
     return true;
 }
 
-// Two upper-case hex digits per byte.
-KyStringA bytesToHex(const char* bytes, uint32_t length)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    KyStringA text;
-    if (!bytes)
-        return text;
-    text.reserve(size_t(length) * 2);
-    for (uint32_t i = 0; i < length; ++i) {
-        const uint8_t byte = uint8_t(bytes[i]);
-        text += kHex[byte >> 4];
-        text += kHex[byte & 15];
-    }
-    return text;
-}
-
 const char* referenceLabel(int code)
 {
     if (inRange(code, 330, 339))
@@ -257,6 +241,21 @@ resbuf* GetLastResBuf(resbuf* list)
     return list;
 }
 
+const char* BytesToHexStr(const char* bytes, int32_t length, KyStringA& out)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    out.clear();
+    if (!bytes || length < 1)
+        return out.c_str();
+    out.reserve(size_t(length) * 2);
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t byte = uint8_t(bytes[i]);
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out.c_str();
+}
+
 void DxfToStr(const resbuf* rb, KyStringA& codeText, KyStringA& valueText)
 {
     codeText.clear();
@@ -268,7 +267,8 @@ void DxfToStr(const resbuf* rb, KyStringA& codeText, KyStringA& valueText)
     const resval& v = rb->value;
     const uint32_t firstWord = uint32_t(v.name[0]);
     if (KyRb::isChunk(cls)) {
-        valueText.Format("Binary Chunk: \"%s\"", bytesToHex(v.chunk.buf, v.chunk.clen).c_str());
+        KyStringA hex;
+        valueText.Format("Binary Chunk: \"%s\"", BytesToHexStr(v.chunk.buf, int32_t(v.chunk.clen), hex));
         return;
     }
     switch (cls) {

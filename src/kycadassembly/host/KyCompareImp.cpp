@@ -253,7 +253,8 @@ void KyCompareImp::DrawFlag(double /*size*/, bool /*erase*/) {}
 bool KyCompareImp::GetCompareEntity(KcDbDatabase* database, KcArray<KcDbObjectId>& ids, const resbuf* filter)
 {
     KrxDbgSelSetFilter passes;
-    passes.Init(filter);
+    if (!passes.Init(filter))
+        return false;
     const bool walked = KrxDbgUtils::forEachEntityId(database->modelSpace(), [&](const KcDbObjectId& id) {
         if (passes.IsTure(id))
             ids.append(id);
