@@ -14,6 +14,7 @@
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KyDisplay.h"
+#include "KyDisplayParam.h"
 #include "KySystemEventManager.h"
 #include "editor/KyArxInit.h"
 
@@ -51,6 +52,28 @@ inline KcDbObjectId addLine(KcDbBlockTableRecord& block, double x, const KcDbObj
     block.appendAcDbEntity(id, line);
     line->close();
     return id;
+}
+
+// Times `draw(builder)` once per iteration into the store of a new display
+// without a window, through a builder with default display parameters.
+// Making and releasing the display is not timed.
+template <typename Draw>
+void timeDrawingIntoNewDisplay(benchmark::State& state, Draw draw)
+{
+    Ky::stuDisplayParam param;
+    for (auto _ : state) {
+        state.PauseTiming();
+        void* handle = KyDisplay::InitDisplay(nullptr);
+        state.ResumeTiming();
+        {
+            GraphUnitOptForSearchSpace builder(handle);
+            builder.SetDisplayParam(&param);
+            draw(builder, handle);
+        }
+        state.PauseTiming();
+        KyDisplay::Release(handle);
+        state.ResumeTiming();
+    }
 }
 
 // Times regenerations of the entities into the store of a new display

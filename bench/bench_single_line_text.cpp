@@ -13,9 +13,8 @@
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KernelData.h"
+#include "KyBenchEngine.h"
 #include "KyBenchFonts.h"
-#include "KyDisplay.h"
-#include "KyDisplayParam.h"
 #include "KyShxFilesManage.h"
 #include "KyTextMeasure.h"
 #include "KyTrueTypeFontManager.h"
@@ -49,21 +48,10 @@ TextFonts& fonts()
 template <typename Draw>
 void drawTexts(benchmark::State& state, Draw draw)
 {
-    Ky::stuDisplayParam param;
-    for (auto _ : state) {
-        state.PauseTiming();
-        void* handle = KyDisplay::InitDisplay(nullptr);
-        state.ResumeTiming();
-        {
-            GraphUnitOptForSearchSpace builder(handle);
-            builder.SetDisplayParam(&param);
-            for (int i = 0; i < kTextCount; ++i)
-                draw(builder, KcGePoint2d(double(i % 100) * 30.0, double(i / 100) * 3.0));
-        }
-        state.PauseTiming();
-        KyDisplay::Release(handle);
-        state.ResumeTiming();
-    }
+    timeDrawingIntoNewDisplay(state, [&](GraphUnitOpt& builder, void*) {
+        for (int i = 0; i < kTextCount; ++i)
+            draw(builder, KcGePoint2d(double(i % 100) * 30.0, double(i / 100) * 3.0));
+    });
     state.SetItemsProcessed(state.iterations() * kTextCount);
 }
 

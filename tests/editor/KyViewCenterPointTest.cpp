@@ -42,4 +42,38 @@ TEST(ViewCenterPoint, TheCentreIsPlacedAboutTheTargetAndDroppedAlongTheViewOntoT
         EXPECT_EQ(forwarded, found);
     }
 }
+
+TEST(ViewCenterPoint, OrthonormalAxesAreRightHandedOrTheIdentity)
+{
+    const KcGeVector3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    const struct
+    {
+        const char* what;
+        KcGeVector3d xAxis;
+        KcGeVector3d yAxis;
+        KcGeVector3d x, y, z;
+    } cases[] = {
+        {"a slanted y is made square to x", {2, 0, 0}, {1, 1, 0}, X, Y, Z},
+        {"turned axes", {0, 3, 0}, {-1, 0, 0}, Y, -X, Z},
+        {"seen from below", {1, 0, 0}, {0, -1, 0}, X, -Y, -Z},
+        {"an upright plane", {1, 0, 0}, {0, 0, 1}, X, Z, -Y},
+        {"a zero x axis", {0, 0, 0}, {0, 1, 0}, X, Y, Z},
+        {"a zero y axis", {1, 0, 0}, {1e-12, 0, 0}, X, Y, Z},
+        {"parallel axes", {1, 1, 0}, {-2, -2, 0}, X, Y, Z},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KcGePoint3d origin;
+        KcGeVector3d x, y, z;
+        Ky::buildOrthonormalAxes(KcGePoint3d(1, 2, 3), c.xAxis, c.yAxis, &origin, &x, &y, &z);
+        EXPECT_EQ(origin, KcGePoint3d(1, 2, 3));
+        EXPECT_NEAR((x - c.x).length(), 0.0, 1e-12);
+        EXPECT_NEAR((y - c.y).length(), 0.0, 1e-12);
+        EXPECT_NEAR((z - c.z).length(), 0.0, 1e-12);
+    }
+    // Every output is optional.
+    KcGeVector3d z;
+    Ky::buildOrthonormalAxes(KcGePoint3d(), X, Y, nullptr, nullptr, nullptr, &z);
+    EXPECT_EQ(z, Z);
+}
 } // namespace

@@ -155,12 +155,13 @@ TEST_F(BlockReference, MirrorFlipsTheNormalAndTurnsTheReference)
         EXPECT_EQ(reference.scaleFactors(), KcGeScale3d(1, 1, 1));
     }
 
-    // Back again: the normal returns to +Z and a further half turn makes a whole one.
+    // Back again: the normal returns to +Z and the further half turn makes a
+    // whole one, which is no turn.
     KcDbBlockReference twice(KcGePoint3d(5, 0, 0), KcDbObjectId::kNull);
     twice.Mirror(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
     twice.Mirror(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
     EXPECT_EQ(twice.normal(), KcGeVector3d::kZAxis);
-    EXPECT_NEAR(twice.rotation(), 2 * kPi, 1e-12);
+    EXPECT_EQ(twice.rotation(), 0.0);
 
     KcDbBlockReference same(KcGePoint3d(5, 0, 0), KcDbObjectId::kNull);
     same.setRotation(0.5);

@@ -23,16 +23,6 @@
 namespace
 {
 constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-
-// An angle brought into [0, 2pi), 2pi itself taken as 0.
-double oneTurn(double angle)
-{
-    angle = std::fmod(angle, kTwoPi);
-    if (angle < 0)
-        angle += kTwoPi;
-    return std::fabs(angle - kTwoPi) < 1e-6 ? 0.0 : angle;
-}
 
 KcDbText* text(const char* string, KcDbObjectId style)
 {
@@ -774,7 +764,7 @@ TEST_F(TextTest, MirrorKeepsTheTextReadable)
         EXPECT_EQ(text.Mirror(c.first, c.second), Kcad::eOk);
         EXPECT_NEAR(text.position().x, c.position.x, 1e-9);
         EXPECT_NEAR(text.position().y, c.position.y, 1e-9);
-        EXPECT_NEAR(oneTurn(text.rotation()), 0.0, 1e-6);
+        EXPECT_EQ(text.rotation(), 0.0) << "a whole turn is no turn";
         EXPECT_FALSE(text.isMirroredInX());
         EXPECT_FALSE(text.isMirroredInY());
     }

@@ -26,20 +26,6 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-// Letters and digits one cell wide, inked across their whole width from the
-// baseline to the top of the cell; the space half a cell. At height h a
-// letter advances h and a space h / 2.
-std::string boxFont()
-{
-    const std::string letter = ShxFontWriter::bytes({0x08, 0, 8, 0x08, 8, 0, 0x02, 0x08, 0, 0xF8, 0x00});
-    std::vector<ShxShape> shapes = {{' ', "", ShxFontWriter::bytes({0x02, 0x08, 4, 0, 0x00})}};
-    for (char c = '0'; c <= '9'; ++c)
-        shapes.push_back({uint16_t(c), "", letter});
-    for (char c = 'a'; c <= 'z'; ++c)
-        shapes.push_back({uint16_t(c), "", letter});
-    return ShxFontWriter::shapeFont('1', shapes);
-}
-
 // What one fragment shows, read from the kept record.
 struct Piece
 {
@@ -80,7 +66,7 @@ class MTextLayout : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine.add("box.shx", boxFont());
+        engine.add("box.shx", boxShxFont());
         Ky::InitArx();
         engine.start();
         box = engine.load("box.shx");
@@ -99,17 +85,7 @@ protected:
 
     KcDbObjectId addStyle(const char* name, const char* fileName, const char* typeface)
     {
-        auto* record = new KcDbTextStyleTableRecord();
-        record->setName(name);
-        record->setFileName(fileName);
-        record->setFont(typeface, false, false, 0, 0);
-        record->setXScale(1.0);
-        KcDbSymbolTablePointer<KcDbTextStyleTable> table(database.get(), KcDb::kForWrite);
-        EXPECT_EQ(table.m_openStatus, Kcad::eOk);
-        KcDbObjectId id;
-        EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
-        record->close();
-        return id;
+        return addFontStyle(*database, name, fileName, typeface);
     }
 
     // A loose MText in the box style, height 1, top left at the origin.
@@ -452,9 +428,10 @@ TEST_F(MTextLayout, DrawsItsFragmentsWithTheirLines)
 {
     KcDbMText& mtext = text("aa{\\C1;bb}\\Lcc");
     KyRecordingWorldDraw draw;
-    // The first draw lays the text out.
+    // The first draw lays the text out; each run reaches the engine's text
+    // drawing through the MText primitive.
     ASSERT_TRUE(mtext.worldDraw(&draw));
-    ASSERT_EQ(draw.names(), (std::vector<std::string>{"text", "text", "text", "line"}));
+    ASSERT_EQ(draw.names(), (std::vector<std::string>{"TextImp", "TextImp", "TextImp", "line"}));
     const struct
     {
         const char* text;
@@ -465,8 +442,9 @@ TEST_F(MTextLayout, DrawsItsFragmentsWithTheirLines)
         EXPECT_EQ(primitive.text, texts[k].text);
         EXPECT_NEAR(primitive.args[0], texts[k].x, 1e-12);
         EXPECT_NEAR(primitive.args[1], -1.0, 1e-12);
-        EXPECT_EQ(primitive.style.fileName, "box.shx");
-        EXPECT_EQ(primitive.style.textSize, 1.0);
+        // Position, rotation, then the height; the font is the style's box font.
+        EXPECT_EQ(primitive.args[4], 1.0);
+        EXPECT_EQ(primitive.args[12], double(box));
     }
     EXPECT_TRUE(isPrimitive(draw.primitives()[3], "line", {4, -1.35, 0, 6, -1.35, 0}));
     EXPECT_EQ(mtext.getKcDbMTextImp()->fragments().size(), 3u);
@@ -475,7 +453,7 @@ TEST_F(MTextLayout, DrawsItsFragmentsWithTheirLines)
     mtext.setContents("zz");
     KyRecordingWorldDraw again;
     ASSERT_TRUE(mtext.worldDraw(&again));
-    ASSERT_EQ(again.names(), std::vector<std::string>{"text"});
+    ASSERT_EQ(again.names(), std::vector<std::string>{"TextImp"});
     EXPECT_EQ(again.primitives()[0].text, "zz");
 }
 TEST_F(MTextLayout, TextOfAnotherNormalIsDrawnInItsPlane)

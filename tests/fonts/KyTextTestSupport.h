@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "KcDbDatabase.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
 #include "KernelData.h"
 #include "KyIconv.h"
 #include "KyIconvDataBuilder.h"
@@ -74,4 +77,36 @@ inline std::string barGlyph(int width, int advance)
 inline KyShxFile* shxFontOfId(int64_t id)
 {
     return reinterpret_cast<KyShxFile*>(static_cast<intptr_t>(id));
+}
+
+// Letters and digits one cell wide, inked across their whole width from the
+// baseline to the top of the cell; the space half a cell. At height h a
+// letter advances h and a space h / 2.
+inline std::string boxShxFont()
+{
+    const std::string letter = ShxFontWriter::bytes({0x08, 0, 8, 0x08, 8, 0, 0x02, 0x08, 0, 0xF8, 0x00});
+    std::vector<ShxShape> shapes = {{' ', "", ShxFontWriter::bytes({0x02, 0x08, 4, 0, 0x00})}};
+    for (char c = '0'; c <= '9'; ++c)
+        shapes.push_back({uint16_t(c), "", letter});
+    for (char c = 'a'; c <= 'z'; ++c)
+        shapes.push_back({uint16_t(c), "", letter});
+    return ShxFontWriter::shapeFont('1', shapes);
+}
+
+// A text style of that name, font file and TrueType face (empty: SHX), x
+// scale 1, added to the drawing; its id.
+inline KcDbObjectId addFontStyle(KcDbDatabase& database, const char* name, const char* fileName,
+                                 const char* typeface, int charset = 0, int pitchAndFamily = 0)
+{
+    auto* record = new KcDbTextStyleTableRecord();
+    record->setName(name);
+    record->setFileName(fileName);
+    record->setFont(typeface, false, false, charset, pitchAndFamily);
+    record->setXScale(1.0);
+    KcDbSymbolTablePointer<KcDbTextStyleTable> table(&database, KcDb::kForWrite);
+    EXPECT_EQ(table.m_openStatus, Kcad::eOk);
+    KcDbObjectId id;
+    EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
+    record->close();
+    return id;
 }

@@ -107,6 +107,29 @@ TEST(KyAngles, PreciseNormalizationUsesTheFullTurnAndTellsUsableAngles)
     }
 }
 
+TEST(KyAngles, WithinTurnNeverReachesAWholeTurn)
+{
+    const double pi = 3.141592653589793;
+    const double twoPi = 6.283185307179586;
+    const struct
+    {
+        double in;
+        double out;
+    } angles[] = {
+        {0.0, 0.0},
+        {twoPi, 0.0}, // what NormalizeAngPrecise keeps at 2pi is no turn
+        {twoPi - 5e-11, 0.0},
+        {-5e-11, 0.0},
+        {-pi / 2, 3 * pi / 2},
+        {3 * pi, pi},
+        {twoPi - 1e-6, twoPi - 1e-6},
+        {1e7, 0.0},
+    };
+    for (const auto& c : angles)
+        EXPECT_NEAR(KyT::NormalizeAngWithinTurn(c.in), c.out, 1e-12) << c.in;
+    EXPECT_EQ(KyT::NormalizeAngWithinTurn(twoPi), 0.0);
+}
+
 TEST(KyAngles, EllipseParameterFollowsTheFlaggedRadii)
 {
     // On a circle the parameter is the polar angle.

@@ -19,6 +19,8 @@
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
+#include "KcDbMText.h"
+#include "KcDbMTextImp.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
@@ -129,12 +131,45 @@ KcDbObjectId addLine(KcDbDatabase& database, double x, const KcDbObjectId& layer
     return id;
 }
 
+// An MText with laid-out runs, underlined and overlined, so that mutations
+// reach the reader of the runs.
+void addMText(KcDbDatabase& database, const KcDbObjectId& style)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+    auto* mtext = new KcDbMText();
+    mtext->setContents("{\\Lunder}{\\Oover}");
+    mtext->setTextStyle(style);
+    KcDbObjectId id;
+    space.m_pObject->appendAcDbEntity(id, mtext);
+    char under[] = "under";
+    char over[] = "over";
+    char font[] = "romans.shx";
+    for (int k = 0; k < 3; ++k) {
+        KcGePoint3d band[4] = {KcGePoint3d(k, -0.2, 0), KcGePoint3d(k + 1, -0.2, 0), KcGePoint3d(k, 1.2, 0),
+                               KcGePoint3d(k + 1, 1.2, 0)};
+        KcDbMTextFragment fragment;
+        fragment.decorationPoints = band;
+        fragment.location = KcGePoint3d(k, 0, 0);
+        fragment.text = k % 2 ? over : under;
+        fragment.textLength = k % 2 ? 4 : 5;
+        fragment.fontFile = font;
+        fragment.fontFileLength = 10;
+        fragment.height = 1.0f;
+        fragment.widthFactor = 1.0f;
+        fragment.flags = k % 2 ? KcDbMTextFragment::kOverline : KcDbMTextFragment::kUnderline;
+        mtext->getKcDbMTextImp()->AddTextFragment(fragment);
+    }
+    mtext->close();
+}
+
 // A drawing with something in every section: a layer, a text style, lines
-// with extended data, and an xrecord that refers to a line.
+// with extended data, an MText with its runs, and an xrecord that refers to a
+// line.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
     KcDbObjectId layer;
+    KcDbObjectId styleId;
     {
         KcDbSymbolTablePointer<KcDbLayerTable> table(&database, KcDb::kForWrite);
         auto* record = new KcDbLayerTableRecord();
@@ -147,7 +182,7 @@ std::string seedBody(const std::string& path)
         auto* style = new KcDbTextStyleTableRecord();
         style->setName("FuzzStyle");
         style->setFileName("romans");
-        table.m_pObject->add(style);
+        table.m_pObject->add(styleId, style);
         style->close();
     }
     KcDbObjectId first;
@@ -156,6 +191,7 @@ std::string seedBody(const std::string& path)
         if (i == 0)
             first = id;
     }
+    addMText(database, styleId);
     {
         KcDbDictionary* named = nullptr;
         database.getNamedObjectsDictionary(named, KcDb::kForWrite);

@@ -123,7 +123,8 @@ public:
                                      const KcGePoint3d& lastPoint, const KcGeMatrix3d& viewTransform,
                                      KcArray<KcGePoint3d>& snapPoints, KcArray<int>& geomIds) const override;
     // Mirrors P about the line first-second, flips the normal's Z and turns
-    // the rotation to match; the attributes are mirrored as texts. The scale
+    // the rotation to match, keeping it in [0, 2pi); the attributes are
+    // mirrored as texts. The scale
     // factors stay. 3, nothing changed, when the points coincide.
     Kcad::ErrorStatus Mirror(KcGePoint3d first, KcGePoint3d second) override;
     // The block table record, read and set without a write check.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "KcCmColor.h"
 #include "KcDbEntity.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KyExport.h"
+#include "KyStringA.h"
 #include "KyStringVariable.h"
 
 namespace KcDb
@@ -24,7 +26,8 @@ class KcDbMTextImp;
 
 // One laid-out run of an MText, as the layout hands it to the entity. The
 // layout owns the points and strings of the record it hands over; the copy
-// the entity keeps owns its own (KcDbMTextImp::AddTextFragment).
+// the entity keeps owns its own (KcDbMTextImp::AddTextFragment). Bits 4 and
+// 5 of the flags have no meaning here; they pass through files.
 struct KcDbMTextFragment
 {
     // Flag bits.
@@ -36,7 +39,7 @@ struct KcDbMTextFragment
     // Four points, or null when neither line is on: the underline from point
     // 0 to point 1, the overline from point 2 to point 3.
     KcGePoint3d* decorationPoints = nullptr;
-    // The start of the run's baseline, in world coordinates.
+    // The origin of the run's baseline box, in world coordinates.
     KcGePoint3d location;
     // Zero-terminated texts, or null with a length of 0: the characters in
     // the drawing code page, the SHX font and big font files and the
@@ -49,7 +52,8 @@ struct KcDbMTextFragment
     int32_t bigFontFileLength = 0;
     char* typeface = nullptr;
     int32_t typefaceLength = 0;
-    // Left zero by the layout; the entity fills it.
+    // The run's baseline direction; the layout leaves it zero, which counts
+    // as the X axis (angle 0).
     float direction[3] = {0.0f, 0.0f, 0.0f};
     float height = 0.0f;
     float widthFactor = 0.0f;
@@ -61,12 +65,15 @@ struct KcDbMTextFragment
 
 // The multi-line formatted text entity: a format string placed at a location
 // by an attachment point, with a reference width, text height, rotation,
-// direction, flow direction and line spacing. The least the free MText
-// function and the MText layout need: the entity keeps and files these
-// values and keeps the fragments its layout gives (KcDbMTextImp); drawing,
-// extents, grips and the filing of fragments come with the MText entity
-// itself. Angles, sizes and the direction are kept as 32-bit floats (setters
-// narrow, getters widen).
+// direction, flow direction and line spacing, and the runs its layout gave
+// (KcDbMTextFragment), which drawing, extents, explode and files use. The
+// fields live in KcDbMTextImp; angles, sizes and the direction are kept as
+// 32-bit floats (setters narrow, getters widen).
+//
+// The runs are laid out again at their next use once the update-fragments
+// flag is set (KcDbMTextImp::isUpTextFragment): every write through a
+// setter sets it, by its modified notification; a setter under
+// CDisableAssertWrite leaves it as it was.
 // thread: the thread of its database.
 class KYCAD_API KcDbMText : public KcDbEntity
 {
@@ -96,7 +103,7 @@ public:
     };
 
     // Empty, at the origin, top left, height 1, line spacing factor 1 at
-    // least, no width, direction X.
+    // least, no width, direction X; the runs are to be laid out.
     KcDbMText();
     ~KcDbMText() override;
 
@@ -115,7 +122,8 @@ public:
     Kcad::ErrorStatus setRotation(double rotation);
     // The X axis turned by the rotation about the Z axis.
     KcGeVector3d direction() const;
-    // The direction as it was set; the rotation does not follow it.
+    // The direction as it was set (and turned by transforms); the rotation
+    // does not follow it.
     KcGeVector3d storedDirection() const;
     Kcad::ErrorStatus setDirection(const KcGeVector3d& direction);
     // Stored as a signed byte, unchecked.
@@ -128,36 +136,67 @@ public:
     KcDb::LineSpacingStyle lineSpacingStyle() const;
     Kcad::ErrorStatus setLineSpacingStyle(KcDb::LineSpacingStyle style);
 
-    // After the common entity fields: location, direction, rotation, width,
-    // height, attachment, flow direction, contents, line spacing factor and
-    // style; for the file, copy and deep-clone filers then the number of laid
-    // out runs, which is 0 here. Reading a drawing whose MText carries runs
-    // gives 3: the runs cannot be read yet.
+    // Asserts write access and lays the runs out again in the drawing's code
+    // page. 0.
+    Kcad::ErrorStatus reCompute();
+    // The runs' texts in layout order (KcDbMTextImp::getAllText). True.
+    bool getAllText(std::vector<KyStringA>& texts) const;
+
+    // A copy outside any database with the runs; a copy that has runs keeps
+    // them as laid out.
+    KcRxObject* clone() const override;
+    // After the common entity fields: location, stored direction, rotation,
+    // width, height, attachment, flow direction, contents, line spacing
+    // factor and style; for the file, copy and deep-clone filers (and any
+    // filer of type 11) then the number of runs and the runs; then the
+    // ready-made render data. An MText of more than 32767 runs is written
+    // with none and laid out again where it is read. Reading a negative
+    // number of runs gives 360 with none kept; a run the filer cannot give
+    // ends the reading with the filer's status. Reading leaves the
+    // update-fragments flag as it was.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
-
-    // Draws the kept fragments, each as a text primitive in its own fonts,
-    // size and colour, with its under- and overline, in the plane of the
-    // entity's normal (through the plane guard of the engine's world draw;
-    // another world draw gets plane coordinates); an MText with contents
-    // but no fragment is laid out first (the setters of this class, but for
-    // setDirection, and reading drop the fragments). False without a world
-    // draw.
+    // KcDbEntity::deepClone; a copy that has runs keeps them as laid out. 3
+    // when no copy is made.
+    Kcad::ErrorStatus deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const override;
+    // The ready-made render data when held, else KcDbMTextImp::worldDraw with
+    // the entity's text style. False without a world draw.
     bool worldDraw(KcGiWorldDraw* worldDraw) override;
+    // Closed while a file plug-in reads (KySetCallReadOpt), the MText keeps
+    // the runs the reader stored: the update-fragments flag is cleared.
+    void objectClose(const KcDbObject* object) override;
+    // Every write: the runs are to be laid out again.
+    void modified(const KcDbObject* object) override;
+    // The location, as the one grip. 0.
+    Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>& osnapModes,
+                                    KcArray<int>& geomIds) const override;
+    // Grip 0 first in `indices` moves the whole MText by `offset`; other
+    // grips and an empty list change nothing. 0.
+    Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
+    // `useCache` false: the box of the measured runs
+    // (KcDbMTextImp::getGeomExtents with the text box flag -1, the location
+    // for empty contents, the fixed code page). `useCache` true: the location
+    // plus and minus the text height in X and Y, Z = 0; 291 for an invisible
+    // MText, a null text style, contents of blanks only, a normal off the Z
+    // axis, or neither render data nor runs.
+    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
+    // KcDbMTextImp::InnerTransformBy. 0.
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus InnerTransformBy(const KcGeMatrix3d& transform);
+    // One left-bottom KcDbText per run (lays the runs out first when they
+    // are stale), owned by the caller; 3 when there is none.
+    Kcad::ErrorStatus explode(KcArray<void*>& pieces) const override;
+    // An MText offers no snap point: its grip is its handle. 0.
+    Kcad::ErrorStatus getOsnapPoints(KcDb::OsnapMode mode, int gsSelectionMark, const KcGePoint3d& pickPoint,
+                                     const KcGePoint3d& lastPoint, const KcGeMatrix3d& viewTransform,
+                                     KcArray<KcGePoint3d>& snapPoints, KcArray<int>& geomIds) const override;
+    // Mirrors the MText about the line first-second so that it stays
+    // readable (Ky::mirrorMTextAboutLine). 3, changing nothing, when the two
+    // points coincide within the global tolerance; else 0.
+    Kcad::ErrorStatus Mirror(KcGePoint3d first, KcGePoint3d second) override;
 
+    // lifetime: as long as the MText.
     KcDbMTextImp* getKcDbMTextImp() const;
-
-private:
-    KcGePoint3d m_location;
-    float m_direction[3] = {1.0f, 0.0f, 0.0f};
-    float m_rotation = 0.0f;
-    float m_width = 0.0f;
-    float m_lineSpacingFactor = 1.0f;
-    float m_textHeight = 1.0f;
-    KyStringVariable m_contents;
-    int8_t m_attachment = kTopLeft;
-    int8_t m_flowDirection = kLtoR;
-    int8_t m_lineSpacingStyle = KcDb::kAtLeast;
 };
 
 extern template class KcDbObjectPointerBase<KcDbMText>;

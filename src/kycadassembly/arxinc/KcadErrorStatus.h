@@ -27,6 +27,7 @@ enum ErrorStatus : int32_t
     eIteratorDone = 129,
     eNoDatabaseForAttributes = 137,
     eOffsetNotPossible = 157,
+    eTextStyleUnusable = 163, // a text style id is null or does not open as a text style record
     eNotApplicable = 291,
     eMemoryFilerExhausted = 360,
     eFileShort = 365, // a file is missing or shorter than what is asked of it

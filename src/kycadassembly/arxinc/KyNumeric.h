@@ -95,6 +95,11 @@ KYCAD_API void NormalizerAng(double* start, double* end);
 // ended it. Otherwise true.
 KYCAD_API bool NormalizeAngPrecise(double& angle, double* second = nullptr);
 
+// `angle` brought into [0, 2pi) as NormalizeAngPrecise does, where an angle it
+// leaves within its tolerance of 0 or of 2pi is 0: a result never reaches a
+// whole turn. Rotations stored by mirrors go through it.
+KYCAD_API double NormalizeAngWithinTurn(double angle);
+
 // The parameter angle of the ellipse point seen at polar angle `angle` from the
 // centre. With `flag` non-zero `radius2` lies along the angle's zero direction
 // and `radius1` across it; with `flag` 0 the reverse.

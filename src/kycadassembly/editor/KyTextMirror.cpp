@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KcDbExtents.h"
+#include "KcDbMText.h"
 #include "KcDbText.h"
 #include "KyNumeric.h"
 
@@ -27,10 +28,43 @@ struct LineMirror
     }
 };
 
+// In [0, 2pi): a whole turn is no turn.
 double normalized(double angle)
 {
-    KyT::NormalizeAngPrecise(angle);
-    return angle;
+    return KyT::NormalizeAngWithinTurn(angle);
+}
+
+// The reflection about the line through `first` and `second`, when they span
+// a line; false when they coincide within kNoLength.
+bool mirrorAboutLine(const KcGePoint3d& first, const KcGePoint3d& second, LineMirror& mirror)
+{
+    const KcGeVector3d along = second - first;
+    const KcGeVector3d normal(-along.y, along.x, 0.0);
+    const double normalLength = normal.length();
+    if (normalLength <= kNoLength)
+        return false;
+    mirror = LineMirror{first, normal / normalLength};
+    return true;
+}
+
+// Attachment points are numbered 1 to 9 by rows top to bottom, columns left
+// to right.
+int mtextAttachmentColumnSwapped(int attachment)
+{
+    if (attachment % 3 == 0)
+        return attachment - 2;
+    if (attachment % 3 == 1)
+        return attachment + 2;
+    return attachment;
+}
+
+int mtextAttachmentRowSwapped(int attachment)
+{
+    if (attachment < 4)
+        return attachment + 6;
+    if (attachment > 6)
+        return attachment - 6;
+    return attachment;
 }
 } // namespace
 
@@ -40,12 +74,9 @@ Kcad::ErrorStatus mirrorTextAboutLine(const KcGePoint3d& first, const KcGePoint3
 {
     if (!text)
         return Kcad::eInvalidInput;
-    const KcGeVector3d along = second - first;
-    KcGeVector3d normal(-along.y, along.x, 0.0);
-    const double normalLength = normal.length();
-    if (normalLength <= kNoLength)
+    LineMirror mirror;
+    if (!mirrorAboutLine(first, second, mirror))
         return Kcad::eOk;
-    const LineMirror mirror{first, normal / normalLength};
 
     // The size of the text as it would be unturned.
     std::unique_ptr<KcRxObject> copy(text->clone());
@@ -106,6 +137,32 @@ Kcad::ErrorStatus mirrorTextAboutLine(const KcGePoint3d& first, const KcGePoint3
     text->setAlignmentPoint(newAlignment);
     text->setPosition(newPosition);
     text->setRotation(angle);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus mirrorMTextAboutLine(const KcGePoint3d& first, const KcGePoint3d& second, KcDbMText* mtext)
+{
+    if (!mtext)
+        return Kcad::eInvalidInput;
+    LineMirror mirror;
+    if (!mirrorAboutLine(first, second, mirror))
+        return Kcad::eOk;
+    const KcGePoint3d location = mtext->location();
+    const KcGePoint3d newLocation = mirror.reflect(location);
+    KcGeVector3d runs = mirror.reflect(location + mtext->direction()) - newLocation;
+    int attachment = int(mtext->attachment());
+    // Across a line nearer to vertical the text keeps running left to right
+    // and swaps its left and right; across one nearer to horizontal it swaps
+    // its top and bottom.
+    if (std::fabs(mirror.normal.x) > std::fabs(mirror.normal.y)) {
+        runs = -runs;
+        attachment = mtextAttachmentColumnSwapped(attachment);
+    } else {
+        attachment = mtextAttachmentRowSwapped(attachment);
+    }
+    mtext->setLocation(newLocation);
+    mtext->setRotation(normalized(std::atan2(runs.y, runs.x)));
+    mtext->setAttachment(KcDbMText::AttachmentPoint(attachment));
     return Kcad::eOk;
 }
 } // namespace Ky

@@ -491,6 +491,7 @@ Kcad::ErrorStatus KcDbBlockReference::Mirror(KcGePoint3d first, KcGePoint3d seco
         m_rotation += 2.0 * (KyBase::kPIDiv2 - angle);
     else
         m_rotation += 2.0 * (angle + KyBase::kPIDiv2);
+    m_rotation = KyT::NormalizeAngWithinTurn(m_rotation);
     KyBlockReferenceAttributes::changeAttributes(m_attributes, database() == nullptr,
                                                  [&](KcDbAttribute& attribute) { attribute.Mirror(first, second); });
     return Kcad::eOk;

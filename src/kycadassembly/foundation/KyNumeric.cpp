@@ -131,6 +131,14 @@ bool NormalizeAngPrecise(double& angle, double* second)
     return usable;
 }
 
+double NormalizeAngWithinTurn(double angle)
+{
+    NormalizeAngPrecise(angle);
+    if (angle < kAngleTolerance || angle + kAngleTolerance >= kTurnsPrecise.turn)
+        return 0.0;
+    return angle;
+}
+
 void NormalizerAng(double* start, double* end)
 {
     if (!start || !normalizeOneAngle(*start) || !end || !normalizeOneAngle(*end))

@@ -123,7 +123,7 @@ bool KcGiWorldGeometryImpWithEcs::MText(const KcGePoint3d& position, const KcGeV
                                         double scaledHeight)
 {
     const KcGeMatrix2d placed = matrix ? m_matrix2d * *matrix : m_matrix2d;
-    return TextUseStyleImp(position, normal, rotation, text, style, horizontalMode, verticalMode, &placed, nullptr,
+    return TextUseStyleImp(position, normal, rotation, text, style, horizontalMode, verticalMode, &placed, m_parent,
                            scaledHeight);
 }
 
