@@ -16,6 +16,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
@@ -30,6 +31,7 @@
 #include "KyResbufUtils.h"
 #include "KySystemEventManager.h"
 #include "KyFuzzMutations.h"
+#include "KyHatchTestSupport.h"
 #include "KyTestSupport.h"
 #include "editor/KyArxInit.h"
 #include "fileformat/KyFileZip.h"
@@ -130,7 +132,8 @@ KcDbObjectId addLine(KcDbDatabase& database, double x, const KcDbObjectId& layer
 }
 
 // A drawing with something in every section: a layer, a text style, lines
-// with extended data, and an xrecord that refers to a line.
+// with extended data, a hatch with loops of both forms, all four edge types,
+// pattern lines and gradient colours, and an xrecord that refers to a line.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
@@ -155,6 +158,13 @@ std::string seedBody(const std::string& path)
         const KcDbObjectId id = addLine(database, i, layer);
         if (i == 0)
             first = id;
+    }
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+        KcDbHatch* hatch = newHatchWithEveryKindOfData();
+        KcDbObjectId id;
+        space.m_pObject->appendAcDbEntity(id, hatch);
+        hatch->close();
     }
     {
         KcDbDictionary* named = nullptr;
