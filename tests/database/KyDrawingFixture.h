@@ -7,6 +7,7 @@
 
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbCloneIdMapping.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
@@ -22,6 +23,23 @@ inline Kcad::ErrorStatus copyThroughFiler(const KcDbObject& source, KcDbObject& 
     source.dwgOut(&filer);
     filer.seek(0, 0);
     return target.dwgIn(&filer);
+}
+
+// The entities of a block in block order.
+inline std::vector<KcDbObjectId> entitiesOfBlock(const KcDbObjectId& blockId)
+{
+    std::vector<KcDbObjectId> ids;
+    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForRead);
+    KcDbBlockTableRecordIterator* walker = nullptr;
+    if (block.m_openStatus != Kcad::eOk || block.m_pObject->newIterator(walker) != Kcad::eOk)
+        return ids;
+    std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walker);
+    for (; !iterator->done(); iterator->step()) {
+        KcDbObjectId id;
+        iterator->getEntityId(id);
+        ids.push_back(id);
+    }
+    return ids;
 }
 
 // Appends the entity to the block and closes it.

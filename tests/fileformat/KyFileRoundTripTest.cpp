@@ -49,23 +49,6 @@ KcDbObjectId appendLine(KcDbDatabase& database, const KcGePoint3d& start, const 
     return appendTo(database.modelSpace(), new KcDbLine(start, end));
 }
 
-// The entities of a block in block order.
-std::vector<KcDbObjectId> entitiesOf(const KcDbObjectId& blockId)
-{
-    std::vector<KcDbObjectId> ids;
-    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForRead);
-    KcDbBlockTableRecordIterator* walker = nullptr;
-    if (block.m_openStatus != Kcad::eOk || block.m_pObject->newIterator(walker) != Kcad::eOk)
-        return ids;
-    std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walker);
-    for (; !iterator->done(); iterator->step()) {
-        KcDbObjectId id;
-        iterator->getEntityId(id);
-        ids.push_back(id);
-    }
-    return ids;
-}
-
 KcGePoint3d startOf(const KcDbObjectId& lineId)
 {
     KcDbObjectPointer<KcDbLine> line(lineId, KcDb::kForRead);
@@ -237,7 +220,7 @@ TEST_F(KyFileRoundTrip, EntitiesComeBackInTheirOrderAndTheDrawingSavesToTheSameB
     ASSERT_EQ(KyFileOpt::readFile(first.c_str(), &target), Kcad::eOk);
     auto xsOf = [](KcDbDatabase& database) {
         std::vector<double> xs;
-        for (const KcDbObjectId& id : entitiesOf(database.modelSpace()))
+        for (const KcDbObjectId& id : entitiesOfBlock(database.modelSpace()))
             xs.push_back(startOf(id).x);
         return xs;
     };
@@ -257,7 +240,7 @@ TEST_F(KyFileRoundTrip, CompressedDrawingsReadBackAndLeaveNoTemporaryFile)
         EXPECT_EQ(valueAt<uint8_t>(fileContents(path), 67) & 3, snappy ? 2 : 1);
         KcDbDatabase target;
         ASSERT_EQ(KyFileOpt::readFile(path.c_str(), &target), Kcad::eOk) << snappy;
-        const auto lines = entitiesOf(target.modelSpace());
+        const auto lines = entitiesOfBlock(target.modelSpace());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(startOf(lines[0]), KcGePoint3d(1, 2, 3));
 
@@ -298,7 +281,7 @@ TEST_F(KyFileRoundTrip, ReferencesResolveAtTheEndAndUnknownKeysBecomeNull)
     const KcDbObjectId readLine = referenceOf(readRefs->next);
     ASSERT_FALSE(readLine.isNull());
     EXPECT_EQ(handleOf(readLine), handleOf(line));
-    EXPECT_EQ(readLine, entitiesOf(target.modelSpace()).at(0));
+    EXPECT_EQ(readLine, entitiesOfBlock(target.modelSpace()).at(0));
     EXPECT_TRUE(referenceOf(readRefs->next->next).isNull());
 
     const resbuf* readPlain = xrecordData(target, "KyPlain");
@@ -434,7 +417,7 @@ TEST_F(KyFileRoundTrip, TwoDimensionalBodiesStorePointsWithoutZ)
     for (const Case& c : cases) {
         KcDbDatabase target;
         ASSERT_EQ(KyFileOpt::readFile(c.path.c_str(), &target), Kcad::eOk);
-        const auto lines = entitiesOf(target.modelSpace());
+        const auto lines = entitiesOfBlock(target.modelSpace());
         ASSERT_EQ(lines.size(), 1u);
         KcDbObjectPointer<KcDbLine> line(lines[0], KcDb::kForRead);
         EXPECT_EQ(line.m_pObject->startPoint(), KcGePoint3d(1, 2, c.z)) << c.path;
@@ -496,7 +479,7 @@ TEST_F(KyFileRoundTrip, DimensionStyleVariableNamesItsStyleInTheNewDrawingAndNoI
 
     const std::string body = fileContents(path);
     std::vector<KcDbObjectId> ids{second, line, source.modelSpace(), source.getCurrentViewportId()};
-    for (const KcDbObjectId& id : entitiesOf(source.modelSpace()))
+    for (const KcDbObjectId& id : entitiesOfBlock(source.modelSpace()))
         ids.push_back(id);
     {
         KcDbSymbolTablePointer<KcDbLayerTable> layers(&source, KcDb::kForRead);

@@ -16,6 +16,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
@@ -32,6 +33,7 @@
 #include "KyResbufUtils.h"
 #include "KySystemEventManager.h"
 #include "KyFuzzMutations.h"
+#include "KyHatchTestSupport.h"
 #include "KyTestSupport.h"
 #include "editor/KyArxInit.h"
 #include "fileformat/KyFileZip.h"
@@ -163,8 +165,9 @@ void addMText(KcDbDatabase& database, const KcDbObjectId& style)
 }
 
 // A drawing with something in every section: a layer, a text style, lines
-// with extended data, an MText with its runs, and an xrecord that refers to a
-// line.
+// with extended data, an MText with its runs, a hatch with loops of both
+// forms, all four edge types, pattern lines and gradient colours, and an
+// xrecord that refers to a line.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
@@ -192,6 +195,13 @@ std::string seedBody(const std::string& path)
             first = id;
     }
     addMText(database, styleId);
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+        KcDbHatch* hatch = newHatchWithEveryKindOfData();
+        KcDbObjectId id;
+        space.m_pObject->appendAcDbEntity(id, hatch);
+        hatch->close();
+    }
     {
         KcDbDictionary* named = nullptr;
         database.getNamedObjectsDictionary(named, KcDb::kForWrite);

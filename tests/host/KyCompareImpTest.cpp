@@ -311,6 +311,27 @@ TEST_F(DrawingCompare, WithATransformPositionsStayInTheComparedDrawing)
     EXPECT_TRUE(result.GetPos(gone).isEqualTo(KcGePoint3d(0, 40, 0))) << result.GetPos(gone).x;
 }
 
+TEST_F(DrawingCompare, AHatchMovedByTheTransformIsUnchanged)
+{
+    auto squareHatch = [](double x) {
+        auto* made = new KcDbHatch();
+        KcArray<KcGePoint2d> corners;
+        for (const KcGePoint2d& p : {KcGePoint2d(x, 0), KcGePoint2d(x + 10, 0), KcGePoint2d(x + 10, 10), KcGePoint2d(x, 10)})
+            corners.append(p);
+        made->appendLoop(KcDbHatch::kLoopExternal, corners, KcArray<double>());
+        return made;
+    };
+    const KcDbObjectId same = add(earlier, squareHatch(0));
+    add(current, squareHatch(100));
+    const KcDbObjectId changed = add(earlier, squareHatch(30));
+    add(current, squareHatch(133));
+    KcGeMatrix3d move;
+    move.setToTranslation(KcGeVector3d(100, 0, 0));
+    EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
+    EXPECT_EQ(result.getDifferenceData().count(same), 0u);
+    EXPECT_EQ(result.getDifferenceData().count(changed), 1u);
+}
+
 struct RuleFixture : DrawingCompare
 {
     bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr,
@@ -392,8 +413,8 @@ TEST_F(RuleFixture, SplinesCompareTheirNurbsData)
 // line, and a spline edge through a middle control point `(5, middleY)`.
 KcDbHatch* hatch(double startAngle, double middleY)
 {
-    KcGeCircArc2d arc(KcGePoint2d(0, 0), 5, startAngle, startAngle + 3.14159, KcGeVector2d(1, 0), false);
-    KcGeLineSeg2d line(KcGePoint2d(-5, 0), KcGePoint2d(5, 0));
+    auto* arc = new KcGeCircArc2d(KcGePoint2d(0, 0), 5, startAngle, startAngle + 3.14159, KcGeVector2d(1, 0), false);
+    auto* line = new KcGeLineSeg2d(KcGePoint2d(-5, 0), KcGePoint2d(5, 0));
     KcArray<double> knots;
     for (double knot : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
         knots.append(knot);
@@ -401,12 +422,13 @@ KcDbHatch* hatch(double startAngle, double middleY)
     points.append(KcGePoint2d(0, 0));
     points.append(KcGePoint2d(5, middleY));
     points.append(KcGePoint2d(10, 0));
-    KcGeNurbCurve2d spline;
-    spline.set(2, knots, points, KcArray<double>(), false);
+    auto* spline = new KcGeNurbCurve2d();
+    spline->set(2, knots, points, KcArray<double>(), false);
+    // The hatch owns the curves from here on.
     KcArray<KcGeCurve2d*> edges;
-    edges.append(&arc);
-    edges.append(&line);
-    edges.append(&spline);
+    edges.append(arc);
+    edges.append(line);
+    edges.append(spline);
     KcArray<int32_t> types;
     types.append(KcDbHatch::kCirArc);
     types.append(KcDbHatch::kLine);

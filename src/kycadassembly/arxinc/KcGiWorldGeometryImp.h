@@ -125,9 +125,11 @@ public:
                          bool backward, bool vertical, int horizontalMode, int verticalMode, int64_t fontId,
                          int64_t bigFontId, const KcGeMatrix2d* matrix, const char* typeface, bool bold,
                          bool italic, int charset, int pitchAndFamily, double scaledHeight);
-    // The hatch's and the spline's own drawing into the builder; until they
-    // are connected nothing is drawn and the answer is false.
+    // The hatch's own drawing into the builder (KcDbHatchImp::drawToGraphUnits);
+    // false without a builder.
     virtual bool Hatch(const KcDbHatchImp* hatch);
+    // The spline's own drawing; until it is connected nothing is drawn and
+    // the answer is false.
     virtual bool Spline(const KcDbSplineImp* spline);
     // A filled quadrilateral in the XY plane, corners in drawing order.
     virtual bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,

@@ -57,6 +57,7 @@ public:
     // The matrix.
     KcGeMatrix3d getTransformMatrix() const override;
     bool lines(const std::vector<KcGePoint2d>& points, const std::vector<double>* dashes) override;
+    // The hatch's drawing with the matrix mapping its plane.
     bool Hatch(const KcDbHatchImp* hatch) override;
     bool Spline(const KcDbSplineImp* spline) override;
     bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,

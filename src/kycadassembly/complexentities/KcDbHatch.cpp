@@ -1,115 +1,146 @@
 #include "KcDbHatch.h"
 
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "KcDbDwgFiler.h"
 #include "KcDbExtents.h"
-#include "KcGeCircArc2d.h"
-#include "KcGeEllipArc2d.h"
-#include "KcGeLinearEnt2d.h"
-#include "KcGeNurbCurve2d.h"
+#include "KcDbHatchImp.h"
+#include "KcGeMatrix3d.h"
+#include "KcGeTol.h"
+#include "KcGiSubEntityTraitsImp.h"
+#include "KcGiWorldDrawImp.h"
+#include "KcGiWorldGeometryImp.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
-
-// No creator: drawings read from files keep their hatches as they found them
-// until the entity and its filing are built.
-KCRX_DEFINE_MEMBERS(KcDbHatch, "KcDbEntity", nullptr, true)
-
-struct KcDbHatch::Loop
-{
-    int32_t type = 0;
-    bool isPolyline = false;
-    std::vector<std::unique_ptr<KcGeCurve2d>> edges;
-    KcArray<int32_t> edgeTypes;
-    KcArray<KcGePoint2d> vertices;
-    KcArray<double> bulges;
-};
 
 namespace
 {
-// A copy of `curve` when it is of the class `type` names, else null.
-template <class Curve>
-KcGeCurve2d* copyAs(const KcGeCurve2d* curve)
+KcRxObject* newHatch()
 {
-    const Curve* typed = dynamic_cast<const Curve*>(curve);
-    return typed ? new Curve(*typed) : nullptr;
+    return new KcDbHatch();
 }
 
-KcGeCurve2d* copyEdge(const KcGeCurve2d* curve, int32_t type)
+// Puts a geometry over the world draw's current one for a scope, mapped by
+// a plane-to-world matrix (a rotation and a shift), and puts the previous one
+// back at the end.
+class HatchPlaneGeometry
 {
-    switch (type) {
-    case KcDbHatch::kLine: return copyAs<KcGeLineSeg2d>(curve);
-    case KcDbHatch::kCirArc: return copyAs<KcGeCircArc2d>(curve);
-    case KcDbHatch::kEllArc: return copyAs<KcGeEllipArc2d>(curve);
-    case KcDbHatch::kSpline: return copyAs<KcGeNurbCurve2d>(curve);
-    default: return nullptr;
+public:
+    HatchPlaneGeometry(KcGiWorldDraw* worldDraw, const KcGeMatrix3d& matrix)
+    {
+        m_worldDraw = KcGiWorldDrawImp::cast(worldDraw);
+        if (!m_worldDraw || !m_worldDraw->GetGeometry())
+            return;
+        m_saved = m_worldDraw->GetGeometry();
+        m_mapped = new KcGiWorldGeometryImpWithEcs(*m_saved, matrix, true, 1.0);
+        m_worldDraw->SetGeometry(m_mapped);
     }
+    ~HatchPlaneGeometry()
+    {
+        if (!m_mapped)
+            return;
+        m_worldDraw->SetGeometry(m_saved);
+        delete m_mapped;
+    }
+    HatchPlaneGeometry(const HatchPlaneGeometry&) = delete;
+    HatchPlaneGeometry& operator=(const HatchPlaneGeometry&) = delete;
+
+private:
+    KcGiWorldDrawImp* m_worldDraw = nullptr;
+    KcGiWorldGeometryImp* m_saved = nullptr;
+    KcGiWorldGeometryImpWithEcs* m_mapped = nullptr;
+};
+
+const char* hatchText(const KyStringVariable& text)
+{
+    return text.text() ? text.text() : "";
 }
 
-void addPoint(KcDbExtents& extents, bool& empty, const KcGePoint2d& point)
+// Copies `text` first, since it may be the very name it replaces.
+void setHatchText(KyStringVariable& into, const char* text)
 {
-    const KcGePoint3d at(point.x, point.y, 0);
-    if (empty)
-        extents.set(at, at);
-    else
-        extents.addPoint(at);
-    empty = false;
+    const std::string copy = text ? text : "";
+    into.assign(copy.c_str());
 }
 } // namespace
 
-KcDbHatch::KcDbHatch() = default;
+KCRX_DEFINE_MEMBERS(KcDbHatch, "KcDbEntity", &newHatch, true)
+
+KcDbHatch::KcDbHatch() : KcDbEntity(new KcDbHatchImp(this)) {}
 
 KcDbHatch::~KcDbHatch() = default;
+
+KcDbHatchImp* KcDbHatch::getKcDbHatchImp() const
+{
+    return static_cast<KcDbHatchImp*>(getImpObject());
+}
+
+KcDbHatchImp* KcDbHatch::changingImp()
+{
+    assertWriteEnabled();
+    KcDbHatchImp* imp = getKcDbHatchImp();
+    imp->ExtentsCache_clear();
+    return imp;
+}
+
+// ---------------------------------------------------------------- loops
 
 Kcad::ErrorStatus KcDbHatch::appendLoop(int32_t loopType, const KcArray<KcGeCurve2d*>& edges,
                                         const KcArray<int32_t>& edgeTypes)
 {
-    assertWriteEnabled();
-    if (edges.length() != edgeTypes.length())
+    KcDbHatchImp* imp = changingImp();
+    if (KcDbHatchImp::checkEdgeLoop(edges, edgeTypes) != Kcad::eOk)
         return Kcad::eInvalidInput;
-    auto loop = std::make_shared<Loop>();
-    loop->type = loopType;
-    for (int32_t i = 0; i < edges.length(); ++i) {
-        std::unique_ptr<KcGeCurve2d> copy(copyEdge(edges[i], edgeTypes[i]));
-        if (!copy)
-            return Kcad::eInvalidInput;
-        loop->edges.push_back(std::move(copy));
-    }
-    loop->edgeTypes = edgeTypes;
-    m_loops.push_back(std::move(loop));
+    imp->appendLoopRecord(KcDbHatchImp::newEdgeLoop(loopType, edges, edgeTypes));
     return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbHatch::appendLoop(int32_t loopType, const KcArray<KcGePoint2d>& vertices,
                                         const KcArray<double>& bulges)
 {
-    assertWriteEnabled();
-    if (!bulges.isEmpty() && bulges.length() != vertices.length())
+    KcDbHatchImp* imp = changingImp();
+    if (vertices.isEmpty())
         return Kcad::eInvalidInput;
-    auto loop = std::make_shared<Loop>();
-    loop->type = loopType;
-    loop->isPolyline = true;
-    loop->vertices = vertices;
-    loop->bulges = bulges;
-    m_loops.push_back(std::move(loop));
+    imp->appendLoopRecord(KcDbHatchImp::newPolylineLoop(loopType, vertices, bulges));
     return Kcad::eOk;
 }
 
-int KcDbHatch::numLoops() const
+Kcad::ErrorStatus KcDbHatch::setLoopAt(int index, int32_t loopType, const KcArray<KcGeCurve2d*>& edges,
+                                       const KcArray<int32_t>& edgeTypes)
 {
-    assertReadEnabled();
-    return int(m_loops.size());
+    KcDbHatchImp* imp = changingImp();
+    if (KcDbHatchImp::checkEdgeLoop(edges, edgeTypes) != Kcad::eOk)
+        return Kcad::eInvalidInput;
+    if (!imp->loopAt(index))
+        return KcDbHatchImp::kLoopNotThere;
+    imp->replaceLoop(index, KcDbHatchImp::newEdgeLoop(loopType, edges, edgeTypes));
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::setLoopAt(int index, int32_t loopType, const KcArray<KcGePoint2d>& vertices,
+                                       const KcArray<double>& bulges)
+{
+    KcDbHatchImp* imp = changingImp();
+    if (vertices.isEmpty())
+        return Kcad::eInvalidInput;
+    if (!imp->loopAt(index))
+        return KcDbHatchImp::kLoopNotThere;
+    imp->replaceLoop(index, KcDbHatchImp::newPolylineLoop(loopType, vertices, bulges));
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbHatch::getLoopAt(int index, int32_t& loopType, KcArray<KcGeCurve2d*>& edges,
                                        KcArray<int32_t>& edgeTypes) const
 {
     assertReadEnabled();
-    edges.removeAll();
-    edgeTypes.removeAll();
-    if (index < 0 || index >= numLoops() || m_loops[size_t(index)]->isPolyline)
-        return Kcad::eInvalidInput;
-    const Loop& loop = *m_loops[size_t(index)];
-    loopType = loop.type;
-    for (const auto& edge : loop.edges)
-        edges.append(edge.get());
-    edgeTypes = loop.edgeTypes;
+    const KcDbHatchImp::stuHatchLoop* loop = getKcDbHatchImp()->loopAt(index);
+    if (!loop || loop->form != KcDbHatchImp::kEdgeForm)
+        return KcDbHatchImp::kLoopNotThere;
+    loopType = loop->loopType;
+    edges = loop->edges;
+    edgeTypes = loop->edgeTypes;
     return Kcad::eOk;
 }
 
@@ -117,97 +148,459 @@ Kcad::ErrorStatus KcDbHatch::getLoopAt(int index, int32_t& loopType, KcArray<KcG
                                        KcArray<double>& bulges) const
 {
     assertReadEnabled();
-    vertices.removeAll();
-    bulges.removeAll();
-    if (index < 0 || index >= numLoops() || !m_loops[size_t(index)]->isPolyline)
-        return Kcad::eInvalidInput;
-    const Loop& loop = *m_loops[size_t(index)];
-    loopType = loop.type;
-    vertices = loop.vertices;
-    bulges = loop.bulges;
+    const KcDbHatchImp::stuHatchLoop* loop = getKcDbHatchImp()->loopAt(index);
+    if (!loop || loop->form != KcDbHatchImp::kPolylineForm)
+        return KcDbHatchImp::kLoopNotThere;
+    loopType = loop->loopType;
+    vertices = loop->vertices;
+    bulges = loop->bulges;
     return Kcad::eOk;
 }
 
-void KcDbHatch::setPattern(int32_t patternType, const char* patternName, double angle, double scale,
-                           int32_t definitions)
+Kcad::ErrorStatus KcDbHatch::removeLoopAt(int index)
 {
-    assertWriteEnabled();
-    m_patternType = patternType;
-    m_patternName = patternName;
-    m_patternAngle = angle;
-    m_patternScale = scale;
-    m_definitions = definitions;
+    KcDbHatchImp* imp = changingImp();
+    if (!imp->loopAt(index))
+        return KcDbHatchImp::kLoopNotThere;
+    imp->removeLoop(index);
+    return Kcad::eOk;
 }
 
-int32_t KcDbHatch::patternType() const
+Kcad::ErrorStatus KcDbHatch::removeAllLoop()
+{
+    changingImp()->removeAllLoops();
+    return Kcad::eOk;
+}
+
+int KcDbHatch::numLoops() const
 {
     assertReadEnabled();
-    return m_patternType;
+    return int(getKcDbHatchImp()->loops().size());
+}
+
+int32_t KcDbHatch::loopTypeAt(int index) const
+{
+    assertReadEnabled();
+    const KcDbHatchImp::stuHatchLoop* loop = getKcDbHatchImp()->loopAt(index);
+    return loop ? loop->loopType : 0;
+}
+
+// ---------------------------------------------------------------- pattern
+
+Kcad::ErrorStatus KcDbHatch::setPattern(HatchPatternType patternType, const char* patternName)
+{
+    KcDbHatchImp* imp = changingImp();
+    imp->m_patternType = patternType;
+    setHatchText(imp->m_patternName, patternName);
+    return Kcad::eOk;
+}
+
+KcDbHatch::HatchPatternType KcDbHatch::patternType() const
+{
+    assertReadEnabled();
+    return HatchPatternType(getKcDbHatchImp()->m_patternType);
 }
 
 const char* KcDbHatch::patternName() const
 {
     assertReadEnabled();
-    return m_patternName.c_str();
+    return hatchText(getKcDbHatchImp()->m_patternName);
+}
+
+Kcad::ErrorStatus KcDbHatch::setPatternAngle(double angle)
+{
+    changingImp()->m_patternAngle = float(angle);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::setPatternScale(double scale)
+{
+    changingImp()->m_patternScale = float(scale);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::setPatternSpace(double space)
+{
+    changingImp()->m_patternSpace = float(space);
+    return Kcad::eOk;
 }
 
 double KcDbHatch::patternAngle() const
 {
     assertReadEnabled();
-    return m_patternAngle;
+    return getKcDbHatchImp()->m_patternAngle;
 }
 
 double KcDbHatch::patternScale() const
 {
     assertReadEnabled();
-    return m_patternScale;
+    return getKcDbHatchImp()->m_patternScale;
+}
+
+double KcDbHatch::patternSpace() const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->m_patternSpace;
+}
+
+Kcad::ErrorStatus KcDbHatch::setPatternDouble(bool isDouble)
+{
+    changingImp()->setFlags(KcDbHatchImp::kPatternDouble, isDouble);
+    return Kcad::eOk;
+}
+
+bool KcDbHatch::patternDouble() const
+{
+    assertReadEnabled();
+    return (getKcDbHatchImp()->flags() & KcDbHatchImp::kPatternDouble) != 0;
+}
+
+Kcad::ErrorStatus KcDbHatch::addPatternDefinition(double angle, double baseX, double baseY, double offsetX,
+                                                  double offsetY, const KcArray<double>& dashes)
+{
+    KcDbHatchImp::stuPatternLine line;
+    line.angle = angle;
+    line.baseX = float(baseX);
+    line.baseY = float(baseY);
+    line.offsetX = float(offsetX);
+    line.offsetY = float(offsetY);
+    for (int32_t i = 0; i < dashes.length(); ++i)
+        line.dashes.append(float(dashes[i]));
+    changingImp()->m_patternLines.push_back(std::move(line));
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY,
+                                                    double& offsetX, double& offsetY, KcArray<double>& dashes) const
+{
+    assertReadEnabled();
+    const std::vector<KcDbHatchImp::stuPatternLine>& lines = getKcDbHatchImp()->m_patternLines;
+    if (index < 0 || size_t(index) >= lines.size())
+        return Kcad::eInvalidInput;
+    const KcDbHatchImp::stuPatternLine& line = lines[size_t(index)];
+    angle = line.angle;
+    baseX = line.baseX;
+    baseY = line.baseY;
+    offsetX = line.offsetX;
+    offsetY = line.offsetY;
+    for (int32_t i = 0; i < line.dashes.length(); ++i)
+        dashes.append(line.dashes[i]);
+    return Kcad::eOk;
 }
 
 int KcDbHatch::numPatternDefinitions() const
 {
     assertReadEnabled();
-    return m_definitions;
+    return int(getKcDbHatchImp()->m_patternLines.size());
 }
 
-int32_t KcDbHatch::hatchObjectType() const
+Kcad::ErrorStatus KcDbHatch::clearPatternDefinition()
 {
-    assertReadEnabled();
-    return m_objectType;
+    changingImp()->m_patternLines.clear();
+    return Kcad::eOk;
 }
 
-int32_t KcDbHatch::gradientType() const
+void KcDbHatch::ScalePattern(double factor)
 {
-    assertReadEnabled();
-    return m_gradientType;
+    changingImp()->scalePattern(factor);
 }
 
-Kcad::ErrorStatus KcDbHatch::getGeomExtents(KcDbExtents& extents, bool) const
+bool KcDbHatch::isSolid() const
 {
     assertReadEnabled();
-    bool empty = true;
-    for (const auto& loop : m_loops) {
-        for (int32_t i = 0; i < loop->vertices.length(); ++i) {
-            addPoint(extents, empty, loop->vertices[i]);
-            const double bulge = i < loop->bulges.length() ? loop->bulges[i] : 0.0;
-            if (bulge != 0.0) {
-                const KcGePoint2d& next = loop->vertices[(i + 1) % loop->vertices.length()];
-                KcGePoint2d low, high;
-                KcGeCircArc2d(loop->vertices[i], next, bulge, false).orthoBoundBlock().getMinMaxPoints(low, high);
-                addPoint(extents, empty, low);
-                addPoint(extents, empty, high);
-            }
-        }
-        for (const auto& edge : loop->edges) {
-            std::vector<KcGePoint2d> samples;
-            edge->getSamplePoints(1e-3, samples);
-            KcGePoint2d end;
-            if (edge->hasStartPoint(end))
-                samples.push_back(end);
-            if (edge->hasEndPoint(end))
-                samples.push_back(end);
-            for (const KcGePoint2d& point : samples)
-                addPoint(extents, empty, point);
-        }
+    return getKcDbHatchImp()->isSolid();
+}
+
+// ---------------------------------------------------------------- style, object type, gradient
+
+Kcad::ErrorStatus KcDbHatch::setHatchStyle(HatchStyle style)
+{
+    changingImp()->m_hatchStyle = style;
+    return Kcad::eOk;
+}
+
+KcDbHatch::HatchStyle KcDbHatch::hatchStyle() const
+{
+    assertReadEnabled();
+    return HatchStyle(getKcDbHatchImp()->m_hatchStyle);
+}
+
+Kcad::ErrorStatus KcDbHatch::setHatchObjectType(HatchObjectType type)
+{
+    changingImp()->m_hatchObjectType = type;
+    return Kcad::eOk;
+}
+
+KcDbHatch::HatchObjectType KcDbHatch::hatchObjectType() const
+{
+    assertReadEnabled();
+    return HatchObjectType(getKcDbHatchImp()->m_hatchObjectType);
+}
+
+bool KcDbHatch::isHatch() const
+{
+    return hatchObjectType() == kHatchObject;
+}
+
+bool KcDbHatch::isGradient() const
+{
+    return hatchObjectType() == kGradientObject;
+}
+
+Kcad::ErrorStatus KcDbHatch::setGradient(GradientPatternType gradientType, const char* gradientName)
+{
+    KcDbHatchImp* imp = changingImp();
+    imp->m_gradientType = gradientType;
+    setHatchText(imp->m_gradientName, gradientName);
+    return Kcad::eOk;
+}
+
+KcDbHatch::GradientPatternType KcDbHatch::gradientType() const
+{
+    assertReadEnabled();
+    return GradientPatternType(getKcDbHatchImp()->m_gradientType);
+}
+
+const char* KcDbHatch::gradientName() const
+{
+    assertReadEnabled();
+    return hatchText(getKcDbHatchImp()->m_gradientName);
+}
+
+Kcad::ErrorStatus KcDbHatch::setGradientAngle(double angle)
+{
+    changingImp()->m_gradientAngle = float(angle);
+    return Kcad::eOk;
+}
+
+double KcDbHatch::gradientAngle() const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->m_gradientAngle;
+}
+
+Kcad::ErrorStatus KcDbHatch::setGradientShift(double shift)
+{
+    changingImp()->m_gradientShift = float(shift);
+    return Kcad::eOk;
+}
+
+double KcDbHatch::gradientShift() const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->m_gradientShift;
+}
+
+Kcad::ErrorStatus KcDbHatch::setShadeTintValue(double value)
+{
+    changingImp()->m_shadeTintValue = float(value);
+    return Kcad::eOk;
+}
+
+double KcDbHatch::getShadeTintValue() const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->m_shadeTintValue;
+}
+
+Kcad::ErrorStatus KcDbHatch::setGradientOneColorMode(bool oneColorMode)
+{
+    changingImp()->setFlags(KcDbHatchImp::kGradientOneColorMode, oneColorMode);
+    return Kcad::eOk;
+}
+
+bool KcDbHatch::getGradientOneColorMode() const
+{
+    assertReadEnabled();
+    return (getKcDbHatchImp()->flags() & KcDbHatchImp::kGradientOneColorMode) != 0;
+}
+
+Kcad::ErrorStatus KcDbHatch::setGradientColors(const KcArray<KcCmColor>& colors, const KcArray<double>& values)
+{
+    KcDbHatchImp* imp = changingImp();
+    imp->m_gradientColors = colors;
+    imp->m_gradientValues.removeAll();
+    for (int32_t i = 0; i < values.length(); ++i)
+        imp->m_gradientValues.append(float(values[i]));
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::getGradientColors(KcArray<KcCmColor>& colors, KcArray<double>& values) const
+{
+    assertReadEnabled();
+    const KcDbHatchImp* imp = getKcDbHatchImp();
+    colors = imp->m_gradientColors;
+    values.removeAll();
+    for (int32_t i = 0; i < imp->m_gradientValues.length(); ++i)
+        values.append(imp->m_gradientValues[i]);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::setGradientColors(uint32_t, const KcCmColor*, const float*)
+{
+    return KcDbHatchImp::kNotAvailable;
+}
+
+Kcad::ErrorStatus KcDbHatch::getGradientColors(uint32_t&, KcCmColor*&, float*&) const
+{
+    return KcDbHatchImp::kNotAvailable;
+}
+
+Kcad::ErrorStatus KcDbHatch::evaluateGradientColorAt(double, KcCmColor&) const
+{
+    return KcDbHatchImp::kNotAvailable;
+}
+
+void KcDbHatch::setPixelSize(double size)
+{
+    changingImp()->m_pixelSize = float(size);
+}
+
+double KcDbHatch::pixelSize() const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->m_pixelSize;
+}
+
+void KcDbHatch::setElevation(double elevation)
+{
+    changingImp()->m_elevation = float(elevation);
+}
+
+double KcDbHatch::elevation() const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->m_elevation;
+}
+
+void KcDbHatch::setMaterialFile(const char* fileName)
+{
+    setHatchText(changingImp()->m_materialFile, fileName);
+}
+
+const char* KcDbHatch::materialFile() const
+{
+    assertReadEnabled();
+    return hatchText(getKcDbHatchImp()->m_materialFile);
+}
+
+KcGeMatrix3d KcDbHatch::getEcs2Wcs(bool& isIdentity) const
+{
+    assertReadEnabled();
+    return getKcDbHatchImp()->ecsToWcs(isIdentity);
+}
+
+// ---------------------------------------------------------------- entity
+
+Kcad::ErrorStatus KcDbHatch::dwgInFields(KcDbDwgFiler* filer)
+{
+    Kcad::ErrorStatus status = KcDbEntity::dwgInFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    status = getKcDbHatchImp()->dwgInFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    return dwgInFieldsForExDrawingEntity(filer, KcDbHatchImp::kRenderDataFileVersion);
+}
+
+Kcad::ErrorStatus KcDbHatch::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    if (!getKcDbHatchImp()->fitsRecord())
+        return Kcad::eInvalidInput;
+    Kcad::ErrorStatus status = KcDbEntity::dwgOutFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    status = getKcDbHatchImp()->dwgOutFields(filer);
+    if (status != Kcad::eOk)
+        return status;
+    return dwgOutFieldsForExDrawingEntity(filer, KcDbHatchImp::kRenderDataFileVersion);
+}
+
+bool KcDbHatch::worldDraw(KcGiWorldDraw* worldDraw)
+{
+    assertReadEnabled();
+    if (!worldDraw)
+        return false;
+    const KcGiSubEntityTraitsImp* traits = dynamic_cast<KcGiSubEntityTraitsImp*>(&worldDraw->subEntityTraits());
+    if (traits && traits->fillMode() == 0)
+        return true;
+    bool identity = true;
+    const KcGeMatrix3d toWorld = getEcs2Wcs(identity);
+    {
+        std::unique_ptr<HatchPlaneGeometry> plane;
+        if (!identity)
+            plane = std::make_unique<HatchPlaneGeometry>(worldDraw, toWorld);
+        if (worldDrawForODDrawingEntity(worldDraw, 0, -2.0))
+            return true;
     }
-    return empty ? Kcad::eInvalidInput : Kcad::eOk;
+    KcGeMatrix3d matrix;
+    std::unique_ptr<HatchPlaneGeometry> plane;
+    if (getKcDbHatchImp()->planeToWorldMatrix(matrix))
+        plane = std::make_unique<HatchPlaneGeometry>(worldDraw, matrix);
+    KcGiWorldGeometryImp* geometry = KcGiWorldGeometryImp::cast(&worldDraw->geometry());
+    if (!geometry)
+        return false;
+    geometry->Hatch(getKcDbHatchImp());
+    return true;
+}
+
+Kcad::ErrorStatus KcDbHatch::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&, KcArray<int>&) const
+{
+    assertReadEnabled();
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    if (getKcDbHatchImp()->loopExtents(minX, minY, maxX, maxY) != Kcad::eOk)
+        return Kcad::eInvalidInput;
+    gripPoints.append(KcGePoint3d((minX + maxX) / 2.0, (minY + maxY) / 2.0, 0.0));
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset)
+{
+    if (indices.isEmpty() || indices[0] != 0)
+        return Kcad::eOk;
+    return transformBy(KcGeMatrix3d::translation(offset));
+}
+
+Kcad::ErrorStatus KcDbHatch::getGeomExtents(KcDbExtents& extents, bool useCache) const
+{
+    assertReadEnabled();
+    const KcDbHatchImp* imp = getKcDbHatchImp();
+    return const_cast<KcDbHatchImp*>(imp)->ExtentsCache_getGeomExtents(
+        extents, useCache, [imp](KcDbExtents& box) {
+            double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+            const Kcad::ErrorStatus status = imp->loopExtents(minX, minY, maxX, maxY);
+            if (status != Kcad::eOk)
+                return status;
+            KcGePoint3d low(minX, minY, 0.0);
+            KcGePoint3d high(maxX, maxY, 0.0);
+            KcGeMatrix3d matrix;
+            if (imp->planeToWorldMatrix(matrix)) {
+                low.transformBy(matrix);
+                high.transformBy(matrix);
+            }
+            box.set(low, low);
+            box.addPoint(high);
+            return Kcad::eOk;
+        });
+}
+
+Kcad::ErrorStatus KcDbHatch::transformBy(const KcGeMatrix3d& transform)
+{
+    changingImp()->transformBy(transform);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbHatch::explode(KcArray<void*>& pieces) const
+{
+    assertReadEnabled();
+    const KcDbHatchImp* imp = getKcDbHatchImp();
+    if (!imp->isSolid()) {
+        const int32_t before = pieces.length();
+        explodeForODDrawingEntity(pieces, nullptr, false, true);
+        if (pieces.length() > before)
+            return Kcad::eOk;
+    }
+    imp->explodeToEntities(pieces);
+    return Kcad::eOk;
 }

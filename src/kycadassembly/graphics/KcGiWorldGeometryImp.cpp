@@ -5,6 +5,7 @@
 
 #include "ArxData.h"
 #include "GraphUnitOpt.h"
+#include "KcDbHatchImp.h"
 #include "KcDbPoint.h"
 #include "KcDbPolylineImp.h"
 #include "KcDbPointImp.h"
@@ -374,10 +375,12 @@ bool KcGiWorldGeometryImp::lines(const std::vector<KcGePoint2d>& points, const s
     return true;
 }
 
-bool KcGiWorldGeometryImp::Hatch(const KcDbHatchImp*)
+bool KcGiWorldGeometryImp::Hatch(const KcDbHatchImp* hatch)
 {
-    // Drawn by the hatch itself once it is connected.
-    return false;
+    if (!m_builder)
+        return false;
+    prepareDisplayParam();
+    return KcDbHatchImp::drawToGraphUnits(hatch, m_worldDraw, m_builder, nullptr);
 }
 
 bool KcGiWorldGeometryImp::Spline(const KcDbSplineImp*)

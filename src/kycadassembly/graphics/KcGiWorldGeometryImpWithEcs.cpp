@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GraphUnitOpt.h"
+#include "KcDbHatchImp.h"
 #include "KcDbPolylineImp.h"
 #include "KcGeVector2d.h"
 #include "KcRxClass.h"
@@ -175,7 +176,11 @@ bool KcGiWorldGeometryImpWithEcs::lines(const std::vector<KcGePoint2d>& points, 
 
 bool KcGiWorldGeometryImpWithEcs::Hatch(const KcDbHatchImp* hatch)
 {
-    return KcGiWorldGeometryImp::Hatch(hatch);
+    GraphUnitOpt* builder = GetGraphUnitOpt();
+    if (!builder)
+        return false;
+    prepareDisplayParam();
+    return KcDbHatchImp::drawToGraphUnits(hatch, GetWordDraw(), builder, &m_matrix);
 }
 
 bool KcGiWorldGeometryImpWithEcs::Spline(const KcDbSplineImp* spline)
