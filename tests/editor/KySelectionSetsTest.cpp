@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "../database/KyDrawingFixture.h"
 #include "CKyLogicTree.h"
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbCircle.h"
 #include "KcDbDatabase.h"
@@ -25,14 +28,21 @@
 #include "KrxDbgSelSet.h"
 #include "KrxDbgUtils.h"
 #include "KyCommandLineFunctions.h"
+#include "KyDispalyTable.h"
 #include "KyDisplay.h"
+#include "KyDisplayBlockReocrdSpaces.h"
 #include "KyDocArx.h"
 #include "KyEditorHarness.h"
+#include "KyGlTestSupport.h"
 #include "KyIdList.h"
+#include "KyLayoutViewport.h"
+#include "KyRegen.h"
 #include "KyRegeneratedSpace.h"
+#include "KyRequireDisplay.h"
 #include "KyResbufList.h"
 #include "editor/KySelectionSetEngine.h"
 #include "KySelectionSetImp.h"
+#include "KyViewArx.h"
 #include "KyViewData.h"
 
 // A drawing on the editor's 800 x 600 display (one unit a pixel, the origin
@@ -56,13 +66,7 @@ protected:
 
     KcDbObjectId addLayer(const char* name)
     {
-        auto* record = new KcDbLayerTableRecord();
-        record->setName(name);
-        KcDbObjectId id;
-        KcDbSymbolTablePointer<KcDbLayerTable> table(&doc().DataBase(), KcDb::kForWrite);
-        EXPECT_EQ(table.m_pObject->add(id, record), Kcad::eOk);
-        record->close();
-        return id;
+        return addSymbolRecord<KcDbLayerTable>(&doc().DataBase(), name, new KcDbLayerTableRecord());
     }
     void lockLayer(const KcDbObjectId& layer, bool locked)
     {
@@ -72,9 +76,14 @@ protected:
     }
     KcDbObjectId addEntity(KcDbEntity* entity, const KcDbObjectId& layer = KcDbObjectId::kNull)
     {
+        return appendTo(doc().DataBase().currentSpaceId(), entity, layer);
+    }
+    KcDbObjectId appendTo(const KcDbObjectId& owner, KcDbEntity* entity,
+                          const KcDbObjectId& layer = KcDbObjectId::kNull)
+    {
         if (!layer.isNull())
             entity->setLayer(layer);
-        KcDbObjectPointer<KcDbBlockTableRecord> space(doc().DataBase().currentSpaceId(), KcDb::kForWrite);
+        KcDbObjectPointer<KcDbBlockTableRecord> space(owner, KcDb::kForWrite);
         KcDbObjectId id;
         EXPECT_EQ(space.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
         entity->close();
@@ -311,6 +320,27 @@ TEST_F(SelectionEngine, WindowAndCrossingInEitherCornerOrder)
     Ky::kcutRelRb(filter);
 }
 
+// A window over a large part of a drawing finds every entity in it: the
+// store's answer is taken whole, however many units it holds.
+TEST_F(SelectionEngine, AWindowOverManyEntitiesFindsThemAll)
+{
+    constexpr int kLines = 10300;
+    for (int i = 0; i < kLines; ++i) {
+        const double x = 1000 + (i % 100) * 2.0;
+        const double y = 1000 + (i / 100) * 2.0;
+        addEntity(new KcDbLine(KcGePoint3d(x, y, 0), KcGePoint3d(x + 1, y + 1, 0)));
+    }
+    regen();
+    for (const char* mode : {"W", "C"}) {
+        ads_name set = {0, 0};
+        ASSERT_EQ(select(mode, KcGePoint3d(990, 990, 0), KcGePoint3d(1300, 1300, 0), set), KyRb::kNorm) << mode;
+        int32_t length = 0;
+        EXPECT_EQ(Ky::kcedSSLength(set, &length), KyRb::kNorm);
+        EXPECT_EQ(length, kLines) << mode;
+        Ky::kcedSSFree(set);
+    }
+}
+
 TEST_F(SelectionEngine, APickWithoutAHalfSizeUsesTenViewUnits)
 {
     // left2 starts at x = -50: 8 units right of the point, 12 of the other.
@@ -328,8 +358,9 @@ TEST_F(SelectionEngine, APickWithoutAHalfSizeUsesTenViewUnits)
         const int result = Ky::kcedSSGetImp("_POINT", &at, nullptr, nullptr, set, nullptr, nullptr, nullptr,
                                             c.halfSize, false, false);
         EXPECT_EQ(result, c.found ? KyRb::kNorm : KyRb::kCancel);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(members(set), std::vector<KcDbObjectId>{left2});
+        }
         Ky::kcedSSFree(set);
     }
 }
@@ -583,11 +614,151 @@ TEST_F(SelectionEngine, IdsNamesAndHandlesGoThroughTheRegistry)
     EXPECT_EQ(KrxDbgUtils::objIdToHandle(left1), handle);
 }
 
+// ---- instanced block references (display tests) ----
+
+// The drawing of SelectionEngine with instanced blocks, regenerated into a
+// display handle of the document's view, which has its instanced display
+// only with a window. PLAIN is an L of two 20-unit lines; OUTER holds two
+// references to INNER, a 10-unit line, 50 units apart.
+//   plain:  a reference to PLAIN at (-200, -200)
+//   nested: a reference to OUTER at (200, -200), so INNER's lines run along
+//           y = -200 and y = -150 from x = 200 to 210
+class SelectionEngineGl : public SelectionEngine
+{
+protected:
+    void SetUp() override
+    {
+        SelectionEngine::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KY_REQUIRE_DISPLAY();
+        window = std::make_unique<KyGlViewWindow>(doc().GetViewArx(), 800, 600);
+        ASSERT_TRUE(window->ready());
+        handle = doc().DispalyTable()->CreateRecord(doc().GetView());
+        ASSERT_NE(handle, nullptr);
+        KyViewData* view = KyLayoutViewport::ViewDataOf(handle);
+        bool recalculate = false;
+        view->setViewSize(800.0, 600.0, recalculate);
+        view->ZoomW(KcGePoint3d(-400, -300, 0), KcGePoint3d(400, 300, 0), recalculate);
+        doc().DispalyTable()->SetCurDisplayData(handle);
+
+        const KcDbObjectId plainBlock = addBlock("PLAIN");
+        appendTo(plainBlock, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(20, 0, 0)));
+        appendTo(plainBlock, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 20, 0)));
+        const KcDbObjectId inner = addBlock("INNER");
+        appendTo(inner, new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0)));
+        const KcDbObjectId outer = addBlock("OUTER");
+        appendTo(outer, new KcDbBlockReference(KcGePoint3d(0, 0, 0), inner));
+        appendTo(outer, new KcDbBlockReference(KcGePoint3d(0, 50, 0), inner));
+        plain = addEntity(new KcDbBlockReference(KcGePoint3d(-200, -200, 0), plainBlock));
+        nested = addEntity(new KcDbBlockReference(KcGePoint3d(200, -200, 0), outer));
+        regen();
+        doc().GetViewArx()->regenOpenGLInstance(KcDbObjectId::kNull, true);
+        KyDisplayBlockReocrdSpaces* instances = doc().GetViewArx()->getOpenGLInstanceDraw();
+        ASSERT_NE(instances, nullptr);
+        ASSERT_TRUE(instances->isBuilt());
+    }
+    void TearDown() override
+    {
+        if (handle) {
+            doc().DispalyTable()->SetCurDisplayData(nullptr);
+            doc().DispalyTable()->RemoveRcord(handle);
+        }
+        window.reset();
+        SelectionEngine::TearDown();
+    }
+
+    // A new instanced block record of that name.
+    KcDbObjectId addBlock(const char* name)
+    {
+        auto* record = new KcDbBlockTableRecord();
+        record->setIsInstanceworldDraw(true);
+        return addSymbolRecord<KcDbBlockTable>(&doc().DataBase(), name, record);
+    }
+
+    std::unique_ptr<KyGlViewWindow> window;
+    void* handle = nullptr;
+    KcDbObjectId plain, nested;
+};
+
+TEST_F(SelectionEngineGl, AFenceCrossingOneNestedInstanceSelectsTheTopLevelReference)
+{
+    struct Case
+    {
+        const char* what;
+        double y1, y2;
+        bool found;
+    };
+    const Case cases[] = {
+        {"across the first INNER", -205, -195, true},
+        {"across the second INNER", -155, -145, true},
+        {"inside the reference's box, across nothing", -180, -170, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KcArray<KcGePoint3d> fence;
+        fence.append(KcGePoint3d(205, c.y1, 0));
+        fence.append(KcGePoint3d(205, c.y2, 0));
+        ads_name set = {0, 0};
+        EXPECT_EQ(Ky::kcedSSGetImp("_F", &fence, nullptr, nullptr, set, nullptr, nullptr, nullptr, -1, false, false),
+                  c.found ? KyRb::kNorm : KyRb::kCancel);
+        EXPECT_EQ(members(set), c.found ? std::vector<KcDbObjectId>{nested} : std::vector<KcDbObjectId>{});
+        Ky::kcedSSFree(set);
+    }
+}
+
+TEST_F(SelectionEngineGl, WindowsAndCrossingsMeetInstancedReferencesThroughTheirBlocks)
+{
+    struct Case
+    {
+        const char* what;
+        const char* mode;
+        KcGePoint3d a, b;
+        std::set<KcDbObjectId> found;
+    };
+    const Case cases[] = {
+        {"crossing PLAIN's line", "C", {-195, -205, 0}, {-190, -195, 0}, {plain}},
+        {"crossing inside PLAIN's box only", "C", {-195, -195, 0}, {-190, -190, 0}, {}},
+        {"crossing the second INNER", "C", {203, -153, 0}, {207, -147, 0}, {nested}},
+        {"window holding one of PLAIN's lines whole", "W", {-205, -205, 0}, {-185, -175, 0}, {}},
+        {"window holding all of PLAIN", "W", {-205, -205, 0}, {-175, -175, 0}, {plain}},
+        {"window holding the first INNER only", "W", {195, -205, 0}, {215, -195, 0}, {}},
+        {"window holding all of OUTER", "W", {195, -205, 0}, {215, -145, 0}, {nested}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ads_name set = {0, 0};
+        EXPECT_EQ(select(c.mode, c.a, c.b, set), c.found.empty() ? KyRb::kCancel : KyRb::kNorm);
+        EXPECT_EQ(memberSet(set), c.found);
+        Ky::kcedSSFree(set);
+    }
+}
+
+TEST_F(SelectionEngineGl, AFilterWhoseFirstTypeIsNotInsertSkipsTheInstancePass)
+{
+    // PLAIN's reference lies on layer 0, so each OR filter lets it through:
+    // only the first type condition keeps the instance pass from finding it.
+    struct Case
+    {
+        const char* types;
+        std::set<KcDbObjectId> found;
+    };
+    const Case cases[] = {{"LINE", {left1}}, {"LINE,Insert", {left1, plain}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.types);
+        resbuf* filter = Ky::kcutBuildList(-4, "<OR", 5020, c.types, 8, "0", -4, "OR>", 0);
+        ads_name set = {0, 0};
+        EXPECT_EQ(select("C", KcGePoint3d(-250, -250, 0), KcGePoint3d(-70, 10, 0), set, filter), KyRb::kNorm);
+        EXPECT_EQ(memberSet(set), c.found);
+        Ky::kcedSSFree(set);
+        Ky::kcutRelRb(filter);
+    }
+}
+
 // ---- threads ----
 
 TEST_F(SelectionEngine, AWindowOnAnotherThreadFindsTheSameWhileTheViewZoomsAndRebuilds)
 {
-    void* display = doc().DisplayHandle();
     std::atomic<bool> done{false};
     std::atomic<int> rounds{0};
     std::atomic<int> wrong{0};
@@ -603,15 +774,19 @@ TEST_F(SelectionEngine, AWindowOnAnotherThreadFindsTheSameWhileTheViewZoomsAndRe
             rounds.fetch_add(1);
         }
     });
+    // Each zoom re-bases the store on the view's new logic grid, as the
+    // OpenGL thread does once a zoom leaves the grid.
     bool regen = false;
+    std::set<double> logicScales;
     for (int i = 0; i < 200; ++i) {
         const double half = (i % 2) ? 400.0 : 800.0;
         viewData().ZoomW(KcGePoint3d(-half, -half * 0.75, 0), KcGePoint3d(half, half * 0.75, 0), regen);
-        KcGeMatrix2d identity;
-        KyDisplay::RebuildSearchSpace(display, identity);
+        Ky::RegenSearchSapce(doc().KcApDoc(), -1.0);
+        logicScales.insert(viewData().GetMatDToL().entry[0][0]);
     }
     done.store(true);
     selector.join();
+    EXPECT_EQ(logicScales.size(), 2u) << "every re-base moves the store to another grid";
     EXPECT_GE(rounds.load(), 20);
     EXPECT_EQ(wrong.load(), 0);
 }

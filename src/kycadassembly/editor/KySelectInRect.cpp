@@ -324,12 +324,13 @@ bool kcedSSSelectInRect(double x1, double y1, double x2, double y2, KySelectionF
     const auto mode = SpaceData::GetFlag(window ? kSelectWindow : kSelectCrossing);
 
     // The entities of the units, copied before the store's lock is let go.
+    // The hold begins before the query reads the view's mapping, so that a
+    // re-base of the store on the OpenGL thread falls wholly before or after.
     std::vector<KcDbObjectId> ids;
     {
+        KyDisplayLock::Exclusive hold(kySelLockOf(display));
         std::unique_ptr<SpaceDataForGet> units(KyDisplay::GetFastSelectData(x1, y1, x2, y2, display, mode, true, 0));
-        int count = 0;
-        for (SpaceData::stuGraphUnit* unit = units ? units->Data() : nullptr; unit && count < kMaxSelectedUnits;
-             unit = unit->pNext, ++count) {
+        for (SpaceData::stuGraphUnit* unit = units ? units->Data() : nullptr; unit; unit = unit->pNext) {
             if (!window && unit->kind() == SpaceData::kSelectLine)
                 continue;
             const KcDbObjectId id = kySelIdOfValue(SpaceData::getMainEntityId(unit));
@@ -364,11 +365,10 @@ bool kcedSSSelectInRect(double x1, double y1, double x2, double y2, KySelectionF
     // The instance pass: the pick boxes of instanced drawings in the rectangle.
     std::vector<KySelRefChain> chains;
     {
+        KyDisplayLock::Exclusive hold(kySelLockOf(display));
         std::unique_ptr<SpaceDataForGet> units(KyDisplay::GetSubEntityData(
             x1, y1, x2, y2, display, SpaceData::kGetBox, true, uint32_t(SpaceData::kSelectLine) << 8));
-        int count = 0;
-        for (SpaceData::stuGraphUnit* unit = units ? units->Data() : nullptr; unit && count < kMaxSelectedUnits;
-             unit = unit->pNext, ++count)
+        for (SpaceData::stuGraphUnit* unit = units ? units->Data() : nullptr; unit; unit = unit->pNext)
             if (unit->kind() == SpaceData::kSelectLine)
                 chains.push_back(kySelChainOf(unit));
     }

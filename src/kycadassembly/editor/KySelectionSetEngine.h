@@ -58,8 +58,6 @@ void kcedSSFilterIds(const KcArray<KcDbObjectId>& ids, const resbuf* filter, boo
 // Query kinds of the rectangle selection (those of SpaceData::GetFlag).
 constexpr int kSelectCrossing = 1;
 constexpr int kSelectWindow = 2;
-// Units looked at from one query of the spatial store.
-constexpr int kMaxSelectedUnits = 10240;
 
 // The entities of `display` in the rectangle of (x1, y1) and (x2, y2) in
 // drawing coordinates, crossing or window by `queryKind`, added to `finds`
