@@ -4,15 +4,26 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
+#include "../database/KyDrawingFixture.h"
 #include "ArxData.h"
+#include "CKySysVar.h"
+#include "KcDbDatabaseImp.h"
+#include "KcDbLine.h"
+#include "KcEdImpJig.h"
 #include "KcEdImpJigGlobalData.h"
+#include "KcEdJig.h"
 #include "KcEdJigOsnap.h"
 #include "KcEdJigOsnapObject.h"
 #include "KcEdJigOsnapThread.h"
+#include "KyDisplay.h"
 #include "KyEditorHarness.h"
+#include "KyShownDrawing.h"
 #include "KyTestDisplay.h"
+#include "resbuf.h"
 
 // A worker whose search answers an end point at the request after the
 // test opens its latch; it counts its searches.
@@ -271,4 +282,193 @@ TEST(KyJigOsnapMarkers, WhiteCursorTurnsBlackOnLightBackgrounds)
     ASSERT_EQ(light.size(), 2u);
     EXPECT_EQ(light[0].color, 0xc80a0a0au);
     EXPECT_EQ(KyJigOsnapDrawing::centreCrosses({KcGePoint3d()}, 1.0, 0)[0].color, 0xc8ffffffu);
+}
+
+// A jig dragging the end of a line whose settings the test chooses.
+class KyOsnapProbeJig : public KcEdJig
+{
+public:
+    KyOsnapProbeJig() : m_line(new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0))) {}
+    DragStatus sampler() override
+    {
+        KcGePoint3d point;
+        const DragStatus status = acquirePoint(point, 6);
+        m_point = point;
+        ++samples;
+        return status;
+    }
+    bool update() override
+    {
+        m_line->setEndPoint(m_point);
+        return true;
+    }
+    KcDbEntity* entity() const override { return m_line.get(); }
+
+    // The first comes once the drag's snap has started.
+    std::atomic<int> samples{0};
+
+private:
+    std::unique_ptr<KcDbLine> m_line;
+    KcGePoint3d m_point;
+};
+
+// Drags of the jig above in the editor harness, whose view is zoomed to a
+// quarter of a drawing unit per pixel: a jig's snap with a display.
+class KyJigOsnapDrag : public KyEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        KyEditorTest::SetUp();
+        zoomTo(KcGePoint3d(-100, -75, 0), KcGePoint3d(100, 75, 0));
+    }
+    void zoomTo(const KcGePoint3d& low, const KcGePoint3d& high)
+    {
+        bool regen = false;
+        viewData().ZoomW(low, high, regen);
+    }
+    void setOsmode(int32_t osmode)
+    {
+        resbuf value{};
+        value.type = 5010;
+        value.value.longValue = osmode;
+        ASSERT_EQ(Ky::kcedSetVar("OSMODE", &value), 5100);
+    }
+    void startDrag()
+    {
+        runCommand("SNAPJIG", 0x40000000, [this] { result = jig.drag(); });
+        ASSERT_TRUE(waitForPrompt());
+        ASSERT_TRUE(pumpUntil([this] { return jig.samples > 0; }));
+        ASSERT_NE(snap(), nullptr);
+    }
+    // Draws the entities appended since the last call into the view.
+    void drawAppended() { doc().RedrawEntities(doc().DataBase().getImpDatabase()->takeNeedUpDisplay()); }
+    KcEdJigOsnap* snap() const { return jig.imp()->getOsnap(); }
+    // The cursor and the search point of the pending request.
+    std::pair<KcGePoint3d, KcGePoint3d> request() const
+    {
+        KcEdJigOsnapThreadData* data = snap()->data();
+        std::lock_guard<std::mutex> lock(data->m_stateLock);
+        return {data->m_cursorPoint, data->m_requestPoint};
+    }
+    // Moves the mouse over the drawing point `at` and waits until the drag
+    // asked for a snap there and sampled the move (the window layer hands
+    // positions over as floats).
+    bool moveTo(const KcGePoint3d& at)
+    {
+        const int sampled = jig.samples;
+        const KcGePoint3d pixel = viewData().DToV(at);
+        move(pixel.x, pixel.y);
+        return pumpUntil([&] { return jig.samples > sampled && request().first.distanceTo(at) < 1e-4; });
+    }
+    int snappedMode(KcGePoint3d* point = nullptr) const
+    {
+        KcGePoint3d p;
+        int mode = -1;
+        snap()->getSnappedPoint(p, &mode);
+        if (point)
+            *point = p;
+        return mode;
+    }
+    bool waitForSnappedMode(int wanted)
+    {
+        return pumpUntil([&] { return snappedMode() == wanted; });
+    }
+
+    KyOsnapProbeJig jig;
+    std::atomic<int> result{99};
+};
+
+TEST_F(KyJigOsnapDrag, TheTouchOffsetIsTurnedByTwentyDegreesLessTheViewAngle)
+{
+    viewData().SetViewAng(50.0 * 3.14159265358979323846 / 180.0);
+    zoomTo(KcGePoint3d(-100, -75, 0), KcGePoint3d(100, 75, 0));
+    ASSERT_NEAR(viewData().VlongToDlong(1.0), 0.25, 1e-9);
+    jig.setSpecialCursorType(0);
+    jig.setOffsetInputPostion(true);
+    CommandScope commands;
+    ASSERT_NO_FATAL_FAILURE(startDrag());
+    snap()->setOffsetMode(1);
+    ASSERT_TRUE(moveTo(KcGePoint3d(20, 10, 0)));
+    // 16 mm, 320 pixels, 80 drawing units, turned by -30 degrees.
+    const auto [cursor, searched] = request();
+    EXPECT_NEAR(searched.x - cursor.x, 40.0, 1e-6);
+    EXPECT_NEAR(searched.y - cursor.y, 69.28203230275509, 1e-6);
+    escape();
+    ASSERT_TRUE(finish());
+}
+
+TEST_F(KyJigOsnapDrag, AMoveWithinTheKeepDistanceKeepsTheSnapUntilTheWorkerAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(setOsmode(1));
+    appendTo(doc().DataBase().currentSpaceId(), new KcDbLine(KcGePoint3d(10, 10, 0), KcGePoint3d(60, 10, 0)));
+    drawAppended();
+    CommandScope commands;
+    ASSERT_NO_FATAL_FAILURE(startDrag());
+    snap()->setOffsetMode(0);
+    ASSERT_TRUE(moveTo(KcGePoint3d(10.5, 10.5, 0)));
+    ASSERT_TRUE(waitForSnappedMode(1));
+
+    // While the display's store is held the worker cannot search. A move of
+    // 20 pixels (5 units), less than the drag's keep distance of 1.5 mm (30
+    // pixels), keeps the end point shown; the worker then finds nothing
+    // there (the end lies farther than the aperture).
+    const auto holdStore = [&] {
+        return std::unique_ptr<SpaceDataForGet>(
+            KyDisplay::GetFastSelectData(0, 0, 70, 20, doc().DisplayHandle(), SpaceData::kGetCross, false, 0));
+    };
+    {
+        std::unique_ptr<SpaceDataForGet> held = holdStore();
+        ASSERT_NE(held, nullptr);
+        ASSERT_TRUE(moveTo(KcGePoint3d(15.5, 10.5, 0)));
+        KcGePoint3d point;
+        EXPECT_EQ(snappedMode(&point), 1);
+        EXPECT_EQ(point, KcGePoint3d(10, 10, 0));
+    }
+    EXPECT_TRUE(waitForSnappedMode(0)) << "the worker's answer replaces the kept snap";
+
+    // A move of 40 pixels (10 units) from the point of the result clears it
+    // at once.
+    ASSERT_TRUE(moveTo(KcGePoint3d(10.5, 10.5, 0)));
+    ASSERT_TRUE(waitForSnappedMode(1));
+    {
+        std::unique_ptr<SpaceDataForGet> held = holdStore();
+        ASSERT_NE(held, nullptr);
+        ASSERT_TRUE(moveTo(KcGePoint3d(20.5, 10.5, 0)));
+        EXPECT_EQ(snappedMode(), 0);
+    }
+    escape();
+    ASSERT_TRUE(finish());
+}
+
+// The worker's real search reads the view and its store while this thread,
+// the OpenGL thread, zooms and draws them anew (run under ThreadSanitizer).
+TEST_F(KyJigOsnapDrag, TheWorkerSearchesWhileTheViewIsZoomedAndRegenerated)
+{
+    ASSERT_NO_FATAL_FAILURE(setOsmode(16383));
+    for (int i = 0; i < 40; ++i)
+        appendTo(doc().DataBase().currentSpaceId(),
+                 new KcDbLine(KcGePoint3d(i * 5.0 - 100, -50, 0), KcGePoint3d(100 - i * 5.0, 50, 0)));
+    drawAppended();
+    CommandScope commands;
+    ASSERT_NO_FATAL_FAILURE(startDrag());
+    snap()->setOffsetMode(0);
+    for (int i = 0; i < 30; ++i) {
+        const KcGePoint3d pixel = viewData().DToV(KcGePoint3d(i * 3.0 - 45, i % 7 - 3.0, 0));
+        move(pixel.x, pixel.y);
+        const double half = i % 2 ? 100 : 150;
+        zoomTo(KcGePoint3d(-half, -0.75 * half, 0), KcGePoint3d(half, 0.75 * half, 0));
+        regenerateDocument(doc());
+        pumpUntil([] { return true; });
+    }
+    // Still searching: an end point under the cursor is found.
+    zoomTo(KcGePoint3d(-100, -75, 0), KcGePoint3d(100, 75, 0));
+    regenerateDocument(doc());
+    ASSERT_TRUE(moveTo(KcGePoint3d(-99.8, -50.1, 0)));
+    ASSERT_TRUE(waitForSnappedMode(1));
+    KcGePoint3d point;
+    snappedMode(&point);
+    EXPECT_EQ(point, KcGePoint3d(-100, -50, 0));
+    escape();
+    ASSERT_TRUE(finish());
 }

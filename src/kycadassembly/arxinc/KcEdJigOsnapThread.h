@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,14 +10,15 @@
 #include "KcGeVector3d.h"
 #include "KyDrawOsnapManager.h"
 #include "KyExport.h"
+#include "KySemaphore.h"
 
 class KyDocArx;
 
 // What a running jig, its drawing and its snap worker share: the pending
 // request (state lock), the published result with the snap settings of the
 // request and the far centres met during the drag (result lock), and a
-// counting semaphore on its own mutex. No operation holds two of the three
-// mutexes at once, and none calls out while it holds one.
+// counting semaphore with a mutex of its own. No operation holds two of the
+// three mutexes at once, and none calls out while it holds one.
 // thread: any.
 class KYCAD_API KcEdJigOsnapThreadData
 {
@@ -30,8 +30,8 @@ public:
 
     // The semaphore: release adds one and wakes one waiter; acquire takes
     // one, waiting while there is none.
-    void release();
-    void acquire();
+    void release() { m_semaphore.notify(); }
+    void acquire() { m_semaphore.wait(); }
 
     // Stop or interrupt is set: the running search must end.
     bool isInterrupted();
@@ -54,11 +54,7 @@ public:
     int32_t m_offsetMode = -1;   // -1 not set, 0 off, 1 on
     std::mutex m_stateLock;
 
-    // Guarded by the semaphore mutex.
-    int64_t m_semaphoreCount = 0;
-    int64_t m_semaphoreWakeups = 0;
-    std::mutex m_semaphoreMutex;
-    std::condition_variable m_semaphoreCondition;
+    KySemaphore m_semaphore;
 
     // Guarded by m_resultLock.
     KcDbObjectId m_resultId;

@@ -12,24 +12,6 @@
 
 // ---------------------------------------------------------------- shared data
 
-void KcEdJigOsnapThreadData::release()
-{
-    std::lock_guard<std::mutex> lock(m_semaphoreMutex);
-    if (m_semaphoreCount++ < 0) {
-        ++m_semaphoreWakeups;
-        m_semaphoreCondition.notify_one();
-    }
-}
-
-void KcEdJigOsnapThreadData::acquire()
-{
-    std::unique_lock<std::mutex> lock(m_semaphoreMutex);
-    if (--m_semaphoreCount < 0) {
-        m_semaphoreCondition.wait(lock, [this] { return m_semaphoreWakeups >= 1; });
-        --m_semaphoreWakeups;
-    }
-}
-
 bool KcEdJigOsnapThreadData::isInterrupted()
 {
     std::lock_guard<std::mutex> lock(m_stateLock);
