@@ -429,21 +429,7 @@ TEST_F(MTextGeometry, MirroringKeepsTheTextReadable)
 }
 
 // A drawing whose current text style gives MTexts a style id.
-class MTextQuickExtents : public EngineTest
-{
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
-    }
-    void TearDown() override
-    {
-        database.reset();
-        EngineTest::TearDown();
-    }
-    std::unique_ptr<KcDbDatabase> database;
-};
+using MTextQuickExtents = NewDrawingTest;
 
 TEST_F(MTextQuickExtents, TheBoxIsTheHeightAroundTheLocationOfALaidOutText)
 {

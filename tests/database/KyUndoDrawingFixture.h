@@ -74,21 +74,15 @@ inline void setSysVarReal(KcDbDatabase* database, const char* name, double value
 // A new default drawing with undo recording on. Commands mark the undo store
 // as the command runner does: a mark named after each command before its
 // changes, and the marks of the undo and redo commands themselves.
-class UndoDrawingTest : public EngineTest
+class UndoDrawingTest : public NewDrawingTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
+        NewDrawingTest::SetUp();
         undo = database->undoController();
         undo->EnableRecordUndo(true);
         modelSpaceId = database->modelSpace();
-    }
-    void TearDown() override
-    {
-        database.reset();
-        EngineTest::TearDown();
     }
 
     void command(const char* name) { undo->InCmdFlag(name, 0); }
@@ -157,7 +151,6 @@ protected:
     // Whether the object is in the drawing: in its store and not erased.
     static bool isLive(const KcDbObjectId& id) { return id.isValid() && !KyIdList::IsNullOrErased(id); }
 
-    std::unique_ptr<KcDbDatabase> database;
     KyUndo* undo = nullptr;
     KcDbObjectId modelSpaceId;
 };

@@ -143,23 +143,16 @@ void fileWithFlagHolding(KcDbDwgCopyFiler& filer, const std::function<void(KcDbD
 } // namespace
 
 // A complete new drawing with eight blocks whose ids the style fields take.
-class DimStyleFiling : public EngineTest
+class DimStyleFiling : public NewDrawingTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
+        NewDrawingTest::SetUp();
         for (const char* name : {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"})
             ids.push_back(addSymbolRecord<KcDbBlockTable>(database.get(), name, new KcDbBlockTableRecord()));
     }
-    void TearDown() override
-    {
-        database.reset();
-        EngineTest::TearDown();
-    }
 
-    std::unique_ptr<KcDbDatabase> database;
     std::vector<KcDbObjectId> ids;
 };
 

@@ -30,20 +30,9 @@ struct DimStyleRealDefault
 };
 
 // A complete new drawing.
-class DimStyleDrawing : public EngineTest
+class DimStyleDrawing : public NewDrawingTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
-    }
-    void TearDown() override
-    {
-        database.reset();
-        EngineTest::TearDown();
-    }
-
     KyDabebaseSystemVariable& sysVars() { return *database->getImpDatabase()->SysVar(); }
 
     // The values a style filled from a new drawing's variables holds.
@@ -74,8 +63,6 @@ protected:
         return addSymbolRecord<KcDbDimStyleTable>(database.get(), name,
                                                   record ? record : new KcDbDimStyleTableRecord());
     }
-
-    std::unique_ptr<KcDbDatabase> database;
 };
 
 TEST(KcDbDimStyleTableRecord, NewRecordHoldsTheRecordDefaults)

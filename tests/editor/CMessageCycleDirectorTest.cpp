@@ -64,6 +64,8 @@ public:
 
 TEST(CMessageCycleDirector, OutsideACycleNothingIsQueued)
 {
+    // A fresh director: an earlier jig's cycle may have left messages queued.
+    CMessageCycleDirector::destroyInstance();
     CMessageCycleDirector* cycle = CMessageCycleDirector::getInstance();
     EXPECT_EQ(CMessageCycleDirector::getInstance(), cycle);
     KyTouchSet touches = moveAt(1);

@@ -21,20 +21,14 @@
 
 // A drawing with named layers and entities to filter: every entity is
 // reached by the name the test gives it.
-class SelectionFilter : public EngineTest
+class SelectionFilter : public NewDrawingTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        database = std::make_unique<KcDbDatabase>();
-    }
     void TearDown() override
     {
         for (resbuf* list : lists)
             Ky::kcutRelRb(list);
-        database.reset();
-        EngineTest::TearDown();
+        NewDrawingTest::TearDown();
     }
 
     KcDbObjectId layer(const char* name, bool locked = false)
@@ -111,7 +105,6 @@ protected:
         return passed;
     }
 
-    std::unique_ptr<KcDbDatabase> database;
     std::vector<resbuf*> lists;
 };
 

@@ -22,21 +22,15 @@ namespace
 {
 // A default drawing with a layer "Walls", a linetype "Dashed" and a text
 // style "Notes" besides its own records.
-class EntityInDrawing : public EngineTest
+class EntityInDrawing : public NewDrawingTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
+        NewDrawingTest::SetUp();
         walls = addSymbolRecord<KcDbLayerTable>(database.get(), "Walls", new KcDbLayerTableRecord());
         dashed = addSymbolRecord<KcDbLinetypeTable>(database.get(), "Dashed", new KcDbLinetypeTableRecord());
         notes = addSymbolRecord<KcDbTextStyleTable>(database.get(), "Notes", new KcDbTextStyleTableRecord());
-    }
-    void TearDown() override
-    {
-        database.reset();
-        EngineTest::TearDown();
     }
 
     // Appends the entity to the current space and closes it.
@@ -55,7 +49,6 @@ protected:
         return table.m_pObject->getSize();
     }
 
-    std::unique_ptr<KcDbDatabase> database;
     KcDbObjectId walls;
     KcDbObjectId dashed;
     KcDbObjectId notes;

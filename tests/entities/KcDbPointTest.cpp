@@ -27,20 +27,14 @@ struct Expected
 };
 
 // A drawing with layers whose names differ only in case.
-class PointTest : public EngineTest
+class PointTest : public NewDrawingTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
+        NewDrawingTest::SetUp();
         defpoints = addLayer("Defpoints");
         upperDefpoints = addLayer("DEFPOINTS");
-    }
-    void TearDown() override
-    {
-        database.reset();
-        EngineTest::TearDown();
     }
 
     KcDbObjectId addLayer(const char* name)
@@ -56,7 +50,6 @@ protected:
         return id;
     }
 
-    std::unique_ptr<KcDbDatabase> database;
     KcDbObjectId defpoints;
     KcDbObjectId upperDefpoints;
 };

@@ -42,20 +42,18 @@ inline void useMeasuredTextFont()
 
 // A started engine and a new drawing, whose current text style is the SHX
 // style "Standard"; further styles are added on demand.
-class TextTest : public EngineTest
+class TextTest : public NewDrawingTest
 {
 protected:
     void SetUp() override
     {
         useMeasuredTextFont();
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
+        NewDrawingTest::SetUp();
         standard = database->textstyle();
     }
     void TearDown() override
     {
-        database.reset();
-        EngineTest::TearDown();
+        NewDrawingTest::TearDown();
         KernelData::get().shxFilesManager->Clear();
     }
 
@@ -78,6 +76,5 @@ protected:
         return id;
     }
 
-    std::unique_ptr<KcDbDatabase> database;
     KcDbObjectId standard;
 };

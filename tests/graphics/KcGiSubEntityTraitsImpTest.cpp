@@ -107,21 +107,19 @@ struct ParentParam
 
 // A drawing with a display handle of its own, whose view shows one drawing
 // unit per pixel (minimum linetype length 1).
-class Traits : public EngineTest
+class Traits : public NewDrawingTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        database.reset(new KcDbDatabase());
+        NewDrawingTest::SetUp();
         bool regen = false;
         view().ZoomW(KcGePoint3d(-500, -500, 0), KcGePoint3d(500, 500, 0), regen);
     }
     void TearDown() override
     {
         KyDisplay::Release(handle);
-        database.reset();
-        EngineTest::TearDown();
+        NewDrawingTest::TearDown();
     }
 
     KyViewData& view() { return *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData; }
@@ -184,7 +182,6 @@ protected:
         return traits.getDisplayParam()->m_displayParam;
     }
 
-    std::unique_ptr<KcDbDatabase> database;
     void* handle = KyDisplay::InitDisplay(nullptr);
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "KcDbDatabase.h"
 #include "KyDrawEventManager.h"
 #include "KySystemEventManager.h"
 #include "editor/KyArxInit.h"
@@ -17,4 +20,22 @@ protected:
         KySystemEventManager::destroyInstance();
         KyDrawEventManager::destroyInstance();
     }
+};
+
+// A started engine and one new default drawing, freed before the engine stops.
+class NewDrawingTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        database = std::make_unique<KcDbDatabase>();
+    }
+    void TearDown() override
+    {
+        database.reset();
+        EngineTest::TearDown();
+    }
+
+    std::unique_ptr<KcDbDatabase> database;
 };
