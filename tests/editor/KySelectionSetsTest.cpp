@@ -253,7 +253,8 @@ TEST_F(SelectionEngine, ModeTextsAndBadArgumentsAnswerAsTheyShould)
         {"_F with a broken filter", "_F", &fence, nullptr, broken, -1, KyRb::kError},
         {"_POINT with a broken filter", "_POINT", &low, nullptr, broken, -1, KyRb::kError},
         {"I", "I", nullptr, nullptr, nullptr, -1, KyRb::kError},
-        {"an interactive mode", "_CP", &fence, nullptr, nullptr, -1, KyRb::kError},
+        // The interactive modes drag, which only the command thread may do.
+        {"an interactive mode off the command thread", "_CP", &fence, nullptr, nullptr, -1, KyRb::kCancel},
         {"W finding entities", "w", &low, &high, nullptr, -1, KyRb::kNorm},
     };
     for (const Case& c : cases) {

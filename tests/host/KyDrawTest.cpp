@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../database/KyDrawingFixture.h"
 #include "CCmdRunDirector.h"
 #include "CMessageCycleDirector.h"
 #include "KcEdCommandStack.h"
@@ -13,6 +15,7 @@
 #include "COcxDoc.h"
 #include "IKyDraw.h"
 #include "KcDbDatabase.h"
+#include "KcDbLine.h"
 #include "KyDocumentFunctions.h"
 #include "KyDraw.h"
 #include "KyDrawEventManager.h"
@@ -23,6 +26,8 @@
 #include "KySystemEventManager.h"
 #include "KyUndo.h"
 #include "KySystemEventReactor.h"
+#include "editor/KyAppFuctionDocDataContainer.h"
+#include "editor/KyDrawSelect.h"
 #include "host/KyDrawData.h"
 
 namespace
@@ -234,12 +239,39 @@ TEST(KyDraw, RestartedEngineSetsItsModulesUpAgainAndLeavesNoSystemEventManagerBe
     CapturedDebugOutput debug;
     for (int round = 0; round < 2; ++round) {
         KyDraw::InitKyDraw(nullptr);
-        // Each start-up sets the selection module up again on the new event manager.
+        // Each start-up sets the selection module up again on the new event
+        // manager, beside the grip-edit registrar's listener.
         KyDrawEventManager& events = *KyDrawEventManager::getInstance();
-        EXPECT_EQ(events.listeners(KyDrawEvent::kInitialized).size(), 1u) << round;
+        EXPECT_EQ(events.listeners(KyDrawEvent::kInitialized).size(), 2u) << round;
         for (KyDrawEvent::Type type : {KyDrawEvent::kCommandStart, KyDrawEvent::kCommandEnd, KyDrawEvent::kJigCommand})
             EXPECT_EQ(events.listeners(type).size(), 1u) << round << " " << type;
-        EXPECT_NE(KyDraw::CreateKyDraw(10, 10, "", nullptr, false, 0, 0, nullptr), nullptr) << round;
+        // Grip editing is a command of its own again, registered once.
+        const KcEdCommand* gripEdit = Ky::kcedRegCmds()->lookupGlobalCmd("Ky_GridEdit");
+        ASSERT_NE(gripEdit, nullptr) << round;
+        EXPECT_STREQ(gripEdit->groupName(), "KyCmd");
+        EXPECT_EQ(gripEdit->commandFlags(), 0);
+        int gripEdits = 0;
+        std::unique_ptr<KcEdCommandIterator> commands(Ky::kcedRegCmds()->iterator());
+        for (; !commands->done(); commands->next())
+            gripEdits += std::string(commands->command()->globalName()) == "KY_GRIDEDIT";
+        EXPECT_EQ(gripEdits, 1) << round;
+        KyOcxObject* control = KyDraw::CreateKyDraw(10, 10, "", nullptr, false, 0, 0, nullptr);
+        ASSERT_NE(control, nullptr) << round;
+        // The command hooks reach the new control's pick selection.
+        KyDrawSelect* select = KyDrawApp::getAppFuctionDocData(control->GetDoc()->KcApDoc())->drawSelect();
+        auto selectOneLine = [&] {
+            KcArray<KcDbObjectId> ids;
+            ids.append(appendTo(control->getDatabase()->currentSpaceId(), new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0))));
+            select->dynamicDraw()->addEntities(ids);
+        };
+        selectOneLine();
+        events.dispatchOnCommand(control->GetDoc(), "KY_PAN", KyDrawEvent::kCommandStart, false);
+        EXPECT_FALSE(select->dynamicDraw()->isEmpty()) << round;
+        events.dispatchOnCommand(control->GetDoc(), "LINE", KyDrawEvent::kCommandStart, false);
+        EXPECT_TRUE(select->dynamicDraw()->isEmpty()) << round;
+        selectOneLine();
+        events.dispatchOnCommand(control->GetDoc(), "KY_PAN", KyDrawEvent::kCommandEnd, false);
+        EXPECT_TRUE(select->dynamicDraw()->isEmpty()) << round;
         EXPECT_TRUE(KyDraw::UnInitKyDraw());
         EXPECT_EQ(KySystemEventManager::existingInstance(), nullptr) << round;
         EXPECT_EQ(KyDrawData::existingInstance(), nullptr) << round;

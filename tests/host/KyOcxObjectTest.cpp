@@ -17,6 +17,7 @@
 #include "KyArxAppFunction.h"
 #include "RabinHashBuffer.h"
 #include "editor/KyAppFuctionDocDataContainer.h"
+#include "editor/KyDynamicDrawVectorLine.h"
 #include "KyThreadLocal.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbLine.h"
@@ -204,19 +205,22 @@ TEST_F(KyDrawHostApi, VectorShapesGoToTheDocumentsOwnData)
     ASSERT_NE(firstData, nullptr);
     ASSERT_NE(secondData, nullptr);
     EXPECT_EQ(secondData->document(), second->GetDoc()->KcApDoc());
-    ASSERT_EQ(firstData->dynamicDraw().lines().size(), 1u);
-    EXPECT_TRUE(firstData->dynamicDraw().lines()[0].flag);
-    EXPECT_TRUE(firstData->dynamicDraw().circles().empty());
-    ASSERT_EQ(secondData->dynamicDraw().circles().size(), 1u);
-    EXPECT_EQ(secondData->dynamicDraw().circles()[0].radius, 3.0);
+    ASSERT_EQ(firstData->vectorLine()->keptLines().size(), 1u);
+    EXPECT_EQ(firstData->vectorLine()->keptLines()[0].color, 0xFFu);
+    EXPECT_TRUE(firstData->vectorLine()->plainLines().empty());
+    // The circle is kept as its 23 plain lines.
+    EXPECT_EQ(secondData->vectorLine()->plainLines().size(), 23u);
+    EXPECT_TRUE(secondData->vectorLine()->keptLines().empty());
+    KyDrawApp::DrawVectorLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), 0xFF, true, nullptr);
     KyDrawApp::ClearVectorLine(nullptr);
-    EXPECT_TRUE(secondData->dynamicDraw().circles().empty());
-    EXPECT_EQ(firstData->dynamicDraw().lines().size(), 1u);
+    EXPECT_TRUE(secondData->vectorLine()->plainLines().empty());
+    EXPECT_TRUE(secondData->vectorLine()->keptLines().empty());
+    EXPECT_EQ(firstData->vectorLine()->keptLines().size(), 1u);
 
     // Freeing a control drops its data (the document is only compared).
     KcApDocument* firstDoc = first->GetDoc()->KcApDoc();
     KyDraw::FreeKyDraw(first);
-    EXPECT_EQ(KyDrawApp::getAppFuctionDocData(firstDoc), nullptr);
+    EXPECT_EQ(KyAppFuctionDocDataContainer::current()->find(firstDoc), nullptr);
 }
 
 TEST_F(KyOcxObjectState, WaitingEntitiesAreSeenThroughAFlag)

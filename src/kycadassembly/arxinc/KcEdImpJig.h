@@ -12,6 +12,7 @@
 #include "KyTouch.h"
 
 class CKyMessage;
+class KcDbDatabase;
 class KcDbEntity;
 class KcEdImpJigInputPointDraw;
 class KcEdImpJigMessageDirector;
@@ -49,6 +50,10 @@ public:
     // Where a drag of `doc` starts without a given point: the cursor when it
     // lies inside the view, else the view's centre (z 0).
     static KcGePoint3d defaultStartPoint(KyDocArx* doc);
+    // The drawing's current linetype, linetype scale, colour and text style
+    // on a dragged entity, and with `withLayer` its current layer unless that
+    // is frozen or off. Nothing for a null entity.
+    static void applyCurrentProperties(KcDbEntity* entity, KcDbDatabase& database, bool withLayer);
     // The command runner's cancel.
     bool isCancel() const;
     void Printf(const KyStringA&, int) {}
@@ -139,6 +144,11 @@ public:
     int64_t mouseMove(KyTouchSet* touches, KyEvent* event);
     int64_t mouseScroll(KyTouchSet*, KyEvent*) { return 0; }
     int64_t keyCallback(KyTouchSet* touches, KyEvent* event);
+    // The finger bookkeeping of a touch began, shared with the jig commands:
+    // true when it starts a fresh tracked finger (one touch while none is
+    // down, or after more than three begins that followed ends).
+    static bool trackTouchBegan(const KyTouchSet* touches, int& trackedId, int& touchCount, int& lastTouchEvent,
+                                int& strayBegins);
     // Samples with Enter set; 1 unless the jig answered kDragNoChange.
     int64_t onEnter();
     // Samples, then marks the point idle and updated.

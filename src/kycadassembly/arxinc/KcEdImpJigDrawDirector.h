@@ -83,6 +83,18 @@ public:
     // deletes the guard. Null for entities that are not dragged dimensions.
     static CSetDimDragStatus* ProcDimEntityDragStatus(KcDbEntity* entity, int dragStatus);
 
+    // The steps of a drawing pass, shared with the jig commands' drawing.
+    // A new pass in `doc` (nothing for null): `display` is made first when
+    // null, for the document's view as a snapshot shows it; the earlier
+    // builder and option are deleted and new ones made, the pass's current
+    // position being the document's cursor.
+    static void newPass(KyDocArx* doc, long regenArgument, void*& display, GraphUnitOptForSearchSpace*& builder,
+                        EntityWorldDrawOption*& option);
+    // Empties `display` and draws `entity` into the pass of `option`; false,
+    // nothing drawn, without an entity, an option or a document.
+    static bool drawIntoPass(void* display, EntityWorldDrawOption* option, KyDocArx* doc, KcDbEntity* entity,
+                             bool applyCurrentProperties, int dimDragStatus);
+
 protected:
     KcEdImpJigDrawDirector() = default;
 

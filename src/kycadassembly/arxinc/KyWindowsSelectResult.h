@@ -6,8 +6,7 @@
 
 // The states a window selection test met among the units it tested: some unit
 // was not inside (state 0), some unit was inside (state 1), some unit was
-// ignored (state -1). The least the store's window tests need: the editor's
-// selection code builds on it later.
+// ignored (state -1). Copies take the three flags.
 class KYCAD_API KyWindowsSelectResult
 {
 public:

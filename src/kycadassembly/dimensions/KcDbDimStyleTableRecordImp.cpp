@@ -2,6 +2,7 @@
 
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbDimStyleTable.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbEntity.h"
 #include "KyDabebaseSystemVariable.h"

@@ -43,22 +43,6 @@ void finishRecordedWork(KyDocArx* doc)
         hooks->getMainThreadTask()->callMainThreadTask(doc);
 }
 
-// The drawing's current properties on the dragged entity: the layer only
-// when it is neither frozen nor off.
-void applyCurrentProperties(KcDbEntity* entity, KcDbDatabase& database)
-{
-    const KcDbObjectId layerId = database.clayer();
-    {
-        KcDbObjectPointer<KcDbLayerTableRecord> layer(layerId, KcDb::kForRead);
-        if (layer.m_openStatus == Kcad::eOk && !layer.m_pObject->isFrozen() && !layer.m_pObject->isOff())
-            entity->setLayer(layerId, true);
-    }
-    entity->setLinetype(database.celtype(), true);
-    entity->setLinetypeScale(database.celtscale(), true);
-    entity->setColor(database.cecolor(), true);
-    entity->setTextStyle(database.textstyle());
-}
-
 int databaseOsmode(KcDbDatabase& database)
 {
     resbuf value{};
@@ -175,7 +159,7 @@ KcEdJig::DragStatus KcEdImpJig::dragImp(KyTouchSet* touches, KyEvent* event, KcG
         return KcEdJig::kDragNull;
 
     KcDbDatabase& database = doc->DataBase();
-    applyCurrentProperties(m_entity, database);
+    applyCurrentProperties(m_entity, database, true);
     Ky::arxData().lastPointSnapped = 0;
     Ky::arxData().snapModeShown = 0;
     delete m_osnap;
@@ -240,6 +224,22 @@ KcEdJig::DragStatus KcEdImpJig::dragImp(KyTouchSet* touches, KyEvent* event, KcG
         m_status = KcEdJig::kDragCancel;
     m_inputPoint = nullptr;
     return m_status;
+}
+
+void KcEdImpJig::applyCurrentProperties(KcDbEntity* entity, KcDbDatabase& database, bool withLayer)
+{
+    if (!entity)
+        return;
+    const KcDbObjectId layerId = database.clayer();
+    if (withLayer) {
+        KcDbObjectPointer<KcDbLayerTableRecord> layer(layerId, KcDb::kForRead);
+        if (layer.m_openStatus == Kcad::eOk && !layer.m_pObject->isFrozen() && !layer.m_pObject->isOff())
+            entity->setLayer(layerId, true);
+    }
+    entity->setLinetype(database.celtype(), true);
+    entity->setLinetypeScale(database.celtscale(), true);
+    entity->setColor(database.cecolor(), true);
+    entity->setTextStyle(database.textstyle());
 }
 
 KcGePoint3d KcEdImpJig::defaultStartPoint(KyDocArx* doc)

@@ -37,32 +37,50 @@ void KcEdImpJigDrawDirector::readyWorldDraw(KyDocArx* doc, long regenArgument)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_entity = nullptr;
     m_doc = doc;
+    m_ready = false;
+    newPass(doc, regenArgument, m_display, m_builder, m_option);
+}
+
+void KcEdImpJigDrawDirector::newPass(KyDocArx* doc, long regenArgument, void*& display,
+                                     GraphUnitOptForSearchSpace*& builder, EntityWorldDrawOption*& option)
+{
     if (!doc)
         return;
-    if (!m_display) {
-        m_display = KyDisplay::InitDisplay(doc->GetView());
+    if (!display) {
+        display = KyDisplay::InitDisplay(doc->GetView());
         // The OpenGL thread may pan or zoom meanwhile: copy one snapshot.
         const KyViewData* live = KyLayoutViewport::ViewDataOf(doc->DisplayHandle());
-        KyViewData* own = KyLayoutViewport::ViewDataOf(m_display);
+        KyViewData* own = KyLayoutViewport::ViewDataOf(display);
         if (live && own) {
             KyViewData snapshot(nullptr, 1.0, 1.0, 0);
             live->copySnapshot(snapshot);
             snapshot.copyTo(own);
         }
     }
-    delete m_option;
-    m_option = nullptr;
-    delete m_builder;
-    m_builder = nullptr;
-    m_ready = false;
-    if (!m_display)
+    // The option draws through the builder.
+    delete option;
+    option = nullptr;
+    delete builder;
+    builder = nullptr;
+    if (!display)
         return;
-    m_builder = new GraphUnitOptForSearchSpace(m_display);
-    m_option = KyDrawEntityDynmicDraw::NewPassOption(m_builder, doc, int32_t(regenArgument));
+    builder = new GraphUnitOptForSearchSpace(display);
+    option = KyDrawEntityDynmicDraw::NewPassOption(builder, doc, int32_t(regenArgument));
     KcGePoint3d cursor;
     bool valid = false;
     doc->getCursorPostion(cursor, valid);
-    m_option->GetWorldDraw()->setCurrentPostion(cursor.x, cursor.y);
+    option->GetWorldDraw()->setCurrentPostion(cursor.x, cursor.y);
+}
+
+bool KcEdImpJigDrawDirector::drawIntoPass(void* display, EntityWorldDrawOption* option, KyDocArx* doc,
+                                          KcDbEntity* entity, bool applyCurrentProperties, int dimDragStatus)
+{
+    KyDisplay::ReSetSpaceData(display);
+    if (!entity || !option || !doc)
+        return false;
+    KyDrawEntityDynmicDraw::DrawDraggedEntity(*option, doc->DataBase(), entity, applyCurrentProperties,
+                                              dimDragStatus);
+    return true;
 }
 
 void KcEdImpJigDrawDirector::worldDrawEntity(KcDbEntity* entity, bool applyCurrentProperties, int dimDragStatus)
@@ -132,12 +150,5 @@ void KcEdImpJigDrawDirector::worldDrawEntityImp()
     if (!m_needsRedraw)
         return;
     m_needsRedraw = false;
-    KyDisplay::ReSetSpaceData(m_display);
-    m_ready = false;
-    KyDocArx* doc = m_doc.load();
-    if (!m_entity || !m_option || !doc)
-        return;
-    KyDrawEntityDynmicDraw::DrawDraggedEntity(*m_option, doc->DataBase(), m_entity, m_applyCurrentProperties,
-                                              m_dimDragStatus);
-    m_ready = true;
+    m_ready = drawIntoPass(m_display, m_option, m_doc.load(), m_entity, m_applyCurrentProperties, m_dimDragStatus);
 }

@@ -259,6 +259,30 @@ int64_t KcEdImpJigMessageDirector::keyCallback(KyTouchSet* touches, KyEvent*)
     return 1;
 }
 
+bool KcEdImpJigMessageDirector::trackTouchBegan(const KyTouchSet* touches, int& trackedId, int& touchCount,
+                                                int& lastTouchEvent, int& strayBegins)
+{
+    const size_t count = touches ? touches->size() : 0;
+    bool fresh = false;
+    if (touchCount == 0 && count == 1) {
+        trackedId = (*touches->begin())->getID();
+        strayBegins = 0;
+        fresh = true;
+    } else if (lastTouchEvent == 1) {
+        ++strayBegins;
+    }
+    // Ends without begins lost a finger's end: start again.
+    if (strayBegins > 3 && count == 1) {
+        strayBegins = 0;
+        touchCount = 0;
+        trackedId = (*touches->begin())->getID();
+        fresh = true;
+    }
+    touchCount += int(count);
+    lastTouchEvent = 0;
+    return fresh;
+}
+
 int64_t KcEdImpJigMessageDirector::TouchesBegan(KyTouchSet* touches, KyEvent*)
 {
     m_lastLocations.clear();
@@ -267,23 +291,7 @@ int64_t KcEdImpJigMessageDirector::TouchesBegan(KyTouchSet* touches, KyEvent*)
     const bool longPressedCatch = m_jig && m_jig->m_longPressedCatch;
     if (longPressedCatch && osnap)
         osnap->setOffsetMode(0);
-    const size_t count = touches ? touches->size() : 0;
-    bool fresh = false;
-    if (m_touchCount == 0 && count == 1) {
-        m_trackedId = (*touches->begin())->getID();
-        m_strayBegins = 0;
-        fresh = true;
-    } else if (m_lastTouchEvent == 1) {
-        ++m_strayBegins;
-    }
-    if (m_strayBegins > 3 && count == 1) {
-        m_strayBegins = 0;
-        m_touchCount = 0;
-        m_trackedId = (*touches->begin())->getID();
-        fresh = true;
-    }
-    m_touchCount += int(count);
-    m_lastTouchEvent = 0;
+    const bool fresh = trackTouchBegan(touches, m_trackedId, m_touchCount, m_lastTouchEvent, m_strayBegins);
     if (osnap)
         osnap->cancelRequest();
     if (fresh) {

@@ -1,92 +1,61 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
-#include <memory>
-#include <vector>
 
 #include "KcApDocManager.h"
-#include "KcGePoint3d.h"
 #include "KyExport.h"
 
 class KcApDocument;
+class KyDrawSelect;
+class KyDynamicDrawVectorLine;
+class MessagProcessor;
 
-// The temporary lines and circles a host adds over a document (script
-// bindings). The least the host functions need: the shapes are kept here;
-// the overlay that draws them comes with the temporary drawing of a control.
-class KYCAD_API KyAppFuctionDynamicDraw
-{
-public:
-    struct stuLine
-    {
-        KcGePoint3d start;
-        KcGePoint3d end;
-        uint32_t color = 0;
-        bool flag = false;
-    };
-    struct stuCircle
-    {
-        KcGePoint3d center;
-        double radius = 0.0;
-        uint32_t color = 0;
-        bool flag = false;
-    };
-
-    void addLine(const KcGePoint3d& start, const KcGePoint3d& end, uint32_t color, bool flag)
-    {
-        m_lines.push_back({start, end, color, flag});
-    }
-    void addCircle(const KcGePoint3d& center, double radius, uint32_t color, bool flag)
-    {
-        m_circles.push_back({center, radius, color, flag});
-    }
-    // Drops the lines and the circles.
-    void clear()
-    {
-        m_lines.clear();
-        m_circles.clear();
-    }
-    const std::vector<stuLine>& lines() const { return m_lines; }
-    const std::vector<stuCircle>& circles() const { return m_circles; }
-
-private:
-    std::vector<stuLine> m_lines;
-    std::vector<stuCircle> m_circles;
-};
-
-// The editor's data of one document: its temporary vector drawing.
+// The editor's data of one document: its pick-and-grip handler (registered
+// with the document's waiting strategy) and its temporary vector lines.
+// thread: the OpenGL thread.
 class KYCAD_API KyAppFuctionDocData
 {
 public:
-    explicit KyAppFuctionDocData(KcApDocument* doc) : m_doc(doc) {}
-    virtual ~KyAppFuctionDocData() = default;
+    // Makes both for `doc` (its engine document need not be a control's).
+    explicit KyAppFuctionDocData(KcApDocument* doc);
+    virtual ~KyAppFuctionDocData();
     KyAppFuctionDocData(const KyAppFuctionDocData&) = delete;
     KyAppFuctionDocData& operator=(const KyAppFuctionDocData&) = delete;
 
     KcApDocument* document() const { return m_doc; }
-    KyAppFuctionDynamicDraw& dynamicDraw() { return m_dynamicDraw; }
+    // Null for a document that belongs to no control's document class.
+    KyDrawSelect* drawSelect() const;
+    KyDynamicDrawVectorLine* vectorLine() const { return m_vectorLine; }
 
 private:
     KcApDocument* m_doc;
-    KyAppFuctionDynamicDraw m_dynamicDraw;
+    MessagProcessor* m_select;
+    KyDynamicDrawVectorLine* m_vectorLine;
 };
 
-// The editor's data of every document: a document-manager reactor that
-// makes a document's data when the document is created and drops it when
-// the document is about to be destroyed. It registers itself with the
-// engine's document manager for its life.
+// The editor's data of every document: a document-manager reactor (for its
+// life) that makes a document's data when the document is created, or when
+// it is first asked for, and deletes it when the document is about to be
+// destroyed. thread: the OpenGL thread.
 class KYCAD_API KyAppFuctionDocDataContainer : public KcApDocManagerReactor
 {
 public:
     KyAppFuctionDocDataContainer();
     ~KyAppFuctionDocDataContainer() override;
+    KyAppFuctionDocDataContainer(const KyAppFuctionDocDataContainer&) = delete;
+    KyAppFuctionDocDataContainer& operator=(const KyAppFuctionDocDataContainer&) = delete;
 
     void documentCreated(KcApDocument* doc) override;
     void documentToBeDestroyed(KcApDocument* doc) override;
 
-    // The data of `doc`; null for a document created before the container.
-    KyAppFuctionDocData* getDocData(KcApDocument* doc) const;
+    // The data of `doc`, made on first use; null for a null document.
+    KyAppFuctionDocData* getOrCreate(KcApDocument* doc);
+    // The data of `doc` when it has been made; null otherwise.
+    KyAppFuctionDocData* find(KcApDocument* doc) const;
+
+    // The container that lives; null when none does.
+    static KyAppFuctionDocDataContainer* current();
 
 private:
-    std::map<KcApDocument*, std::unique_ptr<KyAppFuctionDocData>> m_data;
+    std::map<KcApDocument*, KyAppFuctionDocData*> m_data;
 };

@@ -105,6 +105,12 @@ private:
     std::unique_ptr<KyViewData> m_copy;
 };
 
+// The pick square of half size `halfSize` (drawing units) about `at`, turned
+// with the view's angle so that it is square on the screen: its low and high
+// corners (z 0).
+void kcedSSPickCorners(const KyViewData& view, const KcGePoint3d& at, double halfSize, KcGePoint3d& low,
+                       KcGePoint3d& high);
+
 // Highlights the entity: opened for write (nothing when it cannot be), the
 // callback asked first (true: it did the work), else KcDbEntity::highlight.
 void kcedSSHighlight(const KcDbObjectId& entityId, void* data, KySelectionHighlight callback);

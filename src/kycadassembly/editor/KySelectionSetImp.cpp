@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CKyKcedInitGet.h"
 #include "CKyLogicTree.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
@@ -26,6 +27,7 @@
 #include "KyViewData.h"
 #include "SpaceData.h"
 #include "database/KyUncheckedObjectId.h"
+#include "editor/CKySSGetUserSelectJig.h"
 
 namespace
 {
@@ -169,12 +171,8 @@ int kySelPick(KySelCall& call, const void* point1, double halfSize, ads_name set
     if (!view.get())
         return KyRb::kError;
     const double h = halfSize > 0 ? halfSize : kPickViewUnits * view.get()->VlongToDlong(1.0);
-    // Turned with the view, so the box is square on the screen.
-    const double angle = view.get()->GetViewAng();
-    const double c = std::cos(angle), s = std::sin(angle);
-    auto turned = [&](double dx, double dy) { return KcGePoint3d(at.x + dx * c - dy * s, at.y + dx * s + dy * c, 0); };
-    const KcGePoint3d low = turned(-h, -h);
-    const KcGePoint3d high = turned(h, h);
+    KcGePoint3d low, high;
+    Ky::kcedSSPickCorners(*view.get(), at, h, low, high);
     return kySelInBox(call, low.x, low.y, high.x, high.y, Ky::kSelectCrossing, set, highlight, wholeGroups);
 }
 
@@ -225,6 +223,69 @@ int kySelFence(KySelCall& call, const void* point1, ads_name set, bool highlight
                                                       maxY, box, rebased, call.display, id))
             crossed.insert(id);
     return Ky::kcedSSCommit(crossed, set, highlight) ? KyRb::kNorm : KyRb::kCancel;
+}
+// The interactive selection: `letters` is the mode text after its "_"
+// (point arguments of other modes, such as "_CP", are not read).
+int kySelInteractive(KySelCall& call, const std::string& letters, const void* point1, const void* point2,
+                     ads_name set, KcGePoint3d* corner1, KcGePoint3d* corner2)
+{
+    auto has = [&](const char* marker) { return letters.find(marker) != std::string::npos; };
+    if (!call.doc)
+        return KyRb::kError;
+    const CKyKcedInitGet initGet(call.doc);
+    KyStringA keywords = initGet.GetInitKeyWordList();
+    KyDocArx::SSGetKwordFunction keywordCallback = nullptr;
+    if (has(":K")) {
+        keywordCallback = initGet.GetSSGetKwordFuncPtr();
+        const char* given = static_cast<const char*>(point2);
+        if (given && *given)
+            keywords = given;
+    }
+    CKySSGetUserSelectJig::RunOptions options;
+    if (has(":$") && point1) {
+        const char* const* prompts = static_cast<const char* const*>(point1);
+        if (prompts[0])
+            options.prompt1 = prompts[0];
+        if (prompts[1])
+            options.prompt2 = prompts[1];
+    }
+    options.single = has("+.:S");
+    options.repeat = !has(":NW");
+    options.highlight = !has(":NH");
+    options.skipLocked = call.rejectLocked;
+    options.firstPointOut = corner1;
+    options.secondPointOut = corner2;
+    options.highlightCallback = initGet.GetSSGetHighlightFunPtr();
+    options.highlightData = initGet.GetSSGetHighlightData();
+    if (!call.tree.Init(call.filter, false))
+        return KyRb::kError;
+    options.tree = &call.tree;
+    options.filterList = call.filter;
+
+    CKySSGetUserSelectJig jig;
+    jig.setKeywordList(keywords.c_str());
+    jig.setUserInputControls(initGet.GetKcEdJigUserInputControls());
+    Ky::KySelectionFinds finds;
+    Ky::KySelectionPicks picks;
+    const int answer = jig.run(call.doc, options, finds, picks);
+    if (answer == KcEdJig::kDragNormal) {
+        const bool made = picks.empty() ? Ky::kcedSSCommit(finds, set, false) : Ky::kcedSSCommitOrdered(picks, set);
+        return made ? KyRb::kNorm : KyRb::kError;
+    }
+    if (answer >= KcEdJig::kKW1 && answer <= KcEdJig::kKW9) {
+        const KyStringA keyword = jig.getInputKeyword(answer);
+        if (keyword.IsEmpty())
+            return KyRb::kError;
+        CKyKcedInitGet(call.doc).SetInputString(keyword);
+        if (keywordCallback)
+            keywordCallback(keyword.c_str());
+        return KyRb::kKeyword;
+    }
+    if (answer == KcEdJig::kDragCancel)
+        return KyRb::kCancel;
+    if (answer == KcEdJig::kDragNull)
+        return KyRb::kNone;
+    return KyRb::kError;
 }
 } // namespace
 
@@ -388,7 +449,7 @@ int kcedSSNameImp(const ads_name set, int32_t index, ads_name entity)
 }
 
 int kcedSSGetImp(const char* mode, const void* point1, const void* point2, const resbuf* filter, ads_name set,
-                 const char* options, KcGePoint3d* /*corner1*/, KcGePoint3d* /*corner2*/, double pickDistance,
+                 const char* options, KcGePoint3d* corner1, KcGePoint3d* corner2, double pickDistance,
                  bool highlight, bool wholeGroups)
 {
     if (!mode || !set)
@@ -421,7 +482,19 @@ int kcedSSGetImp(const char* mode, const void* point1, const void* point2, const
         return kySelPick(call, point1, pickDistance, set, highlight, wholeGroups);
     if (upper == "_F")
         return kySelFence(call, point1, set, highlight);
-    // The empty text, the texts without "_" and the interactive selections.
+    if (upper.size() > 1 && upper[0] == '_')
+        return kySelInteractive(call, upper.substr(1), point1, point2, set, corner1, corner2);
+    // The empty text and the texts without "_".
     return KyRb::kError;
+}
+
+void kcedSSPickCorners(const KyViewData& view, const KcGePoint3d& at, double halfSize, KcGePoint3d& low,
+                       KcGePoint3d& high)
+{
+    const double angle = view.GetViewAng();
+    const double c = std::cos(angle), s = std::sin(angle);
+    auto turned = [&](double dx, double dy) { return KcGePoint3d(at.x + dx * c - dy * s, at.y + dx * s + dy * c, 0); };
+    low = turned(-halfSize, -halfSize);
+    high = turned(halfSize, halfSize);
 }
 } // namespace Ky

@@ -4,7 +4,7 @@
 #include "KyMessageManager.h"
 #include "IntelliPanTool3d.h"
 #include "KyDrawOsnapManager.h"
-#include "editor/KySelectManager.h"
+#include "KySelectManager.h"
 
 COcxDoc::COcxDoc(KyOcxObject* owner)
     : m_owner(owner), m_selectManager(new KySelectManager(this)), m_osnapManager(new KyDrawOsnapManager(this)),

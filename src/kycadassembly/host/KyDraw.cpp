@@ -31,6 +31,7 @@
 #include "KyZoomFunctions.h"
 #include "RabinHashBuffer.h"
 #include "editor/KyAppFuctionDocDataContainer.h"
+#include "editor/KyDynamicDrawVectorLine.h"
 #include "editor/KyArxInit.h"
 #include "KyThreadLocal.h"
 #include "editor/KyVersionText.h"
@@ -59,13 +60,13 @@ KyViewData* drawingView(KyOcxObject* control)
     return KyLayoutViewport::ViewDataOf(control->GetDoc()->DisplayHandle());
 }
 
-// The temporary vector drawing of the control `handle` (null: the current
+// The temporary vector lines of the control `handle` (null: the current
 // one), or null.
-KyAppFuctionDynamicDraw* vectorDrawing(void* handle)
+KyDynamicDrawVectorLine* vectorDrawing(void* handle)
 {
     KyOcxObject* control = resolve(static_cast<KyOcxObject*>(handle));
     KyAppFuctionDocData* data = control ? KyDrawApp::getAppFuctionDocData(control->GetDoc()->KcApDoc()) : nullptr;
-    return data ? &data->dynamicDraw() : nullptr;
+    return data ? data->vectorLine() : nullptr;
 }
 
 // The control of `handle` (null: the current one) on the UI thread; null
@@ -386,19 +387,19 @@ double KyDrawApp::ViewLongToDoc(double length, void* handle)
 void KyDrawApp::DrawVectorLine(const KcGePoint3d& start, const KcGePoint3d& end, unsigned color, bool flag,
                                void* handle)
 {
-    if (KyAppFuctionDynamicDraw* drawing = vectorDrawing(handle))
+    if (KyDynamicDrawVectorLine* drawing = vectorDrawing(handle))
         drawing->addLine(start, end, color, flag);
 }
 
 void KyDrawApp::DrawVectorCircle(const KcGePoint3d& center, double radius, unsigned color, bool flag, void* handle)
 {
-    if (KyAppFuctionDynamicDraw* drawing = vectorDrawing(handle))
+    if (KyDynamicDrawVectorLine* drawing = vectorDrawing(handle))
         drawing->addCircle(center, radius, color, flag);
 }
 
 void KyDrawApp::ClearVectorLine(void* handle)
 {
-    if (KyAppFuctionDynamicDraw* drawing = vectorDrawing(handle))
+    if (KyDynamicDrawVectorLine* drawing = vectorDrawing(handle))
         drawing->clear();
 }
 
@@ -411,7 +412,7 @@ KyAppFuctionDocData* KyDrawApp::getAppFuctionDocData(KcApDocument* doc)
         KcApDocManagerImp* manager = Ky::kcDocManagerImp();
         doc = manager ? manager->curDocument() : nullptr;
     }
-    return container->getDocData(doc);
+    return container->getOrCreate(doc);
 }
 
 void KyDrawApp::StopAllCommand()

@@ -1,10 +1,12 @@
 #include "host/KyDrawAppFunction.h"
 
 #include "editor/KyAppFuctionDocDataContainer.h"
+#include "editor/KyDrawGridEdit.h"
 
 namespace
 {
 KyAppFuctionDocDataContainer* g_docData = nullptr;
+KyDrawGridEditRegistrar* g_gridEditRegistrar = nullptr;
 } // namespace
 
 KyDrawAppFunctionAbstract* KyDrawAppFunctionAbstract::s_pInstance = nullptr;
@@ -35,12 +37,16 @@ void KyDrawAppFunction::InitializeGlobalVariables()
 {
     if (!g_docData)
         g_docData = new KyAppFuctionDocDataContainer();
+    if (!g_gridEditRegistrar)
+        g_gridEditRegistrar = new KyDrawGridEditRegistrar();
 }
 
 void KyDrawAppFunction::ReleaseGlobalVariables()
 {
     delete g_docData;
     g_docData = nullptr;
+    delete g_gridEditRegistrar;
+    g_gridEditRegistrar = nullptr;
 }
 
 KyAppFuctionDocDataContainer* KyDrawAppFunction::docDataContainer()

@@ -35,9 +35,10 @@ public:
     KyDrawAppFunction() = default;
     ~KyDrawAppFunction() override;
 
-    // Makes the per-document data container (a document-manager reactor).
+    // Makes the per-document data container (a document-manager reactor)
+    // and the registrar of the grip-editing command, each once.
     void InitializeGlobalVariables() override;
-    // Deletes it.
+    // Deletes both.
     void ReleaseGlobalVariables() override;
 
     // The container; null outside InitializeGlobalVariables and
