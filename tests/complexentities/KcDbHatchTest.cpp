@@ -20,6 +20,7 @@
 #include "KernelData.h"
 #include "KyDispalyTable.h"
 #include "KyDocArx.h"
+#include "KyCurveDocumentTest.h"
 #include "KyHatchTestSupport.h"
 #include "KyTestDisplay.h"
 
@@ -45,28 +46,7 @@ public:
     int closes = 0;
 };
 
-// A drawing, and an active document whose current display can disperse curves.
-class HatchTest : public DrawingTest
-{
-protected:
-    void SetUp() override
-    {
-        DrawingTest::SetUp();
-        document = std::make_unique<KyDocArx>();
-        document->DispalyTable()->SetCurDisplayData(display.handle);
-        Ky::SetKernelActiveDoc(document.get());
-    }
-    void TearDown() override
-    {
-        Ky::SetKernelActiveDoc(nullptr);
-        document->DispalyTable()->SetCurDisplayData(nullptr);
-        document.reset();
-        DrawingTest::TearDown();
-    }
-
-    TestDisplay display{400, 400};
-    std::unique_ptr<KyDocArx> document;
-};
+using HatchTest = CurveDocumentTest;
 
 namespace
 {

@@ -23,6 +23,7 @@
 #include "KcDbMText.h"
 #include "KcDbMTextImp.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbSpline.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
 #include "KcDbXrecord.h"
@@ -166,8 +167,8 @@ void addMText(KcDbDatabase& database, const KcDbObjectId& style)
 
 // A drawing with something in every section: a layer, a text style, lines
 // with extended data, an MText with its runs, a hatch with loops of both
-// forms, all four edge types, pattern lines and gradient colours, and an
-// xrecord that refers to a line.
+// forms, all four edge types, pattern lines and gradient colours, a fitted
+// and an unfitted rational spline, and an xrecord that refers to a line.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
@@ -201,6 +202,28 @@ std::string seedBody(const std::string& path)
         KcDbObjectId id;
         space.m_pObject->appendAcDbEntity(id, hatch);
         hatch->close();
+    }
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+        KcArray<KcGePoint3d> points;
+        for (const KcGePoint3d& p : {KcGePoint3d(0, 0, 0), KcGePoint3d(4, 6, 0), KcGePoint3d(9, 1, 0),
+                                     KcGePoint3d(14, 7, 0)})
+            points.append(p);
+        auto* fitted = new KcDbSpline();
+        fitted->setFitData(points, 3, 1e-7, KcGeVector3d(1, 0, 0), KcGeVector3d(0, 1, 0), false, true);
+        KcArray<double> knots;
+        for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
+            knots.append(k);
+        KcArray<double> weights;
+        for (double w : {1.0, 0.5, 2.0, 1.0})
+            weights.append(w);
+        auto* unfitted = new KcDbSpline();
+        unfitted->setNurbsData(3, true, false, false, points, knots, weights, 1e-10, 1e-10);
+        for (KcDbSpline* spline : {fitted, unfitted}) {
+            KcDbObjectId id;
+            space.m_pObject->appendAcDbEntity(id, spline);
+            spline->close();
+        }
     }
     {
         KcDbDictionary* named = nullptr;

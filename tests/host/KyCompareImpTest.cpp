@@ -354,6 +354,28 @@ TEST_F(DrawingCompare, AHatchMovedByTheTransformIsUnchanged)
     EXPECT_EQ(result.getDifferenceData().count(changed), 1u);
 }
 
+TEST_F(DrawingCompare, ASplineMovedByTheTransformIsUnchanged)
+{
+    auto fitted = [](double x, double bend) {
+        auto* made = new KcDbSpline();
+        KcArray<KcGePoint3d> fit;
+        for (const KcGePoint3d& p : {KcGePoint3d(x, 0, 0), KcGePoint3d(x + 5, bend, 0), KcGePoint3d(x + 10, 0, 0)})
+            fit.append(p);
+        made->setFitData(fit, 3, 1e-7, KcGeVector3d(), KcGeVector3d(), false, true);
+        return made;
+    };
+    const KcDbObjectId same = add(earlier, fitted(0, 4));
+    add(current, fitted(100, 4));
+    const KcDbObjectId changed = add(earlier, fitted(30, 4));
+    add(current, fitted(130, 6));
+    KcGeMatrix3d move;
+    move.setToTranslation(KcGeVector3d(100, 0, 0));
+    drawCurrent();
+    EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
+    EXPECT_EQ(result.getDifferenceData().count(same), 0u);
+    EXPECT_EQ(result.getDifferenceData().count(changed), 1u);
+}
+
 struct RuleFixture : DrawingCompare
 {
     bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr,
@@ -413,21 +435,21 @@ TEST_F(RuleFixture, LinesPolylinesAndBlockNames)
 
 TEST_F(RuleFixture, SplinesCompareTheirNurbsData)
 {
-    auto spline = [](double lastKnot) {
+    auto spline = [](double middleY) {
         KcArray<KcGePoint3d> points;
         points.append(KcGePoint3d(0, 0, 0));
-        points.append(KcGePoint3d(5, 5, 0));
+        points.append(KcGePoint3d(5, middleY, 0));
         points.append(KcGePoint3d(10, 0, 0));
         KcArray<double> knots;
-        for (double knot : {0.0, 0.0, 0.0, 1.0, 1.0, lastKnot})
+        for (double knot : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
             knots.append(knot);
         auto* made = new KcDbSpline();
         made->setNurbsData(2, false, false, false, points, knots, KcArray<double>(), 1e-10, 1e-10);
         return made;
     };
-    EXPECT_FALSE(differ(spline(1.0), spline(1.0)));
+    EXPECT_FALSE(differ(spline(5.0), spline(5.0)));
     KyCompareImp::InfoType outcome;
-    EXPECT_TRUE(differ(spline(1.0), spline(1.0 + 1e-6), &outcome));
+    EXPECT_TRUE(differ(spline(5.0), spline(5.0 + 1e-6), &outcome));
     EXPECT_EQ(outcome, KyCompareImp::kModified);
 }
 

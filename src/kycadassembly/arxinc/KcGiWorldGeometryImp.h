@@ -128,8 +128,8 @@ public:
     // The hatch's own drawing into the builder (KcDbHatchImp::drawToGraphUnits);
     // false without a builder.
     virtual bool Hatch(const KcDbHatchImp* hatch);
-    // The spline's own drawing; until it is connected nothing is drawn and
-    // the answer is false.
+    // The spline's own drawing into the builder (KcDbSplineImp::drawToGraphUnits);
+    // false without a builder.
     virtual bool Spline(const KcDbSplineImp* spline);
     // A filled quadrilateral in the XY plane, corners in drawing order.
     virtual bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,

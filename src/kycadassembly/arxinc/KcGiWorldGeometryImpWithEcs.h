@@ -59,6 +59,7 @@ public:
     bool lines(const std::vector<KcGePoint2d>& points, const std::vector<double>* dashes) override;
     // The hatch's drawing with the matrix mapping its plane.
     bool Hatch(const KcDbHatchImp* hatch) override;
+    // The spline's drawing with the matrix mapping its points.
     bool Spline(const KcDbSplineImp* spline) override;
     bool Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,
                const KcGePoint2d& fourth) override;

@@ -1,10 +1,17 @@
 #include "complexentities/KyCircleSegmentIntersection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "curvekernel/KyQxPair.h"
+#include "curvekernel/KySxXz.h"
+#include "curvekernel/KyTyQx.h"
+#include "curvekernel/KyZx.h"
 
 namespace
 {
-constexpr double kTolerance = 1e-8;
+constexpr double kCircleSegmentTolerance = 1e-8;
 }
 
 namespace Ky
@@ -12,29 +19,40 @@ namespace Ky
 bool intersectCircleAndSegment2d(const KcGePoint2d& start, const KcGePoint2d& end, const KcGePoint2d& centre,
                                  double radius, KcArray<KcGePoint2d>& points)
 {
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (!(length > kTolerance) || !(radius > 0.0) || !std::isfinite(radius))
+    // Values the kernel must not see: it has no answer for them.
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y) ||
+        !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || !(radius > 0.0) ||
+        start.distanceTo(end) <= kCircleSegmentTolerance)
         return false;
-    // The foot of the centre on the segment's line, as a distance from the
-    // start along the unit direction, and the centre's distance from the line.
-    const double ux = dx / length;
-    const double uy = dy / length;
-    const double foot = (centre.x - start.x) * ux + (centre.y - start.y) * uy;
-    const double offset = (centre.x - start.x) * -uy + (centre.y - start.y) * ux;
-    const double distance = std::fabs(offset);
-    if (distance > radius + kTolerance)
+    int status = 0;
+    const KyTyQx circle(KcGePoint3d(centre.x, centre.y, 0.0), radius, status);
+    if (status != 0)
         return false;
-    const double half = distance >= radius ? 0.0 : std::sqrt(radius * radius - distance * distance);
-    const double along[2] = {foot - half, foot + half};
-    const int count = half <= kTolerance ? 1 : 2;
+    const KyZx segment(KcGePoint3d(start.x, start.y, 0.0), KcGePoint3d(end.x, end.y, 0.0));
+    KySxXz onCircle;
+    KySxXz onSegment;
+    if (intersectCurvePair(&circle, &segment, onCircle, onSegment, kCircleSegmentTolerance) != 0)
+        return false;
+    // The first two answers, in their order along the segment.
+    double along[2] = {0.0, 0.0};
+    const int32_t answers = std::min<int32_t>(onSegment.count(), 2);
+    for (int32_t i = 0; i < answers; ++i)
+        along[i] = onSegment[i];
+    if (answers == 2 && along[1] < along[0])
+        std::swap(along[0], along[1]);
     bool found = false;
-    for (int i = 0; i < count; ++i) {
-        const double t = count == 1 ? foot : along[i];
-        if (t < -kTolerance || t > length + kTolerance)
+    KcGePoint2d first;
+    for (int32_t i = 0; i < answers; ++i) {
+        KcGePoint3d point;
+        if (segment.evalPoint(along[i], point) != 0)
             continue;
-        points.append(KcGePoint2d(start.x + ux * t, start.y + uy * t));
+        const KcGePoint2d planar(point.x, point.y);
+        // The solver may report one touching point twice.
+        if (found && planar.distanceTo(first) <= kCircleSegmentTolerance)
+            continue;
+        if (!found)
+            first = planar;
+        points.append(planar);
         found = true;
     }
     return found;

@@ -9,6 +9,7 @@
 #include "KcDbPoint.h"
 #include "KcDbPolylineImp.h"
 #include "KcDbPointImp.h"
+#include "KcDbSplineImp.h"
 #include "KcGeCircArc2d.h"
 #include "KcGeEllipArc2d.h"
 #include "KcGeMatrix2d.h"
@@ -383,10 +384,12 @@ bool KcGiWorldGeometryImp::Hatch(const KcDbHatchImp* hatch)
     return KcDbHatchImp::drawToGraphUnits(hatch, m_worldDraw, m_builder, nullptr);
 }
 
-bool KcGiWorldGeometryImp::Spline(const KcDbSplineImp*)
+bool KcGiWorldGeometryImp::Spline(const KcDbSplineImp* spline)
 {
-    // Drawn by the spline itself once it is connected.
-    return false;
+    if (!m_builder || !spline)
+        return false;
+    prepareDisplayParam();
+    return spline->drawToGraphUnits(m_builder, nullptr);
 }
 
 bool KcGiWorldGeometryImp::Solid(const KcGePoint2d& first, const KcGePoint2d& second, const KcGePoint2d& third,

@@ -4,6 +4,7 @@
 
 #include "GraphUnitOpt.h"
 #include "KcDbHatchImp.h"
+#include "KcDbSplineImp.h"
 #include "KcDbPolylineImp.h"
 #include "KcGeVector2d.h"
 #include "KcRxClass.h"
@@ -185,7 +186,11 @@ bool KcGiWorldGeometryImpWithEcs::Hatch(const KcDbHatchImp* hatch)
 
 bool KcGiWorldGeometryImpWithEcs::Spline(const KcDbSplineImp* spline)
 {
-    return KcGiWorldGeometryImp::Spline(spline);
+    GraphUnitOpt* builder = GetGraphUnitOpt();
+    if (!builder || !spline)
+        return false;
+    prepareDisplayParam();
+    return spline->drawToGraphUnits(builder, &m_matrix);
 }
 
 bool KcGiWorldGeometryImpWithEcs::Solid(const KcGePoint2d& first, const KcGePoint2d& second,
