@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArxData.h"
@@ -213,6 +217,53 @@ TEST(ScopeGuards, FlagGuardsSetAndRestoreTheirFlag)
         data.assertWrite = false;
     }
     expectGuardedFlags(false);
+}
+
+// Two threads reading drawings at once, their interior marks interleaved:
+// each thread sees only its own mark, and none is left set afterwards.
+TEST(ScopeGuards, InteriorMarksOfTwoThreadsNeitherLeakNorMix)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0;
+    auto waitFor = [&](int wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return step == wanted; });
+    };
+    auto advance = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++step;
+        }
+        changed.notify_all();
+    };
+    bool seenInFirst = false;
+    bool seenInSecond = false;
+    std::thread first([&] {
+        {
+            KyInteriorAssert interior;
+            advance(); // 1
+            waitFor(2);
+            seenInFirst = Ky::arxData().interiorOperation;
+        }
+        advance(); // 3
+    });
+    std::thread second([&] {
+        waitFor(1);
+        {
+            KyInteriorAssert interior;
+            advance(); // 2
+            waitFor(3);
+            seenInSecond = Ky::arxData().interiorOperation;
+            EXPECT_FALSE(std::async(std::launch::async, [] { return bool(Ky::arxData().interiorOperation); }).get());
+        }
+    });
+    first.join();
+    second.join();
+    EXPECT_TRUE(seenInFirst);
+    EXPECT_TRUE(seenInSecond);
+    EXPECT_FALSE(Ky::arxData().interiorOperation);
+    EXPECT_FALSE(std::async(std::launch::async, [] { return bool(Ky::arxData().interiorOperation); }).get());
 }
 
 // A reactor list that can fire, as the owners of reactor lists do.

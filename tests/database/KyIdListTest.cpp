@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "KcDbDirectRead.h"
 #include "KcDbHandleTable.h"
 #include "KcDbObjectImp.h"
@@ -283,6 +285,31 @@ TEST_F(ObjectStore, DirectReadShowsReadUntilItEnds)
     EXPECT_EQ(KyIdList::GetOpenState(id), KyOpenState::kWrite);
     EXPECT_EQ(KcDbDirectRead(KcDbObjectId::kNull).GetObjectA(), nullptr);
     object->close();
+}
+
+// The OpenGL thread marks and clears an entry's display update while the
+// command thread changes other bits of the same flag word: no change of
+// either thread is lost.
+TEST_F(ObjectStore, FlagsChangedOnTwoThreadsAtOnceAreAllKept)
+{
+    KcDbDatabase database;
+    const KcDbObjectId id = addClosed(database, 7);
+    constexpr int kRounds = 200000;
+    std::thread display([&] {
+        for (int i = 0; i < kRounds; ++i)
+            KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, i % 2 == 0);
+    });
+    for (int i = 0; i < kRounds; ++i)
+        KyIdList::SetFlags(id, KyIdFlag::kHighlightChanged, i % 2 == 0);
+    display.join();
+    // Both loops end on a clear, after a last set.
+    EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued));
+    EXPECT_FALSE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged));
+    std::thread mark([&] { KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, true); });
+    KyIdList::SetFlags(id, KyIdFlag::kHighlightChanged, true);
+    mark.join();
+    EXPECT_TRUE(KyIdList::TestFlags(id, KyIdFlag::kDisplayUpdateQueued));
+    EXPECT_TRUE(KyIdList::TestFlags(id, KyIdFlag::kHighlightChanged));
 }
 
 TEST_F(ObjectStore, IdsOrderAsSignedValues)

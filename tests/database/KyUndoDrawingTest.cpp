@@ -9,6 +9,7 @@
 #include "CKySysVar.h"
 #include "KcDbDictionary.h"
 #include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbGroup.h"
 #include "KcDbLayerTable.h"
@@ -263,6 +264,46 @@ TEST_F(UndoDrawing, LineDeletedWithClearComesBackUnderItsIdWithEachOlderColour)
     // Redo recorded the delete again.
     undoCommand();
     EXPECT_EQ(colorOf(line), 5);
+}
+
+// A delete redone while an iterator stands on the entity: as clear would,
+// the redo leaves the entity erased in its block, so the iterator still
+// stands on a live entry; the next undo brings the entity back.
+TEST_F(UndoDrawing, RedoOfADeleteLeavesTheEntityInABlockThatAnIteratorWalks)
+{
+    appendLine(2);
+    const KcDbObjectId line = appendLine(1);
+    command("DELETE");
+    clearLine(line);
+    undoCommand();
+    ASSERT_TRUE(isLive(line));
+    const size_t entries = entriesOf(modelSpaceStore()).size();
+
+    KcDbBlockTableRecordIterator* iterator = nullptr;
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> space(modelSpaceId, KcDb::kForRead);
+        ASSERT_EQ(space.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(space.m_pObject->newIterator(iterator), Kcad::eOk);
+    }
+    ASSERT_EQ(iterator->seek(line), Kcad::eOk);
+    redoCommand();
+    EXPECT_FALSE(isLive(line));
+    EXPECT_EQ(entriesOf(modelSpaceStore()).size(), entries);
+    KcDbEntity* entity = nullptr;
+    ASSERT_EQ(iterator->getEntity(entity, KcDb::kForRead, true), Kcad::eOk);
+    EXPECT_EQ(entity->objectId(), line);
+    EXPECT_TRUE(entity->isErased());
+    entity->close();
+    // The walk goes on past the erased entity to the older line.
+    iterator->step();
+    KcDbObjectId next;
+    ASSERT_FALSE(iterator->done());
+    EXPECT_EQ(iterator->getEntityId(next), Kcad::eOk);
+    EXPECT_TRUE(isLive(next));
+    delete iterator;
+
+    undoCommand();
+    EXPECT_TRUE(isLive(line));
 }
 
 TEST_F(UndoDrawing, LineAddedThenClearedLeavesNoExtraObjectThroughUndoAndRedo)

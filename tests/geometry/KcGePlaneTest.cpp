@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "CKyGeometry.h"
 #include "GeometryTestSupport.h"
@@ -136,6 +138,35 @@ TEST(CKyGeometry, IntersectsSegmentsAndExtendedLines)
     EXPECT_TRUE(CKyGeometry::intersecLineAndLine(KcGePoint2d(0, 0), KcGePoint2d(10, 0), KcGePoint2d(5, -5),
                                                  KcGePoint2d(5, 5), 0, out2d, 0));
     EXPECT_NEAR(out2d.x, 5.0, 1e-6);
+}
+
+// Crossing queries on two threads at once (as selections on the command
+// thread and the OpenGL thread run them) leave the process-wide tolerances as
+// they were, during and after, and each gets the answer it gets alone.
+TEST(CKyGeometry, CrossingQueriesOnTwoThreadsLeaveTheSharedTolerancesAlone)
+{
+    const double before = KcGeContext::gExtraTol;
+    std::atomic<int> running{2};
+    std::atomic<int> wrong{0};
+    auto queries = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            KcGePoint3d out;
+            const bool met = CKyGeometry::intersecLineAndLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0),
+                                                              KcGePoint3d(5, -5, 0), KcGePoint3d(5, 5, 0), 0, out, 0);
+            wrong += !met || std::fabs(out.x - 5.0) > 1e-6;
+        }
+        --running;
+    };
+    std::thread first(queries);
+    std::thread second(queries);
+    int changed = 0;
+    while (running > 0)
+        changed += KcGeContext::gExtraTol != before;
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(KcGeContext::gExtraTol, before);
 }
 
 TEST(CKyGeometry, SharedEndsDegenerateAndCollinearLines)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "KyDisplayParam.h"
@@ -142,24 +144,50 @@ TEST_F(StoreQueries, AfterTheStampWrapsAQueryVisitsUnitsStampedLongBefore)
     EXPECT_EQ(query(0, 0, 1.0e9, 1.0e9, SpaceData::kGetBox).size(), 2u);
 }
 
+// The draw thread reads a unit's flag word while a query on another thread
+// stamps the unit: the stamp has a field of its own, so the word the draw
+// thread reads never changes under it.
+TEST_F(StoreQueries, AQueryStampsUnitsWithoutRewritingTheirFlagWord)
+{
+    Unit* a = file(10, 10, 20, 20, 1);
+    ASSERT_TRUE(a);
+    const uint32_t flags = a->uiFlag;
+    EXPECT_EQ(query(0, 0, 100, 100, SpaceData::kGetBox), std::vector<Unit*>{a});
+    EXPECT_EQ(a->uiFlag, flags);
+    EXPECT_EQ(uint32_t(a->ucStamp) << 24, store.retFlagCount());
+
+    std::atomic<bool> done{false};
+    std::thread queries([&] {
+        for (int i = 0; i < 2000; ++i)
+            query(0, 0, 100, 100, SpaceData::kGetBox);
+        done = true;
+    });
+    int changed = 0;
+    while (!done)
+        changed += a->uiFlag != flags;
+    queries.join();
+    EXPECT_EQ(changed, 0);
+}
+
 TEST_F(StoreQueries, TheStampWrapsAfter254AdvancesAndClearsEveryPooledStamp)
 {
     Unit* a = file(10, 10, 20, 20, 1);
     Unit* b = file(3.0e8, 3.0e8, 3.1e8, 3.1e8, 2);
     ASSERT_TRUE(a && b);
-    const uint32_t otherBits = a->uiFlag & ~SpaceData::c_uiFlagStampMask;
+    const uint32_t flags = a->uiFlag;
 
     EXPECT_EQ(store.retFlagCount(), SpaceData::c_uiRetFlagMinCount);
     for (int i = 0; i < 254; ++i)
         store.IncreaseRetFlagCount();
     EXPECT_EQ(store.retFlagCount(), SpaceData::c_uiRetFlagMaxConnt);
 
-    a->uiFlag = otherBits | 0x7f000000u;
-    b->uiFlag = (b->uiFlag & ~SpaceData::c_uiFlagStampMask) | SpaceData::c_uiRetFlagMaxConnt;
+    a->ucStamp = 0x7f;
+    b->ucStamp = 0xff;
     store.IncreaseRetFlagCount();
     EXPECT_EQ(store.retFlagCount(), SpaceData::c_uiRetFlagMinCount);
-    EXPECT_EQ(a->uiFlag, otherBits);
-    EXPECT_EQ(b->uiFlag & SpaceData::c_uiFlagStampMask, 0u);
+    EXPECT_EQ(a->ucStamp, 0);
+    EXPECT_EQ(b->ucStamp, 0);
+    EXPECT_EQ(a->uiFlag, flags);
 
     store.IncreaseRetFlagCount();
     EXPECT_EQ(store.retFlagCount(), SpaceData::c_uiRetFlagMinCount + SpaceData::c_uiRetFlagIncreaseValue);
@@ -288,7 +316,7 @@ TEST_F(StoreQueries, SubEntityQueriesTestEachUnitOnItsOwn)
     EXPECT_EQ(sub(SpaceData::kGetCross, 0, 8.0 * std::atan(1.0)), (std::vector<Unit*>{crossing, inside}));
     // Units of another kind are passed over without being stamped.
     EXPECT_TRUE(sub(SpaceData::kGetBox, uint32_t(SpaceData::kShxText) << 8, 0.0).empty());
-    EXPECT_NE(inside->uiFlag & SpaceData::c_uiFlagStampMask, store.retFlagCount());
+    EXPECT_NE(uint32_t(inside->ucStamp) << 24, store.retFlagCount());
 }
 } // namespace
 

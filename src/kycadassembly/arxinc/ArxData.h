@@ -26,6 +26,20 @@ namespace ODDRAWING
 struct stuODDrawingEntityGLExchangeData;
 }
 
+// Whether the engine is inside an operation of its own on a drawing: a flag
+// that every thread holds on its own (a thread that sets it sees it, other
+// threads do not). Reads and writes as a bool.
+class KYCAD_API KyInteriorOperationFlag
+{
+public:
+    KyInteriorOperationFlag() = default;
+    KyInteriorOperationFlag(const KyInteriorOperationFlag&) = delete;
+    KyInteriorOperationFlag& operator=(const KyInteriorOperationFlag&) = delete;
+
+    operator bool() const;
+    KyInteriorOperationFlag& operator=(bool value);
+};
+
 // The engine's one process-wide state: the class tree, the system registry,
 // the document manager and command stack, the colour tables shared by every
 // database, the plug-in interface slots and the global flags that the scope
@@ -84,7 +98,10 @@ public:
     int32_t dimDragStatus = 0;
     int32_t dimDragSubStatus = 1;
     bool suppressDimTransformCheck = false;
-    bool interiorOperation = false;
+    // The engine is building a database or reading or writing a file on
+    // the calling thread; plug-ins ask it. Per thread, so that drawings
+    // read on two threads at once never leave it set for good.
+    KyInteriorOperationFlag interiorOperation;
     bool forbidSetModified = false;
     int32_t dragBlockRefDisplayLimit = 500;
     int32_t dragBlockRefDisplayCount = 0;

@@ -26,9 +26,9 @@ public:
     // Only x and y are used.
     static bool IsAddIntersectPoint(const KcGePoint3d& A, const KcGePoint3d& B, const KcGePoint3d& X, int flags);
     // The crossing of P1P2 with P3P4 under the extension rules. Lines that share an
-    // end point give that point. For its own duration the call replaces the
-    // process-wide extra geometry tolerance by equalPoint (restored on every
-    // return), so it must not run concurrently with other users of that tolerance.
+    // end point give that point. The segment crossing takes equalPoint of the
+    // default tolerance as its tolerance; the process-wide tolerances are only
+    // read, so calls on several threads at once are safe.
     static bool intersecLineAndLine(KcGePoint3d P1, KcGePoint3d P2, KcGePoint3d P3, KcGePoint3d P4, int Intersect,
                                     KcGePoint3d& point, int flags);
     static bool intersecLineAndLine(const KcGePoint2d& P1, const KcGePoint2d& P2, const KcGePoint2d& P3,

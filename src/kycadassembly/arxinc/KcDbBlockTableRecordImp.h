@@ -112,6 +112,9 @@ public:
     void IncrementIteratorCount() { ++m_iteratorCount; }
     void DecrementIteratorCount() { --m_iteratorCount; }
     int16_t GetIteratorCount() const { return m_iteratorCount; }
+    // Whether `blockId` is a block table record that a live iterator walks;
+    // its entities must then stay in its store.
+    static bool IsWalked(const KcDbObjectId& blockId);
 
 protected:
     bool getValidExtents() const { return (flags() & kExtentsValid) != 0; }

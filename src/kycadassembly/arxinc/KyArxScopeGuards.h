@@ -60,8 +60,18 @@ class KYCAD_API CForbiddenSetModifyFlagOption : public KyArxFlagGuard<&ArxData::
 {
 };
 
-class KYCAD_API KyInteriorAssert : public KyArxFlagGuard<&ArxData::interiorOperation, true>
+// Marks the calling thread as inside an operation of the engine on a drawing
+// (ArxData::interiorOperation).
+class KYCAD_API KyInteriorAssert
 {
+public:
+    KyInteriorAssert() : m_saved(Ky::arxData().interiorOperation) { Ky::arxData().interiorOperation = true; }
+    KyInteriorAssert(const KyInteriorAssert&) = default;
+    KyInteriorAssert& operator=(const KyInteriorAssert&) = default;
+    virtual ~KyInteriorAssert() { Ky::arxData().interiorOperation = m_saved; }
+
+private:
+    bool m_saved;
 };
 
 class KYCAD_API KyTempForbiddenAutoKcDbTextAdjustAlignment : public KyArxFlagGuard<&ArxData::autoTextAlignment, false>

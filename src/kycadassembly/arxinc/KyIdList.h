@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "KcDbObject.h"
@@ -61,7 +62,9 @@ struct KyIdListEntry
     KcDbObject* object;
     // Present only while the object is open for write.
     KcDbUndoFiler* beforeImage;
-    uint16_t flags;
+    // KyIdFlag bits. Atomic: the OpenGL thread marks and clears the display
+    // update of an entry while the command thread changes its other bits.
+    std::atomic<uint16_t> flags;
     uint8_t openState;
 };
 

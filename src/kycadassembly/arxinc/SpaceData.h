@@ -338,7 +338,6 @@ public:
     static constexpr uint32_t c_uiFlagKeepClip = 0x100000;
     static constexpr uint32_t c_uiFlagArea = 0x200000;
     static constexpr uint32_t c_uiFlagNoPoint = 0x400000;
-    static constexpr uint32_t c_uiFlagStampMask = 0xff000000;
 
     // Kind codes (uiFlag bits 8-15); 0 a free unit.
     enum eKind : uint32_t
@@ -406,6 +405,11 @@ public:
         float fHeight;
         // True for a unit that came from a pool block of a store.
         bool bPooled;
+        // The stamp of the last query that visited the unit: the top byte of
+        // that query's counter, 0 for none. A field of its own, so that a
+        // query stamping units never rewrites the flag word that the draw
+        // thread reads and other writers change.
+        uint8_t ucStamp;
 
         uint32_t kind() const { return (uiFlag & c_uiFlagKindMask) >> 8; }
         uint32_t subkind() const { return (uiFlag & c_uiFlagSubkindMask) >> 16; }
@@ -1084,7 +1088,7 @@ public:
 
     // Advances the stamp of the running query by one in the counter's top
     // byte. From 0xff000000 the counter goes back to 0x1000000 and the stamp
-    // byte of every pooled unit is cleared, so no unit looks visited.
+    // of every pooled unit is cleared, so no unit looks visited.
     void IncreaseRetFlagCount();
     uint32_t retFlagCount() const { return m_uiRetFlag; }
 
@@ -1193,9 +1197,9 @@ private:
     bool decideUnit(bool boxOverlap, stuGraphUnit* unit, GetFlag mode, Cross&& cross, Window&& window);
     bool isStamped(const stuGraphUnit* unit) const
     {
-        return (unit->uiFlag & c_uiFlagStampMask) == m_uiRetFlag;
+        return uint32_t(unit->ucStamp) << 24 == m_uiRetFlag;
     }
-    void stamp(stuGraphUnit* unit) const { unit->uiFlag = (unit->uiFlag & ~c_uiFlagStampMask) | m_uiRetFlag; }
+    void stamp(stuGraphUnit* unit) const { unit->ucStamp = uint8_t(m_uiRetFlag >> 24); }
     void stampChain(stuGraphUnit* unit) const;
     // A query rectangle turned with the view: `turned` in the view's frame,
     // `walk` the box of its corners turned back, `unturn` into the view's frame.

@@ -9,6 +9,22 @@
 #include "database/KyColorPalette.h"
 #include "database/KyObjectSideTables.h"
 #include "entities/stuODDrawingEntityGLExchangeData.h"
+
+namespace
+{
+thread_local bool t_interiorOperation = false;
+} // namespace
+
+KyInteriorOperationFlag::operator bool() const
+{
+    return t_interiorOperation;
+}
+
+KyInteriorOperationFlag& KyInteriorOperationFlag::operator=(bool value)
+{
+    t_interiorOperation = value;
+    return *this;
+}
 #include "KyFreeJsObjectManager.h"
 #include "KcApDocManagerImp.h"
 

@@ -287,7 +287,10 @@ void KyIdList::SetFlags(const KcDbObjectId& id, uint16_t bits, bool set)
     if (id.isNull())
         return;
     KyIdListEntry* entry = Entry(id);
-    entry->flags = set ? uint16_t(entry->flags | bits) : uint16_t(entry->flags & ~bits);
+    if (set)
+        entry->flags.fetch_or(bits);
+    else
+        entry->flags.fetch_and(uint16_t(~bits));
 }
 
 bool KyIdList::IsNullOrErased(const KcDbObjectId& id)

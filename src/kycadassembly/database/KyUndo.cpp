@@ -377,10 +377,14 @@ void KyUndo::redoUnit(stuUdUnit* unit)
         object->erase(false);
     } else if (unit->kind == kEraseList) {
         // As KcDbEntity::clear: erased, then closed out of its list; the close
-        // records the erase-list unit that the next undo restores from.
+        // records the erase-list unit that the next undo restores from. While
+        // an iterator walks its block the entity only stays erased, as clear
+        // refuses then too, so no iterator is left on a freed entry.
         object->erase(true);
-        object->getImpObject()->closeRemovingFrom(unit->list);
-        return;
+        if (!KcDbBlockTableRecordImp::IsWalked(object->ownerId())) {
+            object->getImpObject()->closeRemovingFrom(unit->list);
+            return;
+        }
     }
     object->close();
 }

@@ -112,6 +112,13 @@ void KcDbBlockTableRecordImp::numberDrawOrder(KcDbEntity* entity)
     }
 }
 
+bool KcDbBlockTableRecordImp::IsWalked(const KcDbObjectId& blockId)
+{
+    const KyIdListDirectReadObject reader(blockId);
+    const KcDbBlockTableRecord* block = KcDbBlockTableRecord::cast(reader.object());
+    return block && block->getBlockTableRecordImp()->GetIteratorCount() > 0;
+}
+
 Kcad::ErrorStatus KcDbBlockTableRecordImp::newIterator(KcDbBlockTableRecordIterator*& iterator, bool atStart,
                                                        bool skipErased) const
 {

@@ -68,8 +68,9 @@ bool passes(int code, int flags, int beyondFirstBit, int beyondSecondBit)
     return code == 0 || (code == 1 && (flags & beyondFirstBit) != 0) || (code == 2 && (flags & beyondSecondBit) != 0);
 }
 
+// `crossTolerance` is the tolerance of the segment crossing (type 0).
 bool intersectLines(KcGePoint3d p1, KcGePoint3d p2, KcGePoint3d p3, KcGePoint3d p4, int type, KcGePoint3d& out,
-                    int flags)
+                    int flags, double crossTolerance)
 {
     const KcGeTol& tol = KcGeContext::gTol;
     const double t = tol.equalPoint();
@@ -117,7 +118,7 @@ bool intersectLines(KcGePoint3d p1, KcGePoint3d p2, KcGePoint3d p3, KcGePoint3d 
     if (type == 0)
     {
         double x = 0.0, y = 0.0;
-        if (!segmentsCross(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, KcGeContext::gExtraTol, x, y))
+        if (!segmentsCross(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, crossTolerance, x, y))
             return false;
         out.x = x;
         out.y = y;
@@ -200,8 +201,7 @@ bool CKyGeometry::IsAddIntersectPoint(const KcGePoint3d& A, const KcGePoint3d& B
 bool CKyGeometry::intersecLineAndLine(KcGePoint3d P1, KcGePoint3d P2, KcGePoint3d P3, KcGePoint3d P4, int Intersect,
                                       KcGePoint3d& point, int flags)
 {
-    const CKyExGeoTol extraTolerance(KcGeContext::gTol.equalPoint());
-    return intersectLines(P1, P2, P3, P4, Intersect, point, flags);
+    return intersectLines(P1, P2, P3, P4, Intersect, point, flags, KcGeContext::gTol.equalPoint());
 }
 
 bool CKyGeometry::intersecLineAndLine(const KcGePoint2d& P1, const KcGePoint2d& P2, const KcGePoint2d& P3,

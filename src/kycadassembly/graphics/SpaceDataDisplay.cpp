@@ -70,7 +70,8 @@ bool SpaceData::reBuildSearchSpace(const KcGeMatrix2d& matrix)
             const KcGePoint2d low = matrix * KcGePoint2d(unit.dX, unit.dY);
             const KcGePoint2d high =
                 matrix * KcGePoint2d(unit.dX + double(unit.fWidth), unit.dY + double(unit.fHeight));
-            unit.uiFlag &= ~(0xFu | c_uiFlagStampMask);
+            unit.uiFlag &= ~0xFu;
+            unit.ucStamp = 0;
             unit.dX = low.x;
             unit.dY = low.y;
             unit.fWidth = float(high.x - low.x);

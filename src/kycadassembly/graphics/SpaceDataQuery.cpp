@@ -775,7 +775,7 @@ void SpaceData::IncreaseRetFlagCount()
         m_uiRetFlag = c_uiRetFlagMinCount;
         for (stuData* block = m_pDataHead; block; block = block->pNextAll) {
             for (stuGraphUnit& unit : block->units)
-                unit.uiFlag &= ~c_uiFlagStampMask;
+                unit.ucStamp = 0;
         }
         return;
     }
