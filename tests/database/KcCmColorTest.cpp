@@ -162,7 +162,7 @@ TEST_F(ColourIndex, ColourInformationNamesTheColour)
     color.setColorIndex(7);
     describe(color, "White", 0xFFFFFF);
     color.setColorMethod(9);
-    describe(color, "ID_ARX_SELECTCOLOR", 0xFFFFFF);
+    describe(color, "选择颜色...", 0xFFFFFF);
 }
 
 TEST(KwColorValue, ConstructionAndConversions)

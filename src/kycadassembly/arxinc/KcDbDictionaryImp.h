@@ -34,6 +34,10 @@ public:
     // end() when there is none. A null key reads as "".
     EntryMap::iterator find(const char* key);
     EntryMap::const_iterator find(const char* key) const;
+    // The id of the live entry a key names, else of the first entry of that
+    // key (compared as keys are) whose object is erased; the null id when
+    // the key has neither. A null key reads as "".
+    KcDbObjectId findErasedIncluded(const char* key) const;
     // The first entry in key order, erased ones included, that holds the id.
     EntryMap::iterator findId(const KcDbObjectId& id);
     // "*UKY" and one more than the largest number of the keys made that way.

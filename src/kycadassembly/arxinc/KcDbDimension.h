@@ -21,9 +21,9 @@ class KcDbBlockReference;
 //
 // The kinds of dimension below are the least the dynamic drawing of a drag
 // and the drawing comparison need: their classes and defining points, lengths
-// and angles, kept on the base (the n-th point of every kind in one place);
-// their extension arcs, transforms and block generation come with the
-// dimension subsystem.
+// and angles, kept on the base (the n-th point of every kind in one place),
+// and the extension-arc angles of radial and diametric dimensions; their
+// transforms and block generation come with the dimension subsystem.
 class KYCAD_API KcDbDimension : public KcDbEntity
 {
     KCRX_DECLARE_MEMBERS(KcDbDimension);
@@ -89,7 +89,7 @@ protected:
     // of each kind. The getters assert read access, the setters write access
     // and return 0.
     static constexpr int kKindPoints = 5;
-    static constexpr int kKindValues = 2;
+    static constexpr int kKindValues = 3;
     KcGePoint3d kindPoint(int index) const;
     Kcad::ErrorStatus setKindPoint(int index, const KcGePoint3d& point);
     double kindValue(int index) const;
@@ -112,7 +112,7 @@ private:
     KyStringA m_dimensionText;
     float m_textRotation = 0.0f;
     KcGePoint3d m_kindPoints[kKindPoints];
-    double m_kindValues[kKindValues] = {0.0, 0.0};
+    double m_kindValues[kKindValues] = {0.0, 0.0, 0.0};
 };
 
 // A linear dimension along a given rotation. All points start at the
@@ -170,9 +170,10 @@ public:
     Kcad::ErrorStatus setArcPoint(const KcGePoint3d& point) { return setKindPoint(4, point); }
 };
 
-// The least radial dimension the drawing comparison needs: its centre, the
-// point on the circle and the leader length (kept in single precision, 1 for
-// a new dimension); its extension arc comes with the dimension subsystem.
+// The least radial dimension the drawing comparison and the extension
+// utilities need: its centre, the point on the circle, the leader length
+// (kept in single precision, 1 for a new dimension) and the start and end
+// angles of its extension arc (radians, 0 for a new dimension).
 class KYCAD_API KcDbRadialDimension : public KcDbDimension
 {
     KCRX_DECLARE_MEMBERS(KcDbRadialDimension);
@@ -185,12 +186,16 @@ public:
     Kcad::ErrorStatus setChordPoint(const KcGePoint3d& point) { return setKindPoint(1, point); }
     double leaderLength() const { return kindValue(0); }
     Kcad::ErrorStatus setLeaderLength(double length) { return setKindValue(0, float(length)); }
+    double extArcStartAngle() const { return kindValue(1); }
+    Kcad::ErrorStatus setExtArcStartAngle(double angle) { return setKindValue(1, angle); }
+    double extArcEndAngle() const { return kindValue(2); }
+    Kcad::ErrorStatus setExtArcEndAngle(double angle) { return setKindValue(2, angle); }
 };
 
-// The least diametric dimension the drawing comparison needs: the two
-// opposite points on the circle and the leader length (kept in single
-// precision, 1 for a new dimension); its extension arc comes with the
-// dimension subsystem.
+// The least diametric dimension the drawing comparison and the extension
+// utilities need: the two opposite points on the circle, the leader length
+// (kept in single precision, 1 for a new dimension) and the start and end
+// angles of its extension arc (radians, 0 for a new dimension).
 class KYCAD_API KcDbDiametricDimension : public KcDbDimension
 {
     KCRX_DECLARE_MEMBERS(KcDbDiametricDimension);
@@ -203,6 +208,10 @@ public:
     Kcad::ErrorStatus setFarChordPoint(const KcGePoint3d& point) { return setKindPoint(1, point); }
     double leaderLength() const { return kindValue(0); }
     Kcad::ErrorStatus setLeaderLength(double length) { return setKindValue(0, float(length)); }
+    double extArcStartAngle() const { return kindValue(1); }
+    Kcad::ErrorStatus setExtArcStartAngle(double angle) { return setKindValue(1, angle); }
+    double extArcEndAngle() const { return kindValue(2); }
+    Kcad::ErrorStatus setExtArcEndAngle(double angle) { return setKindValue(2, angle); }
 };
 
 extern template class KcDbObjectPointerBase<KcDbDimension>;

@@ -64,6 +64,18 @@ KcDbDictionaryImp::EntryMap::const_iterator KcDbDictionaryImp::find(const char* 
     return const_cast<KcDbDictionaryImp*>(this)->find(key);
 }
 
+KcDbObjectId KcDbDictionaryImp::findErasedIncluded(const char* key) const
+{
+    const auto live = find(key);
+    if (live != m_entries.end())
+        return live->second;
+    const auto range = m_entries.equal_range(KyStringA(key));
+    for (auto entry = range.first; entry != range.second; ++entry)
+        if (!entry->second.isNull())
+            return entry->second;
+    return KcDbObjectId();
+}
+
 KcDbDictionaryImp::EntryMap::iterator KcDbDictionaryImp::findId(const KcDbObjectId& id)
 {
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry)

@@ -2,19 +2,22 @@
 
 #include "ArxData.h"
 #include "KcDbLayerTableRecord.h"
+#include "KyIdListDirectObject.h"
+#include "KyLanguageText.h"
 
 namespace
 {
-// The user-interface text of a language key. There is no language table yet,
-// so every key answers itself.
-KyStringA languageText(const char* key)
-{
-    return KyStringA(key);
-}
+const char kSelectColourKey[] = "ID_ARX_SELECTCOLOR";
+const char kSelectColourText[] = "选择颜色...";
 } // namespace
 
 namespace Ky
 {
+KyStringA CadColorIndex2Info(int colorIndex)
+{
+    return arxData().colorName(colorIndex);
+}
+
 bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb)
 {
     rgb = kcedGetRGB(color);
@@ -23,13 +26,13 @@ bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb)
     } else if (color.isByBlock()) {
         name = "ByBlock";
     } else if (color.colorMethod() == KcCmColor::kNone) {
-        name = languageText("ID_ARX_SELECTCOLOR");
+        name = GetLanguageString(kSelectColourKey, kSelectColourText);
     } else {
         const int index = kcedRGB2Index(rgb, false);
         if (index < 0) {
             name.Format("%d,%d,%d", int(color.red()), int(color.green()), int(color.blue()));
         } else {
-            name = arxData().colorName(index);
+            name = CadColorIndex2Info(index);
             if (name.empty())
                 name.Format("%d", index);
         }
@@ -42,9 +45,9 @@ bool GetColorInformation(const KcCmColor& color, KyStringA& name, uint32_t& rgb,
     GetColorInformation(color, name, rgb);
     if (!color.isByLayer() || layerId.isNull())
         return true;
-    KcDbObjectPointer<KcDbLayerTableRecord> layer(layerId, KcDb::kForRead);
-    if (layer.m_openStatus == Kcad::eOk)
-        rgb = kcedGetRGB(layer.m_pObject->color());
+    const KyIdListDirectReadObject direct(layerId);
+    if (const KcDbLayerTableRecord* layer = KcDbLayerTableRecord::cast(direct.object()))
+        rgb = kcedGetRGB(layer->color());
     return true;
 }
 } // namespace Ky

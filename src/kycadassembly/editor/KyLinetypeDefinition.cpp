@@ -85,7 +85,8 @@ KcDbObjectId existingShapeFileStyle(KcDbTextStyleTable* table, const std::string
 }
 
 // The shape-file style of `file`, made and added when the database has none
-// and the font manager loads the file; null otherwise.
+// and the font manager loads the file; null otherwise, also when the file
+// cannot be opened.
 KcDbObjectId shapeFileStyle(KcDbDatabase* database, const std::string& file)
 {
     if (!database || file.empty())
@@ -98,8 +99,11 @@ KcDbObjectId shapeFileStyle(KcDbDatabase* database, const std::string& file)
         if (found.isValid())
             return found;
     }
-    if (Ky::ShxFilesManager().LoadShxFile(file.c_str(), false, false, nullptr, nullptr)
-        == KyShxFilesManage::kInvalidShxId)
+    // A file that does not open still gets an id, of an unopened font with no
+    // file name.
+    KyShxFilesManage& fonts = Ky::ShxFilesManager();
+    const int64_t font = fonts.LoadShxFile(file.c_str(), false, false, nullptr, nullptr);
+    if (font == KyShxFilesManage::kInvalidShxId || fonts.GetShxFileName(font).empty())
         return KcDbObjectId::kNull;
     auto* style = new KcDbTextStyleTableRecord();
     style->setIsShapeFile(true);

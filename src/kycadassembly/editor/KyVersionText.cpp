@@ -11,6 +11,13 @@ std::string GetVersionString(bool /*withBuild*/, bool /*withPlatform*/)
     return std::string(text) + "(64bit)";
 }
 
+std::string GetVersionDateString()
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s(%s-%s-%s %s %d)", "7.0", "2026", "01", "11", "20:17", 0);
+    return text;
+}
+
 std::string GetVersionStringForWriteKyWebFile(bool /*flag*/)
 {
     char text[32];

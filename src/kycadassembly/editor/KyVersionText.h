@@ -10,7 +10,8 @@ namespace Ky
 // not change it.
 KYCAD_API std::string GetVersionString(bool withBuild, bool withPlatform);
 // The engine's version text for its own drawing format, "0(20260111)"; the
-// flag does not change it. The least the kyweb writer needs, until the
-// engine-state helpers come.
+// flag does not change it.
 KYCAD_API std::string GetVersionStringForWriteKyWebFile(bool flag);
+// The engine's version with its build date, "7.0(2026-01-11 20:17 0)".
+KYCAD_API std::string GetVersionDateString();
 } // namespace Ky

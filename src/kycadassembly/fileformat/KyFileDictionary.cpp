@@ -50,15 +50,7 @@ public:
 // read brings back rather than storing a second entry beside it.
 KcDbObjectId entryId(const KcDbDictionary* dictionary, const KyStringA& name)
 {
-    KcDbObjectId id;
-    if (dictionary->getAt(name.c_str(), id) == Kcad::eOk)
-        return id;
-    const KcDbDictionaryImp::EntryMap& entries = dictionary->getDictionaryImp()->entries();
-    const auto range = entries.equal_range(name);
-    for (auto entry = range.first; entry != range.second; ++entry)
-        if (!entry->second.isNull())
-            return entry->second;
-    return KcDbObjectId();
+    return dictionary->getDictionaryImp()->findErasedIncluded(name.c_str());
 }
 
 // The entry found under the name, or a new object of class T. Null, with the

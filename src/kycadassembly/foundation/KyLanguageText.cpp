@@ -1,0 +1,6 @@
+#include "KyLanguageText.h"
+
+KyStringA Ky::GetLanguageString(const char* /*key*/, const char* defaultText)
+{
+    return KyStringA(defaultText ? defaultText : "");
+}
