@@ -32,8 +32,9 @@ std::vector<size_t> embeddedPieces(const KcDbRasterImageDef& definition)
 TEST_F(RasterImageDef, EmbeddedPictureIsKeptInPiecesAndAnEmptyTextRemovesIt)
 {
     KcDbRasterImageDef definition;
-    KyStringA text;
+    KyStringA text("as it was");
     EXPECT_FALSE(definition.getBase64String(text));
+    EXPECT_EQ(std::string(text), "as it was");
 
     std::string picture;
     for (int i = 0; i < 450; ++i)

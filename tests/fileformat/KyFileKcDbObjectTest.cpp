@@ -54,13 +54,10 @@ public:
     }
     KyInnerBinDataArray* GetInnerAryBinData() override
     {
-        auto* copy = new KyInnerBinDataArray();
-        for (const std::string& block : blocks) {
-            char* data = static_cast<char*>(std::malloc(block.size()));
-            std::memcpy(data, block.data(), block.size());
-            copy->push_back({data, uint32_t(block.size())});
-        }
-        return copy;
+        auto* list = new KyInnerBinDataArray();
+        for (std::string& block : blocks)
+            list->push_back({block.data(), uint32_t(block.size())});
+        return list;
     }
     void SetInnerAryBinData(void* list) override
     {
@@ -436,8 +433,8 @@ TEST_F(KyFileKcDbObjectTest, AnUnknownBuiltInClassIsSkippedByItsLengthAndLeftFor
         EXPECT_TRUE(reader.keys.idOf(9).isNull());
         EXPECT_EQ(reader.keys.idOf(10), lineId);
         KyIdListDirectReadObject proxy(placeholder);
-        const auto* imp = KcDbProxyEntity::cast(proxy.object())->getKcDbProxyEntityImp();
-        EXPECT_EQ(imp->kind(), KcDbProxyEntityImp::kSystemPlaceholder);
+        const auto* imp = KcDbProxyEntity::cast(proxy.object())->getProxyEntityImp();
+        EXPECT_EQ(imp->GetProxyType(), KcDbProxyEntityImp::kProxySystemEntityData);
         KyStringA name;
         int16_t number = 0;
         imp->GetProxyClass(name, number);
@@ -471,8 +468,8 @@ TEST_F(KyFileKcDbObjectTest, ACustomRecordWithoutItsClassBecomesAProxyThatWrites
         KyIdListDirectReadObject read(proxyId);
         const auto* proxy = KcDbProxyEntity::cast(read.object());
         ASSERT_NE(proxy, nullptr);
-        const KcDbProxyEntityImp* imp = proxy->getKcDbProxyEntityImp();
-        EXPECT_EQ(imp->kind(), KcDbProxyEntityImp::kCustomData);
+        const KcDbProxyEntityImp* imp = proxy->getProxyEntityImp();
+        EXPECT_EQ(imp->GetProxyType(), KcDbProxyEntityImp::kProxyCustomEntityData);
         KyStringA name;
         int16_t number = 0;
         imp->GetProxyClass(name, number);
@@ -556,7 +553,7 @@ TEST_F(KyFileKcDbObjectTest, ErasedPiecesAndInnerObjectsAreLeftOutOfTheSave)
     // An entity whose inner objects are an erased placeholder, an erased line
     // and a line.
     auto* placeholder = new KcDbProxyEntity();
-    placeholder->getKcDbProxyEntityImp()->SetKySystemEntityData();
+    placeholder->getProxyEntityImp()->SetKySystemEntityData();
     const std::list<KcDbObjectId> inner = {addToDatabase(target, placeholder), addToDatabase(target, new KcDbLine()),
                                            addToDatabase(target, new KcDbLine(corner, KcGePoint3d(5, 5, 5)))};
     auto* probe = new KyRecordProbe();
@@ -592,7 +589,7 @@ TEST_F(KyFileKcDbObjectTest, ErasedPiecesAndInnerObjectsAreLeftOutOfTheSave)
         std::list<KcDbObjectId> pieces;
         const uint8_t* data = nullptr;
         uint32_t size = 0;
-        proxy->getKcDbProxyEntityImp()->GetKyCustomEntityData(handles, pieces, data, size);
+        proxy->getProxyEntityImp()->GetKyCustomEntityData(handles, pieces, data, size);
         EXPECT_EQ(pieces.size(), 1u);
     }
     KyIdListDirectReadObject read(probeAgain);
@@ -607,7 +604,7 @@ TEST_F(KyFileKcDbObjectTest, AProxyOfAnUnknownBuiltInClassCannotBeWritten)
     KywebFiles files;
     KcDbDatabase database;
     auto* proxy = new KcDbProxyEntity();
-    proxy->getKcDbProxyEntityImp()->SetKySystemEntityData();
+    proxy->getProxyEntityImp()->SetKySystemEntityData();
     const KcDbObjectId id = appendToModelSpace(database, proxy);
     RecordWriterForTest writer;
     writeRecords(files, database, writer, [&]() { EXPECT_EQ(writeObject(id), Kcad::eKyWebPlaceholderProxy); });

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "KcDbBlockTableRecord.h"
+#include "KcDbCustomEntity.h"
+#include "KcDbCustomEntityDwgFiler.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
 #include "KcDbHatch.h"
@@ -22,8 +25,17 @@
 #include "KcDbLine.h"
 #include "KcDbMText.h"
 #include "KcDbMTextImp.h"
+#include "KcDbMline.h"
+#include "KcDbMlineImp.h"
+#include "KcDbMlineStyle.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbOle2Frame.h"
+#include "KcDbProxyEntity.h"
+#include "KcDbProxyEntityImp.h"
+#include "KcDbRasterImage.h"
+#include "KcDbRasterImageDef.h"
 #include "KcDbSpline.h"
+#include "KcDbWipeout.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
 #include "KcDbXrecord.h"
@@ -33,6 +45,7 @@
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "KySystemEventManager.h"
+#include "KrxDbgUtils.h"
 #include "KyFuzzMutations.h"
 #include "KyHatchTestSupport.h"
 #include "KyTestSupport.h"
@@ -165,10 +178,114 @@ void addMText(KcDbDatabase& database, const KcDbObjectId& style)
     mtext->close();
 }
 
+// Content the engine keeps for others: a custom entity with every filed value
+// kind, a multiline with its style, segments and proxy, a clipped image with
+// an embedded definition, a wipeout, an OLE frame with its document, and
+// proxies carrying custom data and plain graphics.
+void addForeignContent(KcDbDatabase& database, const KcDbObjectId& reference)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+    KcDbObjectId id;
+    auto* custom = new KcDbCustomEntity();
+    custom->setTypeName("FuzzType");
+    {
+        KcDbCustomEntityDwgFiler values(custom->getMap());
+        values.SetDouble("d", 1.5);
+        values.SetLong("l", 7);
+        values.SetPoint("p", KcGePoint3d(1, 2, 3));
+        values.SetString("s", "text");
+        resbuf* chain = Ky::kcutBuildList(-8000, reference.asOldId(), 0);
+        values.SetValue("r", chain);
+    }
+    space.m_pObject->appendAcDbEntity(id, custom);
+    custom->close();
+
+    auto* style = new KcDbMlineStyle();
+    style->setName("FuzzStyle");
+    int index = 0;
+    style->addElement(index, 0.5, KcCmColor(), KcDbObjectId::kNull);
+    style->addElement(index, -0.5, KcCmColor(), KcDbObjectId::kNull);
+    KcDbObjectId styleId;
+    database.addKcDbObject(styleId, style);
+    style->close();
+    auto* mline = new KcDbMline();
+    mline->setStyle(styleId);
+    mline->appendSeg(KcGePoint3d(0, 0, 0));
+    mline->appendSeg(KcGePoint3d(5, 0, 0));
+    KcMLSegment segment;
+    segment.lineParams = {0.0, 1.0};
+    segment.fillParams = {0.5};
+    mline->setParametersAt(0, {segment, segment});
+    space.m_pObject->appendAcDbEntity(id, mline);
+    const KcDbObjectId mlineProxy = mline->getKcDbMlineImp()->CreateProxyEntity();
+    mline->close();
+    {
+        KcDbObjectPointer<KcDbProxyEntity> proxy(mlineProxy, KcDb::kForWrite);
+        if (proxy.m_openStatus == Kcad::eOk) {
+            auto* piece = new KcDbLine(KcGePoint3d(0, 0.5, 0), KcGePoint3d(5, 0.5, 0));
+            if (proxy.m_pObject->getProxyEntityImp()->AddEnt(piece) == Kcad::eOk)
+                piece->close();
+            else
+                delete piece;
+        }
+    }
+
+    const KcDbObjectId definition = KrxDbgUtils::addImageDefine(KyStringA("fuzz.png"), "fuzz", &database);
+    {
+        KcDbObjectPointer<KcDbRasterImageDef> opened(definition, KcDb::kForWrite);
+        if (opened.m_openStatus == Kcad::eOk)
+            opened.m_pObject->setBase64String(KyStringA("data:image/png;base64,iVBORw0KGgo="));
+    }
+    auto* image = new KcDbRasterImage();
+    image->setOrientation(KcGePoint3d(0, 0, 0), KcGeVector3d(4, 0, 0), KcGeVector3d(0, 3, 0));
+    image->setImageDefId(definition);
+    KcArray<KcGePoint2d> clip;
+    clip.append(KcGePoint2d(0, 0));
+    clip.append(KcGePoint2d(2, 0));
+    clip.append(KcGePoint2d(2, 2));
+    image->setClipBoundary(1, clip);
+    KcArray<KcGePoint3d> polygon;
+    polygon.append(KcGePoint3d(0, 0, 0));
+    polygon.append(KcGePoint3d(2, 0, 0));
+    polygon.append(KcGePoint3d(2, 2, 0));
+    image->setVertices(polygon);
+    space.m_pObject->appendAcDbEntity(id, image);
+    image->close();
+    auto* wipeout = new KcDbWipeout();
+    wipeout->setVertices(polygon);
+    space.m_pObject->appendAcDbEntity(id, wipeout);
+    wipeout->close();
+    auto* frame = new KcDbOle2Frame();
+    const uint8_t document[6] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1};
+    frame->setCompoundDocument(document, 6);
+    space.m_pObject->appendAcDbEntity(id, frame);
+    frame->close();
+
+    for (const bool customData : {true, false}) {
+        auto* proxy = new KcDbProxyEntity();
+        space.m_pObject->appendAcDbEntity(id, proxy);
+        auto* piece = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0));
+        if (proxy->getProxyEntityImp()->AddEnt(piece) == Kcad::eOk)
+            piece->close();
+        else
+            delete piece;
+        if (customData) {
+            std::list<KcDbObjectId> pieces;
+            proxy->getProxyEntityImp()->GetEnttityIds(pieces);
+            proxy->getProxyEntityImp()->SetKyCustomEntityData({KcDbHandle(uint64_t(0x2A))}, pieces, {1, 2, 3});
+            proxy->getProxyEntityImp()->SetProxyClass("FuzzClass", -2);
+        } else {
+            proxy->getProxyEntityImp()->setOdOriginalClassName("AcDbFuzz");
+        }
+        proxy->close();
+    }
+}
+
 // A drawing with something in every section: a layer, a text style, lines
 // with extended data, an MText with its runs, a hatch with loops of both
 // forms, all four edge types, pattern lines and gradient colours, a fitted
-// and an unfitted rational spline, and an xrecord that refers to a line.
+// and an unfitted rational spline, an xrecord that refers to a line, and the
+// foreign content above.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
@@ -238,6 +355,7 @@ std::string seedBody(const std::string& path)
         xrecord->close();
         named->close();
     }
+    addForeignContent(database, first);
     if (KyFileOpt::saveAs(&database, path.c_str(), nullptr, 0, false, 0, nullptr) != Kcad::eOk)
         return std::string();
     return fileContents(path);

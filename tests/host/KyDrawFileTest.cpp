@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -449,9 +450,12 @@ TEST_F(KyDrawFonts, PreloadingAnswersAppendTheInitialisationFontsAlsoWhenTheHead
         std::vector<KyStringA> fonts, images, references, embedded;
         KyStringA text;
         EXPECT_EQ(KyDraw::GetPreloading(c.file.c_str(), fonts, images, references, text, embedded), c.read);
+        // The file lists the drawing's own fonts: an initialisation font it
+        // lists already is not added a second time.
         std::vector<KyStringA> expected = c.read ? fileFonts : std::vector<KyStringA>();
-        expected.emplace_back("{big}hztxt.shx");
-        expected.emplace_back("{font}simsun.ttf");
+        for (const char* font : {"{big}hztxt.shx", "{font}simsun.ttf"})
+            if (std::find(expected.begin(), expected.end(), KyStringA(font)) == expected.end())
+                expected.emplace_back(font);
         EXPECT_EQ(fonts, expected);
         EXPECT_EQ(text, KyStringA(c.read ? "digest" : ""));
     }

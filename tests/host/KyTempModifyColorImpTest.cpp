@@ -326,7 +326,7 @@ TEST_F(TempColors, ProxiesInsideBlocksAreRecolouredWithTheirPieces)
     piece->close();
     {
         KcDbObjectPointer<KcDbProxyEntity> proxy(proxyId, KcDb::kForWrite);
-        proxy.m_pObject->getKcDbProxyEntityImp()->SetKyCustomEntityData({}, {pieceId}, {});
+        proxy.m_pObject->getProxyEntityImp()->SetKyCustomEntityData({}, {pieceId}, {});
     }
 
     KyTempModifyColorImp change;

@@ -75,7 +75,8 @@ public:
     // object, 6 when its class has no creator. lifetime of `clone`: owned by
     // the caller (the mapping entry) until placed in a database.
     virtual Kcad::ErrorStatus deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const;
-    // A new list of binary blocks the caller frees with its blocks; null in the base.
+    // A new list naming the object's binary blocks: the caller frees the
+    // list, the blocks stay the object's. Null in the base.
     virtual KyInnerBinDataArray* GetInnerAryBinData();
     // Takes a KyInnerBinDataArray read from a file. The base frees the blocks'
     // bytes (and nulls them); the array itself stays the caller's.
@@ -148,7 +149,7 @@ public:
     // entry. False for an empty name.
     bool SegmentedWritingStringxData(const char* appName, const char* text);
     // The 1000 items stored under the name exactly as given, joined; true when
-    // the result is not empty.
+    // the result is not empty. Without extended data `text` is left alone.
     bool SegmentedReadStringxData(const char* appName, KyStringA& text) const;
     // The fourth item of "AcadAnnotative" (or "AcadAnnotativeDecomposition")
     // is the short 1 (group code 1070).

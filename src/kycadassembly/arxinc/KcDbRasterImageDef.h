@@ -9,9 +9,10 @@
 // picture itself when the drawing embeds it (base64 text in the extended
 // data of "ky_image_base64"). The definitions of a drawing live in its image
 // dictionary ("ACAD_IMAGE_DICT"), which a copy of the drawing carries along.
-// The least the copying of drawings and the image organiser of the host need:
-// the file name and the embedded text; the image data itself comes with the
-// raster images. thread: its database's.
+// The name lives in the implementation object (KcDbRasterImageDefImp).
+// thread: its database's.
+class KcDbRasterImageDefImp;
+
 class KYCAD_API KcDbRasterImageDef : public KcDbObject
 {
     KCRX_DECLARE_MEMBERS(KcDbRasterImageDef);
@@ -33,8 +34,7 @@ public:
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
-private:
-    KyStringA m_sourceFileName;
+    KcDbRasterImageDefImp* getKcDbRasterImageDefImp() const;
 };
 
 extern template class KcDbObjectPointerBase<KcDbRasterImageDef>;

@@ -137,8 +137,8 @@ public:
     // head), appended to the outputs: its fonts, image files, external
     // references, parameter text and embedded images. Then every font
     // registered with AddFontsLoadOnInitialization that the file's font list
-    // lacks (compared with the file's names lower-cased) is appended to
-    // `fonts`, also when the head cannot be read. True when it was read.
+    // lacks (both compared lower-cased) is appended to `fonts`, also when
+    // the head cannot be read. True when it was read.
     static bool GetPreloading(const char* path, std::vector<KyStringA>& fonts, std::vector<KyStringA>& images,
                               std::vector<KyStringA>& references, KyStringA& param,
                               std::vector<KyStringA>& embeddedImages);

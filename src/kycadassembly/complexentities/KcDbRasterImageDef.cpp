@@ -1,6 +1,7 @@
 #include "KcDbRasterImageDef.h"
 
 #include "KcDbDwgFiler.h"
+#include "KcDbRasterImageDefImp.h"
 #include "KcRxClass.h"
 
 namespace
@@ -19,21 +20,25 @@ KCRX_DEFINE_MEMBERS(KcDbRasterImageDef, "KcDbObject", &newRasterImageDef, true)
 template class KcDbObjectPointerBase<KcDbRasterImageDef>;
 template class KcDbObjectPointer<KcDbRasterImageDef>;
 
-KcDbRasterImageDef::KcDbRasterImageDef() = default;
+KcDbRasterImageDef::KcDbRasterImageDef() : KcDbObject(new KcDbRasterImageDefImp(this)) {}
 
 KcDbRasterImageDef::~KcDbRasterImageDef() = default;
 
 Kcad::ErrorStatus KcDbRasterImageDef::setSourceFileName(const char* name)
 {
     assertWriteEnabled();
-    m_sourceFileName = name ? name : "";
-    return Kcad::eOk;
+    return getKcDbRasterImageDefImp()->setSourceFileName(name);
 }
 
 const char* KcDbRasterImageDef::sourceFileName() const
 {
     assertReadEnabled();
-    return m_sourceFileName.c_str();
+    return getKcDbRasterImageDefImp()->sourceFileName();
+}
+
+KcDbRasterImageDefImp* KcDbRasterImageDef::getKcDbRasterImageDefImp() const
+{
+    return static_cast<KcDbRasterImageDefImp*>(getImpObject());
 }
 
 bool KcDbRasterImageDef::setBase64String(const KyStringA& text)
@@ -56,7 +61,7 @@ Kcad::ErrorStatus KcDbRasterImageDef::dwgInFields(KcDbDwgFiler* filer)
     KyStringA name;
     const Kcad::ErrorStatus read = filer->readString(name);
     if (read == Kcad::eOk)
-        m_sourceFileName = name;
+        getKcDbRasterImageDefImp()->setSourceFileName(name.c_str());
     return read;
 }
 
@@ -65,5 +70,20 @@ Kcad::ErrorStatus KcDbRasterImageDef::dwgOutFields(KcDbDwgFiler* filer) const
     const Kcad::ErrorStatus status = KcDbObject::dwgOutFields(filer);
     if (status != Kcad::eOk)
         return status;
-    return filer->writeString(m_sourceFileName);
+    return filer->writeString(getKcDbRasterImageDefImp()->sourceFileName());
+}
+
+KcDbRasterImageDefImp::KcDbRasterImageDefImp(KcDbRasterImageDef* definition) : KcDbObjectImp(definition) {}
+
+KcDbRasterImageDefImp::~KcDbRasterImageDefImp() = default;
+
+Kcad::ErrorStatus KcDbRasterImageDefImp::setSourceFileName(const char* name)
+{
+    m_sourceFileName = name ? name : "";
+    return Kcad::eOk;
+}
+
+const char* KcDbRasterImageDefImp::sourceFileName() const
+{
+    return m_sourceFileName.c_str();
 }

@@ -27,13 +27,16 @@
 #include "KcDbIdMapping.h"
 #include "KcDbLine.h"
 #include "KcDbMText.h"
+#include "KcDbCustomEntity.h"
 #include "KcDbMline.h"
+#include "KcDbMlineStyle.h"
 #include "KcDbPoint.h"
 #include "KcDbProxyEntity.h"
 #include "KcDbPolyline.h"
 #include "KcDbOle2Frame.h"
 #include "KcDbRasterImage.h"
 #include "KcDbRasterImageDef.h"
+#include "KcDbWipeout.h"
 #include "KcDbRay.h"
 #include "KcDbSolid.h"
 #include "KcDbHatch.h"
@@ -76,7 +79,6 @@ enum FurtherStep : uint8_t
     kNothing,
     kUpgrade,
     kUpgradeRegenType1,
-    kExtensionClass,
 };
 
 // One registration of the engine's class table. A row whose class is built
@@ -176,15 +178,15 @@ const ClassRow kEngineClasses[] = {
     {86, "KcDbPlotSettings", "KcDbObject", nullptr, nullptr, &KcDbPlotSettings::rxInit, true, kNothing},
     {87, "KcDbLayout", "KcDbPlotSettings", nullptr, nullptr, &KcDbLayout::rxInit, true, kNothing},
     {88, "KcDbGroup", "KcDbObject", nullptr, nullptr, &KcDbGroup::rxInit, true, kNothing},
-    {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {89, "KcDbMlineStyle", "KcDbObject", nullptr, nullptr, &KcDbMlineStyle::rxInit, true, kNothing},
     {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, &KcDbOle2Frame::rxInit, true, kNothing},
     {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, &KcDbSysVarUndoObject::rxInit, false, kNothing},
-    {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, nullptr, true, kNothing},
+    {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, &KcDbWipeout::rxInit, true, kNothing},
     {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
     {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, &KcDbSpatialFilter::rxInit, true, kUpgrade},
     {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, &KcDbDwgBackground::rxInit, true, kNothing},
     // Registered as extension code registers its classes: no system class, no short id.
-    {-2, "KcDbCustomEntity", "KcDbEntity", "CUSTOMENTITY", nullptr, nullptr, true, kExtensionClass},
+    {-2, "KcDbCustomEntity", "KcDbEntity", "CUSTOMENTITY", nullptr, &KcDbCustomEntity::rxInit, true, kNothing},
     {104, "KcDbRay", "KcDbCurve", "RAY", "射线", &KcDbRay::rxInit, true, kNothing},
 };
 } // namespace
@@ -193,11 +195,7 @@ void ArxData::registerEngineClasses()
 {
     for (const ClassRow& row : kEngineClasses) {
         KcRxClass* cls = nullptr;
-        if (row.further == kExtensionClass) {
-            cls = Ky::newKcRxClass(KyStringA(row.name), KyStringA(row.parent), 500, 201, 3071, nullptr,
-                                   row.dxfName ? row.dxfName : row.name,
-                                   row.appName ? row.appName : "KcObject KcDbCustomEntity", false, 1);
-        } else if (row.rxInit) {
+        if (row.rxInit) {
             row.rxInit(row.dxfName, row.fileId, row.appName, false, 1);
             cls = Ky::ClassDictionaryAt(KyStringA(row.name));
         } else {

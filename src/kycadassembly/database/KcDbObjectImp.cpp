@@ -490,10 +490,11 @@ bool KcDbObjectImp::SegmentedWritingStringxData(const char* appName, const char*
 
 bool KcDbObjectImp::SegmentedReadStringxData(const char* appName, KyStringA& text) const
 {
-    text.clear();
+    // An object without extended data leaves the text as it was.
     const KyXdataMap* map = GetInnerExData();
     if (!map)
         return false;
+    text.clear();
     const auto found = map->find(KyStringA(appName));
     if (found == map->end())
         return false;

@@ -214,10 +214,10 @@ Kcad::ErrorStatus KyFileKcDbObject::writeRecord(KcDbEntity* entity)
 
     KcDbProxyEntityImp* proxy = nullptr;
     if (const KcDbProxyEntity* proxyEntity = KcDbProxyEntity::cast(m_object)) {
-        KcDbProxyEntityImp* imp = proxyEntity->getKcDbProxyEntityImp();
-        if (imp->kind() == KcDbProxyEntityImp::kSystemPlaceholder)
+        KcDbProxyEntityImp* imp = proxyEntity->getProxyEntityImp();
+        if (imp->GetProxyType() == KcDbProxyEntityImp::kProxySystemEntityData)
             return Kcad::eKyWebPlaceholderProxy;
-        if (imp->kind() == KcDbProxyEntityImp::kCustomData)
+        if (imp->GetProxyType() == KcDbProxyEntityImp::kProxyCustomEntityData)
             proxy = imp;
     }
     KyStringA className;
@@ -333,7 +333,7 @@ Kcad::ErrorStatus KyFileKcDbObject::writeCustomBlock(KcDbEntity* entity, int16_t
 Kcad::ErrorStatus KyFileKcDbObject::writeProxyBlock()
 {
     KyFileContext& context = KyFileContext::current();
-    const KcDbProxyEntityImp* proxy = KcDbProxyEntity::cast(m_object)->getKcDbProxyEntityImp();
+    const KcDbProxyEntityImp* proxy = KcDbProxyEntity::cast(m_object)->getProxyEntityImp();
     std::vector<KcDbHandle> handles;
     std::list<KcDbObjectId> ids;
     const uint8_t* data = nullptr;
@@ -365,17 +365,8 @@ Kcad::ErrorStatus KyFileKcDbObject::writeProxyBlock()
 
 Kcad::ErrorStatus KyFileKcDbObject::writeBinaryBlocks()
 {
+    // The list is the writer's; the blocks it names stay the object's.
     const std::unique_ptr<KyInnerBinDataArray> blocks(m_object->GetInnerAryBinData());
-    struct FreeBlocks
-    {
-        KyInnerBinDataArray* blocks;
-        ~FreeBlocks()
-        {
-            if (blocks)
-                for (KyInnerBinData& block : *blocks)
-                    std::free(block.data);
-        }
-    } freeBlocks{blocks.get()};
     const size_t count = blocks ? blocks->size() : 0;
     if (count > kMaxListCount)
         return Kcad::eKyWebCountTooLarge;
@@ -510,10 +501,14 @@ Kcad::ErrorStatus KyFileKcDbObject::readRecord(KcDbObject* target, KyFileKcDbObj
             return status;
     } else {
         KcRxClass* cls = classNumber == -2 ? Ky::ClassDictionaryAt(className) : Ky::ClassDictionaryAt(classNumber);
-        if (cls) {
-            if (customData && (status = passCustomBlock()) != Kcad::eOk)
+        // A custom class registered without a creator (extension code's base
+        // class itself) is kept as a proxy, as one that is not registered.
+        KcRxObject* made = cls ? cls->create() : nullptr;
+        if (cls && (made || !customData)) {
+            if (customData && (status = passCustomBlock()) != Kcad::eOk) {
+                delete made;
                 return status;
-            KcRxObject* made = cls->create();
+            }
             m_object = KcDbObject::cast(made);
             if (!m_object) {
                 delete made;
@@ -533,7 +528,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readRecord(KcDbObject* target, KyFileKcDbObj
                 return Kcad::eMemoryFilerExhausted;
             auto* created = new KcDbProxyEntity();
             m_object = created;
-            proxy = created->getKcDbProxyEntityImp();
+            proxy = created->getProxyEntityImp();
             proxy->SetKyCustomEntityData(recordHandles, std::move(pieces), std::move(data));
         } else {
             status = skipBytes(*stream, reader->recordLength(recordKey, defaultLength));
@@ -541,7 +536,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readRecord(KcDbObject* target, KyFileKcDbObj
                 return status;
             auto* created = new KcDbProxyEntity();
             m_object = created;
-            proxy = created->getKcDbProxyEntityImp();
+            proxy = created->getProxyEntityImp();
             proxy->SetKySystemEntityData();
         }
     }
@@ -579,6 +574,9 @@ Kcad::ErrorStatus KyFileKcDbObject::readRecord(KcDbObject* target, KyFileKcDbObj
     strategy.add(m_object, handle);
 
     const KcDbObjectId id = m_object->objectId();
+    // Placed now, the proxy becomes the owner of the pieces read before it.
+    if (proxy && proxy->GetProxyType() == KcDbProxyEntityImp::kProxyCustomEntityData)
+        proxy->adoptSubEntities(id, m_object->database());
     if (id.isValid() && !fieldKeys.empty()) {
         // In key mode the fields hold placeholders: the handles replace them
         // all, or, when they cannot, the reader makes them null.
@@ -587,7 +585,7 @@ Kcad::ErrorStatus KyFileKcDbObject::readRecord(KcDbObject* target, KyFileKcDbObj
         else
             reader->addPendingKeyIds(id, std::move(fieldKeys));
     }
-    if (proxy && proxy->kind() == KcDbProxyEntityImp::kSystemPlaceholder) {
+    if (proxy && proxy->GetProxyType() == KcDbProxyEntityImp::kProxySystemEntityData) {
         if (id.isValid())
             reader->addEraseObject(id);
     } else if (recordKey != 0 && id.isValid()) {

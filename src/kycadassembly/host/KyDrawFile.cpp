@@ -291,8 +291,9 @@ bool KyDraw::GetPreloading(const char* path, std::vector<KyStringA>& fonts, std:
         std::set<KyStringA> inFile;
         for (const KyStringA& font : fonts)
             inFile.insert(KyStringA(font).MakeLower());
+        // Both sides compared lower-cased: the file keeps a typeface's case.
         for (const std::string& font : data->initializationFonts)
-            if (inFile.count(KyStringA(font)) == 0)
+            if (inFile.count(KyStringA(font).MakeLower()) == 0)
                 fonts.emplace_back(font);
     }
     return read;

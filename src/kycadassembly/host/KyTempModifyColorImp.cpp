@@ -222,7 +222,7 @@ void KyTempModifyColorImp::ModifyEntityColor(KcDbObjectId id, KcCmColor color, b
 void KyTempModifyColorImp::recordPieceColors(KcDbProxyEntity* proxy)
 {
     std::list<KcDbObjectId> pieces;
-    proxy->getKcDbProxyEntityImp()->GetEnttityIds(pieces);
+    proxy->getProxyEntityImp()->GetEnttityIds(pieces);
     for (const KcDbObjectId& piece : pieces) {
         KcDbObjectPointer<KcDbEntity> entity(piece, KcDb::kForRead);
         if (entity.m_openStatus == Kcad::eOk)
