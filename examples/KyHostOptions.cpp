@@ -27,12 +27,13 @@ bool parseSize(const std::string& text, int& width, int& height)
 
 const char* kyHostUsage()
 {
-    return "usage: kyhost [FILE] [--png OUT.png] [--size WxH] [--save OUT.kyweb] [--fonts DIR]\n"
+    return "usage: kyhost [FILE] [--png OUT.png] [--size WxH] [--save OUT.kyweb] [--fonts DIR] [--verbose]\n"
            "  FILE           a kyweb drawing, or a drawing a loaded plug-in reads (default: the sample drawing)\n"
            "  --png OUT.png  draw one frame, write it as PNG and exit (no window stays open)\n"
            "  --size WxH     the view's size in pixels (default 1280x800)\n"
            "  --save OUT     save the shown drawing as kyweb\n"
-           "  --fonts DIR    the folder of the SHX fonts (the sample uses kst32b.shx)\n";
+           "  --fonts DIR    the folder of the SHX fonts (the sample uses kst32b.shx)\n"
+           "  --verbose      show the engine's own diagnostics on stderr as well\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, KyHostOptions& options, std::string& error)
@@ -41,6 +42,10 @@ bool parseHostOptions(int argc, const char* const* argv, KyHostOptions& options,
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--verbose") {
+            options.verbose = true;
             continue;
         }
         std::string* value = nullptr;

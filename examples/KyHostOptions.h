@@ -3,7 +3,7 @@
 #include <string>
 
 // The command line of the example host:
-//   kyhost [FILE] [--png OUT.png] [--size WxH] [--save OUT.kyweb] [--fonts DIR]
+//   kyhost [FILE] [--png OUT.png] [--size WxH] [--save OUT.kyweb] [--fonts DIR] [--verbose]
 struct KyHostOptions
 {
     std::string file;  // the drawing to open; empty: the sample drawing
@@ -13,6 +13,7 @@ struct KyHostOptions
     int width = 1280;
     int height = 800;
     bool help = false;
+    bool verbose = false; // let the engine's own diagnostics through to stderr
 };
 
 // The usage text, one line per option.

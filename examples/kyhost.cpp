@@ -2,7 +2,8 @@
 // opens a drawing (or builds the sample drawing in code), zooms to its
 // extents and shows it in a window of its own; with --png it draws one frame
 // into the window's back buffer and writes it as a PNG instead. Every failure
-// is one line on stderr and a non-zero exit status.
+// is one line on stderr and a non-zero exit status; the engine's own
+// diagnostics are dropped unless --verbose asks for them.
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -20,6 +21,7 @@
 #include "KyCADApp.h"
 #include "KyCADObject.h"
 #include "KyCADView.h"
+#include "KyDebugText.h"
 #include "KyDraw.h"
 #include "KyDrawEventManager.h"
 #include "KyHostOptions.h"
@@ -280,5 +282,9 @@ int main(int argc, char** argv)
         std::fputs(kyHostUsage(), stdout);
         return 0;
     }
+    // The host reports in its own words; the engine's messages (fonts it
+    // replaced, files it could not read) would add lines of their own.
+    if (!options.verbose)
+        KyT::SetDebugOutputSink([](const char*) {});
     return run(options);
 }

@@ -253,6 +253,57 @@ TEST_F(Insert, SourceBlockOfTheInsertNameMovesAside)
     EXPECT_EQ(lineXs(copiedChair), (std::vector<double>{6.0}));
 }
 
+// The insert moves only the first source block of its name aside, an erased
+// one included: a live block of the same name then fills the inserted block,
+// and a reference to it, direct or through another block, would make that
+// block contain itself. Such an insert is refused, both drawings unchanged.
+TEST_F(Insert, ABlockThatWouldContainItselfIsRefusedChangingNothing)
+{
+    const struct
+    {
+        bool redefine;
+        bool throughAnotherBlock;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.redefine ? "redefine" : "new block") +
+                     (c.throughAnotherBlock ? ", through another block" : ", direct"));
+        source.reset(new KcDbDatabase());
+        destination.reset(new KcDbDatabase());
+        block.setNull();
+        KcDbObjectId present;
+        if (c.redefine) {
+            present = addBlock(*destination, "Chair");
+            addLine(present, 5.0);
+        }
+        const KcDbObjectId erased = addBlock(*source, "Chair");
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> record(erased, KcDb::kForWrite);
+            ASSERT_EQ(record.m_pObject->erase(true), Kcad::eOk);
+        }
+        const KcDbObjectId chair = addBlock(*source, "Chair");
+        addLine(chair, 6.0);
+        if (c.throughAnotherBlock) {
+            const KcDbObjectId table = addBlock(*source, "Table");
+            addReference(table, chair);
+            addReference(source->modelSpace(), table);
+        } else {
+            addReference(source->modelSpace(), chair);
+        }
+        const std::vector<std::string> sourceNames = blockNames(*source);
+        const std::vector<std::string> destinationNames = blockNames(*destination);
+
+        EXPECT_EQ(insert("Chair", c.redefine), Kcad::eInvalidInput);
+        EXPECT_TRUE(block.isNull());
+        EXPECT_EQ(blockNames(*source), sourceNames);
+        EXPECT_EQ(blockNames(*destination), destinationNames);
+        KyStringA erasedName;
+        peek<KcDbBlockTableRecord>(erased)->getName(erasedName);
+        EXPECT_EQ(erasedName, "Chair");
+        if (c.redefine)
+            EXPECT_EQ(lineXs(present), std::vector<double>{5.0});
+    }
+}
+
 TEST_F(Insert, RenameRefusedWhileASourceTableIteratorLivesCopiesNothing)
 {
     addBlock(*source, "Chair");

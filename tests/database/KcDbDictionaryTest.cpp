@@ -101,10 +101,14 @@ TEST_F(Dictionary, KeysMatchWithoutCaseAndTheFirstAddedEntryAnswers)
         EXPECT_EQ(lookup(key), first) << key;
     EXPECT_EQ(keys(), std::vector<KyStringA>({"Layer", "LAYER"}));
 
-    // A dead first entry gives way only to an entry of exactly the same text.
+    // An erased first entry gives way to the next live one whatever its case.
     eraseObject(first);
-    EXPECT_EQ(lookup("LAYER"), second);
-    EXPECT_TRUE(lookup("layer").isNull());
+    for (const char* key : {"layer", "Layer", "LAYER"})
+        EXPECT_EQ(lookup(key), second) << key;
+    eraseObject(second);
+    const KcDbObjectId third = store("lAyEr");
+    EXPECT_EQ(lookup("Layer"), third);
+    eraseObject(third);
     KcDbObjectPointer<KcDbDictionary> dictionary(dictionaryId, KcDb::kForRead);
     KcDbObjectId id;
     EXPECT_EQ(dictionary.m_pObject->getAt("Layer", id), Kcad::eKeyNotFound);

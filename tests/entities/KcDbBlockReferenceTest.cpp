@@ -15,6 +15,7 @@
 #include "KcDbUndoFiler.h"
 #include "KcRxClass.h"
 #include "KyBlockReferenceTestSupport.h"
+#include "KyMemoryFileFiler.h"
 #include "KyResbufList.h"
 
 namespace
@@ -394,6 +395,23 @@ TEST_F(BlockReference, FilingCarriesTheBlockOnlyInMemoryAndTheAttributesNever)
         EXPECT_EQ(target.blockTableRecord(), c.carriesBlock ? block : KcDbObjectId::kNull);
         EXPECT_EQ(attributeList(target) != nullptr, c.keepsList);
     }
+}
+
+// A file record of a reference ends with its position, scale (three doubles)
+// and rotation: 56 bytes after the entity's own fields.
+TEST_F(BlockReference, ReadingACutRecordStopsAtTheFirstFailedField)
+{
+    const KcDbBlockReference source(KcGePoint3d(1, 2, 3), KcDbObjectId::kNull);
+    const std::string whole = fileRecord(source, KyFileContext::kCurrentLevel);
+    ASSERT_GT(whole.size(), 56u);
+    for (size_t cut = whole.size() - 56; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        KcDbBlockReference target;
+        EXPECT_EQ(readRecord(target, whole.substr(0, cut), KyFileContext::kCurrentLevel), Kcad::eMemoryFilerExhausted);
+    }
+    KcDbBlockReference target;
+    ASSERT_EQ(readRecord(target, whole, KyFileContext::kCurrentLevel), Kcad::eOk);
+    EXPECT_EQ(target.position(), KcGePoint3d(1, 2, 3));
 }
 
 TEST_F(BlockReference, InnerListMakesTheReferenceOwnerWithoutOpeningTheAttributes)

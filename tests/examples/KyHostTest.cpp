@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -192,6 +193,8 @@ protected:
         const HostRun run = runHost(arguments, folder);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, png + "\n");
+        // A success says nothing else, the engine's diagnostics included.
+        EXPECT_EQ(run.err, "");
     }
 
     ScratchFolder folder;
@@ -289,6 +292,29 @@ TEST_F(KyHostGl, SavedSampleDrawsTheSameFrame)
     ASSERT_EQ(built.width, kWidth);
     ASSERT_EQ(read.width, kWidth);
     EXPECT_TRUE(built.rgb == read.rgb) << "the saved drawing draws another picture";
+}
+
+// The engine has its say about a file it cannot read; the host keeps to its
+// one line unless asked for more.
+TEST_F(KyHostGl, AnUnreadableDrawingIsOneLineAndVerboseAddsTheEnginesMessages)
+{
+    const std::string damaged = folder.file("damaged.kyweb");
+    {
+        std::ofstream file(damaged, std::ios::binary);
+        file << "KyWeb10 but nothing a reader takes";
+    }
+    const std::vector<std::string> arguments{damaged, "--png", folder.file("x.png"), "--fonts", fontFolder()};
+    const HostRun quiet = runHost(arguments, folder);
+    EXPECT_NE(quiet.status, 0);
+    EXPECT_EQ(quiet.err.rfind("kyhost: cannot read " + damaged, 0), 0u) << quiet.err;
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
+
+    std::vector<std::string> verboseArguments = arguments;
+    verboseArguments.push_back("--verbose");
+    const HostRun verbose = runHost(verboseArguments, folder);
+    EXPECT_NE(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("readKyFile error:"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("kyhost: cannot read " + damaged), std::string::npos) << verbose.err;
 }
 
 TEST(KyHost, FailuresAreOneLineAndANonZeroStatus)

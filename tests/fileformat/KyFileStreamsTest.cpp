@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,7 @@ TEST(KyFileReadStream, SeeksFromTheStartTheCurrentPositionAndTheEnd)
     EXPECT_EQ(stream.write(&byte, 1), Kcad::eInvalidInput);
 }
 
-TEST(KyFileReadStream, ASeekBeforeTheStartIsRefusedAndChangesNothing)
+TEST(KyFileReadStream, ASeekBeforeTheStartOrBeyondTheEndIsRefusedAndChangesNothing)
 {
     KywebFiles files;
     const std::string bytes = patternedBytes(30000);
@@ -140,6 +142,7 @@ TEST(KyFileReadStream, ASeekBeforeTheStartIsRefusedAndChangesNothing)
         int origin;
     } cases[] = {
         {-1, 0}, {-20001, 1}, {INT32_MIN, 1}, {-30001, 2}, {INT32_MIN, 2},
+        {30001, 0}, {INT32_MAX, 0}, {10001, 1}, {INT32_MAX, 1}, {1, 2}, {INT32_MAX, 2},
     };
     for (const Case& c : cases) {
         KyFileReadStream stream;
@@ -158,6 +161,32 @@ TEST(KyFileReadStream, ASeekBeforeTheStartIsRefusedAndChangesNothing)
         EXPECT_EQ(stream.tell(), 0u);
         EXPECT_EQ(readAll(stream, 10, 10), bytes.substr(0, 10)) << c.offset << " from " << c.origin;
     }
+    // So is the end itself, where reading stops.
+    for (const Case& c : {Case{30000, 0}, Case{10000, 1}, Case{0, 2}}) {
+        ASSERT_TRUE(stream.seek(20000, 0));
+        EXPECT_TRUE(stream.seek(c.offset, c.origin)) << c.offset << " from " << c.origin;
+        EXPECT_EQ(stream.tell(), 30000u);
+        char byte;
+        EXPECT_EQ(stream.read(&byte, 1), Kcad::eMemoryFilerExhausted);
+    }
+}
+
+// Positions of the format are 32-bit and seeks from the start signed: a
+// longer file is no body a reader can walk.
+TEST(KyFileReadStream, AFileLongerThanAKywebPositionReachesIsNotOpened)
+{
+    KywebFiles files;
+    files.put("long", "");
+    std::error_code error;
+    std::filesystem::resize_file(files.path("long"), uint64_t(KyStream::kMaxLength) + 1, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file of 2 GiB here: " << error.message();
+    EXPECT_FALSE(KyFileReadStream().open(files.path("long").c_str()));
+    std::filesystem::resize_file(files.path("long"), KyStream::kMaxLength, error);
+    ASSERT_FALSE(error);
+    KyFileReadStream stream;
+    ASSERT_TRUE(stream.open(files.path("long").c_str()));
+    EXPECT_EQ(stream.length(), KyStream::kMaxLength);
 }
 
 TEST(KyFileWriteStream, AFullBufferIsInTheFileAtOnce)
@@ -227,6 +256,32 @@ TEST(KyFileWriteStream, ADeviceThatRefusesWritesFailsTheClose)
     KyFileWriteStream unopened(false, false);
     EXPECT_TRUE(unopened.close()) << "nothing was written";
     EXPECT_FALSE(unopened.open("/no/such/folder/f"));
+}
+
+// A body a reader could not walk is never finished: the write that would
+// pass the limit takes nothing, nor does any after it, and the close fails.
+TEST(KyFileWriteStream, AWritePastTheLengthLimitIsRefusedWith3287AndFailsTheClose)
+{
+    static_assert(KyStream::kMaxLength == 0x7FFFFFFFu, "seeks from the start take int32 offsets");
+    KywebFiles files;
+    const std::string bytes = patternedBytes(20000);
+    KyFileWriteStream stream(false, false, 15000);
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    ASSERT_EQ(stream.write(bytes.data(), 10000), Kcad::eOk);
+    EXPECT_FALSE(stream.tooLarge());
+    EXPECT_EQ(stream.write(bytes.data() + 10000, 5001), Kcad::eKyWebBodyTooLarge);
+    EXPECT_TRUE(stream.tooLarge());
+    EXPECT_EQ(stream.write(bytes.data() + 10000, 1), Kcad::eKyWebBodyTooLarge) << "nothing after it either";
+    EXPECT_EQ(stream.tell(), 10000u);
+    EXPECT_FALSE(stream.close());
+    EXPECT_EQ(fileContents(files.path("f")), bytes.substr(0, 10000));
+
+    // Up to the limit itself every byte is taken.
+    ASSERT_TRUE(stream.open(files.path("f").c_str()));
+    EXPECT_FALSE(stream.tooLarge()) << "a new file starts afresh";
+    EXPECT_EQ(stream.write(bytes.data(), 15000), Kcad::eOk);
+    EXPECT_TRUE(stream.close());
+    EXPECT_EQ(fileContents(files.path("f")), bytes.substr(0, 15000));
 }
 
 TEST(KyFileWriteStreamMemory, KeepsWhatFitsAndDropsAWriteThatDoesNot)

@@ -188,6 +188,11 @@ TEST(KyFileZip, DecodingFailuresGiveTheirStatuses)
     std::string corrupt = snappy.substr(0, kBodyOffset);
     // A length prefix that claims 1,000,000 bytes, then nothing snappy can use.
     corrupt += std::string("\xC0\x84\x3D", 3) + std::string(64, '\xFF');
+    // Bodies that state one byte more than a kyweb position reaches.
+    std::string longLzma = lzma;
+    longLzma.replace(kBodyOffset + 5, 8, bytesOf<uint64_t>(uint64_t(0x7FFFFFFF) + 1));
+    std::string longSnappy = snappy.substr(0, kBodyOffset) + std::string("\x80\x80\x80\x80\x08", 5) +
+                             snappy.substr(kBodyOffset + 3);
     struct Case
     {
         const char* name;
@@ -199,6 +204,8 @@ TEST(KyFileZip, DecodingFailuresGiveTheirStatuses)
         {"cut inside the LZMA data", lzma.substr(0, lzma.size() - 100), Kcad::ErrorStatus(3202)},
         {"unsupported LZMA properties", unsupported, Kcad::ErrorStatus(3205)},
         {"a corrupt snappy body", corrupt, Kcad::ErrorStatus(3202)},
+        {"an LZMA body stating more than 2 GiB", longLzma, Kcad::eKyWebBodyTooLarge},
+        {"a snappy body claiming more than 2 GiB", longSnappy, Kcad::eKyWebBodyTooLarge},
         {"no snappy body at all", snappy.substr(0, kBodyOffset), Kcad::ErrorStatus(3205)},
         {"a wrong magic", wrongMagic.bytes(), Kcad::eKyWebWrongMagic},
         {"a short head", lzma.substr(0, 90), Kcad::eKyWebHeadUnreadable},

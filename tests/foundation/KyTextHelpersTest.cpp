@@ -2,6 +2,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "KyDebugText.h"
 #include "KyTestSupport.h"
@@ -76,4 +77,21 @@ TEST(KyDebugText, BugAndBugExReachTheDebuggerOutput)
     KyT::BugEx("%s=%.2f", "ratio", 0.5);
     KyT::BugEx(nullptr);
     EXPECT_EQ(captured.lines(), (std::vector<std::string>{"plain", "ratio=0.50"}));
+}
+
+// A host keeps stderr to itself by giving the engine's messages a sink of its
+// own; handing the sink back restores the one before.
+TEST(KyDebugText, AHostsSinkTakesTheMessagesUntilItIsHandedBack)
+{
+    CapturedDebugOutput before;
+    std::vector<std::string> hosts;
+    const KyT::DebugOutputSink previous =
+        KyT::SetDebugOutputSink([&hosts](const char* text) { hosts.emplace_back(text); });
+    ASSERT_TRUE(previous);
+    KyT::BugEx("replace [%s] with [%s]", "romans.shx", "txt.shx");
+    const KyT::DebugOutputSink own = KyT::SetDebugOutputSink(previous);
+    ASSERT_TRUE(own);
+    KyT::Bug("after");
+    EXPECT_EQ(hosts, std::vector<std::string>{"replace [romans.shx] with [txt.shx]"});
+    EXPECT_EQ(before.lines(), std::vector<std::string>{"after"});
 }

@@ -360,6 +360,69 @@ std::string seedBody(const std::string& path)
         return std::string();
     return fileContents(path);
 }
+
+// Where the coded body starts in a file the fuzz run compresses (no lists
+// but the empty parameter entry): head, list, extents, preview.
+constexpr size_t kCodedBodyOffset = 96 + 2 + 4 + 8 + 1 + 80 + 3;
+// One byte past what a kyweb position reaches.
+constexpr uint64_t kBeyondPositions = uint64_t(0x7FFFFFFF) + 1;
+
+struct HostileFile
+{
+    std::string name;
+    std::string bytes;
+    // The status its read must end in; 0: any status, as for every mutation.
+    Kcad::ErrorStatus status;
+};
+
+// The body compressed as the fuzz run compresses it; empty when that fails.
+std::string compressed(ScratchFolder& scratch, const std::string& body, bool snappy)
+{
+    KyInIData::Instance()->fileNewZip = snappy;
+    scratch.write("hostile.body", body);
+    const std::string path = scratch.file("hostile.kyweb");
+    const Kcad::ErrorStatus packed =
+        KyFileZip().encode(scratch.file("hostile.body").c_str(), path.c_str(), nullptr, 1, 6, 2,
+                           KyFileOpt::GetVersionString(), nullptr, nullptr, 0, 0, {}, {}, {}, "", {});
+    return packed == Kcad::eOk ? fileContents(path) : std::string();
+}
+
+// Files whose sizes, lengths and counts point beyond what the file holds or
+// beyond the 2 GiB its 32-bit positions reach. A body stated too long must be
+// refused with 3287.
+std::vector<HostileFile> hostileFiles(ScratchFolder& scratch, const std::string& body)
+{
+    std::vector<HostileFile> files;
+    const std::vector<Field> fields = countFields(body);
+    std::string extra = body;
+    putValue(extra, fields[0], 0x7FFFFFFF);
+    files.push_back({"a head's extra block of 2 GiB", extra, Kcad::eOk});
+    std::string trailer = body;
+    putValue(trailer, fields[2], 0x08000000);
+    files.push_back({"an index that starts 2 GiB before the end", trailer, Kcad::eOk});
+    std::string lengths = body;
+    for (size_t i = 3; i < fields.size(); ++i)
+        if (fields[i].width == 4)
+            putValue(lengths, fields[i], 0x7FFFFFFF);
+    files.push_back({"every index length and block count at 2 GiB", lengths, Kcad::eOk});
+
+    std::string lzma = compressed(scratch, body, false);
+    if (lzma.size() > kCodedBodyOffset + 13 && uint8_t(lzma[kCodedBodyOffset]) == 0x5D) {
+        for (int i = 0; i < 8; ++i)
+            lzma[kCodedBodyOffset + 5 + i] = char(kBeyondPositions >> (8 * i) & 0xFF);
+        files.push_back({"an LZMA body stating 2 GiB and one byte", lzma, Kcad::eKyWebBodyTooLarge});
+    }
+    std::string snappy = compressed(scratch, body, true);
+    size_t prefix = 0;
+    while (kCodedBodyOffset + prefix < snappy.size() && (uint8_t(snappy[kCodedBodyOffset + prefix]) & 0x80))
+        ++prefix;
+    if (kCodedBodyOffset + prefix < snappy.size()) {
+        // The varint of 2^31 in place of the body's own length prefix.
+        snappy.replace(kCodedBodyOffset, prefix + 1, std::string("\x80\x80\x80\x80\x08", 5));
+        files.push_back({"a snappy body claiming 2 GiB and one byte", snappy, Kcad::eKyWebBodyTooLarge});
+    }
+    return files;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -374,6 +437,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<Field> fields = countFields(body);
+    // The hostile files come first, in every part of the run.
+    for (const HostileFile& hostile : hostileFiles(scratch, body)) {
+        scratch.write("hostile.kyweb", hostile.bytes);
+        KcDbDatabase database;
+        const Kcad::ErrorStatus status = KyFileOpt::readFile(scratch.file("hostile.kyweb").c_str(), &database);
+        if (hostile.status != Kcad::eOk && status != hostile.status) {
+            std::fprintf(stderr, "%s: read with status %d\n", hostile.name.c_str(), int(status));
+            return 1;
+        }
+    }
     KyInIData::Instance()->fileNewZip = true;
 
     uint32_t read = 0;

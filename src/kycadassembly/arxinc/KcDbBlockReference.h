@@ -280,7 +280,7 @@ private:
     void moveWithAttributes(const KcGeVector3d& offset);
     void dropClipBoundary();
     void writeUndoAttributeList(KcDbDwgFiler* filer) const;
-    void readUndoAttributeList(KcDbDwgFiler* filer);
+    Kcad::ErrorStatus readUndoAttributeList(KcDbDwgFiler* filer);
 
     KcGePoint3d m_position;
     double m_rotation = 0.0;

@@ -29,9 +29,9 @@ public:
     bool isTreatElementsAsHard() const { return m_treatElementsAsHard; }
     void setTreatElementsAsHard(bool hard) { m_treatElementsAsHard = hard; }
 
-    // The live entry a key names: the first one that compares equal when it is
-    // live, else the first live one that follows with exactly the same text;
-    // end() when there is none. A null key reads as "".
+    // The live entry a key names: the first live one, in insertion order, of
+    // the entries whose keys compare equal, erased ones passed over; end()
+    // when there is none. A null key reads as "".
     EntryMap::iterator find(const char* key);
     EntryMap::const_iterator find(const char* key) const;
     // The id of the live entry a key names, else of the first entry of that

@@ -68,6 +68,7 @@ enum ErrorStatus : int32_t
     eKyWebUpgradeLength = 3284,      // a newer record holds less data than the engine reads
     eKyWebExtensionDictOpen = 3285,  // a new extension dictionary cannot be opened for writing
     eKyWebUnknownCompression = 3286, // a compression kind the engine does not know
+    eKyWebBodyTooLarge = 3287,       // the body would pass the 2 GiB its 32-bit positions reach
     eKyWebHeadUnreadable = 3291,     // the 96 head bytes cannot be read
     eKyWebWrongMagic = 3292,         // the file does not start with "KyWeb10"
     eNoExtents = 20050,

@@ -109,7 +109,9 @@ public:
     // (`readContent` reaches only the DWG plug-in), kyweb through the
     // engine's own format; BMP fails at once leaving the drawing untouched,
     // and DWF and unknown kinds fail. `param` (may be null) can ask for a
-    // window to show and for the DWG plug-in's MD5-keyed cache, and gets the
+    // window to show and for the DWG plug-in's MD5-keyed cache (kept in the
+    // drawing's folder; a relative path is taken against the current folder,
+    // and one that cannot be made absolute fails the read), and gets the
     // number of OLE images read. `resetDatabase` empties the database first;
     // `regen` regenerates the view after a successful read. An empty or null
     // path logs an error and leaves a new empty drawing. Except for BMP the

@@ -46,16 +46,12 @@ KcDbDictionaryImp::EntryMap::iterator KcDbDictionaryImp::find(const char* key)
     auto entry = m_entries.lower_bound(wanted);
     if (entry == m_entries.end() || KyDictionaryKeyLess()(wanted, entry->first))
         return m_entries.end();
-    if (!isDeadEntry(entry->second))
-        return entry;
-    // The first equal key is dead: only an entry with exactly the asked text
-    // may stand in for it.
-    for (++entry; entry != m_entries.end(); ++entry) {
-        if (entry->first != wanted)
-            return m_entries.end();
+    // Erased entries keep their keys until they are purged, so a live entry
+    // may follow any number of dead ones whose keys differ only in case.
+    const KyDictionaryKeyLess less;
+    for (; entry != m_entries.end() && !less(wanted, entry->first); ++entry)
         if (!isDeadEntry(entry->second))
             return entry;
-    }
     return m_entries.end();
 }
 

@@ -123,8 +123,15 @@ bool KyCopyOperations::insert(KcDbDatabase* destination, KcDbObjectId& blockId, 
     operation.redefine = redefine;
     std::set<KcDbObjectId> destinationLayouts;
     std::set<KcDbObjectId> sourceLayouts;
-    if (!collectLayouts(destination, source, destinationLayouts, sourceLayouts) ||
-        !moveClashingBlockAside(source, blockName, sourceLayouts))
+    if (!collectLayouts(destination, source, destinationLayouts, sourceLayouts))
+        return false;
+    // Filling blocks by name can close a loop of references; such an insert
+    // is refused before either drawing changes.
+    if (KyDeepClone::insertContainsItself(operation, sourceLayouts, destinationLayouts)) {
+        Ky::writeLog("insert refused: a block would contain itself", Ky::kLogError);
+        return false;
+    }
+    if (!moveClashingBlockAside(source, blockName, sourceLayouts))
         return false;
 
     KyDeepClone::BlockCopyList copies;

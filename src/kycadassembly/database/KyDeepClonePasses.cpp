@@ -1,6 +1,9 @@
 #include "database/KyDeepClonePasses.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "KcApDocument.h"
 #include "KcDbBlockReference.h"
@@ -37,6 +40,22 @@ std::vector<KcDbObjectId> liveRecordIds(const KcDbSymbolTable& table)
         if (!KyIdList::IsNullOrErased(entry.second))
             ids.push_back(entry.second);
     return ids;
+}
+
+// Calls `visit` with every live block of the table that opens, its record
+// open for read and its name, in name order.
+void forEachLiveBlock(const KcDbBlockTable& table,
+                      const std::function<void(const KcDbObjectId& id, const KcDbBlockTableRecord& record,
+                                               const KyStringA& name)>& visit)
+{
+    for (const KcDbObjectId& id : liveRecordIds(table)) {
+        KcDbObjectPointer<KcDbBlockTableRecord> record(id, KcDb::kForRead);
+        if (record.m_openStatus != Kcad::eOk)
+            continue;
+        KyStringA name;
+        record.m_pObject->getName(name);
+        visit(id, *record.m_pObject, name);
+    }
 }
 
 // The entry of `sourceId` when it holds a copy that still waits for its place.
@@ -308,13 +327,9 @@ bool KyDeepClone::blockPass(KyCloneRun& run, const std::set<KcDbObjectId>& sourc
         return false;
     uint32_t anonymousCounter = destination.m_pObject->getbSymbolTableImp()->nextAnonymityIndex(kAnonymousBlockPrefix);
     bool modelSpacePlaced = false;
-    for (const KcDbObjectId& sourceId : liveRecordIds(*source.m_pObject)) {
-        KcDbObjectPointer<KcDbBlockTableRecord> record(sourceId, KcDb::kForRead);
-        if (record.m_openStatus != Kcad::eOk)
-            continue;
-        KyStringA name;
-        record.m_pObject->getName(name);
-        BlockTarget target = targetOf(run, *destination.m_pObject, *record.m_pObject, sourceId, name, sourceLayouts,
+    forEachLiveBlock(*source.m_pObject, [&](const KcDbObjectId& sourceId, const KcDbBlockTableRecord& record,
+                                            const KyStringA& name) {
+        BlockTarget target = targetOf(run, *destination.m_pObject, record, sourceId, name, sourceLayouts,
                                       destinationLayouts, anonymousCounter);
         // A destination block that does not open receives nothing.
         const bool opened = !target.id.isNull() && settle(run, target);
@@ -326,8 +341,187 @@ bool KyDeepClone::blockPass(KyCloneRun& run, const std::set<KcDbObjectId>& sourc
         if (target.copyEntities && opened)
             copies[sourceId] = target.id;
         run.mapping.assign(KcDbCloneIdPair(sourceId, target.id));
-    }
+    });
     return modelSpacePlaced;
+}
+
+namespace
+{
+// Where a block of an insert's result takes entities from: a block of the
+// source (copied, references translated) or of the destination (kept).
+struct KyBlockContent
+{
+    KcDbObjectId block;
+    bool inSource = false;
+};
+
+// The blocks of an insert's result as the block pass will make them, built
+// without changing either drawing, and a search for a block that reaches
+// itself through its references. A block is known by its destination id, or
+// for a block the pass will add, by the id of the source block that makes it.
+class KyInsertResultGraph
+{
+public:
+    KyInsertResultGraph(const KcDbCloneOperation& operation, const std::set<KcDbObjectId>& sourceLayouts,
+                        const std::set<KcDbObjectId>& destinationLayouts)
+        : m_operation(operation), m_sourceLayouts(sourceLayouts), m_destinationLayouts(destinationLayouts)
+    {
+    }
+
+    bool containsCycle()
+    {
+        if (!build())
+            return false;
+        for (const auto& block : m_contents)
+            if (reachesItself(block.first))
+                return true;
+        return false;
+    }
+
+private:
+    // Follows targetOf for every live source record, in the pass's order.
+    bool build()
+    {
+        KcDbSymbolTablePointer<KcDbBlockTable> source(m_operation.sourceDatabase, KcDb::kForRead);
+        KcDbSymbolTablePointer<KcDbBlockTable> destination(m_operation.destinationDatabase, KcDb::kForRead);
+        if (source.m_openStatus != Kcad::eOk || destination.m_openStatus != Kcad::eOk)
+            return false;
+        // The source block the insert renames out of the way first.
+        KcDbObjectId movedAside;
+        source.m_pObject->getAt(m_operation.blockName.c_str(), movedAside, true);
+        // Names the pass adds to the destination, with the block each becomes.
+        std::map<KyStringA, KcDbObjectId> added;
+        const auto present = [&](const KyStringA& name, KcDbObjectId& id) {
+            if (destination.m_pObject->getAt(name.c_str(), id, true) == Kcad::eOk)
+                return true;
+            const auto found = added.find(name);
+            if (found == added.end())
+                return false;
+            id = found->second;
+            return true;
+        };
+        forEachLiveBlock(*source.m_pObject, [&](const KcDbObjectId& sourceId, const KcDbBlockTableRecord&,
+                                                const KyStringA& name) {
+            const KyBlockContent own{sourceId, true};
+            KcDbObjectId existing;
+            if (name.CompareNoCase(KcDb::kModelSpaceName) == 0) {
+                if (!present(m_operation.blockName, existing))
+                    existing = added[m_operation.blockName] = sourceId;
+                refill(sourceId, existing, own);
+            } else if (m_sourceLayouts.count(sourceId)) {
+                return;
+            } else if (sourceId == movedAside || KcDbSymbolTableImp::isAnonymityName(name.c_str())) {
+                refill(sourceId, sourceId, own);
+            } else if (!present(name, existing)) {
+                added[name] = sourceId;
+                refill(sourceId, sourceId, own);
+            } else if (m_operation.redefine && !m_destinationLayouts.count(existing)) {
+                refill(sourceId, existing, own);
+            } else {
+                m_sourceToResult[sourceId] = existing;
+            }
+        });
+        return true;
+    }
+
+    // Maps `sourceId` to the result's block `key`, which takes its entities;
+    // a destination block so refilled loses its own.
+    void refill(const KcDbObjectId& sourceId, const KcDbObjectId& key, const KyBlockContent& content)
+    {
+        m_sourceToResult[sourceId] = key;
+        m_contents[key].push_back(content);
+    }
+
+    // The result's blocks that the entities of the block `key` refer to.
+    std::vector<KcDbObjectId> referencedBlocks(const KcDbObjectId& key) const
+    {
+        std::vector<KcDbObjectId> referenced;
+        const auto listed = m_contents.find(key);
+        const std::vector<KyBlockContent> contents =
+            listed != m_contents.end() ? listed->second : std::vector<KyBlockContent>{{key, false}};
+        for (const KyBlockContent& content : contents) {
+            if (!content.inSource && m_destinationLayouts.count(content.block))
+                continue;
+            std::vector<KcDbObjectId> entities;
+            {
+                KcDbObjectPointer<KcDbBlockTableRecord> record(content.block, KcDb::kForRead);
+                if (record.m_openStatus != Kcad::eOk)
+                    continue;
+                entities = KyDeepClone::entityIdsOf(*record.m_pObject);
+            }
+            for (const KcDbObjectId& id : entities) {
+                KcDbObjectPointer<KcDbBlockReference> reference(id, KcDb::kForRead);
+                if (reference.m_openStatus != Kcad::eOk)
+                    continue;
+                const KcDbObjectId named = reference.m_pObject->blockTableRecord();
+                if (!content.inSource) {
+                    referenced.push_back(named);
+                    continue;
+                }
+                // References to layout blocks, or to blocks the pass leaves out, become null.
+                const auto mapped = m_sourceToResult.find(named);
+                if (mapped != m_sourceToResult.end())
+                    referenced.push_back(mapped->second);
+            }
+        }
+        return referenced;
+    }
+
+    // A depth-first walk from `root` that meets a block still on its own
+    // path; iterative, since blocks nest as deep as a drawing makes them.
+    bool reachesItself(const KcDbObjectId& root)
+    {
+        struct Step
+        {
+            KcDbObjectId key;
+            std::vector<KcDbObjectId> next;
+            size_t taken = 0;
+        };
+        if (root.isNull() || m_state.count(root))
+            return false;
+        std::vector<Step> path;
+        m_state[root] = kOnPath;
+        path.push_back({root, referencedBlocks(root)});
+        while (!path.empty()) {
+            Step& step = path.back();
+            if (step.taken == step.next.size()) {
+                m_state[step.key] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const KcDbObjectId next = step.next[step.taken++];
+            if (next.isNull())
+                continue;
+            const auto seen = m_state.find(next);
+            if (seen != m_state.end()) {
+                if (seen->second == kOnPath)
+                    return true;
+                continue;
+            }
+            m_state[next] = kOnPath;
+            path.push_back({next, referencedBlocks(next)});
+        }
+        return false;
+    }
+
+    enum VisitState { kOnPath, kDone };
+
+    const KcDbCloneOperation& m_operation;
+    const std::set<KcDbObjectId>& m_sourceLayouts;
+    const std::set<KcDbObjectId>& m_destinationLayouts;
+    // Source block -> the result's block its references will name.
+    std::map<KcDbObjectId, KcDbObjectId> m_sourceToResult;
+    // The result's blocks the pass fills, with where their entities come from.
+    std::map<KcDbObjectId, std::vector<KyBlockContent>> m_contents;
+    std::map<KcDbObjectId, VisitState> m_state;
+};
+} // namespace
+
+bool KyDeepClone::insertContainsItself(const KcDbCloneOperation& operation, const std::set<KcDbObjectId>& sourceLayouts,
+                                       const std::set<KcDbObjectId>& destinationLayouts)
+{
+    KyInsertResultGraph graph(operation, sourceLayouts, destinationLayouts);
+    return graph.containsCycle();
 }
 
 void KyDeepClone::entityPass(KyCloneRun& run, const BlockCopyList& copies,

@@ -67,6 +67,15 @@ void cloneEntity(const KcDbObjectId& id, KcDbCloneIdMapping& mapping,
 bool blockPass(KyCloneRun& run, const std::set<KcDbObjectId>& sourceLayouts,
                const std::set<KcDbObjectId>& destinationLayouts, BlockCopyList& copies);
 
+// Whether the insert of the operation (its block name and redefine) would
+// leave a block of the destination that contains a reference to itself,
+// directly or through other blocks. It follows the block pass's rules
+// without changing either drawing: which source blocks refill the block of
+// the insert's name and the named blocks the destination has, which arrive
+// as new blocks, and which destination blocks keep their entities.
+bool insertContainsItself(const KcDbCloneOperation& operation, const std::set<KcDbObjectId>& sourceLayouts,
+                          const std::set<KcDbObjectId>& destinationLayouts);
+
 // Clones the entities of every listed block into its destination block;
 // copied block references get the source's clip and attributes. A merge
 // copies only source model-space entities on `modelSpaceLayers` (all when

@@ -191,20 +191,25 @@ Kcad::ErrorStatus KcDbBlockReference::dwgInFields(KcDbDwgFiler* filer)
         delete m_attributes;
         m_attributes = nullptr;
     }
-    filer->readPoint3d(&m_position);
+    Kcad::ErrorStatus read = filer->readPoint3d(&m_position);
+    if (read != Kcad::eOk)
+        return read;
     KcGeScale3d scale(m_scale[0], m_scale[1], m_scale[2]);
-    filer->readScale3d(&scale);
+    if ((read = filer->readScale3d(&scale)) != Kcad::eOk)
+        return read;
     m_scale[0] = float(scale.sx);
     m_scale[1] = float(scale.sy);
     m_scale[2] = float(scale.sz);
-    filer->readDouble(&m_rotation);
+    if ((read = filer->readDouble(&m_rotation)) != Kcad::eOk)
+        return read;
     if (!fromFile) {
         KcDbHardPointerId record(m_blockTableRecord);
-        filer->readHardPointerId(&record);
+        if ((read = filer->readHardPointerId(&record)) != Kcad::eOk)
+            return read;
         m_blockTableRecord = record;
     }
     if (filer->filerType() == KcDb::kUndoFiler)
-        readUndoAttributeList(filer);
+        return readUndoAttributeList(filer);
     return Kcad::eOk;
 }
 
@@ -219,20 +224,26 @@ void KcDbBlockReference::writeUndoAttributeList(KcDbDwgFiler* filer) const
             filer->writeSoftOwnershipId(KcDbSoftOwnershipId(id));
 }
 
-void KcDbBlockReference::readUndoAttributeList(KcDbDwgFiler* filer)
+Kcad::ErrorStatus KcDbBlockReference::readUndoAttributeList(KcDbDwgFiler* filer)
 {
     int32_t count = 0;
-    filer->readInt32(&count);
+    const Kcad::ErrorStatus status = filer->readInt32(&count);
+    if (status != Kcad::eOk)
+        return status;
     delete m_attributes;
     m_attributes = nullptr;
     for (int32_t i = 0; i < count; ++i) {
         KcDbSoftOwnershipId id;
-        if (filer->readSoftOwnershipId(&id) != Kcad::eOk || KcDbObjectId(id).isNull())
+        const Kcad::ErrorStatus read = filer->readSoftOwnershipId(&id);
+        if (read != Kcad::eOk)
+            return read;
+        if (KcDbObjectId(id).isNull())
             break;
         if (!m_attributes)
             m_attributes = new std::list<KcDbObjectId>();
         m_attributes->push_back(id);
     }
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbBlockReference::dwgOutFields(KcDbDwgFiler* filer) const

@@ -100,9 +100,12 @@ void boundDictionaryToPlainSize(Byte* props, UInt64 plainSize)
 }
 
 // The LZMA SDK's reference loop: 64 KiB in, 64 KiB out, each produced piece
-// written at once; a known size ends the stream.
-SRes decodeLzmaStream(CLzmaDec& state, KyFileSeqOutStream& out, KyFileSeqInStream& in, UInt64 unpackSize)
+// written at once; a known size ends the stream. A stream of unknown size
+// that produces more than a body can hold stops with `tooLong` set.
+SRes decodeLzmaStream(CLzmaDec& state, KyFileSeqOutStream& out, KyFileSeqInStream& in, UInt64 unpackSize,
+                      bool& tooLong)
 {
+    UInt64 produced = 0;
     const bool sizeKnown = unpackSize != UInt64(Int64(-1));
     std::vector<Byte> inBuffer(kLzmaBufferSize);
     std::vector<Byte> outBuffer(kLzmaBufferSize);
@@ -128,6 +131,11 @@ SRes decodeLzmaStream(CLzmaDec& state, KyFileSeqOutStream& out, KyFileSeqInStrea
                                                 &inProcessed, finishMode, &status);
         inPosition += inProcessed;
         unpackSize -= outProcessed;
+        produced += outProcessed;
+        if (produced > KyStream::kMaxLength) {
+            tooLong = true;
+            return SZ_ERROR_DATA;
+        }
         if (outProcessed > 0 && out.write(outBuffer.data(), uint32_t(outProcessed)) != outProcessed)
             return SZ_ERROR_WRITE;
         if (result != SZ_OK || (sizeKnown && unpackSize == 0))
@@ -225,14 +233,23 @@ int KyFile7Z::decodeLzma(const char* source, const char* target, KyFileProgress*
         return closeTarget(out, SZ_ERROR_INPUT_EOF);
     UInt64 unpackSize;
     std::memcpy(&unpackSize, header + LZMA_PROPS_SIZE, sizeof unpackSize);
+    bool tooLong = unpackSize != UInt64(Int64(-1)) && unpackSize > KyStream::kMaxLength;
+    if (tooLong) {
+        headStatus = Kcad::eKyWebBodyTooLarge;
+        return closeTarget(out, kRawHeadFailed);
+    }
     boundDictionaryToPlainSize(header, unpackSize);
 
     CLzmaDec state;
     LzmaDec_Construct(&state);
     SRes result = LzmaDec_Allocate(&state, header, LZMA_PROPS_SIZE, &g_sdkAlloc);
     if (result == SZ_OK) {
-        result = decodeLzmaStream(state, out, in, unpackSize);
+        result = decodeLzmaStream(state, out, in, unpackSize, tooLong);
         LzmaDec_Free(&state, &g_sdkAlloc);
+    }
+    if (tooLong) {
+        headStatus = Kcad::eKyWebBodyTooLarge;
+        return closeTarget(out, kRawHeadFailed);
     }
     return closeTarget(out, result);
 }
@@ -264,6 +281,12 @@ int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgres
     }
     stream.close();
 
+    size_t plainLength = 0;
+    if (snappy::GetUncompressedLength(compressed.data(), compressed.size(), &plainLength) &&
+        plainLength > KyStream::kMaxLength) {
+        headStatus = Kcad::eKyWebBodyTooLarge;
+        return kRawHeadFailed;
+    }
     std::string plain;
     const int result = uncompressSnappy(compressed.data(), compressed.size(), plain);
     if (result != kRawOk)

@@ -25,7 +25,7 @@ class KyFile7Z
 public:
     enum RawCode : int
     {
-        kRawHeadFailed = -1,   // the outer head was bad; its status is in headStatus
+        kRawHeadFailed = -1,   // the outer head was bad, or the body too long; the status is in headStatus
         kRawOk = 0,
         kRawDataError = 1,     // corrupt data; snappy encode: the source cannot be opened
         kRawMemory = 2,        // no memory; snappy: a bad outer head, an empty source
@@ -42,7 +42,9 @@ public:
     virtual ~KyFile7Z();
 
     // Decode a compressed file into `target`. headStatus receives the outer
-    // head's status when it is bad (raw -1, or 2 for snappy), else 0.
+    // head's status when it is bad (raw -1, or 2 for snappy), else 0. A body
+    // that states or reaches more than KyStream::kMaxLength bytes, which no
+    // reader could walk, stops the decoding with raw -1 and 3287.
     int decodeLzma(const char* source, const char* target, KyFileProgress* progress, Kcad::ErrorStatus& headStatus);
     int decodeSnappy(const char* source, const char* target, KyFileProgress* progress, Kcad::ErrorStatus& headStatus);
     // Encode the whole of `source` behind `head` (written as an outer head)

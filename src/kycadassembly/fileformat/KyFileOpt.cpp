@@ -155,6 +155,10 @@ Kcad::ErrorStatus savePlain(KcDbDatabase* database, const KyStringA& path, bool 
     const Kcad::ErrorStatus status =
         writer.Do(nullptr, 0, contentHash, extents, flag, ignored, true, true, true, paramText.c_str());
     const bool written = stream.close();
+    if (stream.tooLarge()) {
+        logError("KyFileOpt::saveAs body too large 2", path.c_str());
+        return Kcad::eKyWebBodyTooLarge;
+    }
     if (status != Kcad::eOk) {
         logError("KyFileOpt::saveAs write.Do failed 2");
         return status;
@@ -187,6 +191,10 @@ Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, 
         const Kcad::ErrorStatus status =
             writer.Do(nullptr, 0, contentHash, extents, flag, ignored, false, false, false, nullptr);
         const bool written = stream.close();
+        if (stream.tooLarge()) {
+            logError("KyFileOpt::saveAs body too large", path.c_str());
+            return Kcad::eKyWebBodyTooLarge;
+        }
         if (status != Kcad::eOk) {
             logError("KyFileOpt::saveAs write.Do failed");
             return status;
@@ -224,7 +232,12 @@ Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, 
         logError("KyFileOpt::saveAs create file failed 2", path.c_str());
         return Kcad::eKyWebCannotCreateFile;
     }
-    if (!copyInto(coded.path(), stream) || !target.place()) {
+    const bool copied = copyInto(coded.path(), stream);
+    if (stream.tooLarge()) {
+        logError("KyFileOpt::saveAs file too large 2", path.c_str());
+        return Kcad::eKyWebBodyTooLarge;
+    }
+    if (!copied || !target.place()) {
         logError("KyFileOpt::saveAs write failed 2", path.c_str());
         return Kcad::eKyWebCannotCreateFile;
     }

@@ -1,7 +1,9 @@
 #include "fileformat/KyFileReadStream.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 KyFileReadStream::KyFileReadStream() : KyStream(false, false) {}
 
@@ -13,6 +15,12 @@ bool KyFileReadStream::open(const char* path)
     m_capacity = kInitialCapacity;
     m_buffer.reset(new unsigned char[m_capacity]);
     m_filled = m_readPosition = m_position = m_filePosition = m_fileLength = 0;
+    // A file longer than a kyweb position reaches is no body the format
+    // can describe; its length would not even fit the stream's positions.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path ? path : "", error);
+    if (!error && size > kMaxLength)
+        return false;
     m_file.reset(new KyFile());
     if (!m_file->Open(path, KyFile::typeBinary)) {
         m_file.reset();
@@ -92,11 +100,11 @@ bool KyFileReadStream::seek(int32_t offset, int origin)
 {
     if (!m_file)
         return false;
-    // A place before the start of the file cannot be reached: such a seek
-    // answers false and leaves the stream as it was.
+    // A place before the start of the file or beyond its end cannot be
+    // reached: such a seek answers false and leaves the stream as it was.
     switch (origin) {
     case 0:
-        if (offset < 0)
+        if (offset < 0 || uint32_t(offset) > m_fileLength)
             return false;
         m_position = uint32_t(offset);
         m_file->Seek(offset, 0);
@@ -106,14 +114,16 @@ bool KyFileReadStream::seek(int32_t offset, int origin)
             return true;
         // The file stands behind the bytes still unread in the buffer.
         const int64_t relative = int64_t(offset) - int64_t(m_filled - m_readPosition);
-        if (int64_t(m_filePosition) + relative < 0 || relative < INT32_MIN)
+        const int64_t target = int64_t(m_position) + offset;
+        if (int64_t(m_filePosition) + relative < 0 || relative < INT32_MIN || target < 0 ||
+            target > int64_t(m_fileLength))
             return false;
         m_position += uint32_t(offset);
         m_file->Seek(int32_t(relative), 1);
         break;
     }
     case 2:
-        if (int64_t(m_fileLength) + offset < 0)
+        if (int64_t(m_fileLength) + offset < 0 || offset > 0)
             return false;
         m_position = m_fileLength + uint32_t(offset);
         m_file->Seek(offset, 2);

@@ -21,7 +21,8 @@ public:
     ~KyFileReadStream() override;
 
     // Closes what was open, then opens `path` for reading and fills the buffer
-    // at once. False when the file cannot be opened.
+    // at once. False when the file cannot be opened or is longer than
+    // kMaxLength.
     bool open(const char* path);
     // Closes the file; the buffer stays until the stream ends. Always true.
     bool close();
@@ -33,7 +34,7 @@ public:
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
     // Moves and refills the buffer, except that seek(0, 1) changes nothing.
     // False, changing nothing, when no file is open, the origin is unknown or
-    // the place lies before the start of the file.
+    // the place lies before the start of the file or beyond its end.
     bool seek(int32_t offset, int origin) override;
     uint32_t tell() override { return m_position; }
     bool isOpen() override { return m_file != nullptr; }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-KyFileWriteStream::KyFileWriteStream(bool floatCoordinates, bool twoDimensional)
-    : KyStream(floatCoordinates, twoDimensional)
+KyFileWriteStream::KyFileWriteStream(bool floatCoordinates, bool twoDimensional, uint32_t lengthLimit)
+    : KyStream(floatCoordinates, twoDimensional), m_lengthLimit(lengthLimit)
 {
 }
 
@@ -33,7 +33,7 @@ bool KyFileWriteStream::openFile(const char* path, uint32_t flags)
     m_capacity = kInitialCapacity;
     m_buffer.reset(new unsigned char[m_capacity]);
     m_used = m_total = 0;
-    m_failed = false;
+    m_failed = m_tooLarge = false;
     return true;
 }
 
@@ -63,6 +63,11 @@ Kcad::ErrorStatus KyFileWriteStream::write(const void* data, uint32_t length)
     if (!m_file || !data) {
         m_failed = true;
         return Kcad::eOk;
+    }
+    // Past the limit the file could not be read back: it is not written on.
+    if (m_tooLarge || length > m_lengthLimit - m_total) {
+        m_failed = m_tooLarge = true;
+        return Kcad::eKyWebBodyTooLarge;
     }
     m_total += length;
     const unsigned char* in = static_cast<const unsigned char*>(data);

@@ -10,14 +10,16 @@
 // file at once (and on to the system, so a full disk shows early); a write
 // larger than the buffer's free part fills and writes it, then keeps the rest,
 // growing the buffer to the next multiple of its capacity when the rest is
-// larger. write itself always answers 0: a short write or a refused flush is
-// remembered and reported by close.
+// larger. A short write or a refused flush is remembered and reported by
+// close. The stream takes at most `lengthLimit` bytes: the write that would
+// pass it, and every write after it, takes nothing and answers 3287, and
+// close reports the failure too.
 class KyFileWriteStream : public KyStream
 {
 public:
     static constexpr uint32_t kInitialCapacity = 10240;
 
-    KyFileWriteStream(bool floatCoordinates, bool twoDimensional);
+    KyFileWriteStream(bool floatCoordinates, bool twoDimensional, uint32_t lengthLimit = kMaxLength);
     // Closes, and so writes, what is still buffered.
     ~KyFileWriteStream() override;
 
@@ -31,6 +33,7 @@ public:
     // flush since open failed; true when nothing was open.
     bool close();
 
+    // 0, or 3287 once the length limit is passed.
     Kcad::ErrorStatus write(const void* data, uint32_t length) override;
     // Reading is refused with 3.
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
@@ -41,6 +44,8 @@ public:
     uint32_t length() override { return m_total; }
 
     uint32_t capacity() const { return m_capacity; }
+    // Whether a write since open would have passed the length limit.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     bool openFile(const char* path, uint32_t flags);
@@ -51,7 +56,9 @@ private:
     uint32_t m_used = 0;
     uint32_t m_total = 0;
     uint32_t m_capacity = kInitialCapacity;
+    uint32_t m_lengthLimit;
     bool m_failed = false;
+    bool m_tooLarge = false;
 };
 
 // Bytes written into one buffer of a size reserved beforehand. A write that

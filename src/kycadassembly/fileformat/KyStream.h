@@ -24,6 +24,10 @@ public:
     using WriteKeyFunction = std::function<Kcad::ErrorStatus(KyStream& stream, int64_t idValue)>;
     using KeyIdFunction = std::function<KcDbObjectId(int64_t key)>;
 
+    // The longest body a kyweb file can have: positions, lengths and seek
+    // offsets of the format are 32-bit and seeks from the start signed.
+    static constexpr uint32_t kMaxLength = 0x7FFFFFFF;
+
     // The default key hooks are installed.
     KyStream(bool floatCoordinates, bool twoDimensional);
     virtual ~KyStream();

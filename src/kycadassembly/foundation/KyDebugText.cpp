@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 #include "KyStringA.h"
 #include "platform/KyDebugOutput.h"
@@ -11,6 +12,11 @@ namespace KyT
 void Bug(const char* text)
 {
     KyPlatform::OutputDebugText(text);
+}
+
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
+{
+    return KyPlatform::SetDebugOutputSink(std::move(sink));
 }
 
 void BugEx(const char* format, ...)

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "CCharCodePage.h"
 #include "COcxDoc.h"
@@ -91,20 +93,37 @@ void regenerate(COcxDoc* doc)
 }
 
 // The DWG plug-in's cache record of a drawing open: asked for by the open
-// parameters and possible only when the file has a digest. Null otherwise.
-std::unique_ptr<Ky::stuReadDwgParam> dwgCacheRecord(const char* path, const sutOpenFileParam* param)
+// parameters and possible only when the file has a digest; left null
+// otherwise. The cache lives beside the drawing, so a relative path is taken
+// against the current folder first. False, with no record, when a relative
+// path cannot be made absolute: the cache would land wherever its folder
+// part happened to point.
+bool makeDwgCacheRecord(const char* path, const sutOpenFileParam* param,
+                        std::unique_ptr<Ky::stuReadDwgParam>& record)
 {
+    record.reset();
     if (!param || !param->useMd5Cache)
-        return nullptr;
+        return true;
+    std::filesystem::path drawing(path);
+    if (drawing.is_relative()) {
+        std::error_code error;
+        drawing = std::filesystem::absolute(drawing, error);
+        if (error || drawing.is_relative()) {
+            const KyStringA text = KyStringA("KyDraw::ReadFile no absolute path for the cache of ") + path;
+            Ky::writeLog(text.c_str(), Ky::kLogError);
+            return false;
+        }
+        drawing = drawing.lexically_normal();
+    }
     const KyStringA md5 = KyFileMd5Manager::Instance()->getFileMd5(path);
     if (md5.empty())
-        return nullptr;
+        return true;
     KyStringA folder, name, extension;
-    KyDraw::SplitPath(KyStringA(path), folder, name, extension);
-    auto record = std::make_unique<Ky::stuReadDwgParam>();
+    KyDraw::SplitPath(KyStringA(drawing.string()), folder, name, extension);
+    record = std::make_unique<Ky::stuReadDwgParam>();
     record->cache = true;
     record->cachePath = folder + "/" + md5;
-    return record;
+    return true;
 }
 
 // Shows what an open asked for: the host's window when it is wide enough,
@@ -184,8 +203,9 @@ bool KyDraw::ReadFile(const char* path, KyOcxObject* control, int readContent, b
         return false;
     case Ky::kFileTypeDwg:
     case Ky::kFileTypeDxf: {
-        std::unique_ptr<Ky::stuReadDwgParam> cache = dwgCacheRecord(path, param);
-        read = imp->readDwgFile(path, kOpenReadValue, false, nullptr, true, Kcad::ReadContent(readContent),
+        std::unique_ptr<Ky::stuReadDwgParam> cache;
+        read = makeDwgCacheRecord(path, param, cache) &&
+               imp->readDwgFile(path, kOpenReadValue, false, nullptr, true, Kcad::ReadContent(readContent),
                                 resetDatabase, {}, cache.get()) == Kcad::eOk;
         if (read && organizeImages) {
             KyOrganizeImageObjects organiser(KyStringA(path), cache ? &cache->oleImages : nullptr);

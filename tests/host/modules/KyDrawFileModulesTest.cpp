@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <string>
 
 #include "ArxData.h"
@@ -62,6 +64,53 @@ TEST_F(KyDrawWithDwgPlugIn, ReadingWithTheCacheFlagPassesTheFoldersMd5PathAndGet
     EXPECT_EQ(dwg->cachePath, engine.path() + kAbcMd5);
     EXPECT_EQ(param.oleImageCount, int32_t(KyRecordingDwg::oleImageNames().size()));
     EXPECT_STREQ(control->GetDoc()->KcApDoc()->name(), path.c_str());
+}
+
+// Runs in `folder` as the current folder while it lives.
+class KyCurrentFolderScope
+{
+public:
+    explicit KyCurrentFolderScope(const std::filesystem::path& folder) : m_saved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~KyCurrentFolderScope()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(m_saved, ec);
+    }
+    KyCurrentFolderScope(const KyCurrentFolderScope&) = delete;
+    KyCurrentFolderScope& operator=(const KyCurrentFolderScope&) = delete;
+
+private:
+    std::filesystem::path m_saved;
+};
+
+TEST_F(KyDrawWithDwgPlugIn, ARelativePathKeepsTheCacheInTheDrawingsFolderNotAtTheRoot)
+{
+    const std::string absolute = drawingFile("plan.dwg");
+    sutOpenFileParam param;
+    param.useMd5Cache = true;
+    {
+        KyCurrentFolderScope inEngineFolder(engine.path());
+        const std::string folder = std::filesystem::current_path().string();
+        for (const char* relative : {"plan.dwg", "./plan.dwg"}) {
+            SCOPED_TRACE(relative);
+            ASSERT_TRUE(KyDraw::ReadFile(relative, control, 0x301C0, true, &param, false, true));
+            ASSERT_TRUE(dwg->hadCacheRecord);
+            EXPECT_EQ(dwg->cachePath, folder + "/" + kAbcMd5);
+        }
+    }
+
+    // With the current folder gone a relative path names no folder: the read
+    // fails without reaching the plug-in.
+    const std::filesystem::path gone = engine.path() + "gone";
+    ASSERT_TRUE(std::filesystem::create_directory(gone));
+    KyCurrentFolderScope inGoneFolder(gone);
+    std::filesystem::remove(gone);
+    const int before = dwg->reads;
+    EXPECT_FALSE(KyDraw::ReadFile("plan.dwg", control, 0x301C0, true, &param, false, true));
+    EXPECT_EQ(dwg->reads, before);
 }
 
 TEST_F(KyDrawWithDwgPlugIn, WithoutTheCacheFlagOrOpenParametersNoCacheRecordIsPassed)
