@@ -1,6 +1,6 @@
 // Comparing a control's drawing with an earlier state of it: two drawings
 // of 20,000 lines, arcs, texts and polylines, of which 1 % were moved,
-// recoloured or erased in the later one.
+// recoloured or erased in the later one, which is drawn into its display.
 #include <benchmark/benchmark.h>
 
 #include "KcDbArc.h"
@@ -11,6 +11,7 @@
 #include "KcDbPolyline.h"
 #include "KcDbText.h"
 #include "KcGeMatrix3d.h"
+#include "KyBenchControlDisplay.h"
 #include "KyCompareImp.h"
 #include "KyDraw.h"
 #include "KyOcxObject.h"
@@ -71,6 +72,8 @@ void BM_CompareDrawings(benchmark::State& state)
     KyOcxObject* later = KyDraw::CreateKyDraw(1700, 1200, "", nullptr, true, 0, 0, nullptr);
     fill(earlier->getDatabase(), false);
     fill(later->getDatabase(), true);
+    // The comparison selects in the later drawing's display.
+    drawControlDisplay(later);
     KyCompareImp compare;
     for (auto _ : state) {
         compare.Do(later, earlier->getDatabase(), nullptr, nullptr, nullptr);

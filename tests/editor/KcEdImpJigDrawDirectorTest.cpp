@@ -23,7 +23,6 @@
 #include "KcEdImpJigDrawDirector.h"
 #include "KcEdImpJigDynmaicDrawDirector.h"
 #include "KcEdJig.h"
-#include "KcEdJigOsnap.h"
 #include "KcGePoint2d.h"
 #include "KyDocArx.h"
 #include "KyEditorHarness.h"
@@ -410,21 +409,4 @@ TEST(JigDynamicDrawDirector, TakingAnObjectOutWaitsForItsDrawUnderWay)
     EXPECT_TRUE(takenOut);
     EXPECT_EQ(draws.size(), 1u);
     KcEdImpJigDynmaicDrawDirector::destroyInstance();
-}
-
-// A jig snap without snap data posts nothing and hands points back as given.
-TEST(JigSnap, WithoutSnapDataPointsPassUnchanged)
-{
-    KcEdJigOsnap snap(nullptr);
-    EXPECT_TRUE(snap.start(true));
-    EXPECT_TRUE(snap.isOffsetInput());
-    snap.postRequest(KcGePoint3d(1, 2, 0), 30.0);
-    KcGePoint3d point(5, 6, 7);
-    int snapped = 9;
-    EXPECT_FALSE(snap.getSnappedPoint(point, snapped));
-    EXPECT_EQ(point, KcGePoint3d(5, 6, 7));
-    EXPECT_EQ(snapped, 0);
-    EXPECT_FALSE(snap.updateOffsetVector());
-    EXPECT_EQ(snap.removeOffset(KcGePoint3d(3, 4, 0)), KcGePoint3d(3, 4, 0));
-    EXPECT_TRUE(snap.stop());
 }

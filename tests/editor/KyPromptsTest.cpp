@@ -14,7 +14,9 @@
 #include "SpaceData.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
+#include "KyRegeneratedSpace.h"
 #include "KcDbObjectPointer.h"
 #include "KrxDbgUtils.h"
 #include "KyCommandLineFunctions.h"
@@ -30,43 +32,24 @@
 #include "KyViewData.h"
 #include "resbuf.h"
 
-// What the installed entity search received.
-struct KyPromptSearchSeen
-{
-    int calls = 0;
-    double pickDistance = 0.0;
-    bool skipLocked = false;
-    const resbuf* filter = nullptr;
-};
-
 // Prompts driven by a scripted user through real drags: a drawing with one
-// line that the entity search finds at the drawing point under pixel
-// (420, 280) and nowhere else.
+// line through the drawing point under pixel (420, 280), far from the other
+// pixels the tests press, regenerated into the document's display.
 class Prompts : public KyEditorTest
 {
 protected:
     void SetUp() override
     {
         KyEditorTest::SetUp();
-        KcDbObjectPointer<KcDbBlockTableRecord> space(doc().DataBase().currentSpaceId(), KcDb::kForWrite);
-        auto* entity = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(2, 2, 0));
-        space.m_pObject->appendAcDbEntity(line, entity);
-        entity->close();
         onLine = viewData().VToD(KcGePoint3d(420, 280, 0));
         onLine.z = 0.0;
-        previous = KrxDbgUtils::SetFindEntAtPointFunction(
-            [this](const KcGePoint3d& point, const resbuf* filter, double pickDistance, bool skipLocked) {
-                ++seen.calls;
-                seen.pickDistance = pickDistance;
-                seen.skipLocked = skipLocked;
-                seen.filter = filter;
-                return point.distanceTo(onLine) < 1e-3 ? line : KcDbObjectId::kNull;
-            });
-    }
-    void TearDown() override
-    {
-        KrxDbgUtils::SetFindEntAtPointFunction(previous);
-        KyEditorTest::TearDown();
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> space(doc().DataBase().currentSpaceId(), KcDb::kForWrite);
+            auto* entity = new KcDbLine(onLine - KcGeVector3d(10, 10, 0), onLine + KcGeVector3d(10, 10, 0));
+            space.m_pObject->appendAcDbEntity(line, entity);
+            entity->close();
+        }
+        ASSERT_TRUE(regenerateCurrentSpace(doc()));
     }
 
     // Runs `body` as a command on the command thread and waits until it
@@ -79,8 +62,6 @@ protected:
 
     KcDbObjectId line;
     KcGePoint3d onLine;
-    KyPromptSearchSeen seen;
-    KrxDbgUtils::FindEntAtPointFunction previous;
     std::atomic<int> result{0};
 };
 
@@ -139,23 +120,44 @@ TEST_F(Prompts, EntityPickFollowsTheUser)
     }
 }
 
-TEST_F(Prompts, TheSearchTakesTheFilterTheDefaultApertureAndTheLockedSwitch)
+TEST_F(Prompts, TheSearchTakesTheFilterAndTheLockedSwitch)
 {
-    resbuf* filter = Ky::kcutBuildList(8, "0", 0);
-    ads_name name;
-    double point[3];
-    CommandScope commands;
-    prompt([&] { result = Ky::kcedEntSel(nullptr, name, point, filter, true, false); });
-    messages().mouseEvent(0, 1, 420, 280);
-    ASSERT_TRUE(finish());
-    EXPECT_EQ(result, KyRb::kNorm);
-    EXPECT_EQ(seen.filter, filter);
-    EXPECT_EQ(seen.pickDistance, -1.0);
-    EXPECT_TRUE(seen.skipLocked);
-    Ky::kcutRelRb(filter);
+    struct Case
+    {
+        const char* what;
+        const char* layer; // of the filter
+        bool locked;       // layer 0
+        bool skipLocked;
+        int result;
+    };
+    const Case cases[] = {
+        {"a filter on the line's layer", "0", false, true, KyRb::kNorm},
+        {"a filter on another layer", "OTHER", false, false, KyRb::kError},
+        {"the line's layer locked, skipped", "0", true, true, KyRb::kError},
+        {"the line's layer locked, not skipped", "0", true, false, KyRb::kNorm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            KcDbObjectPointer<KcDbLayerTableRecord> zero(doc().DataBase().zeroLayerId(), KcDb::kForWrite);
+            ASSERT_EQ(zero.m_openStatus, Kcad::eOk);
+            zero.m_pObject->setIsLocked(c.locked);
+        }
+        resbuf* filter = Ky::kcutBuildList(8, c.layer, 0);
+        ads_name name;
+        double point[3];
+        {
+            CommandScope commands;
+            prompt([&] { result = Ky::kcedEntSel(nullptr, name, point, filter, c.skipLocked, false); });
+            messages().mouseEvent(0, 1, 420, 280);
+            ASSERT_TRUE(finish());
+        }
+        EXPECT_EQ(result, c.result);
+        Ky::kcutRelRb(filter);
+    }
 }
 
-TEST_F(Prompts, WithoutADocumentOrADisplayNothingIsAskedFor)
+TEST_F(Prompts, WithoutADocumentOrADisplayNothingIsFound)
 {
     ads_name name;
     double point[3];
@@ -163,7 +165,6 @@ TEST_F(Prompts, WithoutADocumentOrADisplayNothingIsAskedFor)
     EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point), KyRb::kError);
     Ky::SetActiveDoc(nullptr);
     EXPECT_EQ(Ky::kcedEntSel(nullptr, name, point), KyRb::kError);
-    EXPECT_EQ(seen.calls, 0);
     // With no document a point prompt is cancelled.
     double result3[3] = {0, 0, 0};
     onCommandThread([&] { result = Ky::kcedGetPoint(nullptr, "Point:", result3); });

@@ -98,6 +98,16 @@ TEST_F(HitTests, HiddenUnitsAreIgnoredOrOutsideAndShownWhileAGuardLives)
     }
     EXPECT_EQ(window(line, 0, 0, 100, 100), -1);
     EXPECT_FALSE(crosses(dispersed, 25, 5, 35, 15));
+
+    // A pick line carries its layer's show word; off, it is ignored by the
+    // window tests even while a guard lives.
+    uint32_t layerOn = 0;
+    SpaceData::stuSelectLinePropery pick{&layerOn};
+    Unit select = unitOf(SpaceData::kSelectLine, &pick, 10, 10, 20, 20);
+    SpaceDataGetHideObject guard;
+    EXPECT_EQ(window(select, 0, 0, 100, 100), -1);
+    layerOn = 1;
+    EXPECT_EQ(window(select, 0, 0, 100, 100), 1);
 }
 
 TEST_F(HitTests, AViewportFrameIsHiddenByItsVisibilityWordNotByItsLayer)
@@ -199,7 +209,8 @@ TEST_F(HitTests, TurnedTestsIgnoreTheTranslationOfTheMatrix)
     int32_t qx[] = {30, 20, 0};
     int32_t qy[] = {0, 20, 30};
     SpaceData::stuQuarteredDisperseCirclePropery quartered{&shown, 100, 100, 3, qx, qy};
-    SpaceData::stuSelectLinePropery select{&shown};
+    uint32_t layerOn = 1;
+    SpaceData::stuSelectLinePropery select{&layerOn};
     KyVBO::KyVBODisableAssert noContext;
     KyViewData view(nullptr, 800, 600, 0);
     placeSmallOriginAtLogicOrigin(view);

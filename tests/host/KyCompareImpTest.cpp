@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "KcDbLayout.h"
+#include "KyDispalyTable.h"
+#include "KyLayoutViewportComponent.h"
+#include "KyRegen.h"
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
@@ -96,8 +100,22 @@ protected:
         layers->close();
         return id;
     }
+    // Draws the current control's drawing into its display, where the
+    // comparison selects.
+    void drawCurrent()
+    {
+        KyDocArx* doc = currentControl->GetDoc();
+        if (!doc->DisplayHandle()) {
+            KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(doc->GetCurLayoutId());
+            ASSERT_NE(component, nullptr);
+            component->CreateDisplayHandle();
+            doc->DispalyTable()->SetCurDisplayData(component->DisplayHandle());
+        }
+        Ky::Regen(doc->KcApDoc(), -1.0, KcDbObjectId::kNull, true);
+    }
     bool compare(KcArray<KcGePoint3d>* points = nullptr)
     {
+        drawCurrent();
         return result.Do(currentControl, earlier, points, nullptr, nullptr);
     }
     const KyCompareImp::stuCompareData& entry(const KcDbObjectId& id)
@@ -235,6 +253,7 @@ TEST_F(DrawingCompare, FiltersLimitBothDrawings)
         e->setColorIndex(4);
     });
     edit(onZero.second, [](KcDbEntity* e) { e->setColorIndex(4); });
+    drawCurrent();
     EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, nullptr));
     const std::vector<KcDbObjectId> unfiltered = result.GetCurveIdsOfTheDifferent();
     EXPECT_FALSE(unfiltered.empty());
@@ -252,6 +271,7 @@ TEST_F(DrawingCompare, FiltersLimitBothDrawings)
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.filter, nullptr);
+        drawCurrent();
         EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, c.filter, nullptr));
         std::vector<KcDbObjectId> found = result.GetCurveIdsOfTheDifferent();
         std::vector<KcDbObjectId> expected = c.found;
@@ -294,6 +314,7 @@ TEST_F(DrawingCompare, WithATransformPositionsStayInTheComparedDrawing)
     add(current, new KcDbLine(KcGePoint3d(100, 20, 0), KcGePoint3d(110, 25, 0)));
     KcGeMatrix3d move;
     move.setToTranslation(KcGeVector3d(100, 0, 0));
+    drawCurrent();
     EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
     EXPECT_EQ(result.getDifferenceData().count(same), 0u);
     ASSERT_EQ(result.GetCurveIdsOfTheDifferent().size(), 1u);
@@ -306,6 +327,7 @@ TEST_F(DrawingCompare, WithATransformPositionsStayInTheComparedDrawing)
     // Gone from the current drawing, with nothing near where it would be:
     // its marker still sits where it was in the compared drawing.
     const KcDbObjectId gone = add(earlier, new KcDbPoint(KcGePoint3d(0, 40, 0)));
+    drawCurrent();
     EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
     EXPECT_EQ(entry(gone).type, KyCompareImp::kErased);
     EXPECT_TRUE(result.GetPos(gone).isEqualTo(KcGePoint3d(0, 40, 0))) << result.GetPos(gone).x;

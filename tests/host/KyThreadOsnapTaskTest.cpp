@@ -7,18 +7,18 @@
 #include <rapidjson/document.h>
 
 #include "COcxDoc.h"
+#include "KcDbArc.h"
 #include "KcDbBlockTableRecord.h"
-#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KrxDbgUtils.h"
 #include "KyHostShellFixture.h"
 #include "KyThreadOsnapTask.h"
-#include "editor/KyDrawOsnapManager.h"
+#include "KyShownDrawing.h"
 
-// A control with a snap search that offers the end points of the lines of
-// the current space within the aperture, the nearest one snapped.
+// A control whose drawing is shown in a display handle of 800 x 600 pixels
+// at one drawing unit per pixel about the origin.
 class KyOsnapQuery : public HostShellTest
 {
 protected:
@@ -26,55 +26,24 @@ protected:
     {
         HostShellTest::SetUp();
         control = windowless();
-        previous = KyDrawOsnapManager::SetOsnapSearch(&endPointSearch);
-    }
-    void TearDown() override
-    {
-        KyDrawOsnapManager::SetOsnapSearch(previous);
-        HostShellTest::TearDown();
+        ASSERT_NE(showDocumentLayout(*control->GetDoc(), 800, 600, KcGePoint3d(-400, -300, 0),
+                                     KcGePoint3d(400, 300, 0)),
+                  nullptr);
     }
 
-    static void endPointSearch(COcxDoc* doc, const KcGePoint3d& point, int32_t, const KcGePoint3d*, double aperture,
-                               const std::function<bool()>& cancelled, KyDrawOsnapManager::stuOsnapAnswer& answer)
-    {
-        KcDbObjectPointer<KcDbBlockTableRecord> space(doc->DataBase().currentSpaceId(), KcDb::kForRead);
-        KcDbBlockTableRecordIterator* entities = nullptr;
-        space.m_pObject->newIterator(entities);
-        double nearest = aperture;
-        for (; !entities->done() && !cancelled(); entities->step()) {
-            KcDbEntity* entity = nullptr;
-            entities->getEntity(entity, KcDb::kForRead);
-            if (const KcDbLine* line = KcDbLine::cast(entity)) {
-                for (const KcGePoint3d& end : {line->startPoint(), line->endPoint()}) {
-                    const double distance = std::hypot(end.x - point.x, end.y - point.y);
-                    if (distance > aperture)
-                        continue;
-                    answer.candidates[line->objectId()] = end;
-                    if (distance <= nearest) {
-                        nearest = distance;
-                        answer.id = line->objectId();
-                        answer.point = end;
-                        answer.mode = KcDb::kOsModeEnd;
-                    }
-                }
-            }
-            entity->close();
-        }
-        delete entities;
-    }
-
-    KcDbObjectId addLine(const KcGePoint3d& start, const KcGePoint3d& end)
+    KcDbObjectId append(KcDbEntity* entity)
     {
         KcDbObjectPointer<KcDbBlockTableRecord> space(control->getDatabase()->currentSpaceId(), KcDb::kForWrite);
-        auto* line = new KcDbLine(start, end);
         KcDbObjectId id;
-        EXPECT_EQ(space.m_pObject->appendAcDbEntity(id, line), Kcad::eOk);
-        line->close();
+        EXPECT_EQ(space.m_pObject->appendAcDbEntity(id, entity), Kcad::eOk);
+        entity->close();
         return id;
     }
-    const std::string& query(const KcGePoint3d& point, long callId = 7)
+    KcDbObjectId addLine(const KcGePoint3d& start, const KcGePoint3d& end) { return append(new KcDbLine(start, end)); }
+    const std::string& query(const KcGePoint3d& point, long callId = 7, long modes = 1)
     {
-        control->Osnap_NotifyOsnap(point, false, KcGePoint3d(), 1, 2.0, callId);
+        regenerateDocument(*control->GetDoc());
+        control->Osnap_NotifyOsnap(point, false, KcGePoint3d(), modes, 2.0, callId);
         return control->getOsnapTask()->result();
     }
     // The result read back as JSON (single quotes made double again).
@@ -87,7 +56,6 @@ protected:
     }
 
     KyOcxObject* control = nullptr;
-    KyDrawOsnapManager::OsnapSearch previous;
 };
 
 TEST_F(KyOsnapQuery, NothingFoundLeavesTheTextEmpty)
@@ -96,8 +64,6 @@ TEST_F(KyOsnapQuery, NothingFoundLeavesTheTextEmpty)
     EXPECT_EQ(control->getOsnapTask()->getType(), KyThreadTask::kOsnap);
     addLine(KcGePoint3d(100, 100, 0), KcGePoint3d(110, 100, 0));
     EXPECT_EQ(query(KcGePoint3d(0, 0, 0)), "") << "out of the aperture";
-    KyDrawOsnapManager::SetOsnapSearch(nullptr);
-    EXPECT_EQ(query(KcGePoint3d(100, 100, 0)), "") << "no snap search";
 }
 
 TEST_F(KyOsnapQuery, ASnapIsWrittenAsCompactJsonWithSingleQuotes)
@@ -123,10 +89,21 @@ TEST_F(KyOsnapQuery, ASnapIsWrittenAsCompactJsonWithSingleQuotes)
     EXPECT_EQ(json["osmode"].GetInt(), 1);
     EXPECT_EQ(json["callId"].GetInt(), -3);
     EXPECT_EQ(KrxDbgUtils::IdIndexToObjId(json["id"].GetInt64()), line);
-    ASSERT_EQ(json["tips"].Size(), 1u);
-    EXPECT_EQ(KrxDbgUtils::IdIndexToObjId(json["tips"][0]["id"].GetInt64()), line);
-    EXPECT_EQ(json["tips"][0]["x"].GetDouble(), 1.0);
-    EXPECT_EQ(json["tips"][0]["y"].GetDouble(), 2.0);
+    EXPECT_EQ(json["tips"].Size(), 0u) << "a line has no far centre";
+
+    // Away from the line, within a of an arc's end whose centre lies in the
+    // far band: the end is snapped and the centre is a tip.
+    const KcDbObjectId arc = append(new KcDbArc(KcGePoint3d(100, 100, 0), 10.0, 0.0, 1.5));
+    const rapidjson::Document far = parsed(query(KcGePoint3d(110.5, 100.2, 0), 8, 5));
+    ASSERT_TRUE(far.IsObject());
+    EXPECT_EQ(far["osmode"].GetInt(), 1);
+    EXPECT_EQ(far["ptsx"].GetDouble(), 110.0);
+    EXPECT_EQ(far["ptsy"].GetDouble(), 100.0);
+    EXPECT_EQ(KrxDbgUtils::IdIndexToObjId(far["id"].GetInt64()), arc);
+    ASSERT_EQ(far["tips"].Size(), 1u);
+    EXPECT_EQ(KrxDbgUtils::IdIndexToObjId(far["tips"][0]["id"].GetInt64()), arc);
+    EXPECT_EQ(far["tips"][0]["x"].GetDouble(), 100.0);
+    EXPECT_EQ(far["tips"][0]["y"].GetDouble(), 100.0);
 }
 
 TEST_F(KyOsnapQuery, ANewQueryStopsTheLastAndTheControlLetsItGo)

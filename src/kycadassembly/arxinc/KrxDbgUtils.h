@@ -3,23 +3,24 @@
 #include <cstdint>
 #include <functional>
 
+#include "KcDbHandle.h"
 #include "KcDbObjectId.h"
 #include "KcGePoint2d.h"
 #include "KcGePoint3d.h"
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 #include "KyStringA.h"
+#include "resbuf.h"
 
 class KcDbDatabase;
 class KcDbEntity;
-struct resbuf;
 
 // Static helpers of extension code that the engine uses itself; the class
 // has no data and cannot be made. The system variables are complete. The
 // rest is the least the database, the free command-line functions and the
 // host's layout functions need: the image dictionary and its definitions,
-// layouts by name, appending to the current space, id indexes and the entity
-// under a point.
+// layouts by name, appending to the current space; the ids, names and
+// handles, and the entity under a point, are complete.
 class KYCAD_API KrxDbgUtils
 {
 public:
@@ -105,8 +106,7 @@ public:
     // The 32-bit index a host knows an object by in 32-bit answers (snap and
     // selection texts): 0 for the null id, else a number from a table the
     // process keeps, the same for the same id for the life of the process
-    // (ids are never cut to 32 bits). The least form the host answers need;
-    // the selection engine builds on it. thread: any (the table has its own
+    // (ids are never cut to 32 bits). thread: any (the table has its own
     // lock).
     static uint32_t objIdToIdIndex32(const KcDbObjectId& id);
     // The id behind a number a host hands back: an index objIdToIdIndex32
@@ -114,22 +114,36 @@ public:
     // entry; the null id for anything else.
     static KcDbObjectId IdIndexToObjId(int64_t index);
 
+    // ---- names, handles and databases of ids ----
+    // Values from outside are trusted only when the registry of live ids
+    // knows them.
+
+    // The id a two-long name holds (the null id for a value no live id has);
+    // 0.
+    static int enameToObjId(const ads_name name, KcDbObjectId& id);
+    // The name of `id`, low half first; 0.
+    static int objIdToEname(const KcDbObjectId& id, ads_name name);
+    // The handle of the object of `id`, read without opening it; a zero
+    // handle for the null id, an id the registry does not know or one
+    // without object.
+    static KcDbHandle objIdToHandle(const KcDbObjectId& id);
+    // The database of the object of `id`, read without opening it; null as
+    // for objIdToHandle.
+    static KcDbDatabase* getObjectDatabase(const KcDbObjectId& id);
+    // The same for the id of that 64-bit value.
+    static KcDbDatabase* getObjectDatabase(int64_t idValue);
+
     // ---- selection ----
 
     // The first entity under `point` that passes `filter` (null: any),
-    // within `pickDistance` (negative: the default aperture), passing over
-    // entities on locked layers when `skipLocked`; the null id when there is
-    // none. There are no pick selections yet, so the built-in search finds
-    // nothing; the installed search (SetFindEntAtPointFunction) answers
-    // instead. thread: the command thread.
+    // within `pickDistance` of it (negative: 10 view units of the active
+    // document's display), passing over entities on locked layers, and those
+    // whose layer does not open, when `skipLocked`. The null id when there is
+    // none, without an active display, or for a point that is not finite.
+    // Found by a pick selection of the active document's display.
+    // thread: the caller's (the command thread or the host's).
     static KcDbObjectId findEntAtPoint(const KcGePoint3d& point, const resbuf* filter, double pickDistance,
                                        bool skipLocked);
-    typedef std::function<KcDbObjectId(const KcGePoint3d& point, const resbuf* filter, double pickDistance,
-                                       bool skipLocked)>
-        FindEntAtPointFunction;
-    // Makes `search` the search of findEntAtPoint (empty: the built-in one)
-    // and returns the one it replaces.
-    static FindEntAtPointFunction SetFindEntAtPointFunction(FindEntAtPointFunction search);
 
 protected:
     KrxDbgUtils() = default;

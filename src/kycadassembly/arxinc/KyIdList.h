@@ -157,9 +157,11 @@ public:
     // registered. thread: any; guarded by a mutex.
     static void RegisterEntry(const KyIdListEntry* entry);
     static bool IsRegisteredEntry(int64_t value);
-
-private:
+    // Takes an entry out of the registry: the stores for the entries they
+    // free, and the maker of an entry made elsewhere (a selection set's
+    // record) before it frees it.
     static void UnregisterEntry(const KyIdListEntry* entry);
 
+private:
     KyIdListEntry* m_head = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "KcGeMatrix3d.h"
 #include "KyArxAppFunction.h"
 #include "KyBulidSpaceDataOpt.h"
+#include "KyDisplay.h"
+#include "KyDisplayLock.h"
 #include "KyIdList.h"
 #include "KyTempDrawManage.h"
 #include "KyViewBase.h"
@@ -104,12 +106,17 @@ void RegenSearchSapce(KcApDocument* doc, double value)
     KyViewData* viewData = KyLayoutViewport::ViewDataOf(displayHandle);
     if (!viewData)
         return;
-    const KcGeMatrix3d oldLogicToDrawing = viewData->GetMatLToD();
-    viewData->ReCalcData_SearchSpaceRebuild(value);
-    // Old logic coordinates to new ones: back to the drawing, then forward.
-    const KcGeMatrix3d oldToNew = viewData->GetMatDToL() * oldLogicToDrawing;
     const auto instancesOff = instancesOffFor(space, *document);
-    KyBulidSpaceDataOpt::DoRebuildSearchSpace(displayHandle, oldToNew.convertToLocalXYPlane());
+    {
+        // The new mapping and the store moved onto it are one step for a
+        // query on another thread, which reads the mapping under this lock.
+        KyDisplayLock::Exclusive hold(&static_cast<KyDisplay::stuDisplayHandle*>(displayHandle)->lock);
+        const KcGeMatrix3d oldLogicToDrawing = viewData->GetMatLToD();
+        viewData->ReCalcData_SearchSpaceRebuild(value);
+        // Old logic coordinates to new ones: back to the drawing, then forward.
+        const KcGeMatrix3d oldToNew = viewData->GetMatDToL() * oldLogicToDrawing;
+        KyBulidSpaceDataOpt::DoRebuildSearchSpace(displayHandle, oldToNew.convertToLocalXYPlane());
+    }
     view->regenOpenGLInstance(space.blockId, false);
 }
 

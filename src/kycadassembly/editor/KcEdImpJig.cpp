@@ -213,7 +213,7 @@ KcEdJig::DragStatus KcEdImpJig::dragImp(KyTouchSet* touches, KyEvent* event, KcG
     m_osnap->start(m_offsetInputPosition);
     scope.osnapStarted(m_osnap);
     m_inputPoint->setCurrentPoint(m_osnap->removeOffset(startPoint));
-    m_osnap->postRequest(startPoint, 0.0);
+    m_osnap->postRequest(startPoint);
 
     bool done = false;
     sampler(done);

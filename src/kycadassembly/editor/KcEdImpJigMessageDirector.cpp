@@ -102,7 +102,7 @@ void KcEdImpJigMessageDirector::readSnapped(KcGePoint3d& location)
 {
     int snapped = 0;
     if (m_jig && m_jig->getOsnap())
-        m_jig->getOsnap()->getSnappedPoint(location, snapped);
+        m_jig->getOsnap()->getSnappedPoint(location, &snapped);
     m_acquired.snapped = snapped;
 }
 
@@ -188,8 +188,11 @@ bool KcEdImpJigMessageDirector::acquireMove(KcGePoint3d& location)
             return false;
         known->second = location;
     }
-    if (m_jig && m_jig->getOsnap())
-        m_jig->getOsnap()->postRequest(location, Ky::MillimeterToPixels(1.5));
+    if (m_jig && m_jig->getOsnap()) {
+        // The marker shown stays while the cursor moves less than this.
+        const double keepPixels = Ky::MillimeterToPixels(1.5);
+        m_jig->getOsnap()->postRequest(location, &keepPixels);
+    }
     readSnapped(location);
     m_acquired.point = location;
     setRecordPoints();
@@ -287,7 +290,7 @@ int64_t KcEdImpJigMessageDirector::TouchesBegan(KyTouchSet* touches, KyEvent*)
         const KyTouch* touch = *touches->begin();
         const KcGePoint3d location = drawingLocation(touch);
         if (longPressedCatch && osnap)
-            osnap->postRequest(location, 0.0);
+            osnap->postRequest(location);
         m_acquired.point = location;
         m_start = location;
         m_acquired.startPoint = location;

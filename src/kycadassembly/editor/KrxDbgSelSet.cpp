@@ -1,274 +1,404 @@
 #include "KrxDbgSelSet.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
-#include "KcDbBlockTableRecord.h"
-#include "KcDbDatabase.h"
 #include "KcDbEntity.h"
-#include "KcDbExtents.h"
 #include "KcDbObjectPointer.h"
-#include "KrxDbgUtils.h"
-#include "KyDraw.h"
-#include "KyOcxObject.h"
-#include "KyPointInPolyline.h"
-#include "resbuf.h"
-
-// An x-y box of extents.
-struct KrxDbgSelBox
-{
-    double minX, minY, maxX, maxY;
-};
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+#include "KySelectionSetEngine.h"
+#include "KySelectionSetImp.h"
 
 namespace
 {
-using Box = KrxDbgSelBox;
-
-// The x-y box of the entity's extents; false without extents.
-bool boxOf(const KcDbEntity* entity, Box& box)
+void kySetNameOf(ads_name name, const KcDbObjectId& id)
 {
-    KcDbExtents extents;
-    if (entity->getGeomExtents(extents, true) != Kcad::eOk)
-        return false;
-    box = Box{extents.minPoint().x, extents.minPoint().y, extents.maxPoint().x, extents.maxPoint().y};
-    return true;
+    ads_name value;
+    Ky::kcdbGetAdsName(value, id);
+    name[0] = value[0];
+    name[1] = value[1];
 }
 
-bool boxesTouch(const Box& a, const Box& b)
+// The points as a list of 3D points; null when a node cannot be had.
+resbuf* kyPolygonList(const KcArray<KcGePoint3d>& points)
 {
-    return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
-}
-
-// True when the segments p1p2 and p3p4 meet (touching counts).
-bool segmentsMeet(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
-{
-    auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
-        const double cross = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-        return (cross > 0) - (cross < 0);
-    };
-    const int d1 = side(x3, y3, x4, y4, x1, y1);
-    const int d2 = side(x3, y3, x4, y4, x2, y2);
-    const int d3 = side(x1, y1, x2, y2, x3, y3);
-    const int d4 = side(x1, y1, x2, y2, x4, y4);
-    if (d1 * d2 < 0 && d3 * d4 < 0)
-        return true;
-    auto within = [](double ax, double ay, double bx, double by, double px, double py) {
-        return std::min(ax, bx) <= px && px <= std::max(ax, bx) && std::min(ay, by) <= py && py <= std::max(ay, by);
-    };
-    return (d1 == 0 && within(x3, y3, x4, y4, x1, y1)) || (d2 == 0 && within(x3, y3, x4, y4, x2, y2)) ||
-           (d3 == 0 && within(x1, y1, x2, y2, x3, y3)) || (d4 == 0 && within(x1, y1, x2, y2, x4, y4));
-}
-
-bool boxTouchesPolygon(const Box& box, const std::vector<KcGePoint3d>& polygon)
-{
-    const double cornersX[4] = {box.minX, box.maxX, box.maxX, box.minX};
-    const double cornersY[4] = {box.minY, box.minY, box.maxY, box.maxY};
-    for (int i = 0; i < 4; ++i)
-        if (KyT::PointInPolyline(polygon, cornersX[i], cornersY[i]))
-            return true;
-    for (const KcGePoint3d& p : polygon)
-        if (box.minX <= p.x && p.x <= box.maxX && box.minY <= p.y && p.y <= box.maxY)
-            return true;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-        const KcGePoint3d& a = polygon[i];
-        const KcGePoint3d& b = polygon[(i + 1) % polygon.size()];
-        for (int k = 0; k < 4; ++k)
-            if (segmentsMeet(a.x, a.y, b.x, b.y, cornersX[k], cornersY[k], cornersX[(k + 1) % 4],
-                             cornersY[(k + 1) % 4]))
-                return true;
+    resbuf* head = nullptr;
+    resbuf* tail = nullptr;
+    for (const KcGePoint3d& point : points) {
+        resbuf* node = Ky::kcutNewRb(KyRb::k3dPoint);
+        if (!node) {
+            Ky::kcutRelRb(head);
+            return nullptr;
+        }
+        node->value.point[0] = point.x;
+        node->value.point[1] = point.y;
+        node->value.point[2] = point.z;
+        (tail ? tail->next : head) = node;
+        tail = node;
     }
-    return false;
-}
-
-KcDbDatabase* activeDatabase()
-{
-    KyOcxObject* control = KyDraw::GetCurOcxHandle();
-    return control ? control->getDatabase() : nullptr;
-}
-// Calls `visit` with each entity of the block record `spaceId` that opens
-// for read, in order; false when the record or its iterator cannot be had.
-template <class Visit>
-bool walkSpace(const KcDbObjectId& spaceId, const Visit& visit)
-{
-    return KrxDbgUtils::forEachEntityId(spaceId, [&](const KcDbObjectId& id) {
-        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
-        if (entity.m_openStatus == Kcad::eOk)
-            visit(id, entity.m_pObject);
-    });
+    return head;
 }
 } // namespace
 
-struct KrxDbgSelSetSpaceIndex::Data
+KrxDbgSelSet::KrxDbgSelSet() = default;
+
+KrxDbgSelSet::~KrxDbgSelSet()
 {
-    struct Entry
-    {
-        KcDbObjectId id;
-        Box box;
-    };
-
-    KcDbDatabase* database = nullptr;
-    KcDbObjectId spaceId;
-    std::vector<Entry> entries; // in space order
-    // Entries by grid cell, and those too large for the grid.
-    std::vector<std::vector<int>> cells;
-    std::vector<int> large;
-    Box bounds{0, 0, 0, 0};
-    int columns = 1;
-    int rows = 1;
-    double cellWidth = 1;
-    double cellHeight = 1;
-
-    int column(double x) const { return std::clamp(int((x - bounds.minX) / cellWidth), 0, columns - 1); }
-    int row(double y) const { return std::clamp(int((y - bounds.minY) / cellHeight), 0, rows - 1); }
-
-    void build()
-    {
-        if (entries.empty())
-            return;
-        bounds = entries[0].box;
-        for (const Entry& entry : entries) {
-            bounds.minX = std::min(bounds.minX, entry.box.minX);
-            bounds.minY = std::min(bounds.minY, entry.box.minY);
-            bounds.maxX = std::max(bounds.maxX, entry.box.maxX);
-            bounds.maxY = std::max(bounds.maxY, entry.box.maxY);
-        }
-        const int side = std::clamp(int(std::sqrt(double(entries.size()))), 1, 1024);
-        columns = rows = side;
-        cellWidth = std::max((bounds.maxX - bounds.minX) / columns, 1e-9);
-        cellHeight = std::max((bounds.maxY - bounds.minY) / rows, 1e-9);
-        cells.assign(size_t(columns) * size_t(rows), {});
-        for (int i = 0; i < int(entries.size()); ++i) {
-            const Box& box = entries[size_t(i)].box;
-            const int c0 = column(box.minX), c1 = column(box.maxX), r0 = row(box.minY), r1 = row(box.maxY);
-            if ((c1 - c0 + 1) * (r1 - r0 + 1) > 64) {
-                large.push_back(i);
-                continue;
-            }
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
-                    cells[size_t(r) * size_t(columns) + size_t(c)].push_back(i);
-        }
-    }
-
-    // Indexes of the entries whose boxes touch `area` (null: all), in space
-    // order.
-    std::vector<int> touching(const Box* area) const
-    {
-        std::vector<int> found;
-        if (!area) {
-            for (int i = 0; i < int(entries.size()); ++i)
-                found.push_back(i);
-            return found;
-        }
-        if (entries.empty() || !boxesTouch(*area, bounds))
-            return found;
-        const int c0 = column(area->minX), c1 = column(area->maxX), r0 = row(area->minY), r1 = row(area->maxY);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                for (int i : cells[size_t(r) * size_t(columns) + size_t(c)])
-                    if (boxesTouch(entries[size_t(i)].box, *area))
-                        found.push_back(i);
-        for (int i : large)
-            if (boxesTouch(entries[size_t(i)].box, *area))
-                found.push_back(i);
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
-    }
-};
-
-namespace
-{
-KrxDbgSelSetSpaceIndex::Data* s_liveIndex = nullptr;
-} // namespace
-
-KrxDbgSelSetSpaceIndex::KrxDbgSelSetSpaceIndex() : m_data(new Data())
-{
-    KcDbDatabase* database = activeDatabase();
-    if (s_liveIndex || !database)
-        return;
-    m_data->database = database;
-    m_data->spaceId = database->currentSpaceId();
-    walkSpace(m_data->spaceId, [&](const KcDbObjectId& id, const KcDbEntity* entity) {
-        Box box;
-        if (boxOf(entity, box))
-            m_data->entries.push_back(Data::Entry{id, box});
-    });
-    m_data->build();
-    s_liveIndex = m_data;
-    m_installed = true;
+    clear();
 }
 
-KrxDbgSelSetSpaceIndex::~KrxDbgSelSetSpaceIndex()
+KrxDbgSelSet::KrxDbgSelSet(const KrxDbgSelSet& other)
 {
-    if (m_installed)
-        s_liveIndex = nullptr;
-    delete m_data;
+    copySettings(other);
 }
 
-template <class Test>
-int KrxDbgSelSet::select(const resbuf* filter, const Box* area, const Test& test)
+KrxDbgSelSet& KrxDbgSelSet::operator=(const KrxDbgSelSet& other)
 {
-    m_ids.clear();
-    KcDbDatabase* database = activeDatabase();
-    if (!database)
-        return 3;
-    KrxDbgSelSetFilter passes;
-    if (!passes.Init(filter))
-        return KyRb::kError;
-    const KcDbObjectId spaceId = database->currentSpaceId();
-    if (s_liveIndex && s_liveIndex->database == database && s_liveIndex->spaceId == spaceId) {
-        for (int i : s_liveIndex->touching(area)) {
-            const auto& entry = s_liveIndex->entries[size_t(i)];
-            if (test(entry.box) && passes.IsTure(entry.id))
-                m_ids.push_back(entry.id);
-        }
+    if (this != &other) {
+        clear();
+        copySettings(other);
+    }
+    return *this;
+}
+
+void KrxDbgSelSet::copySettings(const KrxDbgSelSet& other)
+{
+    m_lastStatus = other.m_lastStatus;
+    m_allowDuplicates = other.m_allowDuplicates;
+    m_allAtPickBox = other.m_allAtPickBox;
+    m_allowSingleOnly = other.m_allowSingleOnly;
+    m_allowSingleOnlySecond = other.m_allowSingleOnlySecond;
+    m_filterLockLayer = other.m_filterLockLayer;
+    m_rejectNonCurrentSpace = other.m_rejectNonCurrentSpace;
+    m_rejectPaperSpaceViewport = other.m_rejectPaperSpaceViewport;
+    m_autoSelectInGroupEntity = other.m_autoSelectInGroupEntity;
+    m_options = other.m_options;
+    m_extraKeywords = other.m_extraKeywords;
+    m_isWhileSelect = other.m_isWhileSelect;
+    m_keywordCallback = other.m_keywordCallback;
+    m_otherCallback = other.m_otherCallback;
+    m_highlightCallback = other.m_highlightCallback;
+    m_highlightCallbackData = other.m_highlightCallbackData;
+    m_pickPoint1 = other.m_pickPoint1;
+    m_pickPoint2 = other.m_pickPoint2;
+}
+
+void KrxDbgSelSet::setFlags(bool prompts)
+{
+    m_options = "_";
+    if (prompts)
+        m_options += ":$";
+    if (m_keywordCallback)
+        m_options += ":K";
+    if (m_allowSingleOnly) {
+        if (m_allowSingleOnlySecond)
+            m_options += "+L";
+        m_options += "+.:S";
+    } else if (!m_allowSingleOnlySecond) {
+        m_options += ":NL";
+    }
+    if (!m_isWhileSelect)
+        m_options += ":NW";
+    if (m_filterLockLayer)
+        m_options += ":L";
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::handleResult(int result, bool createEmpty)
+{
+    switch (result) {
+    case KyRb::kNorm: m_lastStatus = kStatusNormal; break;
+    case KyRb::kCancel: m_lastStatus = kStatusCancel; break;
+    case Ky::kSelectionReject: m_lastStatus = kStatusReject; break;
+    case KyRb::kKeyword: m_lastStatus = kStatusKeyword; break;
+    default:
+        if (createEmpty)
+            createEmptySet();
+        m_lastStatus = kStatusError;
+        break;
+    }
+    return m_lastStatus;
+}
+
+int KrxDbgSelSet::SSGetImp(const char* mode, const void* point1, const void* point2, const resbuf* filter,
+                           ads_name name, const char* options, double pickDistance, bool resetName, bool highlight,
+                           bool wholeGroups)
+{
+    if (resetName)
+        name[0] = name[1] = 0;
+    m_pickPoint1 = m_pickPoint2 = KcGePoint3d();
+    return Ky::kcedSSGetImp(mode, point1, point2, filter, name, options, &m_pickPoint1, &m_pickPoint2, pickDistance,
+                            highlight, wholeGroups);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::selectAfresh(const char* mode, const void* point1, const void* point2,
+                                                      const resbuf* filter, double pickDistance)
+{
+    clear();
+    setFlags(false);
+    const int result = SSGetImp(mode, point1, point2, filter, m_ssName, m_options.c_str(), pickDistance, false,
+                                false, false);
+    return handleResult(result, true);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::polygonSelect(const char* mode, const KcArray<KcGePoint3d>& points,
+                                                       const resbuf* filter)
+{
+    clear();
+    resbuf* list = points.isEmpty() ? nullptr : kyPolygonList(points);
+    if (!list) {
+        m_lastStatus = kStatusCancel;
+        return m_lastStatus;
+    }
+    const SelSetStatus status = selectAfresh(mode, list, nullptr, filter);
+    Ky::kcutRelRb(list);
+    return status;
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::allSelect(const resbuf* filter)
+{
+    return selectAfresh("_A", nullptr, nullptr, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::filterOnlySelect(const resbuf* filter)
+{
+    return selectAfresh("_X", nullptr, nullptr, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::impliedSelect(const resbuf* filter)
+{
+    return selectAfresh("_I", nullptr, nullptr, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::windowSelect(const KcGePoint3d& corner1, const KcGePoint3d& corner2,
+                                                      const resbuf* filter)
+{
+    return selectAfresh("_W", &corner1, &corner2, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::crossingSelect(const KcGePoint3d& corner1, const KcGePoint3d& corner2,
+                                                        const resbuf* filter)
+{
+    return selectAfresh("_C", &corner1, &corner2, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::boxSelect(const KcGePoint3d& corner1, const KcGePoint3d& corner2,
+                                                   const resbuf* filter)
+{
+    return selectAfresh("_B", &corner1, &corner2, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::lastSelect(const resbuf* filter)
+{
+    return selectAfresh("_L", nullptr, nullptr, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::previousSelect(const resbuf* filter)
+{
+    return selectAfresh("_P", nullptr, nullptr, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::windowPolygonSelect(const KcArray<KcGePoint3d>& points, const resbuf* filter)
+{
+    return polygonSelect("_WP", points, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::crossingPolygonSelect(const KcArray<KcGePoint3d>& points,
+                                                               const resbuf* filter)
+{
+    return polygonSelect("_CP", points, filter);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::pointSelect(const KcGePoint3d& point, const resbuf* filter,
+                                                     double pickDistance)
+{
+    return selectAfresh("_POINT", &point, nullptr, filter, pickDistance);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::fenceSelect(const KcArray<KcGePoint3d>& points, const resbuf* filter,
+                                                     bool highlight, bool freeFirst)
+{
+    if (freeFirst)
+        clear();
+    if (points.isEmpty()) {
+        m_lastStatus = kStatusCancel;
+        return m_lastStatus;
+    }
+    setFlags(false);
+    // Without free first the set is kept, and the fence adds to it.
+    const int result = SSGetImp("_F", &points, nullptr, filter, m_ssName, m_options.c_str(), -1.0, freeFirst,
+                                highlight, false);
+    return handleResult(result, true);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::userPointSelect(const KcGePoint3d& point, const resbuf* filter,
+                                                         bool highlight)
+{
+    setFlags(false);
+    const int result = SSGetImp("_POINT", &point, nullptr, filter, m_ssName, m_options.c_str(), -1.0, false,
+                                highlight, m_autoSelectInGroupEntity);
+    return handleResult(result, false);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::userSelect(const KcGePoint3d& point1, const KcGePoint3d& point2,
+                                                    const resbuf* filter, bool highlight)
+{
+    setFlags(false);
+    const char* mode = point2.x > point1.x ? "_W" : "_C";
+    const int result = SSGetImp(mode, &point1, &point2, filter, m_ssName, m_options.c_str(), -1.0, false, highlight,
+                                m_autoSelectInGroupEntity);
+    return handleResult(result, false);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::userSelect(const resbuf* filter)
+{
+    clear();
+    setFlags(false);
+    const void* keywords = m_keywordCallback ? m_extraKeywords.c_str() : nullptr;
+    const int result = SSGetImp(m_options.c_str(), nullptr, keywords, filter, m_ssName, m_options.c_str(), -1.0,
+                                false, false, false);
+    return handleResult(result, true);
+}
+
+KrxDbgSelSet::SelSetStatus KrxDbgSelSet::createEmptySet()
+{
+    clear();
+    m_lastStatus = Ky::kcedSSAddImp(nullptr, nullptr, m_ssName) == KyRb::kNorm ? kStatusNormal : kStatusCancel;
+    return m_lastStatus;
+}
+
+void KrxDbgSelSet::clear()
+{
+    if (isInitialized())
+        Ky::kcedSSFreeImp(m_ssName);
+    m_ssName[0] = m_ssName[1] = 0;
+}
+
+void KrxDbgSelSet::add(const KcDbObjectId& id)
+{
+    ads_name entity;
+    kySetNameOf(entity, id);
+    add(entity);
+}
+
+void KrxDbgSelSet::add(const ads_name entity)
+{
+    if (isInitialized())
+        Ky::kcedSSAddImp(entity, m_ssName, nullptr);
+}
+
+void KrxDbgSelSet::remove(const KcDbObjectId& id)
+{
+    ads_name entity;
+    kySetNameOf(entity, id);
+    remove(entity);
+}
+
+void KrxDbgSelSet::remove(const ads_name entity)
+{
+    if (isInitialized())
+        Ky::kcedSSDelImp(entity, m_ssName);
+}
+
+int32_t KrxDbgSelSet::length() const
+{
+    int32_t count = 0;
+    if (!isInitialized() || Ky::kcedSSLengthImp(m_ssName, &count) != KyRb::kNorm)
         return 0;
-    }
-    std::vector<KcDbObjectId> inArea;
-    const bool walked = walkSpace(spaceId, [&](const KcDbObjectId& id, const KcDbEntity* entity) {
-        Box box;
-        if (!area || (boxOf(entity, box) && test(box)))
-            inArea.push_back(id);
-    });
-    for (const KcDbObjectId& id : inArea)
-        if (passes.IsTure(id))
-            m_ids.push_back(id);
-    return walked ? 0 : 3;
+    return count;
 }
 
-int KrxDbgSelSet::crossingSelect(const KcGePoint3d& corner1, const KcGePoint3d& corner2, const resbuf* filter)
+KcDbObjectId KrxDbgSelSet::atItem(int32_t index) const
 {
-    const Box window{std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y), std::max(corner1.x, corner2.x),
-                     std::max(corner1.y, corner2.y)};
-    return select(filter, &window, [&](const Box& box) { return boxesTouch(box, window); });
+    KcArray<KcDbObjectId>* members = nullptr;
+    if (!isInitialized() || Ky::kcedSSGetMembers(m_ssName, members) != KyRb::kNorm || index < 0 ||
+        index >= members->length())
+        return KcDbObjectId::kNull;
+    return (*members)[index];
 }
 
-int KrxDbgSelSet::crossingPolygonSelect(const KcArray<KcGePoint3d>& points, const resbuf* filter)
+void KrxDbgSelSet::asAdsName(ads_name name) const
 {
-    if (points.length() < 3) {
-        m_ids.clear();
-        return 3;
-    }
-    std::vector<KcGePoint3d> polygon;
-    Box around{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (int32_t i = 0; i < points.length(); ++i) {
-        polygon.push_back(points[i]);
-        around = Box{std::min(around.minX, points[i].x), std::min(around.minY, points[i].y),
-                     std::max(around.maxX, points[i].x), std::max(around.maxY, points[i].y)};
-    }
-    return select(filter, &around, [&](const Box& box) { return boxTouchesPolygon(box, polygon); });
-}
-
-int KrxDbgSelSet::allSelect(const resbuf* filter)
-{
-    return select(filter, nullptr, [](const Box&) { return true; });
+    name[0] = m_ssName[0];
+    name[1] = m_ssName[1];
 }
 
 void KrxDbgSelSet::asArray(KcArray<KcDbObjectId>& ids) const
 {
-    ids.removeAll();
-    for (const KcDbObjectId& id : m_ids)
-        ids.append(id);
+    KcArray<KcDbObjectId>* members = nullptr;
+    if (!isInitialized() || Ky::kcedSSGetMembers(m_ssName, members) != KyRb::kNorm)
+        return;
+    ids = *members;
+}
+
+void KrxDbgSelSet::forEach(const std::function<void(const KcDbObjectId&)>& visit) const
+{
+    KcArray<KcDbObjectId>* members = nullptr;
+    if (!visit || !isInitialized() || Ky::kcedSSGetMembers(m_ssName, members) != KyRb::kNorm)
+        return;
+    // A copy: the visit may change the set.
+    const KcArray<KcDbObjectId> ids = *members;
+    for (const KcDbObjectId& id : ids)
+        visit(id);
+}
+
+void KrxDbgSelSet::getFilterEntity(const KcArray<KcDbObjectId>& ids, const resbuf* filter,
+                                   KcArray<KcDbObjectId>& result) const
+{
+    Ky::kcedSSFilterIds(ids, filter, m_filterLockLayer, result);
+}
+
+void KrxDbgSelSet::highlightEntity(bool on) const
+{
+    forEach([on](const KcDbObjectId& id) {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForWrite);
+        if (entity.m_openStatus != Kcad::eOk)
+            return;
+        if (on)
+            entity.m_pObject->highlight(KcDbFullSubentPath::kNullSubent, false);
+        else
+            entity.m_pObject->unhighlight(KcDbFullSubentPath::kNullSubent, false);
+    });
+}
+
+void KrxDbgSelSet::getSelectPoint(KcGePoint3d& point1, KcGePoint3d& point2) const
+{
+    point1 = m_pickPoint1;
+    point2 = m_pickPoint2;
+}
+
+bool KrxDbgSelSet::member(const KcDbObjectId& /*id*/) const
+{
+    return false;
+}
+
+bool KrxDbgSelSet::member(const ads_name /*entity*/) const
+{
+    return false;
+}
+
+bool KrxDbgSelSet::subEntMarkerAt(int32_t /*index*/, int32_t& /*marker*/) const
+{
+    return false;
+}
+
+void KrxDbgSelSet::getSubEntitys(KcArray<KcDbObjectId>& /*ids*/) const {}
+
+void KrxDbgSelSet::setSelectSubEntitys(bool /*select*/) {}
+
+void KrxDbgSelSet::setAllowSingleOnly(bool single, bool second)
+{
+    m_allowSingleOnly = single;
+    m_allowSingleOnlySecond = second;
+}
+
+void KrxDbgSelSet::setKeywordCallback(const char* keywords, KeywordCallback callback)
+{
+    m_keywordCallback = callback;
+    m_extraKeywords = keywords ? keywords : "";
+}
+
+void KrxDbgSelSet::setHighlightCallback(HighlightCallback callback, void* data)
+{
+    m_highlightCallback = callback;
+    m_highlightCallbackData = data;
 }

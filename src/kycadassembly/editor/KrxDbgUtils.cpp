@@ -1,6 +1,7 @@
 #include "KrxDbgUtils.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,24 +14,27 @@
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbEntity.h"
+#include "KcDbLayerTableRecord.h"
 #include "KcDbHostApplicationServices.h"
 #include "KcDbRasterImageDef.h"
 #include "KyBase64.h"
 #include "KyDocumentFunctions.h"
 #include "KyFileUtils.h"
+#include "KrxDbgSelSet.h"
+#include "KyDocArx.h"
 #include "KyIdList.h"
+#include "KyIdListDirectObject.h"
+#include "KySelectionSetEngine.h"
+#include "KyViewData.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 
 namespace
 {
 const char kImageDictionaryKey[] = "ACAD_IMAGE_DICT";
-
-KrxDbgUtils::FindEntAtPointFunction& entitySearch()
-{
-    static KrxDbgUtils::FindEntAtPointFunction search;
-    return search;
-}
+// The default pick distance of findEntAtPoint, in view units.
+constexpr double kDefaultPickViewUnits = 10.0;
 
 bool isVariableName(const char* name)
 {
@@ -335,16 +339,93 @@ KcDbObjectId KrxDbgUtils::IdIndexToObjId(int64_t index)
     return id;
 }
 
+int KrxDbgUtils::enameToObjId(const ads_name name, KcDbObjectId& id)
+{
+    id.setNull();
+    if (name)
+        Ky::kcdbGetObjectId(id, name);
+    return 0;
+}
+
+int KrxDbgUtils::objIdToEname(const KcDbObjectId& id, ads_name name)
+{
+    if (!name)
+        return 0;
+    ads_name value;
+    Ky::kcdbGetAdsName(value, id);
+    name[0] = value[0];
+    name[1] = value[1];
+    return 0;
+}
+
+namespace
+{
+// Reads the object of an id the registry knows, without opening it; `read`
+// is not called for any other id or an id without object.
+template <class Read>
+void readKnownObject(const KcDbObjectId& id, Read&& read)
+{
+    if (id.isNull() || !KyIdList::IsRegisteredEntry(id.asOldId()))
+        return;
+    const KyIdListDirectReadObject direct(id);
+    if (direct.object())
+        read(*direct.object());
+}
+} // namespace
+
+KcDbHandle KrxDbgUtils::objIdToHandle(const KcDbObjectId& id)
+{
+    KcDbHandle handle;
+    readKnownObject(id, [&handle](const KcDbObject& object) { object.getAcDbHandle(handle); });
+    return handle;
+}
+
+KcDbDatabase* KrxDbgUtils::getObjectDatabase(const KcDbObjectId& id)
+{
+    KcDbDatabase* database = nullptr;
+    readKnownObject(id, [&database](const KcDbObject& object) { database = object.database(); });
+    return database;
+}
+
+KcDbDatabase* KrxDbgUtils::getObjectDatabase(int64_t idValue)
+{
+    KcDbObjectId id;
+    id.setFromOldId(idValue);
+    return getObjectDatabase(id);
+}
+
 KcDbObjectId KrxDbgUtils::findEntAtPoint(const KcGePoint3d& point, const resbuf* filter, double pickDistance,
                                          bool skipLocked)
 {
-    if (entitySearch())
-        return entitySearch()(point, filter, pickDistance, skipLocked);
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || std::isnan(pickDistance))
+        return KcDbObjectId::kNull;
+    KyDocArx* doc = Ky::ActiveArxDoc();
+    void* display = doc ? doc->DisplayHandle() : nullptr;
+    if (!display)
+        return KcDbObjectId::kNull;
+    if (pickDistance < 0) {
+        const Ky::KySelectionViewValues view(display);
+        if (!view.get())
+            return KcDbObjectId::kNull;
+        pickDistance = kDefaultPickViewUnits * view.get()->VlongToDlong(1.0);
+    }
+    KcArray<KcDbObjectId> ids;
+    {
+        KrxDbgSelSet selection;
+        selection.pointSelect(point, filter, pickDistance);
+        selection.asArray(ids);
+    }
+    if (ids.isEmpty())
+        return KcDbObjectId::kNull;
+    if (!skipLocked)
+        return ids[0];
+    for (const KcDbObjectId& id : ids) {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        if (entity.m_openStatus != Kcad::eOk)
+            continue;
+        KcDbObjectPointer<KcDbLayerTableRecord> layer(entity.m_pObject->layerId(), KcDb::kForRead);
+        if (layer.m_openStatus == Kcad::eOk && !layer.m_pObject->isLocked())
+            return id;
+    }
     return KcDbObjectId::kNull;
-}
-
-KrxDbgUtils::FindEntAtPointFunction KrxDbgUtils::SetFindEntAtPointFunction(FindEntAtPointFunction search)
-{
-    std::swap(entitySearch(), search);
-    return search;
 }

@@ -268,13 +268,15 @@ bool KcDbBlockReference::worldDrawImp(KcGiWorldDraw* worldDraw, const KcGeMatrix
         return true;
     if (draw->regenType() == kKcGiRegenForDrag)
         return worldDrawForDragDisplay(worldDraw);
+    // The pick line goes before this reference's guard: it spans the block's
+    // extents, which the block's own guard refuses while it holds.
+    const bool instanced = draw->regenType() == kKcGiRegenForDisplay && isInstanceworldDraw();
+    if (instanced)
+        worldDrawSelectInstance(worldDraw);
     const KyBlockCallPath path(m_blockTableRecord);
     if (!path.entered())
         return true;
     KcGiSubEntityTraitsImp* traits = draw->subEntityTraitsImp();
-    const bool instanced = draw->regenType() == kKcGiRegenForDisplay && isInstanceworldDraw();
-    if (instanced)
-        worldDrawSelectInstance(worldDraw);
 
     NestedBlockScope nesting(traits);
     NestedGeometryScope geometry(draw, matrix ? *matrix : blockTransform(false), scaleFactors());

@@ -33,7 +33,7 @@ bool propertyHidden(const Ky::stuLineGraphProperty* property)
     return (property->pdwLayerIsShow && *property->pdwLayerIsShow == 0) || property->uiIsVisible == 0;
 }
 
-// The OpenGL-object unit's layer show word is 0.
+// The show word of the unit's layer (its record's `data`) is 0.
 bool layerOff(const Unit* unit)
 {
     if (!unit->pData)
@@ -54,6 +54,9 @@ bool KySpaceDataHits::isHidden(const Unit* unit)
         return property && property->uiIsVisible == 0;
     }
     case SpaceData::kOpenGLObject:
+    // Every pick line is filed with its layer's show word, as the OpenGL
+    // objects are: it has no line graphic property of its own.
+    case SpaceData::kSelectLine:
         return layerOff(unit);
     default:
         return propertyHidden(recordProperty(unit));

@@ -3,7 +3,7 @@
 #include "KyDrawEntityDynmicDraw.h"
 #include "KyMessageManager.h"
 #include "IntelliPanTool3d.h"
-#include "editor/KyDrawOsnapManager.h"
+#include "KyDrawOsnapManager.h"
 #include "editor/KySelectManager.h"
 
 COcxDoc::COcxDoc(KyOcxObject* owner)

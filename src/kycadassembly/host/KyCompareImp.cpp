@@ -150,8 +150,6 @@ bool KyCompareImp::Do(KyOcxObject* control, KcDbDatabase* compareDb, KcArray<KcG
     }
 
     KyDraw::SetCurOcxHandle(control);
-    // Both passes only read the current drawing.
-    KrxDbgSelSetSpaceIndex spaceIndex;
     const bool useWindow = points && points->length() == 2;
     const KcGePoint3d lower = useWindow ? (*points)[0] : KcGePoint3d::kOrigin;
     const KcGePoint3d upper = useWindow ? (*points)[1] : KcGePoint3d::kOrigin;

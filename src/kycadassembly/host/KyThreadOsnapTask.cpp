@@ -9,7 +9,7 @@
 #include "COcxDoc.h"
 #include "KrxDbgUtils.h"
 #include "KyOcxObject.h"
-#include "editor/KyDrawOsnapManager.h"
+#include "KyDrawOsnapManager.h"
 
 KyThreadOsnapTask::KyThreadOsnapTask(KyOcxObject* control, const KcGePoint3d& point, bool useLastPoint,
                                      const KcGePoint3d& lastPoint, long modes, double aperture, long callId)
