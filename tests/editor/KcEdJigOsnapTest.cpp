@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,9 @@
 #include "KcEdJigOsnapThread.h"
 #include "KyDisplay.h"
 #include "KyEditorHarness.h"
+#include "KyGlTestSupport.h"
+#include "KyRequireDisplay.h"
+#include "KyViewArx.h"
 #include "KyShownDrawing.h"
 #include "KyTestDisplay.h"
 #include "resbuf.h"
@@ -471,4 +475,71 @@ TEST_F(KyJigOsnapDrag, TheWorkerSearchesWhileTheViewIsZoomedAndRegenerated)
     EXPECT_EQ(point, KcGePoint3d(-100, -50, 0));
     escape();
     ASSERT_TRUE(finish());
+}
+
+// The drags above with the harness document's view given a window of 800 x
+// 600 pixels; a frame is read back after the jig drew on it.
+class KyJigOsnapDragGl : public KyJigOsnapDrag
+{
+protected:
+    void SetUp() override
+    {
+        KyJigOsnapDrag::SetUp();
+        KY_REQUIRE_DISPLAY();
+        window = std::make_unique<KyGlViewWindow>(doc().GetView(), 800, 600);
+        ASSERT_TRUE(window->ready());
+        zoomTo(KcGePoint3d(-100, -75, 0), KcGePoint3d(100, 75, 0));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        KyJigOsnapDrag::TearDown();
+    }
+
+    std::unique_ptr<KyGlViewWindow> window;
+};
+
+TEST_F(KyJigOsnapDragGl, TheEndPointMarkerIsPaintedAroundTheSnappedEnd)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE(setOsmode(1));
+    // The end lies on a pixel's centre (a quarter unit a pixel), so are the
+    // sides of the marker's square, 10 pixels off.
+    const KcGePoint3d end(10.125, 10.125, 0);
+    appendTo(doc().DataBase().currentSpaceId(), new KcDbLine(end, KcGePoint3d(60.125, 10.125, 0)));
+    drawAppended();
+    CommandScope commands;
+    ASSERT_NO_FATAL_FAILURE(startDrag());
+    snap()->setOffsetMode(0);
+    ASSERT_TRUE(moveTo(KcGePoint3d(10.6, 10.6, 0)));
+    ASSERT_TRUE(waitForSnappedMode(1));
+
+    // Registered after the drag's drawing, the capture reads the frame with it.
+    KyGlFrameCapture capture(&doc());
+    doc().GetViewArx()->KyOpenGlWindows_OnPaint();
+    ASSERT_EQ(capture.frames(), 1);
+    const KyGlImage frame = capture.last();
+    escape();
+    ASSERT_TRUE(finish());
+
+    const KcGePoint3d shown = viewData().DToV(end);
+    const int x = int(std::floor(shown.x));
+    const int y = int(std::floor(shown.y));
+    for (const auto& side : {std::make_pair(x - 10, y), std::make_pair(x + 10, y), std::make_pair(x, y - 10),
+                             std::make_pair(x, y + 10)})
+        EXPECT_TRUE(pixelIs(frame, side.first, side.second, 1, 152, 1, 8));
+    const auto marked = [](const KyGlImage::Pixel& p) {
+        return std::abs(p.r - 1) <= 8 && std::abs(p.g - 152) <= 8 && std::abs(p.b - 1) <= 8;
+    };
+    EXPECT_FALSE(marked(frame.at(x, y))) << "the square is open";
+    // Nothing else has the marker's colour.
+    int inside = 0;
+    int outside = 0;
+    for (int row = 0; row < frame.height; ++row)
+        for (int column = 0; column < frame.width; ++column)
+            if (marked(frame.at(column, row)))
+                (std::abs(column - x) <= 11 && std::abs(row - y) <= 11 ? inside : outside) += 1;
+    EXPECT_GE(inside, 60);
+    EXPECT_EQ(outside, 0);
 }

@@ -9,13 +9,18 @@
 
 #include "../database/KyDrawingFixture.h"
 #include "../host/KyHostShellFixture.h"
+#include "../host/KyWindowedControlFixture.h"
 #include "COcxDoc.h"
 #include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
 #include "KcDbCircle.h"
 #include "KcDbLine.h"
 #include "KcRxClass.h"
+#include "KyDocumentFunctions.h"
 #include "KyDrawOsnapManager.h"
 #include "KyShownDrawing.h"
+#include "KyViewArx.h"
 
 // An entity whose snap points of each kind are set by the test.
 class KyFixedSnapEntity : public KcDbEntity
@@ -304,4 +309,85 @@ TEST_F(KyOsnapSearch, NestedBlocksAreSnappedThroughTheirPathsUnderTheTopLevelRef
     EXPECT_EQ(found.mode, 1);
     EXPECT_NEAR(found.snapPoint.x, 115.0, 1e-9);
     EXPECT_NEAR(found.snapPoint.y, 105.0, 1e-9);
+}
+
+// A control with a window, whose view draws blocks by instancing, showing
+// 200 x 100 pixels at one drawing unit per pixel about the origin; a second
+// control without one is the active document.
+class KyOsnapSearchGl : public WindowedControlTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowedControlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        doc = control->GetDoc();
+        bool regen = false;
+        view()->ZoomW(KcGePoint3d(-100, -50, 0), KcGePoint3d(100, 50, 0), regen);
+        ASSERT_NE(doc->GetViewArx()->getOpenGLInstanceDraw(), nullptr);
+        other = KyDraw::CreateKyDraw(200, 100, "", nullptr, true, 0, 0, nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+    void TearDown() override
+    {
+        if (other)
+            KyDraw::FreeKyDraw(other);
+        WindowedControlTest::TearDown();
+    }
+
+    COcxDoc* doc = nullptr;
+    KyOcxObject* other = nullptr;
+};
+
+TEST_F(KyOsnapSearchGl, AnInstancedBlockIsFoundThroughItsOwnControlsViewWhileAnotherIsActive)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    KcDbDatabase& database = doc->DataBase();
+    auto* record = new KcDbBlockTableRecord();
+    record->setIsInstanceworldDraw(true);
+    const KcDbObjectId block = addSymbolRecord<KcDbBlockTable>(&database, "Instanced", record);
+    appendTo(block, new KcDbLine(KcGePoint3d(-1, 0, 0), KcGePoint3d(10, 0, 0)));
+    // Placed at (20, 5) and turned a quarter: the line runs from (20, 4) to
+    // (20, 15). The cursors stay near the insertion point, where the store
+    // holds the reference's pick line.
+    auto* placed = new KcDbBlockReference(KcGePoint3d(20, 5, 0), block);
+    placed->setRotation(std::acos(0.0));
+    const KcDbObjectId reference = appendTo(database.currentSpaceId(), placed);
+    regenerateDocument(*doc);
+    Ky::SetActiveDoc(other->GetDoc());
+    ASSERT_NE(Ky::ActiveOcxDoc(), doc);
+
+    const struct
+    {
+        const char* what;
+        KcGePoint3d cursor;
+        int32_t osmode;
+        int mode;   // 0: nothing found
+        KcGePoint3d point;
+    } cases[] = {
+        {"an end of the turned line", {20.3, 4.2, 0}, 1, 1, {20, 4, 0}},
+        {"the nearest point of the turned line", {20.3, 5.5, 0}, 512, 10, {20, 5.5, 0}},
+        {"away from the block", {40, 5, 0}, 1, 0, {}},
+    };
+    KyDrawOsnapManager* manager = doc->getOsnapManager();
+    for (const auto& c : cases) {
+        KcDbObjectId id;
+        KcGePoint2d point;
+        KcDb::OsnapMode mode = KcDb::OsnapMode(0);
+        KcGePoint3d snap;
+        KyDrawOsnapManager::HintMap hints;
+        const bool found =
+            manager->getGetOsnapData(c.cursor, c.osmode, nullptr, 2.0, nullptr, id, point, mode, snap, hints);
+        EXPECT_EQ(found, c.mode != 0) << c.what;
+        if (!found)
+            continue;
+        EXPECT_EQ(int(mode), c.mode) << c.what;
+        EXPECT_EQ(id, reference) << c.what << ": under the block reference's id";
+        EXPECT_NEAR(snap.x, c.point.x, 1e-9) << c.what;
+        EXPECT_NEAR(snap.y, c.point.y, 1e-9) << c.what;
+        EXPECT_NEAR(point.x, c.point.x, 1e-9) << c.what;
+        EXPECT_NEAR(point.y, c.point.y, 1e-9) << c.what;
+    }
 }
