@@ -147,7 +147,10 @@ TEST_F(BlockInstances, AModelReferenceSeenThroughTwoViewportsIsClippedByEach)
     KyBlockInstanceDrawing drawing(&arxDoc.DataBase());
     const KcDbObjectId block = drawing.addBlock();
     drawing.addLine(block, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
-    const KcDbObjectId reference = drawing.addReference(drawing.model(), block, KcGePoint3d(5, 0, 0));
+    // Its pick line, (5, 5)-(15, 5), lies inside the model area both
+    // viewports show: one on that area's edge would only touch it, and a
+    // touching box is not found.
+    const KcDbObjectId reference = drawing.addReference(drawing.model(), block, KcGePoint3d(5, 5, 0));
     KcDbLayoutImp::GetViewprotComponent(arxDoc.DataBase().modelSpaceLayoutId())->CreateDisplayHandle();
     Ky::BulidSpaceData(arxDoc.DataBase().modelSpaceLayoutId(), -1.0, true, -1.0, nullptr, 0, nullptr, false);
     const KcDbObjectId paper = drawing.addBlock(false);
