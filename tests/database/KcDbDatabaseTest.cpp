@@ -60,6 +60,8 @@ const std::pair<uint64_t, const char*> kFixedObjects[] = {
     {0xD, "KcDbSysVarUndoObject"},     {0xE, "KcDbTextStyleTableRecord"},  {0xF, "KcDbLinetypeTableRecord"},
     {0x10, "KcDbLayerTableRecord"},    {0x11, "KcDbLinetypeTableRecord"},  {0x15, "KcDbDimStyleTableRecord"},
     {0x16, "KcDbDimStyleTable"},       {0x17, "KcDbDictionary"},           {0x20, "KcDbLinetypeTableRecord"},
+    // The model layout's view record and backgrounds, in no table.
+    {0x18, "KcDbViewportTableRecord"}, {0x19, "KcDbLayoutBackground"},     {0x1A, "KcDbDwgBackground"},
 };
 
 int storeSize(const KcDbDatabase& database)
@@ -224,10 +226,10 @@ TEST_F(Database, NewDatabaseHoldsExactlyTheFixedObjectsAtTheirHandles)
             EXPECT_STREQ(classOf(id), fixed.second) << std::hex << fixed.first;
             EXPECT_EQ(KyIdList::GetOpenState(id), KyOpenState::kClosed) << std::hex << fixed.first;
         }
-        for (uint64_t unused : {0x12, 0x13, 0x14, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x21})
+        for (uint64_t unused : {0x12, 0x13, 0x14, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x21})
             EXPECT_TRUE(idOfHandle(*database, unused).isNull()) << std::hex << unused;
         // The fixed objects and the database's own entry, nothing more.
-        EXPECT_EQ(storeSize(*database), 22);
+        EXPECT_EQ(storeSize(*database), 25);
 
         EXPECT_TRUE(database->objectId().isValid());
         KcDbHandle own;
@@ -239,7 +241,8 @@ TEST_F(Database, NewDatabaseHoldsExactlyTheFixedObjectsAtTheirHandles)
         EXPECT_TRUE(database->undoController()->UndoDataIsEmpty());
         EXPECT_TRUE(database->undoController()->RedoDataIsEmpty());
         EXPECT_TRUE(KyIdList::TestFlags(database->getImpDatabase()->sysVarUndoObjectId(), KyIdFlag::kRecordEveryEdit));
-        EXPECT_EQ(database->getImpDatabase()->AllocHandle().value(), 0x21u);
+        // The model layout's objects used up the pending rescan: the seed of 300 is in force.
+        EXPECT_EQ(database->getImpDatabase()->AllocHandle().value(), 0x12Du);
     }
 }
 
@@ -260,12 +263,12 @@ TEST_F(Database, FixedIdsNameTheObjectsAtTheFixedHandles)
     EXPECT_TRUE(database.getBackgroundObjectId().isNull());
     EXPECT_TRUE(database.acitveViewportId().isNull());
 
-    // The seed is 300 but waits for the pending rescan.
+    // The seed of 300, the pending rescan used up by the model layout's objects.
     KcDbDatabaseImp* handles = database.getImpDatabase();
     uint64_t seed = 0;
     handles->GetCurrentMaxHandle(seed);
     EXPECT_EQ(seed, 300u);
-    EXPECT_EQ(handles->AllocHandle().value(), 0x21u);
+    EXPECT_EQ(handles->AllocHandle().value(), 0x12Du);
     handles->SetCurrentMaxHandle(0x500);
     EXPECT_EQ(handles->AllocHandle().value(), 0x501u);
 
@@ -302,10 +305,11 @@ TEST_F(Database, BackgroundEntityIsStoredClosedUnderAnAllocatedHandle)
     ASSERT_TRUE(id.isValid());
     EXPECT_EQ(KyIdList::GetObjectPointer(id), made);
     EXPECT_EQ(KyIdList::GetOpenState(id), KyOpenState::kClosed);
-    EXPECT_EQ(storeSize(database), 23);
+    EXPECT_EQ(storeSize(database), 26);
     KcDbHandle handle;
     made->getAcDbHandle(handle);
     ASSERT_FALSE(handle.isNull());
+    EXPECT_EQ(handle.value(), 0x1Bu);
     for (const auto& fixed : kFixedObjects) {
         EXPECT_NE(handle.value(), fixed.first);
         EXPECT_STREQ(classOf(idOfHandle(database, fixed.first)), fixed.second) << std::hex << fixed.first;
@@ -340,8 +344,8 @@ TEST_F(Database, WithoutABackgroundEntityARebuiltDatabaseNamesNone)
         database.initCreateBackgroundObject(c.factory);
         database.ReInit();
         EXPECT_TRUE(database.getBackgroundObjectId().isNull());
-        EXPECT_EQ(storeSize(database), 22);
-        EXPECT_EQ(database.getImpDatabase()->AllocHandle().value(), 0x21u);
+        EXPECT_EQ(storeSize(database), 25);
+        EXPECT_EQ(database.getImpDatabase()->AllocHandle().value(), 0x12Du);
     }
     // The refused entity is still the other drawing's.
     EXPECT_EQ(KyIdList::GetObjectPointer(residentId), resident);
@@ -792,7 +796,7 @@ TEST_F(Database, DatabasesBuiltOnTwoThreadsAtOnceGetTheSameFixedHandles)
     EXPECT_TRUE(Ky::arxData().closeOption);
     for (const Result& result : results) {
         EXPECT_EQ(result.modelSpace, 0x7u);
-        EXPECT_EQ(result.firstFree, 0x21u);
+        EXPECT_EQ(result.firstFree, 0x12Du);
     }
 }
 

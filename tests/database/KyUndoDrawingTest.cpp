@@ -12,6 +12,7 @@
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbGroup.h"
+#include "KcDbLayout.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLinetypeTable.h"
@@ -738,6 +739,18 @@ TEST_F(UndoDrawing, VariableChangesAreUndoneAfterTheirRedo)
 
 // Each filing class changed in a command: undo gives back the exact state
 // before (the bytes of the undo images), redo the exact state after.
+TEST_F(UndoDrawing, LayoutLimitsMarkASavedDrawingModified)
+{
+    database->setModifyed(false);
+    command("LIMITS");
+    changeAs<KcDbLayout>(database->modelSpaceLayoutId(), [](KcDbLayout& l) { l.setLIMMIN(KcGePoint2d(1.0, 2.0)); });
+    EXPECT_TRUE(database->isModifyed()) << "a save-if-modified must not lose the limits";
+    undoCommand();
+    KcDbObjectPointer<KcDbLayout> layout(database->modelSpaceLayoutId(), KcDb::kForRead);
+    ASSERT_EQ(layout.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(layout.m_pObject->getLIMMIN(), KcGePoint2d(0.0, 0.0));
+}
+
 TEST_F(UndoDrawing, UndoAndRedoGiveBackTheExactStatesOfEveryFilingClass)
 {
     struct Case
@@ -827,6 +840,17 @@ TEST_F(UndoDrawing, UndoAndRedoGiveBackTheExactStatesOfEveryFilingClass)
                  r.setHeight(40.0);
              });
              renameRecord(ids);
+         }},
+        {"layout",
+         [this] { return std::vector<KcDbObjectId>{database->modelSpaceLayoutId()}; },
+         [](const std::vector<KcDbObjectId>& ids) {
+             changeAs<KcDbLayout>(ids[0], [](KcDbLayout& l) {
+                 l.setLIMMIN(KcGePoint2d(-5.0, -6.0));
+                 l.setLIMMAX(KcGePoint2d(420.0, 297.0));
+                 l.setTabSelected(true);
+                 l.setLayoutName("Sheet");
+                 l.setPlotPaperSize(297.0, 210.0);
+             });
          }},
         {"registered application",
          [this] { return addRecord<KcDbRegAppTable>(new KcDbRegAppTableRecord(), "APP"); }, renameRecord},

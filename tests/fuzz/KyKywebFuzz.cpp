@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbCustomEntity.h"
 #include "KcDbCustomEntityDwgFiler.h"
@@ -22,6 +24,7 @@
 #include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
+#include "KcDbLayout.h"
 #include "KcDbLine.h"
 #include "KcDbMText.h"
 #include "KcDbMTextImp.h"
@@ -34,10 +37,12 @@
 #include "KcDbProxyEntityImp.h"
 #include "KcDbRasterImage.h"
 #include "KcDbRasterImageDef.h"
+#include "KcDbSpatialFilter.h"
 #include "KcDbSpline.h"
 #include "KcDbWipeout.h"
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
+#include "KcDbViewport.h"
 #include "KcDbXrecord.h"
 #include "KyDrawEventManager.h"
 #include "KyFileOpt.h"
@@ -281,11 +286,78 @@ void addForeignContent(KcDbDatabase& database, const KcDbObjectId& reference)
     }
 }
 
+// A paper layout with plot settings of its own and one viewport onto the
+// model, and a clipped reference of a small block in the model space.
+void addPaperLayoutAndClippedReference(KcDbDatabase& database)
+{
+    KcDbObjectId paper;
+    KcDbObjectId block;
+    {
+        KcDbSymbolTablePointer<KcDbBlockTable> table(&database, KcDb::kForWrite);
+        auto* space = new KcDbBlockTableRecord();
+        space->setName("*Paper_Space");
+        table.m_pObject->add(paper, space);
+        auto* viewport = new KcDbViewport();
+        viewport->setCenterPoint(KcGePoint3d(100, 80, 0));
+        viewport->setWidth(150);
+        viewport->setHeight(100);
+        viewport->setViewHeight(20);
+        viewport->setViewCenter(KcGePoint2d(3, 1));
+        viewport->setTwistAngle(0.25);
+        viewport->setPlotStyleSheet("fuzz.ctb");
+        viewport->setOn();
+        KcDbObjectId viewportId;
+        space->appendAcDbEntity(viewportId, viewport);
+        viewport->close();
+        space->close();
+        auto* record = new KcDbBlockTableRecord();
+        record->setName("FuzzBlock");
+        table.m_pObject->add(block, record);
+        auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(4, 2, 0));
+        KcDbObjectId lineId;
+        record->appendAcDbEntity(lineId, line);
+        line->close();
+        record->close();
+    }
+    auto* layout = new KcDbLayout();
+    layout->setLayoutName("Sheet");
+    layout->setPlotPaperSize(420, 297);
+    layout->setPlotPaperMargins(5, 6, 7, 8);
+    layout->setPlotRotation(KcDbPlotSettings::k90degrees);
+    layout->setPlotCfgName("fuzz.pc3");
+    layout->setCustomPrintScale(1, 50);
+    layout->setUseStandardScale(false);
+    layout->setLIMMAX(KcGePoint2d(420, 297));
+    layout->setTabOrder(1);
+    if (layout->addToLayoutDict(&database, paper) == Kcad::eOk)
+        layout->close();
+    else
+        delete layout;
+
+    KcDbObjectPointer<KcDbBlockTableRecord> model(database.modelSpace(), KcDb::kForWrite);
+    auto* reference = new KcDbBlockReference(KcGePoint3d(10, 10, 0), block);
+    KcDbObjectId referenceId;
+    model.m_pObject->appendAcDbEntity(referenceId, reference);
+    const KcDbObjectId filterId = reference->createSpatialFilter();
+    reference->close();
+    KcDbObjectPointer<KcDbSpatialFilter> filter(filterId, KcDb::kForWrite);
+    if (filter.m_openStatus == Kcad::eOk) {
+        KcArray<KcGePoint2d> boundary;
+        for (const KcGePoint2d& point : {KcGePoint2d(0, 0), KcGePoint2d(3, 0), KcGePoint2d(3, 2), KcGePoint2d(0, 2)})
+            boundary.append(point);
+        filter.m_pObject->setBoundary(boundary);
+        filter.m_pObject->setFilterInverted(true);
+        filter.m_pObject->setFrontClipEnabled(true);
+        filter.m_pObject->setFrontClipDist(4.0);
+    }
+}
+
 // A drawing with something in every section: a layer, a text style, lines
 // with extended data, an MText with its runs, a hatch with loops of both
 // forms, all four edge types, pattern lines and gradient colours, a fitted
-// and an unfitted rational spline, an xrecord that refers to a line, and the
-// foreign content above.
+// and an unfitted rational spline, an xrecord that refers to a line, a
+// paper layout with a viewport, a clipped block reference and the foreign
+// content above.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
@@ -313,6 +385,7 @@ std::string seedBody(const std::string& path)
             first = id;
     }
     addMText(database, styleId);
+    addPaperLayoutAndClippedReference(database);
     {
         KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
         KcDbHatch* hatch = newHatchWithEveryKindOfData();

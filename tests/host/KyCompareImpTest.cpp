@@ -750,9 +750,9 @@ TEST_F(DrawingCompare, DisplayNeedsAComparisonAndADrawingBackground)
     EXPECT_FALSE(result.RegenDisplay(""));
     twinLines(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
     ASSERT_TRUE(compare());
-    // The layouts here have no drawing background to show the erased ones.
-    EXPECT_FALSE(result.RegenDisplay(""));
-    EXPECT_FALSE(result.RegenDisplay(nullptr));
+    // Every layout has a drawing background to show the erased ones.
+    EXPECT_TRUE(result.RegenDisplay(""));
+    EXPECT_TRUE(result.RegenDisplay(nullptr));
 }
 
 TEST_F(DrawingCompare, DisplayColoursFollowTheStatusAndTheHostsJson)
@@ -787,7 +787,7 @@ TEST_F(DrawingCompare, DisplayColoursFollowTheStatusAndTheHostsJson)
     for (const auto& c : cases) {
         OpenDisplay display(&result);
         display.setDisplayColor(c.json);
-        EXPECT_FALSE(display.Regen()) << c.json;
+        EXPECT_TRUE(display.Regen()) << c.json << ": the layout has a drawing background";
         EXPECT_EQ(display.colorOf(added), c.added) << c.json;
         EXPECT_EQ(display.colorOf(recoloured.second), c.modified) << c.json;
         EXPECT_EQ(display.colorOf(unchanged.second), "80,80,80") << c.json;

@@ -35,7 +35,9 @@ public:
 class KyBlockInstanceDrawing
 {
 public:
-    KyBlockInstanceDrawing() : database(std::make_unique<KcDbDatabase>(true, true)) {}
+    KyBlockInstanceDrawing() : owned(std::make_unique<KcDbDatabase>(true, true)), database(owned.get()) {}
+    // Builds in a document's drawing (not owned; it outlives this).
+    explicit KyBlockInstanceDrawing(KcDbDatabase* existing) : database(existing) {}
 
     KcDbObjectId model() const { return database->modelSpace(); }
     KcDbObjectId zeroLayer() const { return database->zeroLayerId(); }
@@ -46,14 +48,14 @@ public:
         auto* record = new KcDbBlockTableRecord();
         record->setIsInstanceworldDraw(instanced);
         const std::string name = "B" + std::to_string(++m_blocks);
-        return addSymbolRecord<KcDbBlockTable>(database.get(), name.c_str(), record);
+        return addSymbolRecord<KcDbBlockTable>(database, name.c_str(), record);
     }
     KcDbObjectId addLayer(const char* name, bool frozen = false, bool off = false)
     {
         auto* layer = new KcDbLayerTableRecord();
         layer->setIsFrozen(frozen);
         layer->setIsOff(off);
-        return addSymbolRecord<KcDbLayerTable>(database.get(), name, layer);
+        return addSymbolRecord<KcDbLayerTable>(database, name, layer);
     }
     void setLayerColour(const KcDbObjectId& layer, uint8_t red, uint8_t green, uint8_t blue)
     {
@@ -104,7 +106,8 @@ public:
         open.m_pObject->setFilterInverted(inverted);
     }
 
-    std::unique_ptr<KcDbDatabase> database;
+    std::unique_ptr<KcDbDatabase> owned;
+    KcDbDatabase* database;
 
 private:
     int m_blocks = 0;

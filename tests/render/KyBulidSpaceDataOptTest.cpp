@@ -147,22 +147,17 @@ TEST_F(Regeneration, FrozenInvisibleAndViewportEntitiesInBothWalks)
     addProbe(model, zero, true);
     const KcDbObjectId viewport = addOther<KcDbViewport>(model, frozenLayer, false);
     const KcDbObjectId hiddenViewport = addOther<KcDbViewport>(model, zero, true);
-    {
-        KcArray<KcGePoint3d> outline;
-        for (const KcGePoint3d& corner : {KcGePoint3d(0, 0, 0), KcGePoint3d(4, 0, 0), KcGePoint3d(4, 3, 0)})
-            outline.append(corner);
-        KcDbObjectPointer<KcDbViewport> open(viewport, KcDb::kForWrite);
-        open.m_pObject->setOutline(outline);
-    }
     for (bool unsorted : {true, false}) {
         KyProbeEntity::s_seen.clear();
+        g_setUp.clear();
         ASSERT_TRUE(regenerate(model, model, unsorted));
         EXPECT_EQ(drawnProbes(), std::vector<KcDbObjectId>{plain});
-        std::vector<int64_t> expected{plain.asOldId(), viewport.asOldId()};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(stored(), expected) << "a viewport draws even on a frozen layer";
+        EXPECT_NE(std::find(g_setUp.begin(), g_setUp.end(), viewport), g_setUp.end())
+            << "a viewport draws even on a frozen layer";
         EXPECT_NE(std::find(g_setUp.begin(), g_setUp.end(), hiddenViewport), g_setUp.end())
             << "and even invisible";
+        // A viewport in the model space shows nothing and has no outline of its own.
+        EXPECT_EQ(stored(), std::vector<int64_t>{plain.asOldId()});
     }
 }
 

@@ -10,11 +10,15 @@
 
 #include "KyEngineFixture.h"
 #include "KcDbLayerTableRecordImp.h"
+#include "KcDbLayout.h"
 #include "KcDbViewport.h"
 #include "KyBlockInstanceDrawing.h"
 #include "KyClipPoints.h"
 #include "KyDispalyTable.h"
 #include "KyDisplay.h"
+#include "KyDocArx.h"
+#include "KyLayoutViewportComponent.h"
+#include "KyRegen.h"
 #include "KyStoredUnits.h"
 #include "KyViewData.h"
 
@@ -137,28 +141,50 @@ TEST_F(BlockInstances, NestedInstancesHangOnTheTopReferenceAndGoWithIt)
 
 TEST_F(BlockInstances, AModelReferenceSeenThroughTwoViewportsIsClippedByEach)
 {
-    const KcDbObjectId block = d().addBlock();
-    d().addLine(block, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
-    const KcDbObjectId reference = d().addReference(d().model(), block, KcGePoint3d(5, 0, 0));
-    const KcDbObjectId paper = d().addBlock(false);
+    // A document's drawing, its model space drawn into the model layout's
+    // display, and a paper layout shown.
+    KyDocArx arxDoc;
+    KyBlockInstanceDrawing drawing(&arxDoc.DataBase());
+    const KcDbObjectId block = drawing.addBlock();
+    drawing.addLine(block, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    // Its pick line, (5, 5)-(15, 5), lies inside the model area both
+    // viewports show: one on that area's edge would only touch it, and a
+    // touching box is not found.
+    const KcDbObjectId reference = drawing.addReference(drawing.model(), block, KcGePoint3d(5, 5, 0));
+    KcDbLayoutImp::GetViewprotComponent(arxDoc.DataBase().modelSpaceLayoutId())->CreateDisplayHandle();
+    Ky::BulidSpaceData(arxDoc.DataBase().modelSpaceLayoutId(), -1.0, true, -1.0, nullptr, 0, nullptr, false);
+    const KcDbObjectId paper = drawing.addBlock(false);
+    auto* layout = new KcDbLayout();
+    layout->setLayoutName("Sheet");
+    ASSERT_EQ(layout->addToLayoutDict(&arxDoc.DataBase(), paper), Kcad::eOk);
+    const KcDbObjectId sheet = layout->objectId();
+    layout->close();
+    arxDoc.DispalyTable()->SetCurDisplayData(KcDbLayoutImp::GetViewprotComponent(sheet)->DisplayHandle());
+
     const double shifts[2] = {0.0, 50.0};
     for (double shift : shifts) {
+        // Model space at full scale moved right by the shift: the rectangle
+        // (shift, 0)-(shift + 20, 10) shows the model area (0, 0)-(20, 10).
         auto* viewport = new KcDbViewport();
-        KcArray<KcGePoint3d> outline;
-        for (const KcGePoint2d& p : rectangle(shift, 0, shift + 20, 10))
-            outline.append(KcGePoint3d(p.x, p.y, 0));
-        viewport->setOutline(outline);
-        KcGeMatrix3d view;
-        view.setToTranslation(KcGeVector3d(shift, 0, 0));
-        viewport->getViewportImp()->setViewTransform(view);
+        viewport->setCenterPoint(KcGePoint3d(shift + 10, 5, 0));
+        viewport->setWidth(20);
+        viewport->setHeight(10);
+        viewport->setViewHeight(10);
+        viewport->setViewTarget(KcGePoint3d(0, 0, 0));
+        viewport->setViewCenter(KcGePoint2d(10, 5));
+        viewport->setOn();
         appendTo(paper, viewport);
     }
-    ASSERT_TRUE(regen(paper));
-    const KyDisplayBlockReocrdSpace* space = spaces->findBlockRecordSpace(paper);
+    KyDisplayBlockReocrdSpaces paperSpaces(&arxDoc);
+    ASSERT_TRUE(paperSpaces.regen(paper, [] { return false; }, false));
+    const KyDisplayBlockReocrdSpace* space = paperSpaces.findBlockRecordSpace(paper);
     ASSERT_NE(space, nullptr);
     ASSERT_EQ(space->references.count(reference), 2u);
     std::set<double> clipLefts;
-    for (const Instance* instance : instancesOf(block)) {
+    const KyDisplayBlockReocrdSpace* blockSpace = paperSpaces.findBlockRecordSpace(block);
+    ASSERT_NE(blockSpace, nullptr);
+    for (const auto& entry : blockSpace->instances) {
+        const Instance* instance = entry.second;
         ASSERT_NE(instance->clip, nullptr);
         const KcArray<KcGePoint2d>* loop = instance->clip->getClipPoints();
         ASSERT_NE(loop, nullptr);

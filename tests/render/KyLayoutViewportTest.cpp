@@ -52,6 +52,13 @@ protected:
 
     KcDbDatabase& database() { return doc->DataBase(); }
     KcDbLayout* layout() { return KcDbLayout::cast(KyIdList::GetObjectPointer(layoutId)); }
+    // A portrait A4 sheet at the custom scale 1 : 1.
+    static void a4AtFullSize(KcDbLayout& settings)
+    {
+        settings.setPlotPaperSize(210.0, 297.0);
+        settings.setCustomPrintScale(1.0, 1.0);
+        settings.setUseStandardScale(false);
+    }
     // Changes the layout's plot settings.
     template <class Change>
     void plot(Change change)
@@ -106,6 +113,7 @@ TEST_F(LayoutViewport, ARotatedSheetSwapsItsSidesAndTurnsItsMargins)
 {
     addLine(paperSpace, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 10, 0));
     plot([](KcDbLayout& settings) {
+        a4AtFullSize(settings);
         settings.setPlotPaperMargins(5, 6, 7, 8);
         settings.setPlotRotation(KcDbPlotSettings::k90degrees);
     });
@@ -155,6 +163,7 @@ TEST_F(LayoutViewport, PrintScaleComesFromTheCustomScaleInPaperUnits)
         {KcDbPlotSettings::kInches, 2.0, 210.0 * 2.0 / 25.4},
         {KcDbPlotSettings::kMillimeters, 0.0, 210.0},
     };
+    plot(a4AtFullSize);
     for (const auto& c : cases) {
         plot([&](KcDbLayout& settings) {
             settings.setPlotPaperUnits(c.units);
@@ -219,7 +228,8 @@ TEST_F(LayoutViewport, ModelSpaceZoomsTheActiveRecordOntoTheDrawingOnce)
     expectNear(middleOf(*viewport), center);
     EXPECT_EQ(viewport->getBlockTableRecordId(), database().modelSpace());
     EXPECT_EQ(viewport->GeLayoutId(), doc->GetCurLayoutId());
-    EXPECT_TRUE(viewport->LayoutBackgroundId().isNull());
+    EXPECT_NE(KcDbLayoutBackground::cast(KyIdList::GetObjectPointer(viewport->LayoutBackgroundId())), nullptr)
+        << "the model layout has its own sheet";
 }
 
 TEST_F(LayoutViewport, TheRebuiltDrawingShowsItsModelLayoutInTheDocumentsView)

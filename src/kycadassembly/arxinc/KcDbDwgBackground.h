@@ -13,11 +13,12 @@
 
 class KcDbDatabase;
 
-// The entity that shows other drawings as the background of a layout; the
-// layout's viewport keeps its id. The least the regeneration and the drawing
-// comparison need: it loads drawings by name and keeps, for each, a
-// transform, a replacement colour, a show flag and the set of entities to
-// show; it does not draw them yet. thread: its database's.
+// The entity that shows other drawings behind a layout; the layout's
+// viewport keeps its id. It loads drawings by name into databases of their
+// own and keeps, for each, a transform, a replacement colour, a show flag
+// and the set of entities to show, and draws their model spaces in byte
+// order of the names. Nothing of it is filed or copied beyond the entity
+// fields. thread: the OpenGL thread; no locks.
 class KYCAD_API KcDbDwgBackground : public KcDbEntity
 {
     KCRX_DECLARE_MEMBERS(KcDbDwgBackground);
@@ -41,6 +42,8 @@ public:
     // copy of `matrix` (may be null); true when the name is already loaded,
     // false when the drawing does not read.
     bool addDwg(const KyStringA& name, const KcGeMatrix3d* matrix);
+    // Unloads the drawing `name`: false when it is not loaded.
+    bool clearDwg(const KyStringA& name);
     // Unloads every drawing; true.
     bool clearAll();
     // The drawing loaded under `name`, or null.
@@ -55,8 +58,20 @@ public:
     // colours); false when it is not one of these drawings.
     bool setDwgReplaceColor(const KcDbDatabase* database, const KcCmColor* color);
 
+    // Whether the drawing `name` is drawn; false when it is not loaded.
+    bool isShow(const KyStringA& name) const;
+    // Nothing for a name that is not loaded.
+    void setShow(const KyStringA& name, bool show);
+    // Draws the drawing `name` in a copy of `color` (null: its own colours);
+    // false when it is not loaded.
+    bool setDwgReplaceColor(const KyStringA& name, const KcCmColor* color);
+
     // True while no background drawing is loaded.
     bool isEmpty() const;
+    // Draws, through the engine's world draw only, the model space of each
+    // shown drawing in name order: through its matrix, in its replacement
+    // colour, leaving out entities outside its entity set, invisible ones and
+    // those on frozen layers of their drawing. True.
     bool worldDraw(KcGiWorldDraw* worldDraw) override;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KcArray.h"
-#include "KcDbObject.h"
+#include "KcDbFilter.h"
 #include "KcDbObjectImp.h"
 #include "KcDbObjectPointer.h"
 #include "KcGeMatrix3d.h"
@@ -13,14 +13,13 @@
 class KcDbSpatialFilterImp;
 class KyFilter;
 
-// The least a block reference's clip needs of the spatial filter: the clip
-// of a block reference, kept in its extension dictionary under "ACAD_FILTER",
-// entry "SPATIAL". A boundary polygon in the clip plane (two points stand for
-// the rectangle of their box), the matrices that relate the clip plane to the
-// block at clipping time, an enabled switch and an inverted switch (the clip
-// keeps the outside). It derives from KcDbObject here; its runtime class sits
-// under "KcDbFilter". thread: its database's.
-class KYCAD_API KcDbSpatialFilter : public KcDbObject
+// The clip of a block reference, kept in its extension dictionary under
+// "ACAD_FILTER", entry "SPATIAL": a boundary polygon in the clip plane (two
+// points stand for the rectangle of their box), the plane's normal and
+// origin, the matrices that relate the clip plane to the block at clipping
+// time, an enabled switch, an inverted switch (the clip keeps the outside)
+// and optional front and back clip distances. thread: its database's.
+class KYCAD_API KcDbSpatialFilter : public KcDbFilter
 {
     KCRX_DECLARE_MEMBERS(KcDbSpatialFilter);
 
@@ -30,28 +29,41 @@ public:
     KcDbSpatialFilter();
     ~KcDbSpatialFilter() override;
 
-    // The setters assert write access.
+    // The setters assert write access and store through the implementation;
+    // none validates its value.
+    virtual void setNormal(const KcGeVector3d& normal);
+    virtual void setFrontClipEnabled(bool enabled);
+    virtual void setBackClipDistEnabled(bool enabled);
+    virtual void setFrontClipDist(double distance);
+    virtual void setBackClipDist(double distance);
+    virtual void setOrigin(const KcGePoint3d& origin);
+    virtual void setEnable(bool enabled);
+    virtual void setBoundary(const KcArray<KcGePoint2d>& points);
+    // The inverse of the reference's block transform at clipping time.
+    virtual void setInverseblockmat(const KcGeMatrix3d& matrix);
+    // Maps world coordinates at clipping time into the clip plane.
+    virtual void setClipboundmat(const KcGeMatrix3d& matrix);
+
     bool isEnabled() const;
-    void setEnable(bool enabled);
     bool isFilterInverted() const;
     void setFilterInverted(bool inverted);
     // `points` receives a copy of the boundary.
     void boundary(KcArray<KcGePoint2d>& points) const;
-    void setBoundary(const KcArray<KcGePoint2d>& points);
-    // Maps world coordinates at clipping time into the clip plane.
     KcGeMatrix3d clipboundmat() const;
-    void setClipboundmat(const KcGeMatrix3d& matrix);
-    // The inverse of the reference's block transform at clipping time.
     KcGeMatrix3d inverseblockmat() const;
-    void setInverseblockmat(const KcGeMatrix3d& matrix);
+    bool frontClipEnabled() const;
+    bool backClipDistEnabled() const;
+    double frontClipDist() const;
+    double backClipDist() const;
     // Moves the clip plane's origin and each boundary point (as (x, y, 0))
     // by the matrix; the matrices stay. Asserts nothing; 0.
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& matrix);
 
     // After the object fields: normal, the front and back switches and
     // distances, origin, enabled, the boundary (count, then the points), the
-    // two matrices row by row and the inverted switch. Points are read while
-    // the filer delivers them.
+    // two matrices row by row and the inverted switch (entity file version 8
+    // on). Reading write-enables the filter, answers the first failed read's
+    // status (360 for a negative count) and reads nothing past the record.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
@@ -65,6 +77,17 @@ class KYCAD_API KcDbSpatialFilterImp : public KcDbObjectImp
 public:
     explicit KcDbSpatialFilterImp(KcDbSpatialFilter* filter);
     ~KcDbSpatialFilterImp() override;
+
+    virtual void setNormal(const KcGeVector3d& normal) { m_normal = normal; }
+    virtual void setFrontClipEnabled(bool enabled) { m_frontClipEnabled = enabled; }
+    virtual void setBackClipDistEnabled(bool enabled) { m_backClipEnabled = enabled; }
+    virtual void setFrontClipDist(double distance) { m_frontClipDistance = distance; }
+    virtual void setBackClipDist(double distance) { m_backClipDistance = distance; }
+    virtual void setOrigin(const KcGePoint3d& origin) { m_origin = origin; }
+    virtual void setEnable(bool enabled) { m_enabled = enabled; }
+    virtual void setBoundary(const KcArray<KcGePoint2d>& points) { m_boundary = points; }
+    virtual void setInverseblockmat(const KcGeMatrix3d& matrix) { m_inverseBlockMatrix = matrix; }
+    virtual void setClipboundmat(const KcGeMatrix3d& matrix) { m_clipBoundaryMatrix = matrix; }
 
     // The clip boundary of a reference drawn with `transform`: the clip matrix
     // clipboundmat x inverseblockmat^-1 x transform, the box of the boundary

@@ -32,6 +32,7 @@ enum ErrorStatus : int32_t
     eMemoryFilerExhausted = 360,
     eFileShort = 365, // a file is missing or shorter than what is asked of it
     eAlreadyInCloneMapping = 3001,
+    eLayoutAlreadyCurrent = 3003, // the layout asked for is the current one
     // kyweb files. 360 above also means damaged or short data in them.
     eKyWebReservedFlag = 3200,       // an LZMA file whose head has the reserved flag
     eKyWebNoIdForDictionary = 3200,  // an extension dictionary follows an object without id

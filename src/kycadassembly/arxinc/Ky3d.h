@@ -62,6 +62,10 @@ public:
     const char* viewDataJson(KyOcxObject* control, bool useSavedBounds) override;
 };
 
+// Sets the 3D drawing flag; the add mode stays as it is. With the guard, the
+// only way the flag changes.
+KYCAD_API void set3D(bool is3d);
+
 // Installs the 3D mode when `want3d` and the host allowed 3D, else the 2D
 // mode.
 KYCAD_API void initDrawMode(bool want3d);

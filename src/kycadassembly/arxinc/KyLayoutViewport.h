@@ -35,6 +35,11 @@ public:
     KcDbObjectId getBlockTableRecordId() override;
     KcDbObjectId GeLayoutId() override;
 
+    // Called by the view record as it is destroyed (a database frees its
+    // objects newest first, so the record may go before its layout): the
+    // viewport forgets the record and its end does not reach it.
+    void ViewRecordGone() { m_viewRecordId = KcDbObjectId::kNull; }
+
     // The view data of a display handle (KyDisplay::InitDisplay); null for a
     // null handle.
     static KyViewData* ViewDataOf(void* displayHandle);

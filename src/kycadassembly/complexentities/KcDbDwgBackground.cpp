@@ -1,17 +1,67 @@
 #include "KcDbDwgBackground.h"
 
-#include "KcDbSymbolTable.h"
+#include <cmath>
+
+#include "GraphUnitOpt.h"
+#include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbSymbolTable.h"
 #include "KcDbSymbolTableIterator.h"
+#include "KcGiSubEntityTraitsImp.h"
+#include "KcGiWorldDrawImp.h"
+#include "KcGiWorldGeometryImpWithEcs.h"
 #include "KcRxClass.h"
 #include "KyFetchFileManager.h"
+#include "KyIdListDirectObject.h"
 
 namespace
 {
 KcRxObject* newDwgBackground()
 {
     return new KcDbDwgBackground();
+}
+
+bool backgroundEntityOnFrozenLayer(const KcDbEntity* entity)
+{
+    const KyIdListDirectReadObject reader(entity->layerId());
+    const KcDbLayerTableRecord* layer = KcDbLayerTableRecord::cast(reader.object());
+    return layer && layer->isFrozen();
+}
+
+// Draws the model space of one background drawing with the geometry and
+// colour of its record already installed.
+void drawBackgroundModelSpace(KcGiWorldDrawImp* draw, const KcDbDwgBackground::stuDwgData& data,
+                              const KcDbObjectId& modelSpaceId)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> model(modelSpaceId, KcDb::kForRead);
+    if (model.m_openStatus != Kcad::eOk)
+        return;
+    KcDbBlockTableRecordIterator* walk = nullptr;
+    if (model.m_pObject->newIterator(walk, true, true) != Kcad::eOk || !walk)
+        return;
+    const std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walk);
+    KcGiSubEntityTraitsImp* traits = draw->subEntityTraitsImp();
+    for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
+        KcDbObjectId id;
+        if (iterator->getEntityId(id) != Kcad::eOk)
+            continue;
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        if (entity.m_openStatus != Kcad::eOk)
+            continue;
+        if (data.pVisibleEntities && !data.pVisibleEntities->count(id))
+            continue;
+        if (entity.m_pObject->visibility() != KcDb::kVisible || backgroundEntityOnFrozenLayer(entity.m_pObject))
+            continue;
+        if (traits) {
+            traits->setupFromEntity(entity.m_pObject, KcDbObjectId::kNull);
+            if (GraphUnitOpt* builder = traits->builder())
+                builder->ReSubEntityInitOpt(id.asOldId());
+        }
+        entity.m_pObject->worldDraw(draw);
+    }
 }
 } // namespace
 
@@ -57,6 +107,11 @@ bool KcDbDwgBackground::addDwg(const KyStringA& name, const KcGeMatrix3d* matrix
     return true;
 }
 
+bool KcDbDwgBackground::clearDwg(const KyStringA& name)
+{
+    return m_drawings.erase(name) != 0;
+}
+
 bool KcDbDwgBackground::clearAll()
 {
     m_drawings.clear();
@@ -96,12 +151,62 @@ bool KcDbDwgBackground::setDwgReplaceColor(const KcDbDatabase* database, const K
     return true;
 }
 
+bool KcDbDwgBackground::isShow(const KyStringA& name) const
+{
+    const auto found = m_drawings.find(name);
+    return found != m_drawings.end() && found->second->bShow;
+}
+
+void KcDbDwgBackground::setShow(const KyStringA& name, bool show)
+{
+    const auto found = m_drawings.find(name);
+    if (found != m_drawings.end())
+        found->second->bShow = show;
+}
+
+bool KcDbDwgBackground::setDwgReplaceColor(const KyStringA& name, const KcCmColor* color)
+{
+    const auto found = m_drawings.find(name);
+    if (found == m_drawings.end())
+        return false;
+    found->second->pReplaceColor.reset(color ? new KcCmColor(*color) : nullptr);
+    return true;
+}
+
 bool KcDbDwgBackground::isEmpty() const
 {
     return m_drawings.empty();
 }
 
-bool KcDbDwgBackground::worldDraw(KcGiWorldDraw*)
+bool KcDbDwgBackground::worldDraw(KcGiWorldDraw* worldDraw)
 {
+    KcGiWorldDrawImp* draw = KcGiWorldDrawImp::cast(worldDraw);
+    if (!draw || m_drawings.empty())
+        return true;
+    for (const auto& entry : m_drawings) {
+        const stuDwgData& data = *entry.second;
+        if (!data.bShow || !data.pDatabase)
+            continue;
+        KcDbSymbolTablePointer<KcDbBlockTable> blocks(data.pDatabase.get(), KcDb::kForRead);
+        if (blocks.m_openStatus != Kcad::eOk)
+            continue;
+        KcDbObjectId modelSpaceId;
+        if (blocks.m_pObject->getAt("*Model_Space", modelSpaceId) != Kcad::eOk)
+            continue;
+        KcGiWorldGeometryImp* saved = draw->GetGeometry();
+        std::unique_ptr<KcGiWorldGeometryImpWithEcs> moved;
+        if (data.pMatrix && saved) {
+            moved.reset(new KcGiWorldGeometryImpWithEcs(*saved, *data.pMatrix, true,
+                                                        std::fabs(data.pMatrix->entry[0][0])));
+            draw->SetGeometry(moved.get());
+        }
+        KcGiSubEntityTraitsImp* traits = draw->subEntityTraitsImp();
+        if (traits && data.pReplaceColor)
+            traits->setOverrideTrueColor(data.pReplaceColor.get());
+        drawBackgroundModelSpace(draw, data, modelSpaceId);
+        draw->SetGeometry(saved);
+        if (traits)
+            traits->setOverrideTrueColor(nullptr);
+    }
     return true;
 }

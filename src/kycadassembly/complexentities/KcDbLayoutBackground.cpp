@@ -39,6 +39,18 @@ void KcDbLayoutBackground::setPaper(const KcGePoint3d& origin, double width, dou
     m_bottom = bottom;
 }
 
+void KcDbLayoutBackground::getPaper(stuPaper& paper) const
+{
+    assertReadEnabled();
+    paper.origin = m_origin;
+    paper.width = m_width;
+    paper.height = m_height;
+    paper.left = m_left;
+    paper.right = m_right;
+    paper.top = m_top;
+    paper.bottom = m_bottom;
+}
+
 void KcDbLayoutBackground::fitPaperToExtents(double minX, double minY, double maxX, double maxY)
 {
     const double spanX = maxX - minX;
@@ -50,8 +62,9 @@ void KcDbLayoutBackground::fitPaperToExtents(double minX, double minY, double ma
     assertWriteEnabled();
     const double rx = hasX ? (m_width - m_left - m_right) / spanX : 0.0;
     const double ry = hasY ? (m_height - m_top - m_bottom) / spanY : 0.0;
-    const double t = !hasX ? ry : !hasY ? rx : std::min(rx, ry);
-    if (std::fabs(t) <= kNearZero)
+    const double t = ry == 0.0 ? rx : rx == 0.0 ? ry : std::min(rx, ry);
+    // A factor of 0 would blow the sheet up, a negative one turn it inside out.
+    if (!(t > 0.0))
         return;
     m_width /= t;
     m_height /= t;
@@ -59,8 +72,8 @@ void KcDbLayoutBackground::fitPaperToExtents(double minX, double minY, double ma
     m_right /= t;
     m_top /= t;
     m_bottom /= t;
-    m_origin.x = (minX + maxX) / 2.0 - m_width / 2.0;
-    m_origin.y = (minY + maxY) / 2.0 - m_height / 2.0;
+    m_origin.x = minX + spanX / 2.0 - m_width / 2.0;
+    m_origin.y = minY + spanY / 2.0 - m_height / 2.0;
 }
 
 Kcad::ErrorStatus KcDbLayoutBackground::getGeomExtents(KcDbExtents& extents, bool) const

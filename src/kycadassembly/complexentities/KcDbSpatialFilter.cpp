@@ -3,6 +3,7 @@
 #include "KcDbDwgFiler.h"
 #include "KcRxClass.h"
 #include "KyExtents.h"
+#include "KyBoundedFieldReader.h"
 #include "KyFilter.h"
 
 namespace
@@ -19,11 +20,11 @@ void writeMatrix(KcDbDwgFiler* filer, const KcGeMatrix3d& matrix)
             filer->writeDouble(value);
 }
 
-void readMatrix(KcDbDwgFiler* filer, KcGeMatrix3d& matrix)
+void readMatrix(KyBoundedFieldReader& read, KcGeMatrix3d& matrix)
 {
     for (auto& row : matrix.entry)
         for (double& value : row)
-            filer->readDouble(&value);
+            read.fullReal(value);
 }
 
 // Files before this generation did not carry the inverted switch.
@@ -35,7 +36,7 @@ KCRX_DEFINE_MEMBERS(KcDbSpatialFilter, "KcDbFilter", &newSpatialFilter, true)
 template class KcDbObjectPointerBase<KcDbSpatialFilter>;
 template class KcDbObjectPointer<KcDbSpatialFilter>;
 
-KcDbSpatialFilter::KcDbSpatialFilter() : KcDbObject(new KcDbSpatialFilterImp(this)) {}
+KcDbSpatialFilter::KcDbSpatialFilter() : KcDbFilter(new KcDbSpatialFilterImp(this)) {}
 
 KcDbSpatialFilter::~KcDbSpatialFilter() = default;
 
@@ -44,16 +45,31 @@ KcDbSpatialFilterImp* KcDbSpatialFilter::getSpatialFilterImp() const
     return static_cast<KcDbSpatialFilterImp*>(getImpObject());
 }
 
+// Each virtual setter asserts write access and hands the value to the
+// implementation's setter of the same role.
+#define KY_SPATIAL_FILTER_SETTER(name, Type)                                                                      \
+    void KcDbSpatialFilter::name(Type value)                                                                       \
+    {                                                                                                              \
+        assertWriteEnabled();                                                                                      \
+        getSpatialFilterImp()->name(value);                                                                        \
+    }
+
+KY_SPATIAL_FILTER_SETTER(setNormal, const KcGeVector3d&)
+KY_SPATIAL_FILTER_SETTER(setFrontClipEnabled, bool)
+KY_SPATIAL_FILTER_SETTER(setBackClipDistEnabled, bool)
+KY_SPATIAL_FILTER_SETTER(setFrontClipDist, double)
+KY_SPATIAL_FILTER_SETTER(setBackClipDist, double)
+KY_SPATIAL_FILTER_SETTER(setOrigin, const KcGePoint3d&)
+KY_SPATIAL_FILTER_SETTER(setEnable, bool)
+KY_SPATIAL_FILTER_SETTER(setBoundary, const KcArray<KcGePoint2d>&)
+KY_SPATIAL_FILTER_SETTER(setInverseblockmat, const KcGeMatrix3d&)
+KY_SPATIAL_FILTER_SETTER(setClipboundmat, const KcGeMatrix3d&)
+#undef KY_SPATIAL_FILTER_SETTER
+
 bool KcDbSpatialFilter::isEnabled() const
 {
     assertReadEnabled();
     return getSpatialFilterImp()->m_enabled;
-}
-
-void KcDbSpatialFilter::setEnable(bool enabled)
-{
-    assertWriteEnabled();
-    getSpatialFilterImp()->m_enabled = enabled;
 }
 
 bool KcDbSpatialFilter::isFilterInverted() const
@@ -74,22 +90,10 @@ void KcDbSpatialFilter::boundary(KcArray<KcGePoint2d>& points) const
     points = getSpatialFilterImp()->m_boundary;
 }
 
-void KcDbSpatialFilter::setBoundary(const KcArray<KcGePoint2d>& points)
-{
-    assertWriteEnabled();
-    getSpatialFilterImp()->m_boundary = points;
-}
-
 KcGeMatrix3d KcDbSpatialFilter::clipboundmat() const
 {
     assertReadEnabled();
     return getSpatialFilterImp()->m_clipBoundaryMatrix;
-}
-
-void KcDbSpatialFilter::setClipboundmat(const KcGeMatrix3d& matrix)
-{
-    assertWriteEnabled();
-    getSpatialFilterImp()->m_clipBoundaryMatrix = matrix;
 }
 
 KcGeMatrix3d KcDbSpatialFilter::inverseblockmat() const
@@ -98,10 +102,28 @@ KcGeMatrix3d KcDbSpatialFilter::inverseblockmat() const
     return getSpatialFilterImp()->m_inverseBlockMatrix;
 }
 
-void KcDbSpatialFilter::setInverseblockmat(const KcGeMatrix3d& matrix)
+bool KcDbSpatialFilter::frontClipEnabled() const
 {
-    assertWriteEnabled();
-    getSpatialFilterImp()->m_inverseBlockMatrix = matrix;
+    assertReadEnabled();
+    return getSpatialFilterImp()->m_frontClipEnabled;
+}
+
+bool KcDbSpatialFilter::backClipDistEnabled() const
+{
+    assertReadEnabled();
+    return getSpatialFilterImp()->m_backClipEnabled;
+}
+
+double KcDbSpatialFilter::frontClipDist() const
+{
+    assertReadEnabled();
+    return getSpatialFilterImp()->m_frontClipDistance;
+}
+
+double KcDbSpatialFilter::backClipDist() const
+{
+    assertReadEnabled();
+    return getSpatialFilterImp()->m_backClipDistance;
 }
 
 Kcad::ErrorStatus KcDbSpatialFilter::transformBy(const KcGeMatrix3d& matrix)
@@ -141,32 +163,33 @@ Kcad::ErrorStatus KcDbSpatialFilter::dwgOutFields(KcDbDwgFiler* filer) const
 
 Kcad::ErrorStatus KcDbSpatialFilter::dwgInFields(KcDbDwgFiler* filer)
 {
+    assertWriteEnabled();
     const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
     if (status != Kcad::eOk)
         return status;
     KcDbSpatialFilterImp* imp = getSpatialFilterImp();
-    filer->readVector3d(&imp->m_normal);
-    filer->readBoolean(&imp->m_frontClipEnabled);
-    filer->readBoolean(&imp->m_backClipEnabled);
-    filer->readDouble(&imp->m_frontClipDistance);
-    filer->readDouble(&imp->m_backClipDistance);
-    filer->readPoint3d(&imp->m_origin);
-    filer->readBoolean(&imp->m_enabled);
+    KyBoundedFieldReader read(filer);
+    read.vector(imp->m_normal);
+    read.boolean(imp->m_frontClipEnabled);
+    read.boolean(imp->m_backClipEnabled);
+    read.fullReal(imp->m_frontClipDistance);
+    read.fullReal(imp->m_backClipDistance);
+    read.point(imp->m_origin);
+    read.boolean(imp->m_enabled);
     int count = 0;
-    filer->readInt(&count);
-    imp->m_boundary.removeAll();
+    if (read.intCount(count))
+        imp->m_boundary.removeAll();
     // Points are read while they come: a damaged count cannot make the loop run on.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && read.ok(); ++i) {
         KcGePoint2d point;
-        if (filer->readPoint2d(&point) != Kcad::eOk)
-            break;
-        imp->m_boundary.append(point);
+        if (read.point(point))
+            imp->m_boundary.append(point);
     }
-    readMatrix(filer, imp->m_inverseBlockMatrix);
-    readMatrix(filer, imp->m_clipBoundaryMatrix);
+    readMatrix(read, imp->m_inverseBlockMatrix);
+    readMatrix(read, imp->m_clipBoundaryMatrix);
     if (filer->getEntityFileVersion() >= kFirstVersionWithInverted)
-        filer->readBoolean(&imp->m_inverted);
-    return Kcad::eOk;
+        read.boolean(imp->m_inverted);
+    return read.status();
 }
 
 KcDbSpatialFilterImp::KcDbSpatialFilterImp(KcDbSpatialFilter* filter) : KcDbObjectImp(filter) {}

@@ -58,6 +58,7 @@
 #include "KcGiWorldGeometry.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayout.h"
+#include "KcDbFilter.h"
 #include "KcDbSpatialFilter.h"
 #include "KcDbViewport.h"
 #include "KcDbLayoutBackground.h"
@@ -182,7 +183,7 @@ const ClassRow kEngineClasses[] = {
     {91, "KcDbOle2Frame", "KcDbEntity", "OLE", nullptr, &KcDbOle2Frame::rxInit, true, kNothing},
     {97, "KcDbSysVarUndoObject", "KcDbObject", nullptr, nullptr, &KcDbSysVarUndoObject::rxInit, false, kNothing},
     {98, "KcDbWipeout", "KcDbRasterImage", "WIPEOUT", nullptr, &KcDbWipeout::rxInit, true, kNothing},
-    {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, nullptr, true, kNothing},
+    {99, "KcDbFilter", "KcDbObject", nullptr, nullptr, &KcDbFilter::rxInit, true, kNothing},
     {100, "KcDbSpatialFilter", "KcDbFilter", nullptr, nullptr, &KcDbSpatialFilter::rxInit, true, kUpgrade},
     {102, "KcDbDwgBackground", "KcDbEntity", "DWG_BACKGROUND", nullptr, &KcDbDwgBackground::rxInit, true, kNothing},
     // Registered as extension code registers its classes: no system class, no short id.

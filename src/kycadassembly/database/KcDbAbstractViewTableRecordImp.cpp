@@ -33,7 +33,12 @@ KcDbAbstractViewTableRecordImp::KcDbAbstractViewTableRecordImp(KcDbAbstractViewT
     m_ambientLightColor.setColorIndex(1);
 }
 
-KcDbAbstractViewTableRecordImp::~KcDbAbstractViewTableRecordImp() = default;
+KcDbAbstractViewTableRecordImp::~KcDbAbstractViewTableRecordImp()
+{
+    // A copy of the record shares the link but is not the viewport's record.
+    if (m_layoutViewport && !objectId().isNull() && m_layoutViewport->ActiveViewRecordId() == objectId())
+        m_layoutViewport->ViewRecordGone();
+}
 
 void* KcDbAbstractViewTableRecordImp::GetDisplayHandle() const
 {

@@ -23,6 +23,11 @@ bool Ky3dBase::isInstalled3D()
     return s_pInstance && s_pInstance->is3D();
 }
 
+void set3D(bool is3d)
+{
+    _ky_is3D = is3d;
+}
+
 KyTempSet3dVariablerStatus::KyTempSet3dVariablerStatus(const KcDbObjectId&) : m_saved(_ky_is3D)
 {
     _ky_is3D = Ky3dBase::isInstalled3D();
