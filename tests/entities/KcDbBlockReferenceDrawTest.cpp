@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <typeinfo>
 #include <vector>
 
 #include "../graphics/KyKeepingBuilder.h"
 #include "EntityWorldDrawOption.h"
+#include "KcDbArc.h"
 #include "KcDbCircle.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbExternalReferencesDatabaseManager.h"
@@ -328,6 +332,42 @@ TEST_F(BlockReferenceDraw, UnitsLieWhereNestedMirroredAndStretchedReferencesPlac
         expectBox(alongX, c.x);
         expectBox(alongY, c.y);
         expectBox(circle, c.circle);
+    }
+}
+
+TEST_F(BlockReferenceDraw, MirroredReferencesDrawArcsAndCirclesAsTrueCurves)
+{
+    const KcDbObjectId block = addBlock("RING");
+    const KcDbObjectId circle = append(block, new KcDbCircle(KcGePoint3d(5, 0, 0), KcGeVector3d::kZAxis, 1.0));
+    const KcDbObjectId arc = append(block, new KcDbArc(KcGePoint3d(5, 0, 0), 1.0, 0.3, 2.0));
+    // The class and vertex count of the GPU objects of each unit drawn for
+    // the arc: a true arc samples otherwise than segments through a matrix.
+    const auto unitsOfArc = [&](const KcGeScale3d& scale) {
+        draw(addReference(block, KcGePoint3d::kOrigin, 0.0, scale));
+        std::vector<std::pair<std::string, uint32_t>> kinds;
+        for (size_t i = 0; i < builder.filed.size() && i < builder.received.size(); ++i) {
+            const SpaceData::stuGraphUnit& unit = *builder.received[i];
+            if (builder.filed[i].entity != arc.asOldId() || unit.kind() != SpaceData::kOpenGLObject)
+                continue;
+            std::string objects;
+            for (auto* object =
+                     static_cast<KyVBOObject*>(static_cast<SpaceData::stuOpenGLObjectPropery*>(unit.pData)->pObject);
+                 object; object = object->next)
+                objects += typeid(*object).name();
+            kinds.emplace_back(objects, unitVertexCount(unit));
+        }
+        return kinds;
+    };
+    const auto asArc = unitsOfArc(KcGeScale3d(2, 2, 1));
+    ASSERT_FALSE(asArc.empty());
+    EXPECT_NE(unitsOfArc(KcGeScale3d(2, 1, 1)), asArc) << "a stretch draws the arc as segments";
+    for (const KcGeScale3d& mirror : {KcGeScale3d(-2, 2, 1), KcGeScale3d(2, -2, 1), KcGeScale3d(-2, -2, 1)}) {
+        SCOPED_TRACE(testing::Message() << mirror.sx << ", " << mirror.sy);
+        EXPECT_EQ(unitsOfArc(mirror), asArc);
+        // The mirror stays in the transform: the circle lies on the mirrored side.
+        KcGePoint2d low, high;
+        ASSERT_TRUE(unitBoxOf(circle, low, high));
+        expectBoxNear(low, high, KcGePoint2d(5 * mirror.sx - 2, -2), KcGePoint2d(5 * mirror.sx + 2, 2), 1e-3);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -84,12 +85,85 @@ TEST_F(Ellipse, AxesRatiosAndClosure)
     {
         double start, end;
         bool closed;
-    } cases[] = {{0.0, kTwoPi - 0.000001, true}, {0.0, kTwoPi, true}, {0.0, 3.0, false}};
+    } cases[] = {{0.0, kTwoPi - 0.000001, true}, {0.0, kTwoPi, true}, {0.0, 3.0, false},
+                 {-kPi, kPi, true}, {1.0, 1.0 + kTwoPi, true}, {kPi / 2, 5 * kPi / 2, true},
+                 {1.0, 1.0 - 0.000001, true}, {1.0, 1.0, false}, {1.0, 1.0 + 0.001, false}};
     for (const Case& c : cases) {
         ellipse.setStartAngle(c.start);
         ellipse.setEndAngle(c.end);
         EXPECT_EQ(ellipse.isClosed(), c.closed) << c.start << " " << c.end;
     }
+}
+
+TEST_F(Ellipse, AWholeTurnFromAnyStartIsTheWholeEllipse)
+{
+    // The perimeter of the ellipse of radii 2 and 1.
+    const double perimeter = 9.688448220547675;
+    for (const KcGeVector3d& normal : {KcGeVector3d::kZAxis, kDown}) {
+        SCOPED_TRACE(normal.z);
+        const KcDbEllipse whole(kOrigin, normal, KcGeVector3d(2, 0, 0), 0.5, kPi / 2, 5 * kPi / 2);
+        EXPECT_TRUE(whole.isClosed());
+        double start = 0.0, end = 0.0, toStart = 0.0, toEnd = 0.0, area = 0.0;
+        EXPECT_EQ(whole.getStartParam(start), Kcad::eOk);
+        EXPECT_EQ(whole.getEndParam(end), Kcad::eOk);
+        EXPECT_NEAR(end - start, kTwoPi, 1e-9);
+        EXPECT_EQ(whole.getDistAtParam(start, toStart), Kcad::eOk);
+        EXPECT_EQ(whole.getDistAtParam(end, toEnd), Kcad::eOk);
+        EXPECT_NEAR(toEnd - toStart, perimeter, 1e-6);
+        EXPECT_EQ(whole.getArea(area), Kcad::eOk);
+        EXPECT_DOUBLE_EQ(area, 2 * kPi);
+
+        KcDbExtents extents;
+        EXPECT_EQ(whole.getGeomExtents(extents, false), Kcad::eOk);
+        EXPECT_TRUE(extents.minPoint().isEqualTo(KcGePoint3d(-2, -1, 0), KcGeTol(1e-9)));
+        EXPECT_TRUE(extents.maxPoint().isEqualTo(KcGePoint3d(2, 1, 0), KcGeTol(1e-9)));
+        KcArray<KcGePoint3d> points;
+        KcArray<double> params;
+        EXPECT_EQ(whole.getSamplePoints(0.01, points, params), Kcad::eOk);
+        KcGePoint3d low(1e9, 1e9, 0), high(-1e9, -1e9, 0);
+        for (int32_t i = 0; i < points.length(); ++i) {
+            low.set(std::min(low.x, points[i].x), std::min(low.y, points[i].y), 0);
+            high.set(std::max(high.x, points[i].x), std::max(high.y, points[i].y), 0);
+        }
+        EXPECT_TRUE(low.isEqualTo(KcGePoint3d(-2, -1, 0), KcGeTol(0.02))) << low.x << " " << low.y;
+        EXPECT_TRUE(high.isEqualTo(KcGePoint3d(2, 1, 0), KcGeTol(0.02))) << high.x << " " << high.y;
+        KcArray<KcGePoint3d> grips;
+        KcArray<int> ids;
+        EXPECT_EQ(whole.getGripPoints(grips, ids, ids), Kcad::eOk);
+        EXPECT_EQ(grips.length(), 5) << "the centre and the four axis ends";
+    }
+}
+
+TEST_F(Ellipse, FlippedArcsSampleAndGripOnTheDrawnArc)
+{
+    // With the normal -Z the quarter from 0 to pi/2 is drawn from (0, -1) to (1, 0).
+    KcDbEllipse arc(kOrigin, kDown, KcGeVector3d(1, 0, 0), 1.0, 0.0, kPi / 2);
+    KcArray<KcGePoint3d> points;
+    KcArray<double> params;
+    EXPECT_EQ(arc.getSamplePoints(0.001, points, params), Kcad::eOk);
+    ASSERT_GT(points.length(), 2);
+    for (int32_t i = 0; i < points.length(); ++i) {
+        EXPECT_NEAR(points[i].asVector().length(), 1.0, 1e-9) << i;
+        EXPECT_GT(points[i].x, -1e-9) << i;
+        EXPECT_LT(points[i].y, 1e-9) << i;
+    }
+
+    KcArray<KcGePoint3d> grips;
+    KcArray<int> ids;
+    EXPECT_EQ(arc.getGripPoints(grips, ids, ids), Kcad::eOk);
+    expectPoints(grips, {kOrigin, {0, -1, 0}, {1, 0, 0}});
+    // Each grip drags its own drawn end to where it is dropped.
+    KcArray<int> index;
+    index.append(2);
+    ASSERT_EQ(arc.moveGripPointsAt(index, KcGeVector3d(-1, 1, 0)), Kcad::eOk);
+    KcGePoint3d end;
+    EXPECT_EQ(arc.getEndPoint(end), Kcad::eOk);
+    EXPECT_TRUE(end.isEqualTo(KcGePoint3d(0, 1, 0), KcGeTol(1e-9))) << end.x << " " << end.y;
+    index[0] = 1;
+    ASSERT_EQ(arc.moveGripPointsAt(index, KcGeVector3d(-1, 1, 0)), Kcad::eOk);
+    KcGePoint3d start;
+    EXPECT_EQ(arc.getStartPoint(start), Kcad::eOk);
+    EXPECT_TRUE(start.isEqualTo(KcGePoint3d(-1, 0, 0), KcGeTol(1e-9))) << start.x << " " << start.y;
 }
 
 TEST_F(Ellipse, AreasOfClosedEllipsesAndOfArcs)

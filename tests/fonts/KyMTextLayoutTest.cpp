@@ -229,6 +229,40 @@ TEST_F(MTextLayout, MiddleCentreAttachmentCentresEveryLine)
     EXPECT_NEAR(pieces[0].at.z, 3.0, 1e-12);
 }
 
+TEST_F(MTextLayout, HeightsThatOverflowEndTheTextAfterItsLastFiniteLine)
+{
+    // Twenty heights of 1e20 times the one before pass the largest double.
+    std::string huge;
+    for (int i = 0; i < 20; ++i)
+        huge += "\\H99999999999999999999x;";
+    // A height of 1e300 is a finite double but no float.
+    const std::string beyondFloats = "\\H1" + std::string(300, '0') + ";";
+    for (const std::string& codes : {huge, beyondFloats}) {
+        for (const KcDbMText::AttachmentPoint attachment : {KcDbMText::kTopLeft, KcDbMText::kMiddleCenter}) {
+            SCOPED_TRACE(testing::Message() << codes.size() << " " << int(attachment));
+            KcDbMText& overflowing = text(("aa\\Pbb\\P" + codes + "cc\\Pdd").c_str());
+            KcDbMText& plain = text("aa\\Pbb");
+            for (KcDbMText* mtext : {&overflowing, &plain}) {
+                mtext->setAttachment(attachment);
+                mtext->setLocation(KcGePoint3d(10, 20, 3));
+            }
+            const std::vector<Piece> pieces = layOut(overflowing);
+            ASSERT_EQ(textsOf(pieces), (std::vector<std::string>{"aa", "bb"})) << "nothing of the third line";
+            // Placed by the attachment as the two finite lines alone would be.
+            const std::vector<Piece> expected = layOut(plain);
+            ASSERT_EQ(expected.size(), 2u);
+            if (attachment == KcDbMText::kTopLeft) {
+                for (size_t i = 0; i < 2; ++i)
+                    EXPECT_TRUE(pieces[i].at.isEqualTo(expected[i].at, KcGeTol(1e-9))) << i;
+            }
+            for (const Piece& piece : pieces) {
+                EXPECT_TRUE(std::isfinite(piece.at.x) && std::isfinite(piece.at.y) && std::isfinite(piece.at.z));
+                EXPECT_LT(piece.at.distanceTo(KcGePoint3d(10, 20, 3)), 10.0);
+            }
+        }
+    }
+}
+
 TEST_F(MTextLayout, ExactSpacingIsFixedByTheTextHeight)
 {
     KcDbMText& mtext = text("aa\\P{\\H3;bb}\\Pcc");

@@ -469,6 +469,74 @@ TEST(KyShxFile, MalformedShapesEndWithinTheirBuffer)
     EXPECT_FALSE(found) << "an entry of 4096 bytes is refused";
 }
 
+TEST(KyShxFile, AScaleOrPenBeyondTheDoublesMakesABadShape)
+{
+    ShxFontFolder fonts;
+    const auto repeated = [](const std::string& bytes, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += bytes;
+        return out;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string shape;
+    };
+    const Case cases[] = {
+        // 255^130 overflows: the scale becomes infinite.
+        {"scale", repeated(bytes({0x04, 0xFF}), 130) + bytes({0x1C, 0x00})},
+        // 2 x 255^127 x 2 stays finite; a displacement of 127 at that scale does not.
+        {"pen", repeated(bytes({0x04, 0xFF}), 127) + bytes({0x04, 0x02, 0x08, 0x7F, 0x7F, 0x00})},
+        // Infinite in a subshape ends the glyph that runs it.
+        {"subshape", bytes({0x10, 0x07, 0x42, 0x10, 0x00})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto font = fonts.open("hostile.shx",
+                                     ShxFontWriter::shapeFont('1', {{65, "A", c.shape},
+                                                                    {66, "B", repeated(bytes({0x04, 0xFF}), 130) +
+                                                                                  bytes({0x10, 0x00})},
+                                                                    {67, "C", bytes({0x10, 0x00})}}));
+        ASSERT_NE(font, nullptr);
+        double advance = -1, height = -1, realWidth = -1;
+        bool found = true;
+        EXPECT_EQ(font->Get(65, advance, height, realWidth, found), nullptr);
+        EXPECT_FALSE(found) << "a bad shape is not found, so the fallbacks apply";
+        EXPECT_EQ(advance, -1.0) << "nothing written";
+        // The next glyph of the font starts afresh.
+        const auto plain = strokesOf(font->Get(67, advance, height, realWidth, found));
+        EXPECT_TRUE(found);
+        ASSERT_EQ(plain.size(), 1u);
+        EXPECT_EQ(advance, 2.0);
+    }
+}
+
+TEST(KyShxFile, AGlyphStopsAtItsBudgetOfSegments)
+{
+    ShxFontFolder fonts;
+    // 1300 whole circles of radius 1 (72 chords each) after a call of itself:
+    // 17 nested runs of them.
+    std::string circles = bytes({0x07, 0x41});
+    for (int i = 0; i < 1300; ++i)
+        circles += bytes({0x0A, 0x01, 0x00});
+    circles += '\0';
+    const auto font = fonts.open("circles.shx", oneShapeFont(circles));
+    ASSERT_NE(font, nullptr);
+    double advance = 0, height = 0, realWidth = 0;
+    bool found = false;
+    const auto strokes = strokesOf(font->Get(65, advance, height, realWidth, found));
+    EXPECT_TRUE(found);
+    size_t segments = 0;
+    for (const StrokePoints& stroke : strokes)
+        segments += stroke.points.size() - 1;
+    ASSERT_FALSE(strokes.empty());
+    const size_t circle = strokes[0].points.size() - 1;
+    EXPECT_LE(segments, size_t(KyShxFile::kGlyphSegmentBudget));
+    EXPECT_GT(segments + circle, size_t(KyShxFile::kGlyphSegmentBudget)) << "it stops at the circle that no longer fits";
+    EXPECT_TRUE(std::isfinite(advance));
+}
+
 TEST(KyShxFile, FetchingFromElsewhereIsNotOffered)
 {
     KyShxFile font(0);

@@ -161,7 +161,8 @@ TEST(KyTextPlacement, ObliqueNearAQuarterTurnAndMirroring)
         return KcGePoint2d(q).transformBy(placement);
     };
     const KcGePoint2d above(10, 21);
-    for (double oblique : {kPi / 2, 3 * kPi / 2, kPi / 2 + 0.0009, 3 * kPi / 2 - 0.0009, 1e-11}) {
+    for (double oblique : {kPi / 2, 3 * kPi / 2, kPi / 2 + 0.0009, 3 * kPi / 2 - 0.0009, 1e-11, -kPi / 2,
+                           -3 * kPi / 2, -kPi / 2 - 0.0009, -1e-11}) {
         SCOPED_TRACE(oblique);
         const KcGePoint2d got = place(oblique, false, false, above);
         EXPECT_NEAR(got.x, 10, 1e-12);

@@ -1,5 +1,6 @@
-// Opens mutated copies of the real SHX fonts (bytes changed, files cut short,
-// counts and lengths rewritten) and draws every shape each copy indexes. Run in
+// Opens mutated copies of the real SHX fonts and of a hostile font written
+// here (bytes changed, files cut short, counts and lengths rewritten) and draws
+// every shape each copy indexes. Run in
 // the sanitizer build: any memory fault, undefined behaviour or hang fails it.
 //
 // Usage: fuzz_shx_fonts <first mutation> <mutations>. Mutation i is the same in
@@ -8,10 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KyShxFile.h"
+#include "KyShxFontWriter.h"
 #include "KyFuzzMutations.h"
 #include "KyTestSupport.h"
 
@@ -58,6 +62,32 @@ void rewriteLength(std::string& bytes, Generator& random)
     put16(bytes, 30 + 4 * random.below(entries + 1) + 2, awkwardValue(random));
 }
 
+std::string repeatedBytes(std::initializer_list<int> values, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += ShxFontWriter::bytes(values);
+    return out;
+}
+
+// Fonts made to hurt: a scale multiplied past the largest double, a pen
+// displaced past it, and a glyph of nested runs of whole circles that would
+// draw about 1.6 million segments.
+std::vector<Seed> hostileSeeds()
+{
+    const std::string overflowingScale = repeatedBytes({0x04, 0xFF}, 130) + ShxFontWriter::bytes({0x1C, 0x00});
+    const std::string overflowingPen =
+        repeatedBytes({0x04, 0xFF}, 127) + ShxFontWriter::bytes({0x04, 0x02, 0x08, 0x7F, 0x7F, 0x00});
+    const std::string circles =
+        ShxFontWriter::bytes({0x07, 0x41}) + repeatedBytes({0x0A, 0x01, 0x00}, 1300) + std::string(1, '\0');
+    return {
+        {"hostile.shx", ShxFontWriter::shapeFont('1', {{65, "A", circles},
+                                                       {66, "B", overflowingScale},
+                                                       {67, "C", overflowingPen},
+                                                       {68, "D", ShxFontWriter::bytes({0x10, 0x07, 0x42, 0x00})}})},
+    };
+}
+
 std::string mutate(const std::string& seed, Generator& random)
 {
     std::string bytes = seed;
@@ -98,6 +128,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    for (Seed& seed : hostileSeeds())
+        seeds.push_back(std::move(seed));
 
     ScratchFolder scratch;
     uint32_t opened = 0;

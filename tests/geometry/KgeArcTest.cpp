@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "KyBase.h"
@@ -163,6 +164,40 @@ TEST(KgeCircArc, SampleStepsFollowTheTolerance)
     KcArray<KcGePoint2d> points;
     ASSERT_TRUE(KgeCircArc(KcGePoint2d(0, 0), 1.0).getSamplePoints(0.0, 1e6, 1e-9, points, nullptr));
     EXPECT_EQ(points.length(), 1501);
+}
+
+TEST(KgeSamplers, LinesAndArcsStopWithFailureAtTheFirstPointThatIsNotFinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        std::shared_ptr<KgeCurve> curve;
+        double from, to;
+    } cases[] = {
+        {"segment through NaN", std::make_shared<KgeLineSeg>(KcGePoint2d(nan, 0), KcGePoint2d(1, 0)), 0.0, 1.0},
+        {"segment to infinity", std::make_shared<KgeLineSeg>(KcGePoint2d(0, 0), KcGePoint2d(inf, 0)), 0.0, 1.0},
+        {"segment parameter overflowing", std::make_shared<KgeLineSeg>(KcGePoint2d(0, 0), KcGePoint2d(1e308, 0)),
+         0.0, 1e10},
+        {"segment at a NaN parameter", std::make_shared<KgeLineSeg>(KcGePoint2d(0, 0), KcGePoint2d(1, 0)), nan, 1.0},
+        {"arc about NaN", std::make_shared<KgeCircArc>(KcGePoint2d(nan, 0), 1.0), 0.0, kPi},
+        {"arc of infinite radius", std::make_shared<KgeCircArc>(KcGePoint2d(0, 0), inf), 0.0, kPi},
+        {"arc overflowing to infinity", std::make_shared<KgeCircArc>(KcGePoint2d(1e308, 0), 1e308), 0.0, kPi},
+        {"arc to a NaN parameter", std::make_shared<KgeCircArc>(KcGePoint2d(0, 0), 1.0), 0.0, nan},
+        {"arc to an infinite parameter", std::make_shared<KgeCircArc>(KcGePoint2d(0, 0), 1.0), 0.0, inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KcArray<KcGePoint2d> points;
+        points.append(KcGePoint2d(7, 7));
+        KcArray<double> params;
+        EXPECT_FALSE(c.curve->getSamplePoints(c.from, c.to, 0.01, points, &params));
+        EXPECT_EQ(points.length(), 1) << "nothing appended";
+        EXPECT_EQ(params.length(), 0);
+    }
+    KcArray<KcGePoint2d> points;
+    EXPECT_TRUE(KgeLineSeg(KcGePoint2d(0, 0), KcGePoint2d(1, 0)).getSamplePoints(0.0, 1.0, 0.01, points, nullptr));
+    EXPECT_EQ(points.length(), 2);
 }
 
 TEST(KgeCircArc, LineIntersectionCountsAndOrdersCrossings)

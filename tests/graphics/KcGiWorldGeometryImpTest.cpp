@@ -159,7 +159,12 @@ TEST_F(WorldGeometry, EllipseSpansComeIntoOneTurnAndNearlyWholeOnesCloseUp)
         {0.0, 2 * kPi, 0.0, 2 * kPi},
         {0.0, 2 * kPi - 0.00005, 0.0, 2 * kPi},
         {0.0, 2 * kPi - 0.001, 0.0, 2 * kPi - 0.001},
-        {5 * kPi, 7 * kPi, kPi, kPi},
+        // A whole turn from anywhere is the whole ellipse, not an empty span.
+        {5 * kPi, 7 * kPi, 0.0, 2 * kPi},
+        {kPi / 2, 5 * kPi / 2, 0.0, 2 * kPi},
+        {-kPi, kPi, 0.0, 2 * kPi},
+        {1.0, 1.0 + 2 * kPi - 0.00005, 0.0, 2 * kPi},
+        {1.0, 1.0, 1.0, 1.0},
     };
     for (const auto& c : cases) {
         double start = c.start;
@@ -170,6 +175,14 @@ TEST_F(WorldGeometry, EllipseSpansComeIntoOneTurnAndNearlyWholeOnesCloseUp)
     }
     geometry().Ellipse(KcGePoint3d(0, 0, 0), 3.0, 1.0, 0.0, 0.0, 2 * kPi - 0.00005);
     expectBox(KcGePoint2d(-3, -1), KcGePoint2d(3, 1), 0.01);
+    clear();
+    geometry().Ellipse(KcGePoint3d(0, 0, 0), 3.0, 1.0, 0.0, kPi / 2, 5 * kPi / 2);
+    expectBox(KcGePoint2d(-3, -1), KcGePoint2d(3, 1), 0.01);
+    clear();
+    // In a coordinate system too.
+    KcGiWorldGeometryImpWithEcs moved(geometry(), KcGeMatrix3d::translation(KcGeVector3d(0, 10, 0)), true, 1.0);
+    moved.Ellipse(KcGePoint3d(0, 0, 0), 3.0, 1.0, 0.0, -kPi, kPi);
+    expectBox(KcGePoint2d(-3, 9), KcGePoint2d(3, 11), 0.01);
 }
 
 TEST_F(WorldGeometry, CircularArcsAreSampledToTheSweptPoint)

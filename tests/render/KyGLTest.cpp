@@ -2,6 +2,7 @@
 
 #include <glad/gl.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -252,6 +253,50 @@ TEST_F(ClipGl, WithoutProgramsNothingIsDrawnAndTheContentIsNotCalled)
     EXPECT_FALSE(KyGL::drawClip(&bare, &viewData, clip, [&] { ++calls; }, 0));
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(clip->isInit());
+}
+
+TEST_F(ClipGl, LoopsBeyondSixteenBitIndicesAndNegativeTrailingCountsAreRefused)
+{
+    // Circles of n points about the middle of the window.
+    const auto circle = [](int n) {
+        std::vector<KcGePoint2d> points;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            points.emplace_back(32 + 20 * std::cos(a), 24 + 20 * std::sin(a));
+        }
+        return points;
+    };
+    // A comb of n points: not convex, so drawn through indices.
+    const auto comb = [](int n) {
+        std::vector<KcGePoint2d> points = {{56, 40}, {8, 40}};
+        for (int i = 0; i + 2 < n; ++i)
+            points.emplace_back(8 + 48.0 * i / (n - 3), i % 2 ? 8 : 12);
+        return points;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<KcGePoint2d> loop;
+        int trailing;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the most points", circle(65535), 0, true},
+        {"one point more", circle(65536), 0, false},
+        {"a comb beyond the indices", comb(70000), 0, false},
+        {"two trailing points beyond", circle(65537), 2, true},
+        {"a negative trailing count", circle(8), -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyClipPoints* clip = newClip();
+        addLoop(clip, c.loop, false);
+        int calls = 0;
+        EXPECT_EQ(KyGL::drawClip(manager, &viewData, clip, [&] { ++calls; }, c.trailing), c.drawn);
+        EXPECT_EQ(calls, c.drawn ? 1 : 0);
+        EXPECT_EQ(clip->isInit(), c.drawn);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(ClipGl, InstancedCollectionsAreDrawnThroughTheClip)

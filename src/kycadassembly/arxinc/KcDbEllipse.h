@@ -55,7 +55,9 @@ public:
     // Store the angle as given. 0.
     Kcad::ErrorStatus setStartAngle(double angle);
     Kcad::ErrorStatus setEndAngle(double angle);
-    // The angles, brought into one turn together, differ by 2pi within 0.00001.
+    // The span from the start to the end angle sweeps a whole turn within
+    // 0.00001 (KyT::IsWholeTurnSpan): 0 to 2pi, and also -pi to pi or pi/2 to
+    // 5pi/2, which every query then takes as the whole ellipse.
     bool isClosed() const;
 
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
@@ -64,13 +66,14 @@ public:
     // then, for a flat ellipse, one Ellipse primitive. True.
     bool worldDraw(KcGiWorldDraw* worldDraw) override;
     // The centre, then for a closed ellipse the two major and two minor axis
-    // ends, for an arc its start and end point (when they differ).
+    // ends, for an arc its start and end point as drawn (when they differ):
+    // with the normal -Z these are the points of the end and start angles.
     Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>& osnapModes,
                                     KcArray<int>& geomIds) const override;
     // The first index counts: 0 moves the centre; on a closed ellipse 1 and 2
     // set the major radius, 3 and 4 the minor radius, to the moved grip's
-    // distance from the centre; on an arc 1 and 2 turn the start or end angle
-    // toward the moved end point. 0.
+    // distance from the centre; on an arc 1 and 2 turn the angle of that drawn
+    // end toward the moved end point. 0.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
     // The arc's box at z = 0; 0.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
@@ -112,7 +115,7 @@ public:
     // Closed: pi r R. Open: the area between the arc and its chord,
     // R r / 2 (dt - sin dt) over its parameter range dt.
     Kcad::ErrorStatus getArea(double& area) const override;
-    // 291 when `points` is still empty afterwards.
+    // Points of the arc as drawn; 291 when `points` is still empty afterwards.
     Kcad::ErrorStatus getSamplePoints(double approxEps, KcArray<KcGePoint3d>& points,
                                       KcArray<double>& params) const override;
 

@@ -39,6 +39,9 @@ public:
     // lifetime: until the fragments are cleared or laid out again.
     const std::vector<KcDbMTextFragment>& fragments() const { return m_fragments; }
     void clearFragments();
+    // Frees and drops the fragments from index `count` on; none when there
+    // are no more than `count`.
+    void truncateFragments(size_t count);
     bool isEmptyTextFragment() const { return m_fragments.empty(); }
     // The first run's position, or the location when there is none.
     KcGePoint3d getOCSPostion() const;

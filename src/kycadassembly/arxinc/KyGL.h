@@ -39,7 +39,8 @@ public:
     // Afterwards the colour mask is on, depth writes, depth test and blending
     // are as they were, the stencil test is off and its mask 0.
     // False, drawing nothing and not calling `content`, when the manager has
-    // no plain-colour program.
+    // no plain-colour program, or the boundary is not drawn yet and `trailing`
+    // is negative or one of its loops keeps more than 65,535 points.
     static bool drawClip(KyOpenGLRenderingManage* manager, KyViewData* viewData, KyClipPoints* clip,
                          const std::function<void()>& content, int trailing);
     // drawClip with each collection's instanced draw (or its instanced point

@@ -100,6 +100,13 @@ KYCAD_API bool NormalizeAngPrecise(double& angle, double* second = nullptr);
 // whole turn. Rotations stored by mirrors go through it.
 KYCAD_API double NormalizeAngWithinTurn(double angle);
 
+// Whether the counter-clockwise span from `start` to `end` covers a whole turn,
+// 2pi taken to the precision of a double: the sweep brought into one turn
+// lies within `tolerance` of a turn, or within `tolerance` of nothing after
+// at least a whole turn forward (-pi to pi, pi/2 to 5pi/2). Equal angles span
+// nothing. False for an angle that is NaN or infinite.
+KYCAD_API bool IsWholeTurnSpan(double start, double end, double tolerance);
+
 // The parameter angle of the ellipse point seen at polar angle `angle` from the
 // centre. With `flag` non-zero `radius2` lies along the angle's zero direction
 // and `radius1` across it; with `flag` 0 the reverse.

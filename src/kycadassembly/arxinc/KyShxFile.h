@@ -89,6 +89,10 @@ public:
     static constexpr int kSubshapeDepthLimit = 16;
     // Subshapes that one glyph runs in all, however they nest.
     static constexpr int kSubshapeRunLimit = 256;
+    // Segments (pen moves and arc chords) that one glyph draws at most, its
+    // subshapes included; the glyph stops where the next would pass it. The
+    // largest glyph of the real fonts at hand has 114.
+    static constexpr int kGlyphSegmentBudget = 10000;
 
     // Header flags found by readFontFlags.
     static constexpr int kFlagBigfont = 1;
@@ -156,14 +160,17 @@ public:
     // `found` is set false first and true whenever the glyph exists, even
     // without strokes; advance, height and realWidth (and left and data when
     // given) are written only then. Null when the glyph has no strokes or
-    // cannot be made. lifetime: until the font is closed.
+    // cannot be made; a bad shape (RealGenShape) cannot be made and is not
+    // found. lifetime: until the font is closed.
     const stuShxPline* Get(unsigned short code, double& advance, double& height, double& realWidth, bool& found,
                            double* left = nullptr, const stuShxData** data = nullptr);
 
     // Runs one shape whose bytes are in `bytes` (kShapeBufferLen bytes, zero
     // after the entry's length): from (*x, *y) when `continueFrom` and both are
     // given, else from (0, 0). New strokes go to the head of `strokes`; the final
-    // position is written back through x and y when both are given. Always true.
+    // position is written back through x and y when both are given. False for a
+    // bad shape: its scale or its pen left the finite doubles, here or in a
+    // subshape, which ends the whole glyph (the caller frees its strokes).
     bool RealGenShape(unsigned char* bytes, const stuShxIndex& entry, double& advance, bool continueFrom,
                       double scale, ShxFileFormat format, stuShxPline*& strokes, double* x, double* y);
 
@@ -189,7 +196,8 @@ protected:
                                  std::map<KyStringA, uint16_t>& symbolNames);
 
     // Reads the bytes of shape `code` and runs them; false when the code is not
-    // indexed, its entry is kShapeBufferLen bytes or longer, or the read is short.
+    // indexed, its entry is kShapeBufferLen bytes or longer, the read is short,
+    // or the shape is bad (RealGenShape).
     bool GetCall(unsigned short code, double& advance, bool continueFrom, double scale, ShxFileFormat format,
                  stuShxPline*& strokes, double* x, double* y);
     // Appends the sample points of the counter-clockwise arc. Always true.
@@ -228,4 +236,7 @@ private:
     // Subshapes running inside the current shape, and run since it started.
     int m_subshapeDepth = 0;
     int m_subshapeRuns = 0;
+    // Segments the current glyph has drawn, and whether it turned out bad.
+    int m_glyphSegments = 0;
+    bool m_badShape = false;
 };

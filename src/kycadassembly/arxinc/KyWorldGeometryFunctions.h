@@ -16,7 +16,8 @@ namespace Ky
 KYCAD_API double WorldDrawAngle(double angle);
 // The span an ellipse is drawn over: the end, then the start, brought into
 // 0..2pi; a start within 1e-10 of 0 with an end within 1e-4 of 2pi becomes
-// the whole ellipse, 0 to 2pi.
+// the whole ellipse, 0 to 2pi, and so does any span that sweeps a whole turn
+// within 1e-4 (KyT::IsWholeTurnSpan: -pi to pi, pi/2 to 5pi/2).
 KYCAD_API void EllipseDrawSpan(double& start, double& end);
 // The counter-clockwise angles from the X axis of a 2D circular arc: r the
 // angle of its reference vector, s and e its own angles; a clockwise arc (a

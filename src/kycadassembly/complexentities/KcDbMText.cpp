@@ -319,9 +319,16 @@ void KcDbMTextImp::AddTextFragment(const KcDbMTextFragment& fragment)
 
 void KcDbMTextImp::clearFragments()
 {
-    for (KcDbMTextFragment& fragment : m_fragments)
-        mtextFreeOwned(fragment);
-    m_fragments.clear();
+    truncateFragments(0);
+}
+
+void KcDbMTextImp::truncateFragments(size_t count)
+{
+    if (count >= m_fragments.size())
+        return;
+    for (size_t i = count; i < m_fragments.size(); ++i)
+        mtextFreeOwned(m_fragments[i]);
+    m_fragments.resize(count);
 }
 
 KcGePoint3d KcDbMTextImp::getOCSPostion() const

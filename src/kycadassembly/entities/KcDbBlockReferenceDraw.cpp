@@ -30,7 +30,8 @@
 
 namespace
 {
-// Scale factors equal within this draw circles as circles.
+// Scale factors of equal size within this draw circles as circles; a mirror
+// (a negative factor) keeps a circle a circle.
 constexpr double kUniformScaleTolerance = 1e-10;
 // The smallest draw-order step a block's children are spread by.
 constexpr double kMinDrawOrderStep = 0.001;
@@ -136,7 +137,7 @@ public:
     NestedGeometryScope(KcGiWorldDrawImp* worldDraw, const KcGeMatrix3d& matrix, const KcGeScale3d& scale)
         : m_worldDraw(worldDraw), m_saved(worldDraw->GetGeometry())
     {
-        const bool uniform = std::fabs(scale.sx - scale.sy) <= kUniformScaleTolerance;
+        const bool uniform = std::fabs(std::fabs(scale.sx) - std::fabs(scale.sy)) <= kUniformScaleTolerance;
         const double size = std::max(std::fabs(scale.sx), std::fabs(scale.sy));
         m_geometry.reset(new KcGiWorldGeometryImpWithEcs(*m_saved, matrix, uniform, size));
         worldDraw->SetGeometry(m_geometry.get());

@@ -175,10 +175,8 @@ Kcad::ErrorStatus KcDbEllipse::setEndAngle(double angle)
 bool KcDbEllipse::isClosed() const
 {
     assertReadEnabled();
-    double start = getKcDbEllipsemp()->m_startAngle;
-    double end = getKcDbEllipsemp()->m_endAngle;
-    KyT::NormalizerAng(&start, &end);
-    return KyT::IsEqualInline(end - start, kTwoPi, kClosedTolerance);
+    const KcDbEllipseImp* imp = getKcDbEllipsemp();
+    return KyT::IsWholeTurnSpan(imp->m_startAngle, imp->m_endAngle, kClosedTolerance);
 }
 
 bool KcDbEllipse::isFlipped() const
@@ -201,6 +199,10 @@ KcGeEllipArc2d KcDbEllipse::arc2d(bool followNormal) const
     KyT::ComputerEllipseArcAng(from, startParam, imp->m_majorRadius, imp->m_minorRadius, 0);
     KyT::ComputerEllipseArcAng(to, endParam, imp->m_majorRadius, imp->m_minorRadius, 0);
     KyT::NormalizerAng(&startParam, &endParam);
+    // A whole turn that does not start at 0 brings both ends to one parameter;
+    // it is still the whole ellipse.
+    if (endParam - startParam <= kClosedTolerance && KyT::IsWholeTurnSpan(from, to, kClosedTolerance))
+        endParam = startParam + kTwoPi;
     return KcGeEllipArc2d(xy(imp->m_center), turnedXAxis(rotation), turnedXAxis(rotation + kQuarterTurn),
                           imp->m_majorRadius, imp->m_minorRadius, startParam, endParam);
 }
@@ -280,7 +282,8 @@ Kcad::ErrorStatus KcDbEllipse::getGripPoints(KcArray<KcGePoint3d>& gripPoints, K
         }
         return Kcad::eOk;
     }
-    const KcGeEllipArc2d arc = arc2d(false);
+    // The ends of the arc as drawn: with the normal -Z the angles run clockwise.
+    const KcGeEllipArc2d arc = arc2d(true);
     KcGePoint2d start, end;
     if (arc.hasStartPoint(start) && arc.hasEndPoint(end) && !start.isEqualTo(end, KcGeContext::gTol)) {
         gripPoints.append(onXYPlane(start));
@@ -317,16 +320,19 @@ Kcad::ErrorStatus KcDbEllipse::moveGripPointsAt(const KcArray<int>& indices, con
     }
     if (index != 1 && index != 2)
         return Kcad::eOk;
-    const KcGeEllipArc2d arc = arc2d(false);
+    const KcGeEllipArc2d arc = arc2d(true);
     KcGePoint2d end;
     if (index == 1 ? !arc.hasStartPoint(end) : !arc.hasEndPoint(end))
         return Kcad::eOk;
-    // The angle is measured about +Z, so only the XY direction counts.
+    // The angle is measured in XY, about +Z, or about -Z for a flipped ellipse,
+    // whose drawn start is the point of its end angle.
+    const bool flipped = isFlipped();
     const KcGePoint3d moved = onXYPlane(end) + offset;
     const KcGeVector3d toMoved =
         KcGeVector3d(moved.x - imp->m_center.x, moved.y - imp->m_center.y, 0.0).normal(KcGeContext::gTol);
-    const double angle = imp->m_majorAxis.normal(KcGeContext::gTol).angleTo(toMoved, KcGeVector3d::kZAxis);
-    if (index == 1)
+    const double angle = imp->m_majorAxis.normal(KcGeContext::gTol)
+                             .angleTo(toMoved, flipped ? -KcGeVector3d::kZAxis : KcGeVector3d::kZAxis);
+    if ((index == 1) != flipped)
         imp->m_startAngle = angle;
     else
         imp->m_endAngle = angle;
@@ -544,5 +550,5 @@ Kcad::ErrorStatus KcDbEllipse::getSamplePoints(double approxEps, KcArray<KcGePoi
                                                KcArray<double>& params) const
 {
     assertReadEnabled();
-    return samplePoints(arc2d(false), approxEps, points, params);
+    return samplePoints(arc2d(true), approxEps, points, params);
 }

@@ -17,7 +17,8 @@
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
-// An oblique this small, or this near a quarter or three-quarter turn, slants nothing.
+// An oblique this small, or this near a quarter or three-quarter turn either
+// way, slants nothing.
 constexpr double kNoOblique = 1e-10;
 constexpr double kQuarterTurnTolerance = 0.001;
 // The length of the mirror lines through the alignment point.
@@ -29,8 +30,11 @@ constexpr double kPhiStep = 0.8;
 
 bool slants(double oblique)
 {
-    return std::fabs(oblique) > kNoOblique && std::fabs(oblique - kPi / 2) >= kQuarterTurnTolerance &&
-           std::fabs(oblique - 3 * kPi / 2) >= kQuarterTurnTolerance;
+    // A turn back slants as far as the same turn forward, so -pi/2 is as
+    // vertical a shear as pi/2.
+    const double size = std::fabs(oblique);
+    return size > kNoOblique && std::fabs(size - kPi / 2) >= kQuarterTurnTolerance &&
+           std::fabs(size - 3 * kPi / 2) >= kQuarterTurnTolerance;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "CCharCodePage.h"
 #include "KcDbMText.h"
@@ -186,6 +187,13 @@ void pointRecordAt(KyStringA& holder, char*& text, int32_t& length)
         return;
     text = &holder[0];
     length = int32_t(holder.size());
+}
+
+// Whether the value is a number a float can hold (fragments keep heights as
+// floats); false for NaN and the infinities.
+bool fitsMTextFloat(double value)
+{
+    return std::fabs(value) <= double(std::numeric_limits<float>::max());
 }
 
 bool formatsMerge(const MTextRun& a, const MTextRun& b)
@@ -570,6 +578,15 @@ void MTextFragmentOutput::outputFragment(const KcGePoint3d& position, const MTex
 {
     const KcGePoint3d location(format.location[0] + position.x, format.location[1] + position.y,
                                format.location[2] + position.z);
+    KcGePoint3d placed = location;
+    placed.transformBy(m_frame);
+    if (m_metNonFinite || !std::isfinite(placed.x) || !std::isfinite(placed.y) || !std::isfinite(placed.z) ||
+        !fitsMTextFloat(format.height)) {
+        if (!m_metNonFinite && m_mtext)
+            m_mtext->getKcDbMTextImp()->truncateFragments(m_lineStart);
+        m_metNonFinite = true;
+        return;
+    }
     KcDbMTextFragment fragment;
     uint8_t flags = 0;
     if (format.decoration & kMTextUnderline)
@@ -590,8 +607,7 @@ void MTextFragmentOutput::outputFragment(const KcGePoint3d& position, const MTex
             point.transformBy(m_frame);
         fragment.decorationPoints = band;
     }
-    fragment.location = location;
-    fragment.location.transformBy(m_frame);
+    fragment.location = placed;
 
     KyStringA bytes;
     KyStringA_KyStringA(bytes, text.c_str(), format.codePage);
@@ -616,6 +632,11 @@ void MTextFragmentOutput::outputFragment(const KcGePoint3d& position, const MTex
 }
 
 void MTextFragmentOutput::outputLine(const KcGePoint3d&, const KcGePoint3d&) {}
+
+void MTextFragmentOutput::beginLine()
+{
+    m_lineStart = m_mtext ? m_mtext->getKcDbMTextImp()->fragments().size() : 0;
+}
 
 void MTextFragmentOutput::outputReadyFragment(const KcDbMTextFragment& fragment)
 {
@@ -655,18 +676,25 @@ int layoutMTextRuns(MTextFragmentOutput& receiver, const KcDbMText& mtext, int c
     params.lastLine = params.runs.back().line;
     groupLines(params);
 
+    // Lines are placed up to the first whose size, or the height of the lines
+    // so far, is not finite; the attachment places those as the whole text.
+    // Fragments keep their heights as floats, so a line beyond the floats'
+    // range has no fragment to show either.
     double total = 0.0;
     std::vector<double> acrossOf;
     for (const std::unique_ptr<MTextLine>& line : params.lines) {
         double along = 0.0, across = 0.0;
         line->measure(along, across);
+        if (!fitsMTextFloat(along) || !fitsMTextFloat(across) || !std::isfinite(total + across))
+            break;
         acrossOf.push_back(across);
         total += across;
     }
     const int attach = params.vertical ? params.horizontalAttachment : params.verticalAttachment;
     const double start = attach == 0 ? 0.0 : attach == 1 ? total / 2.0 : total;
     double offset = 0.0;
-    for (size_t k = 0; k < params.lines.size(); ++k) {
+    for (size_t k = 0; k < acrossOf.size() && !receiver.metNonFinite(); ++k) {
+        receiver.beginLine();
         if (params.vertical)
             params.lines[k]->output(receiver, 0.0, offset - start);
         else

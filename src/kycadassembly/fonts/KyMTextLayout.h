@@ -63,18 +63,27 @@ public:
 
     // One fragment at `position` (text frame, relative to the format's
     // location) with the band offsets (width, level) of its under- and
-    // overline.
+    // overline. A fragment whose place or height is not finite is not kept,
+    // nor is any fragment of its line or after it (metNonFinite).
     virtual void outputFragment(const KcGePoint3d& position, const MTextFormat& format, const std::u16string& text,
                                 const KcGePoint2d& bottom, const KcGePoint2d& top);
     // A stack separator; not drawn by this receiver.
     virtual void outputLine(const KcGePoint3d& from, const KcGePoint3d& to);
     // Hands a finished record to the entity.
     virtual void outputReadyFragment(const KcDbMTextFragment& fragment);
+    // Whether a fragment was refused for a place or height that is not finite.
+    bool metNonFinite() const { return m_metNonFinite; }
+    // Marks where a line's fragments start; once a fragment is refused, the
+    // fragments kept since the mark are dropped too, so the text ends with
+    // its last finite line.
+    void beginLine();
 
 private:
     KcDbMText* m_mtext;
     int m_codePage;
     KcGeMatrix3d m_frame;
+    bool m_metNonFinite = false;
+    size_t m_lineStart = 0;
 };
 
 // A laid-out line.
@@ -148,7 +157,9 @@ private:
 };
 
 // The layout proper: parses, measures, breaks, places and outputs. 0 when
-// laid out, -3 when the contents give no run.
+// laid out, -3 when the contents give no run. Huge heights can overflow the
+// layout: it then ends after the last line whose size and fragments are
+// finite, placed by the attachment point as if it were the last.
 int layoutMTextRuns(MTextFragmentOutput& receiver, const KcDbMText& mtext, int codePage);
 
 // Fills the run's measurements; `trim` leaves out the space after the last

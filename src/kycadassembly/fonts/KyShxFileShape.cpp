@@ -67,11 +67,14 @@ KyShxFile::stuShxPline* newStroke(int32_t count)
     return stroke;
 }
 
-// The pen and the stroke being drawn while one shape runs.
+// The pen and the stroke being drawn while one shape runs. Every segment it
+// draws counts against the glyph's budget, shared with its subshapes; once
+// that is spent the pen draws nothing more.
 class ShapePen
 {
 public:
-    ShapePen(double x, double y, KyShxFile::stuShxPline*& strokes) : m_x(x), m_y(y), m_strokes(strokes)
+    ShapePen(double x, double y, KyShxFile::stuShxPline*& strokes, int& segments)
+        : m_x(x), m_y(y), m_strokes(strokes), m_segments(segments)
     {
         reseed();
     }
@@ -136,6 +139,9 @@ private:
     }
     void append()
     {
+        if (m_segments >= KyShxFile::kGlyphSegmentBudget)
+            return;
+        ++m_segments;
         m_xs[m_count] = m_x;
         m_ys[m_count] = m_y;
         // A full stroke is handed on and continues from its last point.
@@ -161,6 +167,7 @@ private:
     double m_y;
     bool m_down = true;
     KyShxFile::stuShxPline*& m_strokes;
+    int& m_segments;
     double m_xs[KyShxFile::kStrokePointLimit];
     double m_ys[KyShxFile::kStrokePointLimit];
     int32_t m_count = 0;
@@ -224,8 +231,10 @@ const KyShxFile::stuShxPline* KyShxFile::Get(unsigned short code, double& advanc
     if (cached == m_glyphs.end()) {
         double runAdvance = 0.0;
         stuShxPline* strokes = nullptr;
-        if (!GetCall(code, runAdvance, false, kGlyphScale, m_format, strokes, nullptr, nullptr))
+        if (!GetCall(code, runAdvance, false, kGlyphScale, m_format, strokes, nullptr, nullptr)) {
+            FreeShxPlines(strokes);
             return nullptr;
+        }
         double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
         getShxRealRange(strokes, minX, maxX, minY, maxY);
         stuShxData glyph;
@@ -272,10 +281,13 @@ bool KyShxFile::GetCall(unsigned short code, double& advance, bool continueFrom,
 bool KyShxFile::RealGenShape(unsigned char* bytes, const stuShxIndex& entry, double& advance, bool continueFrom,
                              double scale, ShxFileFormat format, stuShxPline*& strokes, double* x, double* y)
 {
-    if (m_subshapeDepth == 0)
+    if (m_subshapeDepth == 0) {
         m_subshapeRuns = 0;
+        m_glyphSegments = 0;
+        m_badShape = false;
+    }
     const bool fromPosition = continueFrom && x && y;
-    ShapePen pen(fromPosition ? *x : 0.0, fromPosition ? *y : 0.0, strokes);
+    ShapePen pen(fromPosition ? *x : 0.0, fromPosition ? *y : 0.0, strokes, m_glyphSegments);
     ShapeBytes shape(bytes, entry.length);
     shape.skipName();
     bool skipping = false;
@@ -296,6 +308,15 @@ bool KyShxFile::RealGenShape(unsigned char* bytes, const stuShxIndex& entry, dou
         const double to = (arc.counterClockwise ? arc.endDegrees : arc.startDegrees) * kDegree;
         KcArray<KcGePoint2d> points;
         DisperseArc(KcGePoint3d(arc.centre.x, arc.centre.y, 0.0), arc.radius, from, to, points);
+        const int32_t segments = std::min<int32_t>(points.length(), kStrokePointLimit) - 1;
+        if (segments < 1)
+            return;
+        // An arc that does not fit spends what is left: the glyph ends before it.
+        if (segments > kGlyphSegmentBudget - m_glyphSegments) {
+            m_glyphSegments = kGlyphSegmentBudget;
+            return;
+        }
+        m_glyphSegments += segments;
         AddShxArcPointData(points, strokes, arc.centre.x, arc.centre.y, arc.radius, from, to);
     };
     const auto bulgeArc = [&](signed char dx, signed char dy, signed char bulge) {
@@ -317,7 +338,15 @@ bool KyShxFile::RealGenShape(unsigned char* bytes, const stuShxIndex& entry, dou
         drawArc(arcFromPen(pen, radius, start, start + included, bulge > 0));
     };
 
-    while (shape.hasCommand()) {
+    // A scale multiplied past the largest double, or a pen carried there,
+    // makes the glyph a bad shape; a glyph that has spent its budget of
+    // segments stops where it is.
+    const auto running = [&] {
+        if (!std::isfinite(scale) || !std::isfinite(pen.x()) || !std::isfinite(pen.y()))
+            m_badShape = true;
+        return !m_badShape && m_glyphSegments < kGlyphSegmentBudget;
+    };
+    while (running() && shape.hasCommand()) {
         const unsigned char command = shape.next();
         if (command >> 4) {
             if (skipping) {
@@ -475,7 +504,7 @@ bool KyShxFile::RealGenShape(unsigned char* bytes, const stuShxIndex& entry, dou
         *x = pen.x();
         *y = pen.y();
     }
-    return true;
+    return !m_badShape;
 }
 
 bool KyShxFile::DisperseArc(KcGePoint3d center, double radius, double startAngle, double endAngle,

@@ -147,6 +147,18 @@ void NormalizerAng(double* start, double* end)
         *end += kTwoPi11;
 }
 
+bool IsWholeTurnSpan(double start, double end, double tolerance)
+{
+    const double raw = end - start;
+    if (!std::isfinite(raw))
+        return false;
+    const double turn = kTurnsPrecise.turn;
+    double sweep = std::fmod(raw, turn);
+    if (sweep < 0.0)
+        sweep += turn;
+    return sweep >= turn - tolerance || (sweep <= tolerance && raw >= turn - tolerance);
+}
+
 void ComputerEllipseArcAng(double angle, double& result, double radius1, double radius2, int16_t flag)
 {
     NormalizerAng(&angle, nullptr);

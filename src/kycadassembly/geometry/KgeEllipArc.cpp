@@ -339,8 +339,17 @@ bool KgeEllipArc::getSamplePoints(double fromParam, double toParam, double appro
     const double rotSin = std::sin(step);
     double c = std::cos(fromParam + m_angleOffset);
     double s = std::sin(fromParam + m_angleOffset);
+    const int pointCount = points.length();
+    const int paramCount = params ? params->length() : 0;
     for (int i = 0; i <= count; ++i) {
-        points.append(m_centre + m_majorAxis * (major * c) + m_minorAxis * (m_radius * s));
+        const KcGePoint2d point = m_centre + m_majorAxis * (major * c) + m_minorAxis * (m_radius * s);
+        if (!isFinitePoint2d(point)) {
+            points.setLogicalLength(pointCount);
+            if (params)
+                params->setLogicalLength(paramCount);
+            return false;
+        }
+        points.append(point);
         if (params)
             params->append(fromParam + i * step);
         const double nextC = c * rotCos - s * rotSin;

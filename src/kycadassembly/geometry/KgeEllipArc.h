@@ -47,7 +47,8 @@ public:
     double paramAtLength(double fromParam, double length, bool forward) const override;
     // Equal angle steps chosen from `approxEps` relative to the larger radius
     // (at most 1500 steps); a negative `approxEps` or one above twice that radius
-    // means half the radius.
+    // means half the radius. False, appending nothing, at the first sample
+    // point that is not finite.
     bool getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint2d>& points,
                          KcArray<double>* params) const override;
 

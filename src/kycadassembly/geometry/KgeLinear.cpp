@@ -99,11 +99,13 @@ double KgeLinear::paramAtLength(double fromParam, double length, bool forward) c
 bool KgeLinear::getSamplePoints(double fromParam, double toParam, double, KcArray<KcGePoint2d>& points,
                                 KcArray<double>* params) const
 {
-    KcGePoint2d pnt;
-    evalPoint(fromParam, pnt);
-    points.append(pnt);
-    evalPoint(toParam, pnt);
-    points.append(pnt);
+    KcGePoint2d from, to;
+    evalPoint(fromParam, from);
+    evalPoint(toParam, to);
+    if (!isFinitePoint2d(from) || !isFinitePoint2d(to))
+        return false;
+    points.append(from);
+    points.append(to);
     if (params) {
         params->append(fromParam);
         params->append(toParam);

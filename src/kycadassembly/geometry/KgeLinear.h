@@ -33,7 +33,8 @@ public:
     double totalLength() const override;
     // A zero direction walks nowhere: `fromParam`.
     double paramAtLength(double fromParam, double length, bool forward) const override;
-    // Appends the points at both parameters (and the parameters).
+    // Appends the points at both parameters (and the parameters). False,
+    // appending nothing, when either point is not finite.
     bool getSamplePoints(double fromParam, double toParam, double approxEps, KcArray<KcGePoint2d>& points,
                          KcArray<double>* params) const override;
 

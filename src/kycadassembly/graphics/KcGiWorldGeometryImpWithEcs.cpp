@@ -8,6 +8,7 @@
 #include "KcDbPolylineImp.h"
 #include "KcGeVector2d.h"
 #include "KcRxClass.h"
+#include "KyWorldGeometryFunctions.h"
 
 KCRX_DEFINE_MEMBERS(KcGiWorldGeometryImpWithEcs, "KcGiWorldGeometryImp", nullptr, true)
 
@@ -138,6 +139,7 @@ void KcGiWorldGeometryImpWithEcs::Ellipse(const KcGePoint3d& center, double majo
     prepareDisplayParam();
     if (drawDegenerateEllipse(m_matrix * center, majorRadius, minorRadius))
         return;
+    Ky::EllipseDrawSpan(startAngle, endAngle);
     ImpEllipseArc(center, majorRadius, minorRadius, rotation, startAngle, endAngle, builder, &m_matrix2d, m_scale);
 }
 

@@ -5,6 +5,7 @@
 
 #include "KcGeCircArc2d.h"
 #include "KcGeVector2d.h"
+#include "KyNumeric.h"
 
 namespace
 {
@@ -32,6 +33,12 @@ double WorldDrawAngle(double angle)
 
 void EllipseDrawSpan(double& start, double& end)
 {
+    // Brought into one turn, a whole turn from anywhere but 0 would span nothing.
+    if (KyT::IsWholeTurnSpan(start, end, kWholeEndTolerance)) {
+        start = 0.0;
+        end = kTwoPi;
+        return;
+    }
     end = WorldDrawAngle(end);
     start = WorldDrawAngle(start);
     if (std::fabs(start) <= kWholeStartTolerance && std::fabs(end - kTwoPi) <= kWholeEndTolerance) {

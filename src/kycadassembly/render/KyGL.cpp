@@ -20,6 +20,9 @@ constexpr int kColourSlot = 0;
 // The stencil value of the whole buffer before the first loop.
 constexpr GLint kStencilStart = 100;
 constexpr float kMaxDepth = 10240.0f;
+// The most points a clip loop may have: a loop that is not convex is drawn
+// through 16-bit indices.
+constexpr int kMostClipLoopPoints = 65535;
 
 // One loop in small coordinates ready to draw: its points and, when it is not
 // convex, the triangles' indices. Frees what it holds.
@@ -141,6 +144,19 @@ private:
     bool m_first = true;
 };
 
+// Whether every loop of the boundary can be drawn with `trailing` points left
+// out: a negative count would read past a loop, and a loop of more points than
+// 16-bit indices reach would wrap them.
+bool clipLoopsFit(const KyClipPoints& clip, int trailing)
+{
+    if (trailing < 0)
+        return false;
+    for (const KcArray<KcGePoint2d>* loop : clip.getAllClipPoints())
+        if (loop && loop->length() - trailing > kMostClipLoopPoints)
+            return false;
+    return true;
+}
+
 template <class Order> float clampedDepth(Order order)
 {
     if (order > Order(kMaxDepth))
@@ -156,7 +172,7 @@ bool KyGL::drawClip(KyOpenGLRenderingManage* manager, KyViewData* viewData, KyCl
 {
     KyGLProgramCache* cache = manager ? manager->getProgramCache() : nullptr;
     KyGLProgram* program = cache ? cache->getGLProgram(kPlainProgram) : nullptr;
-    if (!program || !clip)
+    if (!program || !clip || (!clip->isInit() && !clipLoopsFit(*clip, trailing)))
         return false;
     program->use();
     program->ky_setUniformsForBuiltins(manager);
