@@ -134,8 +134,9 @@ TEST_F(RasterImage, NeedsAPictureItCanFindForExtentsAndDrawsTheOutlineDuringDrag
         KcDbExtents extents;
         EXPECT_EQ(opened.m_pObject->getGeomExtents(extents, true), row.extents);
         EXPECT_EQ(opened.m_pObject->getKcDbRasterImageImp()->isHaveImage(), row.extents == Kcad::eOk);
-        if (row.extents == Kcad::eOk)
+        if (row.extents == Kcad::eOk) {
             EXPECT_EQ(extents.maxPoint(), KcGePoint3d(5, 3, 0));
+        }
 
         KyForeignContentDraw display(database.get());
         EXPECT_TRUE(opened.m_pObject->worldDraw(&display));

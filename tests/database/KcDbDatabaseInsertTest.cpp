@@ -299,8 +299,9 @@ TEST_F(Insert, ABlockThatWouldContainItselfIsRefusedChangingNothing)
         KyStringA erasedName;
         peek<KcDbBlockTableRecord>(erased)->getName(erasedName);
         EXPECT_EQ(erasedName, "Chair");
-        if (c.redefine)
+        if (c.redefine) {
             EXPECT_EQ(lineXs(present), std::vector<double>{5.0});
+        }
     }
 }
 

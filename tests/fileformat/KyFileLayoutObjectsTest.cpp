@@ -212,10 +212,12 @@ TEST_F(LayoutObjectFiling, TheFileCarriesTheLayoutFieldsAndTheListFilersTheBlock
         EXPECT_EQ(name, c.carriesLayout ? "Sheet 1" : "");
         EXPECT_EQ(copy.getBlockTableRecordId(), c.carriesLayout ? database.modelSpace() : KcDbObjectId::kNull);
         EXPECT_EQ(copy.getPSLTSCALE(), c.carriesLayout);
-        if (c.carriesLayout)
+        if (c.carriesLayout) {
             EXPECT_EQ(layoutFieldsOf(copy), layoutFieldsOf(layout));
+        }
     }
 }
+
 TEST_F(LayoutObjectFiling, APlainFilterIsNoSpatialFilterAndFilesOnlyTheObject)
 {
     const std::unique_ptr<KcRxObject> made(KcDbFilter::desc()->create());
