@@ -1,0 +1,998 @@
+#include "KcDbDimensionImp.h"
+
+#include <cstdint>
+
+#include "ArxData.h"
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
+#include "KcDbDatabase.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbDimension.h"
+#include "KcDbDwgFiler.h"
+#include "KcDbObjectPointer.h"
+#include "KcGeMatrix3d.h"
+#include "KcGeVector3d.h"
+#include "KrxDbgUtils.h"
+#include "KyDimOverrides.h"
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+
+namespace
+{
+constexpr int kDimImpDimpostCode = 3;
+constexpr int kDimImpDimapostCode = 4;
+constexpr int kDimImpDimdsepCode = 278;
+constexpr int kDimImpRealItem = 1040;
+constexpr int kDimImpIntegerItem = 1070;
+constexpr int kDimImpHandleItem = 1005;
+constexpr int kDimImpTextItem = 1000;
+constexpr int kDimImpRegenerateFlag = 1;
+
+// Calls read(record) with the dimension's style record open for read; false
+// when there is no style or it does not open as a style record.
+template <class Read>
+bool dimImpReadStyle(const KcDbObjectId& styleId, Read&& read)
+{
+    if (styleId.isNull())
+        return false;
+    KcDbObject* object = nullptr;
+    if (Ky::kcdbOpenKcDbObject(object, styleId, KcDb::kForRead) != Kcad::eOk || !object)
+        return false;
+    KcDbDimStyleTableRecord* record = KcDbDimStyleTableRecord::cast(object);
+    if (record)
+        read(*record);
+    if (object->objectId().isNull())
+        delete object;
+    else
+        object->close();
+    return record != nullptr;
+}
+
+// The owner's "ACAD" data (a copy, freed at the end of the call) handed to
+// read(chain).
+template <class Read>
+void dimImpReadOverrides(const KcDbObject* owner, Read&& read)
+{
+    resbuf* chain = owner ? owner->xData("ACAD") : nullptr;
+    read(chain);
+    Ky::kcutRelRb(chain);
+}
+
+int8_t dimImpLowByte(int value)
+{
+    return static_cast<int8_t>(static_cast<uint8_t>(uint32_t(value) & 0xFFu));
+}
+
+// A point read through the filer.
+void dimImpReadPoint(KcDbDwgFiler* filer, KcGePoint3d& point)
+{
+    filer->readPoint3d(&point);
+}
+
+// A double filed as a coordinate real.
+void dimImpReadReal(KcDbDwgFiler* filer, double& value)
+{
+    filer->readReal(&value);
+}
+
+// A float filed as a coordinate real: widened when written, rounded when read.
+void dimImpReadFloat(KcDbDwgFiler* filer, float& value)
+{
+    double read = value;
+    filer->readReal(&read);
+    value = float(read);
+}
+} // namespace
+
+KcDbDimensionImp::KcDbDimensionImp(KcDbDimension* dimension) : KcDbEntityImp(dimension)
+{
+    setFlags(kDefaultTextPosition, true);
+    setFlags(kRegenerateBlock, !Ky::arxData().calledFromRead);
+}
+
+KcDbDimensionImp::~KcDbDimensionImp()
+{
+    delete m_scratchDatabase;
+}
+
+// The variables by code.
+
+double KcDbDimensionImp::GetDimVarDouble(int code) const
+{
+    double value = 0.0;
+    bool found = false;
+    dimImpReadOverrides(publicObject(), [&](const resbuf* chain) {
+        if (const resbuf* item = KyDimOverrides::findValue(chain, code, KyDimOverrides::Kind::kReal)) {
+            value = item->value.real;
+            found = true;
+        }
+    });
+    if (!found)
+        dimImpReadStyle(m_dimensionStyle,
+                        [&](const KcDbDimStyleTableRecord& style) { value = style.GetDimVarDouble(code); });
+    return value;
+}
+
+int KcDbDimensionImp::GetDimVarInt(int code) const
+{
+    int value = 0;
+    bool found = false;
+    dimImpReadOverrides(publicObject(), [&](const resbuf* chain) {
+        if (const resbuf* item = KyDimOverrides::findValue(chain, code, KyDimOverrides::Kind::kInteger)) {
+            const uint32_t bits = Ky::DXFToType(item->type) == KyRb::kLong ? uint32_t(item->value.longValue)
+                                                                             : uint32_t(item->value.shortValue);
+            value = int16_t(uint16_t(bits & 0xFFFFu));
+            found = true;
+        }
+    });
+    if (!found)
+        dimImpReadStyle(m_dimensionStyle,
+                        [&](const KcDbDimStyleTableRecord& style) { value = style.GetDimVarInt(code); });
+    return value;
+}
+
+KcDbObjectId KcDbDimensionImp::GetDimVarObjectId(int code) const
+{
+    KcDbObjectId value;
+    bool found = false;
+    dimImpReadOverrides(publicObject(), [&](const resbuf* chain) {
+        if (const resbuf* item = KyDimOverrides::findValue(chain, code, KyDimOverrides::Kind::kText)) {
+            found = true;
+            KcDbDatabase* owner = database();
+            if (owner && item->value.string)
+                KrxDbgUtils::handleStrToObjId(owner, item->value.string, value);
+        }
+    });
+    if (!found)
+        dimImpReadStyle(m_dimensionStyle,
+                        [&](const KcDbDimStyleTableRecord& style) { value = style.GetDimVarObjectId(code); });
+    return value;
+}
+
+KyStringA KcDbDimensionImp::GetDimVarString(int code) const
+{
+    KyStringA value;
+    bool found = false;
+    dimImpReadOverrides(publicObject(), [&](const resbuf* chain) {
+        if (const resbuf* item = KyDimOverrides::findValue(chain, code, KyDimOverrides::Kind::kText)) {
+            value = item->value.string ? item->value.string : "";
+            found = true;
+        }
+    });
+    if (!found)
+        dimImpReadStyle(m_dimensionStyle,
+                        [&](const KcDbDimStyleTableRecord& style) { value = style.GetDimVarString(code); });
+    return value;
+}
+
+namespace
+{
+// Writes `value` under `code` into the owner's "ACAD" data, which is written
+// back in every case.
+void dimImpWriteOverride(KcDbObject* owner, int code, const resbuf& value)
+{
+    if (!owner)
+        return;
+    resbuf* acad = owner->xData("ACAD");
+    resbuf* list = KyDimOverrides::workingList(acad);
+    Ky::kcutRelRb(acad);
+    KyDimOverrides::write(list, code, value);
+    if (list)
+        owner->setXData(list);
+    Ky::kcutRelRb(list);
+}
+} // namespace
+
+void KcDbDimensionImp::SetDimVarDouble(int code, double value)
+{
+    resbuf item{};
+    item.type = kDimImpRealItem;
+    item.value.real = value;
+    dimImpWriteOverride(publicObject(), code, item);
+}
+
+void KcDbDimensionImp::SetDimVarInt(int code, int value)
+{
+    resbuf item{};
+    item.type = kDimImpIntegerItem;
+    item.value.shortValue = int16_t(uint16_t(uint32_t(value) & 0xFFFFu));
+    dimImpWriteOverride(publicObject(), code, item);
+}
+
+void KcDbDimensionImp::SetDimVarObjectId(int code, KcDbObjectId value)
+{
+    KyStringA handle;
+    if (!value.isNull())
+        KrxDbgUtils::objIdToHandleStr(value, handle);
+    resbuf item{};
+    item.type = kDimImpHandleItem;
+    item.value.string = const_cast<char*>(handle.c_str());
+    dimImpWriteOverride(publicObject(), code, item);
+}
+
+void KcDbDimensionImp::SetDimVarString(int code, const char* value)
+{
+    resbuf item{};
+    item.type = kDimImpTextItem;
+    item.value.string = const_cast<char*>(value ? value : "");
+    dimImpWriteOverride(publicObject(), code, item);
+}
+
+// The virtual accessors, each through the access by code of its variable.
+
+namespace
+{
+template <class T>
+struct DimImpVar;
+
+template <>
+struct DimImpVar<double>
+{
+    static double get(const KcDbDimensionImp& imp, int code) { return imp.GetDimVarDouble(code); }
+    static void set(KcDbDimensionImp& imp, int code, double value) { imp.SetDimVarDouble(code, value); }
+};
+
+template <>
+struct DimImpVar<int>
+{
+    static int get(const KcDbDimensionImp& imp, int code) { return imp.GetDimVarInt(code); }
+    static void set(KcDbDimensionImp& imp, int code, int value) { imp.SetDimVarInt(code, value); }
+};
+
+template <>
+struct DimImpVar<bool>
+{
+    static bool get(const KcDbDimensionImp& imp, int code) { return imp.GetDimVarInt(code) == 1; }
+    static void set(KcDbDimensionImp& imp, int code, bool value) { imp.SetDimVarInt(code, value ? 1 : 0); }
+};
+
+template <>
+struct DimImpVar<KcCmColor>
+{
+    static KcCmColor get(const KcDbDimensionImp& imp, int code)
+    {
+        KcCmColor color;
+        color.setColorIndex(uint16_t(imp.GetDimVarInt(code)));
+        return color;
+    }
+    static void set(KcDbDimensionImp& imp, int code, const KcCmColor& value)
+    {
+        imp.SetDimVarInt(code, value.colorIndex());
+    }
+};
+
+template <>
+struct DimImpVar<KcDb::LineWeight>
+{
+    static KcDb::LineWeight get(const KcDbDimensionImp& imp, int code)
+    {
+        return KcDb::LineWeight(imp.GetDimVarInt(code));
+    }
+    static void set(KcDbDimensionImp& imp, int code, KcDb::LineWeight value) { imp.SetDimVarInt(code, int(value)); }
+};
+
+template <>
+struct DimImpVar<KcDbObjectId>
+{
+    static KcDbObjectId get(const KcDbDimensionImp& imp, int code) { return imp.GetDimVarObjectId(code); }
+    static void set(KcDbDimensionImp& imp, int code, KcDbObjectId value) { imp.SetDimVarObjectId(code, value); }
+};
+} // namespace
+
+#define KY_DIM_IMP_GETTER(getter, setter, Type, Param, code)      \
+    Type KcDbDimensionImp::getter() const                         \
+    {                                                             \
+        return DimImpVar<Type>::get(*this, code);                 \
+    }
+#define KY_DIM_IMP_SETTER(getter, setter, Type, Param, code)      \
+    Kcad::ErrorStatus KcDbDimensionImp::setter(Param value)       \
+    {                                                             \
+        DimImpVar<Type>::set(*this, code, value);                 \
+        return Kcad::eOk;                                         \
+    }
+KCDB_DIMVARS(KY_DIM_IMP_GETTER)
+KCDB_DIMVARS(KY_DIM_IMP_SETTER)
+#undef KY_DIM_IMP_GETTER
+#undef KY_DIM_IMP_SETTER
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimpost(const char* value)
+{
+    SetDimVarString(kDimImpDimpostCode, value);
+    return Kcad::eOk;
+}
+
+const char* KcDbDimensionImp::dimpost() const
+{
+    m_dimpostText = GetDimVarString(kDimImpDimpostCode);
+    return m_dimpostText.c_str();
+}
+
+const char* KcDbDimensionImp::dimapost() const
+{
+    m_dimapostText = GetDimVarString(kDimImpDimapostCode);
+    return m_dimapostText.c_str();
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimapost(const char* text)
+{
+    SetDimVarString(kDimImpDimapostCode, text);
+    return Kcad::eOk;
+}
+
+char KcDbDimensionImp::dimdsep() const
+{
+    return char(dimImpLowByte(GetDimVarInt(kDimImpDimdsepCode)));
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimdsep(char separator)
+{
+    SetDimVarInt(kDimImpDimdsepCode, int(static_cast<signed char>(separator)));
+    return Kcad::eOk;
+}
+
+// Arrowhead block names.
+
+KcDbObjectId KcDbDimensionImp::blockIdFromName(const char* name) const
+{
+    KcDbDatabase* owner = database();
+    if (!owner || !name)
+        return KcDbObjectId::kNull;
+    KcDbBlockTable* table = nullptr;
+    if (owner->getBlockTable(table, KcDb::kForRead) != Kcad::eOk || !table)
+        return KcDbObjectId::kNull;
+    KcDbObjectId id;
+    if (table->getAt(name, id, true) != Kcad::eOk)
+        id = KcDbObjectId::kNull;
+    table->close();
+    return id;
+}
+
+template <class SetId>
+Kcad::ErrorStatus KcDbDimensionImp::takeArrowheadName(KyStringVariable& pending, const char* name, SetId setId)
+{
+    const KcDbObjectId block = blockIdFromName(name);
+    if (block.isNull()) {
+        pending.assign(name);
+        return Kcad::eOk;
+    }
+    pending.clear();
+    return setId(block);
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimblk(const char* name)
+{
+    return takeArrowheadName(m_dimblkName, name, [this](const KcDbObjectId& id) { return setDimblk(id); });
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimblk1(const char* name)
+{
+    return takeArrowheadName(m_dimblk1Name, name, [this](const KcDbObjectId& id) { return setDimblk1(id); });
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimblk2(const char* name)
+{
+    return takeArrowheadName(m_dimblk2Name, name, [this](const KcDbObjectId& id) { return setDimblk2(id); });
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimldrblk(const char* name)
+{
+    return takeArrowheadName(m_dimldrblkName, name, [this](const KcDbObjectId& id) { return setDimldrblk(id); });
+}
+
+// The common data.
+
+Kcad::ErrorStatus KcDbDimensionImp::setTextPosition(const KcGePoint3d& position)
+{
+    m_textPosition = position;
+    return Kcad::eOk;
+}
+
+KcGeScale3d KcDbDimensionImp::dimBlockScale() const
+{
+    return KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]);
+}
+
+void KcDbDimensionImp::setDimBlockScale(const KcGeScale3d& scale)
+{
+    m_blockScale[0] = float(scale.sx);
+    m_blockScale[1] = float(scale.sy);
+    m_blockScale[2] = float(scale.sz);
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setElevation(double elevation)
+{
+    m_elevation = float(elevation);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setTextRotation(double rotation)
+{
+    m_textRotation = float(rotation);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setTextLineSpacingFactor(double factor)
+{
+    m_textLineSpacingFactor = float(factor);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setHorizontalRotation(double rotation)
+{
+    m_horizontalRotation = float(rotation);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimensionText(const char* text)
+{
+    m_dimensionText.assign(text);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setDimensionStyle(const KcDbObjectId& style)
+{
+    m_dimensionStyle = style;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setTextAttachment(KcDbMText::AttachmentPoint attachment)
+{
+    m_textAttachment = dimImpLowByte(int(attachment));
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::setTextLineSpacingStyle(KcDb::LineSpacingStyle style)
+{
+    m_textLineSpacingStyle = dimImpLowByte(int(style));
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::useDefaultTextPosition()
+{
+    setFlags(kDefaultTextPosition, true);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::useSetTextPosition()
+{
+    setFlags(kDefaultTextPosition, false);
+    return Kcad::eOk;
+}
+
+// The block.
+
+Kcad::ErrorStatus KcDbDimensionImp::regenerate(KcDbDatabase*, KcDbDimension*, int, bool force)
+{
+    if (!force && !needsRegeneration())
+        return Kcad::eOk;
+    setNeedsRegeneration(false);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::getGeomExtents(KcDbExtents& extents) const
+{
+    if (m_dimBlockId.isNull())
+        return Kcad::eInvalidInput;
+    KcDbBlockReference placement;
+    placement.setPosition(m_blockPosition);
+    placement.setBlockTableRecord(m_dimBlockId);
+    placement.setRotation(m_blockRotation);
+    placement.setScaleFactors(dimBlockScale());
+    return placement.getGeomExtents(extents, true);
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::transformByExplode(const KcGeMatrix3d& transform, const KcGeVector3d& normal)
+{
+    KcDbBlockReference placement;
+    placement.setPosition(m_blockPosition);
+    placement.setBlockTableRecord(m_dimBlockId);
+    placement.setRotation(m_blockRotation);
+    placement.setScaleFactors(dimBlockScale());
+    placement.setNormal(normal);
+    const Kcad::ErrorStatus status = placement.transformBy(transform);
+    if (status != Kcad::eOk)
+        return status;
+    m_blockPosition = placement.position();
+    m_blockRotation = float(placement.rotation());
+    setDimBlockScale(placement.scaleFactors());
+    m_textPosition.transformBy(transform);
+    setNeedsRegeneration(false);
+    return Kcad::eOk;
+}
+
+// Filing.
+
+Kcad::ErrorStatus KcDbDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    const bool fileFiler = filer->filerType() == KcDb::kFileFiler;
+    filer->writePoint3d(m_textPosition);
+    filer->writeInt8(isUsingDefaultTextPosition() ? 1 : 0);
+    filer->writeReal(m_elevation);
+    filer->writeStringVar(m_dimensionText);
+    filer->writeReal(m_textRotation);
+    if (fileFiler) {
+        filer->writeInt8(m_textAttachment);
+        filer->writeInt8(m_textLineSpacingStyle);
+    } else {
+        filer->writeObjectId(m_dimensionStyle);
+        filer->writeInt(m_textAttachment);
+        filer->writeInt(m_textLineSpacingStyle);
+    }
+    filer->writeReal(m_textLineSpacingFactor);
+    filer->writeReal(m_horizontalRotation);
+    if (!fileFiler) {
+        // Copies leave the block to be shared or rebuilt; undo and deep
+        // clone keep it, unless it lives in the scratch database.
+        const bool keepsBlock = filer->filerType() == KcDb::kDeepCloneFiler || filer->filerType() == KcDb::kUndoFiler;
+        filer->writeObjectId(keepsBlock && !m_scratchDatabase ? m_dimBlockId : KcDbObjectId::kNull);
+    }
+    filer->writePoint3d(m_blockPosition);
+    filer->writeReal(m_blockRotation);
+    filer->writeScale3d(dimBlockScale());
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    const bool fileFiler = filer->filerType() == KcDb::kFileFiler;
+    dimImpReadPoint(filer, m_textPosition);
+    if (fileFiler) {
+        int8_t bit = 0;
+        filer->readInt8(&bit);
+        setFlags(kDefaultTextPosition, bit == 1);
+    } else {
+        int bit = 0;
+        filer->readInt(&bit);
+        setFlags(kDefaultTextPosition, bit == 1);
+    }
+    dimImpReadFloat(filer, m_elevation);
+    if (fileFiler) {
+        filer->readStringVar(m_dimensionText);
+    } else {
+        char* text = nullptr;
+        filer->readString(&text);
+        m_dimensionText.assign(text);
+        Ky::kcutDelString(text);
+    }
+    dimImpReadFloat(filer, m_textRotation);
+    if (fileFiler) {
+        filer->readInt8(&m_textAttachment);
+        filer->readInt8(&m_textLineSpacingStyle);
+    } else {
+        filer->readObjectId(m_dimensionStyle);
+        int value = 0;
+        filer->readInt(&value);
+        m_textAttachment = dimImpLowByte(value);
+        value = 0;
+        filer->readInt(&value);
+        m_textLineSpacingStyle = dimImpLowByte(value);
+    }
+    dimImpReadFloat(filer, m_textLineSpacingFactor);
+    dimImpReadFloat(filer, m_horizontalRotation);
+    if (!fileFiler) {
+        KcDbObjectId block;
+        filer->readObjectId(block);
+        m_dimBlockId = m_scratchDatabase ? KcDbObjectId::kNull : block;
+    }
+    dimImpReadPoint(filer, m_blockPosition);
+    dimImpReadFloat(filer, m_blockRotation);
+    KcGeScale3d scale = dimBlockScale();
+    filer->readScale3d(&scale);
+    setDimBlockScale(scale);
+    return Kcad::eOk;
+}
+
+// The kinds.
+
+KcDbRotatedDimensionImp::KcDbRotatedDimensionImp(KcDbDimension* dimension, double rotation,
+                                                 const KcGePoint3d& xLine1, const KcGePoint3d& xLine2,
+                                                 const KcGePoint3d& dimLine)
+    : KcDbDimensionImp(dimension)
+{
+    m_xLine1Point = xLine1;
+    m_xLine2Point = xLine2;
+    m_dimLinePoint = dimLine;
+    m_rotation = rotation;
+}
+
+Kcad::ErrorStatus KcDbRotatedDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writeReal(m_rotation);
+    filer->writePoint3d(m_xLine1Point);
+    filer->writePoint3d(m_xLine2Point);
+    filer->writePoint3d(m_dimLinePoint);
+    filer->writeReal(m_oblique);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbRotatedDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadReal(filer, m_rotation);
+    dimImpReadPoint(filer, m_xLine1Point);
+    dimImpReadPoint(filer, m_xLine2Point);
+    dimImpReadPoint(filer, m_dimLinePoint);
+    dimImpReadReal(filer, m_oblique);
+    return Kcad::eOk;
+}
+
+void KcDbRotatedDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_xLine1Point.transformBy(transform);
+    m_xLine2Point.transformBy(transform);
+    m_dimLinePoint.transformBy(transform);
+}
+
+KcDbAlignedDimensionImp::KcDbAlignedDimensionImp(KcDbDimension* dimension, const KcGePoint3d& xLine1,
+                                                 const KcGePoint3d& xLine2, const KcGePoint3d& dimLine)
+    : KcDbDimensionImp(dimension)
+{
+    m_xLine1Point = xLine1;
+    m_xLine2Point = xLine2;
+    m_dimLinePoint = dimLine;
+}
+
+Kcad::ErrorStatus KcDbAlignedDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writePoint3d(m_xLine1Point);
+    filer->writePoint3d(m_xLine2Point);
+    filer->writePoint3d(m_dimLinePoint);
+    filer->writeReal(m_oblique);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbAlignedDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadPoint(filer, m_xLine1Point);
+    dimImpReadPoint(filer, m_xLine2Point);
+    dimImpReadPoint(filer, m_dimLinePoint);
+    dimImpReadReal(filer, m_oblique);
+    return Kcad::eOk;
+}
+
+void KcDbAlignedDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_xLine1Point.transformBy(transform);
+    m_xLine2Point.transformBy(transform);
+    m_dimLinePoint.transformBy(transform);
+}
+
+KcDb3PointAngularDimensionImp::KcDb3PointAngularDimensionImp(KcDbDimension* dimension, const KcGePoint3d& center,
+                                                             const KcGePoint3d& xLine1, const KcGePoint3d& xLine2,
+                                                             const KcGePoint3d& arc)
+    : KcDbDimensionImp(dimension)
+{
+    m_centerPoint = center;
+    m_xLine1Point = xLine1;
+    m_xLine2Point = xLine2;
+    m_arcPoint = arc;
+}
+
+Kcad::ErrorStatus KcDb3PointAngularDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writePoint3d(m_centerPoint);
+    filer->writePoint3d(m_xLine1Point);
+    filer->writePoint3d(m_xLine2Point);
+    filer->writePoint3d(m_arcPoint);
+    filer->writeBoolean(m_extArcOn);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDb3PointAngularDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadPoint(filer, m_centerPoint);
+    dimImpReadPoint(filer, m_xLine1Point);
+    dimImpReadPoint(filer, m_xLine2Point);
+    dimImpReadPoint(filer, m_arcPoint);
+    filer->readBoolean(&m_extArcOn);
+    return Kcad::eOk;
+}
+
+void KcDb3PointAngularDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_centerPoint.transformBy(transform);
+    m_xLine1Point.transformBy(transform);
+    m_xLine2Point.transformBy(transform);
+    m_arcPoint.transformBy(transform);
+}
+
+KcDb2LineAngularDimensionImp::KcDb2LineAngularDimensionImp(KcDbDimension* dimension, const KcGePoint3d& xLine1Start,
+                                                           const KcGePoint3d& xLine1End,
+                                                           const KcGePoint3d& xLine2Start,
+                                                           const KcGePoint3d& xLine2End, const KcGePoint3d& arc)
+    : KcDbDimensionImp(dimension)
+{
+    m_xLine1Start = xLine1Start;
+    m_xLine1End = xLine1End;
+    m_xLine2Start = xLine2Start;
+    m_xLine2End = xLine2End;
+    m_arcPoint = arc;
+}
+
+Kcad::ErrorStatus KcDb2LineAngularDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writePoint3d(m_xLine1Start);
+    filer->writePoint3d(m_xLine1End);
+    filer->writePoint3d(m_xLine2Start);
+    filer->writePoint3d(m_xLine2End);
+    filer->writePoint3d(m_arcPoint);
+    filer->writeBoolean(m_extArcOn);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDb2LineAngularDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadPoint(filer, m_xLine1Start);
+    dimImpReadPoint(filer, m_xLine1End);
+    dimImpReadPoint(filer, m_xLine2Start);
+    dimImpReadPoint(filer, m_xLine2End);
+    dimImpReadPoint(filer, m_arcPoint);
+    filer->readBoolean(&m_extArcOn);
+    return Kcad::eOk;
+}
+
+void KcDb2LineAngularDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_xLine1Start.transformBy(transform);
+    m_xLine1End.transformBy(transform);
+    m_xLine2Start.transformBy(transform);
+    m_xLine2End.transformBy(transform);
+    m_arcPoint.transformBy(transform);
+}
+
+namespace
+{
+// The filing the diametric and radial kinds share: two points, then the
+// leader length and the two extension-arc angles.
+void dimImpWriteCircleKind(KcDbDwgFiler* filer, const KcGePoint3d& first, const KcGePoint3d& second, float leader,
+                           float startAngle, float endAngle)
+{
+    filer->writePoint3d(first);
+    filer->writePoint3d(second);
+    filer->writeReal(leader);
+    filer->writeReal(startAngle);
+    filer->writeReal(endAngle);
+}
+
+void dimImpReadCircleKind(KcDbDwgFiler* filer, KcGePoint3d& first, KcGePoint3d& second, float& leader,
+                          float& startAngle, float& endAngle)
+{
+    dimImpReadPoint(filer, first);
+    dimImpReadPoint(filer, second);
+    dimImpReadFloat(filer, leader);
+    dimImpReadFloat(filer, startAngle);
+    dimImpReadFloat(filer, endAngle);
+}
+} // namespace
+
+KcDbDiametricDimensionImp::KcDbDiametricDimensionImp(KcDbDimension* dimension, const KcGePoint3d& chord,
+                                                     const KcGePoint3d& farChord, double leaderLength)
+    : KcDbDimensionImp(dimension)
+{
+    m_chordPoint = chord;
+    m_farChordPoint = farChord;
+    m_leaderLength = float(leaderLength);
+}
+
+Kcad::ErrorStatus KcDbDiametricDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    dimImpWriteCircleKind(filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
+                          m_extArcEndAngle);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDiametricDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadCircleKind(filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
+                         m_extArcEndAngle);
+    return Kcad::eOk;
+}
+
+void KcDbDiametricDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_chordPoint.transformBy(transform);
+    m_farChordPoint.transformBy(transform);
+}
+
+KcDbRadialDimensionImp::KcDbRadialDimensionImp(KcDbDimension* dimension, const KcGePoint3d& center,
+                                               const KcGePoint3d& chord, double leaderLength,
+                                               double extArcEndAngle)
+    : KcDbDimensionImp(dimension)
+{
+    m_center = center;
+    m_chordPoint = chord;
+    m_leaderLength = float(leaderLength);
+    m_extArcEndAngle = float(extArcEndAngle);
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    dimImpWriteCircleKind(filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle, m_extArcEndAngle);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadCircleKind(filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle, m_extArcEndAngle);
+    return Kcad::eOk;
+}
+
+void KcDbRadialDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_center.transformBy(transform);
+    m_chordPoint.transformBy(transform);
+}
+
+KcDbOrdinateDimensionImp::KcDbOrdinateDimensionImp(KcDbDimension* dimension, bool useXAxis,
+                                                   const KcGePoint3d& definingPoint,
+                                                   const KcGePoint3d& leaderEndPoint)
+    : KcDbDimensionImp(dimension), m_usingXAxis(useXAxis)
+{
+    m_definingPoint = definingPoint;
+    m_leaderEndPoint = leaderEndPoint;
+}
+
+Kcad::ErrorStatus KcDbOrdinateDimensionImp::useXAxis()
+{
+    m_usingXAxis = true;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbOrdinateDimensionImp::useYAxis()
+{
+    m_usingXAxis = false;
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbOrdinateDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writeBool(m_usingXAxis);
+    filer->writeBool(m_usingYAxis);
+    filer->writePoint3d(m_origin);
+    filer->writePoint3d(m_definingPoint);
+    filer->writePoint3d(m_leaderEndPoint);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbOrdinateDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    filer->readBool(&m_usingXAxis);
+    filer->readBool(&m_usingYAxis);
+    dimImpReadPoint(filer, m_origin);
+    dimImpReadPoint(filer, m_definingPoint);
+    dimImpReadPoint(filer, m_leaderEndPoint);
+    return Kcad::eOk;
+}
+
+void KcDbOrdinateDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_origin.transformBy(transform);
+    m_definingPoint.transformBy(transform);
+    m_leaderEndPoint.transformBy(transform);
+}
+
+KcDbRadialDimensionLargeImp::KcDbRadialDimensionLargeImp(KcDbDimension* dimension, const KcGePoint3d& center,
+                                                         const KcGePoint3d& chord,
+                                                         const KcGePoint3d& overrideCenter, const KcGePoint3d& jog,
+                                                         double jogAngle)
+    : KcDbDimensionImp(dimension)
+{
+    m_center = center;
+    m_chordPoint = chord;
+    m_overrideCenter = overrideCenter;
+    m_jogPoint = jog;
+    m_jogAngle = float(jogAngle);
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionLargeImp::unsupportedPointChange(const KcGePoint3d&)
+{
+    return kNotSupported;
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionLargeImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writePoint3d(m_center);
+    filer->writePoint3d(m_chordPoint);
+    filer->writePoint3d(m_overrideCenter);
+    filer->writePoint3d(m_jogPoint);
+    filer->writeReal(m_jogAngle);
+    filer->writeReal(m_extArcStartAngle);
+    filer->writeReal(m_extArcEndAngle);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionLargeImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadPoint(filer, m_center);
+    dimImpReadPoint(filer, m_chordPoint);
+    dimImpReadPoint(filer, m_overrideCenter);
+    dimImpReadPoint(filer, m_jogPoint);
+    dimImpReadFloat(filer, m_jogAngle);
+    dimImpReadFloat(filer, m_extArcStartAngle);
+    dimImpReadFloat(filer, m_extArcEndAngle);
+    return Kcad::eOk;
+}
+
+void KcDbRadialDimensionLargeImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_center.transformBy(transform);
+    m_chordPoint.transformBy(transform);
+    m_overrideCenter.transformBy(transform);
+    m_jogPoint.transformBy(transform);
+}
+
+KcDbArcDimensionImp::KcDbArcDimensionImp(KcDbDimension* dimension, const KcGePoint3d& center,
+                                         const KcGePoint3d& xLine1, const KcGePoint3d& xLine2,
+                                         const KcGePoint3d& arc)
+    : KcDbDimensionImp(dimension)
+{
+    m_centerPoint = center;
+    m_xLine1Point = xLine1;
+    m_xLine2Point = xLine2;
+    m_arcPoint = arc;
+}
+
+Kcad::ErrorStatus KcDbArcDimensionImp::setArcSymbolType(int type)
+{
+    m_arcSymbolType = dimImpLowByte(type);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbArcDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+{
+    KcDbDimensionImp::dwgOutFields(filer);
+    filer->writePoint3d(m_arcPoint);
+    filer->writePoint3d(m_xLine1Point);
+    filer->writePoint3d(m_xLine2Point);
+    filer->writePoint3d(m_centerPoint);
+    filer->writeBoolean(m_isPartial);
+    filer->writeReal(m_arcStartParam);
+    filer->writeReal(m_arcEndParam);
+    filer->writeBoolean(m_hasLeader);
+    filer->writePoint3d(m_leader1Point);
+    filer->writePoint3d(m_leader2Point);
+    filer->writeInt8(m_arcSymbolType);
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbArcDimensionImp::dwgInFields(KcDbDwgFiler* filer)
+{
+    KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadPoint(filer, m_arcPoint);
+    dimImpReadPoint(filer, m_xLine1Point);
+    dimImpReadPoint(filer, m_xLine2Point);
+    dimImpReadPoint(filer, m_centerPoint);
+    filer->readBoolean(&m_isPartial);
+    dimImpReadFloat(filer, m_arcStartParam);
+    dimImpReadFloat(filer, m_arcEndParam);
+    filer->readBoolean(&m_hasLeader);
+    dimImpReadPoint(filer, m_leader1Point);
+    dimImpReadPoint(filer, m_leader2Point);
+    filer->readInt8(&m_arcSymbolType);
+    return Kcad::eOk;
+}
+
+void KcDbArcDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
+{
+    m_arcPoint.transformBy(transform);
+    m_xLine1Point.transformBy(transform);
+    m_xLine2Point.transformBy(transform);
+    m_centerPoint.transformBy(transform);
+    m_leader1Point.transformBy(transform);
+    m_leader2Point.transformBy(transform);
+}
