@@ -123,8 +123,9 @@ std::unique_ptr<KcDbDimension> readDimensionBack(const KcDbDimension& source, Kc
 {
     filer.seek(0, 0);
     std::unique_ptr<KcDbDimension> read(KcDbDimension::cast(source.isA()->create()));
-    if (read)
+    if (read) {
         EXPECT_EQ(read->dwgInFields(&filer), Kcad::eOk);
+    }
     return read;
 }
 } // namespace
@@ -185,6 +186,20 @@ TEST_F(DimensionFiling, EveryKindComesBackThroughEachFiler)
         EXPECT_TRUE(fromFile->dimensionStyle().isNull());
         EXPECT_TRUE(fromFile->dimBlockId().isNull());
         EXPECT_STREQ(fromFile->dimensionText(), "<> mm");
+    }
+}
+
+TEST_F(DimensionFiling, ACutRecordIsReportedNotTakenWhole)
+{
+    const KcDbRadialDimension source(KcGePoint3d(1, 2, 3), KcGePoint3d(4, 5, 6), 0.5, "R<>");
+    const std::string whole = fileRecord(source, KyFileContext::kCurrentLevel);
+    ASSERT_GT(whole.size(), 120u);
+    // The common fields' end and every kind field are among the cuts.
+    for (size_t cut = whole.size() - 120; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        KcDbRadialDimension target;
+        EXPECT_EQ(readRecord(target, whole.substr(0, cut), KyFileContext::kCurrentLevel),
+                  Kcad::eMemoryFilerExhausted);
     }
 }
 

@@ -137,8 +137,9 @@ public:
     // database; null while none is held.
     KcDbDatabase* scratchDatabase() const { return m_scratchDatabase; }
 
-    // Brings the block up to date. The block generator is not part of this
-    // build yet: this clears the regeneration flag and answers 0.
+    // The least regeneration the dimension classes need until the block
+    // generator comes: when the flag is set or `force`, clears the flag;
+    // answers 0. The block's contents are not rebuilt.
     Kcad::ErrorStatus regenerate(KcDbDatabase* database, KcDbDimension* dimension, int flag, bool force);
     // The extents of the block at its placement (the normal is not
     // applied); 3 without a block.

@@ -63,24 +63,43 @@ int8_t dimImpLowByte(int value)
     return static_cast<int8_t>(static_cast<uint8_t>(uint32_t(value) & 0xFFu));
 }
 
-// A point read through the filer.
-void dimImpReadPoint(KcDbDwgFiler* filer, KcGePoint3d& point)
+// The first status other than 0 of a run of filer calls; the calls after a
+// failure still run, reading zeros, so that a damaged record is reported
+// rather than taken whole.
+class DimImpFiledStatus
 {
-    filer->readPoint3d(&point);
+public:
+    DimImpFiledStatus& operator<<(Kcad::ErrorStatus status)
+    {
+        if (m_status == Kcad::eOk)
+            m_status = status;
+        return *this;
+    }
+    Kcad::ErrorStatus status() const { return m_status; }
+
+private:
+    Kcad::ErrorStatus m_status = Kcad::eOk;
+};
+
+// A point read through the filer.
+Kcad::ErrorStatus dimImpReadPoint(KcDbDwgFiler* filer, KcGePoint3d& point)
+{
+    return filer->readPoint3d(&point);
 }
 
 // A double filed as a coordinate real.
-void dimImpReadReal(KcDbDwgFiler* filer, double& value)
+Kcad::ErrorStatus dimImpReadReal(KcDbDwgFiler* filer, double& value)
 {
-    filer->readReal(&value);
+    return filer->readReal(&value);
 }
 
 // A float filed as a coordinate real: widened when written, rounded when read.
-void dimImpReadFloat(KcDbDwgFiler* filer, float& value)
+Kcad::ErrorStatus dimImpReadFloat(KcDbDwgFiler* filer, float& value)
 {
     double read = value;
-    filer->readReal(&read);
+    const Kcad::ErrorStatus status = filer->readReal(&read);
     value = float(read);
+    return status;
 }
 } // namespace
 
@@ -504,82 +523,84 @@ Kcad::ErrorStatus KcDbDimensionImp::transformByExplode(const KcGeMatrix3d& trans
 
 Kcad::ErrorStatus KcDbDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
+    DimImpFiledStatus filed;
     const bool fileFiler = filer->filerType() == KcDb::kFileFiler;
-    filer->writePoint3d(m_textPosition);
-    filer->writeInt8(isUsingDefaultTextPosition() ? 1 : 0);
-    filer->writeReal(m_elevation);
-    filer->writeStringVar(m_dimensionText);
-    filer->writeReal(m_textRotation);
+    filed << filer->writePoint3d(m_textPosition);
+    filed << filer->writeInt8(isUsingDefaultTextPosition() ? 1 : 0);
+    filed << filer->writeReal(m_elevation);
+    filed << filer->writeStringVar(m_dimensionText);
+    filed << filer->writeReal(m_textRotation);
     if (fileFiler) {
-        filer->writeInt8(m_textAttachment);
-        filer->writeInt8(m_textLineSpacingStyle);
+        filed << filer->writeInt8(m_textAttachment);
+        filed << filer->writeInt8(m_textLineSpacingStyle);
     } else {
-        filer->writeObjectId(m_dimensionStyle);
-        filer->writeInt(m_textAttachment);
-        filer->writeInt(m_textLineSpacingStyle);
+        filed << filer->writeObjectId(m_dimensionStyle);
+        filed << filer->writeInt(m_textAttachment);
+        filed << filer->writeInt(m_textLineSpacingStyle);
     }
-    filer->writeReal(m_textLineSpacingFactor);
-    filer->writeReal(m_horizontalRotation);
+    filed << filer->writeReal(m_textLineSpacingFactor);
+    filed << filer->writeReal(m_horizontalRotation);
     if (!fileFiler) {
         // Copies leave the block to be shared or rebuilt; undo and deep
         // clone keep it, unless it lives in the scratch database.
         const bool keepsBlock = filer->filerType() == KcDb::kDeepCloneFiler || filer->filerType() == KcDb::kUndoFiler;
-        filer->writeObjectId(keepsBlock && !m_scratchDatabase ? m_dimBlockId : KcDbObjectId::kNull);
+        filed << filer->writeObjectId(keepsBlock && !m_scratchDatabase ? m_dimBlockId : KcDbObjectId::kNull);
     }
-    filer->writePoint3d(m_blockPosition);
-    filer->writeReal(m_blockRotation);
-    filer->writeScale3d(dimBlockScale());
-    return Kcad::eOk;
+    filed << filer->writePoint3d(m_blockPosition);
+    filed << filer->writeReal(m_blockRotation);
+    filed << filer->writeScale3d(dimBlockScale());
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
+    DimImpFiledStatus filed;
     const bool fileFiler = filer->filerType() == KcDb::kFileFiler;
-    dimImpReadPoint(filer, m_textPosition);
+    filed << dimImpReadPoint(filer, m_textPosition);
     if (fileFiler) {
         int8_t bit = 0;
-        filer->readInt8(&bit);
+        filed << filer->readInt8(&bit);
         setFlags(kDefaultTextPosition, bit == 1);
     } else {
         int bit = 0;
-        filer->readInt(&bit);
+        filed << filer->readInt(&bit);
         setFlags(kDefaultTextPosition, bit == 1);
     }
-    dimImpReadFloat(filer, m_elevation);
+    filed << dimImpReadFloat(filer, m_elevation);
     if (fileFiler) {
-        filer->readStringVar(m_dimensionText);
+        filed << filer->readStringVar(m_dimensionText);
     } else {
         char* text = nullptr;
-        filer->readString(&text);
+        filed << filer->readString(&text);
         m_dimensionText.assign(text);
         Ky::kcutDelString(text);
     }
-    dimImpReadFloat(filer, m_textRotation);
+    filed << dimImpReadFloat(filer, m_textRotation);
     if (fileFiler) {
-        filer->readInt8(&m_textAttachment);
-        filer->readInt8(&m_textLineSpacingStyle);
+        filed << filer->readInt8(&m_textAttachment);
+        filed << filer->readInt8(&m_textLineSpacingStyle);
     } else {
-        filer->readObjectId(m_dimensionStyle);
+        filed << filer->readObjectId(m_dimensionStyle);
         int value = 0;
-        filer->readInt(&value);
+        filed << filer->readInt(&value);
         m_textAttachment = dimImpLowByte(value);
         value = 0;
-        filer->readInt(&value);
+        filed << filer->readInt(&value);
         m_textLineSpacingStyle = dimImpLowByte(value);
     }
-    dimImpReadFloat(filer, m_textLineSpacingFactor);
-    dimImpReadFloat(filer, m_horizontalRotation);
+    filed << dimImpReadFloat(filer, m_textLineSpacingFactor);
+    filed << dimImpReadFloat(filer, m_horizontalRotation);
     if (!fileFiler) {
         KcDbObjectId block;
-        filer->readObjectId(block);
+        filed << filer->readObjectId(block);
         m_dimBlockId = m_scratchDatabase ? KcDbObjectId::kNull : block;
     }
-    dimImpReadPoint(filer, m_blockPosition);
-    dimImpReadFloat(filer, m_blockRotation);
+    filed << dimImpReadPoint(filer, m_blockPosition);
+    filed << dimImpReadFloat(filer, m_blockRotation);
     KcGeScale3d scale = dimBlockScale();
-    filer->readScale3d(&scale);
+    filed << filer->readScale3d(&scale);
     setDimBlockScale(scale);
-    return Kcad::eOk;
+    return filed.status();
 }
 
 // The kinds.
@@ -597,24 +618,26 @@ KcDbRotatedDimensionImp::KcDbRotatedDimensionImp(KcDbDimension* dimension, doubl
 
 Kcad::ErrorStatus KcDbRotatedDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writeReal(m_rotation);
-    filer->writePoint3d(m_xLine1Point);
-    filer->writePoint3d(m_xLine2Point);
-    filer->writePoint3d(m_dimLinePoint);
-    filer->writeReal(m_oblique);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writeReal(m_rotation);
+    filed << filer->writePoint3d(m_xLine1Point);
+    filed << filer->writePoint3d(m_xLine2Point);
+    filed << filer->writePoint3d(m_dimLinePoint);
+    filed << filer->writeReal(m_oblique);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbRotatedDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadReal(filer, m_rotation);
-    dimImpReadPoint(filer, m_xLine1Point);
-    dimImpReadPoint(filer, m_xLine2Point);
-    dimImpReadPoint(filer, m_dimLinePoint);
-    dimImpReadReal(filer, m_oblique);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << dimImpReadReal(filer, m_rotation);
+    filed << dimImpReadPoint(filer, m_xLine1Point);
+    filed << dimImpReadPoint(filer, m_xLine2Point);
+    filed << dimImpReadPoint(filer, m_dimLinePoint);
+    filed << dimImpReadReal(filer, m_oblique);
+    return filed.status();
 }
 
 void KcDbRotatedDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -635,22 +658,24 @@ KcDbAlignedDimensionImp::KcDbAlignedDimensionImp(KcDbDimension* dimension, const
 
 Kcad::ErrorStatus KcDbAlignedDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writePoint3d(m_xLine1Point);
-    filer->writePoint3d(m_xLine2Point);
-    filer->writePoint3d(m_dimLinePoint);
-    filer->writeReal(m_oblique);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writePoint3d(m_xLine1Point);
+    filed << filer->writePoint3d(m_xLine2Point);
+    filed << filer->writePoint3d(m_dimLinePoint);
+    filed << filer->writeReal(m_oblique);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbAlignedDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadPoint(filer, m_xLine1Point);
-    dimImpReadPoint(filer, m_xLine2Point);
-    dimImpReadPoint(filer, m_dimLinePoint);
-    dimImpReadReal(filer, m_oblique);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << dimImpReadPoint(filer, m_xLine1Point);
+    filed << dimImpReadPoint(filer, m_xLine2Point);
+    filed << dimImpReadPoint(filer, m_dimLinePoint);
+    filed << dimImpReadReal(filer, m_oblique);
+    return filed.status();
 }
 
 void KcDbAlignedDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -673,24 +698,26 @@ KcDb3PointAngularDimensionImp::KcDb3PointAngularDimensionImp(KcDbDimension* dime
 
 Kcad::ErrorStatus KcDb3PointAngularDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writePoint3d(m_centerPoint);
-    filer->writePoint3d(m_xLine1Point);
-    filer->writePoint3d(m_xLine2Point);
-    filer->writePoint3d(m_arcPoint);
-    filer->writeBoolean(m_extArcOn);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writePoint3d(m_centerPoint);
+    filed << filer->writePoint3d(m_xLine1Point);
+    filed << filer->writePoint3d(m_xLine2Point);
+    filed << filer->writePoint3d(m_arcPoint);
+    filed << filer->writeBoolean(m_extArcOn);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDb3PointAngularDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadPoint(filer, m_centerPoint);
-    dimImpReadPoint(filer, m_xLine1Point);
-    dimImpReadPoint(filer, m_xLine2Point);
-    dimImpReadPoint(filer, m_arcPoint);
-    filer->readBoolean(&m_extArcOn);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << dimImpReadPoint(filer, m_centerPoint);
+    filed << dimImpReadPoint(filer, m_xLine1Point);
+    filed << dimImpReadPoint(filer, m_xLine2Point);
+    filed << dimImpReadPoint(filer, m_arcPoint);
+    filed << filer->readBoolean(&m_extArcOn);
+    return filed.status();
 }
 
 void KcDb3PointAngularDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -716,26 +743,28 @@ KcDb2LineAngularDimensionImp::KcDb2LineAngularDimensionImp(KcDbDimension* dimens
 
 Kcad::ErrorStatus KcDb2LineAngularDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writePoint3d(m_xLine1Start);
-    filer->writePoint3d(m_xLine1End);
-    filer->writePoint3d(m_xLine2Start);
-    filer->writePoint3d(m_xLine2End);
-    filer->writePoint3d(m_arcPoint);
-    filer->writeBoolean(m_extArcOn);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writePoint3d(m_xLine1Start);
+    filed << filer->writePoint3d(m_xLine1End);
+    filed << filer->writePoint3d(m_xLine2Start);
+    filed << filer->writePoint3d(m_xLine2End);
+    filed << filer->writePoint3d(m_arcPoint);
+    filed << filer->writeBoolean(m_extArcOn);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDb2LineAngularDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadPoint(filer, m_xLine1Start);
-    dimImpReadPoint(filer, m_xLine1End);
-    dimImpReadPoint(filer, m_xLine2Start);
-    dimImpReadPoint(filer, m_xLine2End);
-    dimImpReadPoint(filer, m_arcPoint);
-    filer->readBoolean(&m_extArcOn);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << dimImpReadPoint(filer, m_xLine1Start);
+    filed << dimImpReadPoint(filer, m_xLine1End);
+    filed << dimImpReadPoint(filer, m_xLine2Start);
+    filed << dimImpReadPoint(filer, m_xLine2End);
+    filed << dimImpReadPoint(filer, m_arcPoint);
+    filed << filer->readBoolean(&m_extArcOn);
+    return filed.status();
 }
 
 void KcDb2LineAngularDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -751,24 +780,24 @@ namespace
 {
 // The filing the diametric and radial kinds share: two points, then the
 // leader length and the two extension-arc angles.
-void dimImpWriteCircleKind(KcDbDwgFiler* filer, const KcGePoint3d& first, const KcGePoint3d& second, float leader,
-                           float startAngle, float endAngle)
+void dimImpWriteCircleKind(DimImpFiledStatus& filed, KcDbDwgFiler* filer, const KcGePoint3d& first,
+                           const KcGePoint3d& second, float leader, float startAngle, float endAngle)
 {
-    filer->writePoint3d(first);
-    filer->writePoint3d(second);
-    filer->writeReal(leader);
-    filer->writeReal(startAngle);
-    filer->writeReal(endAngle);
+    filed << filer->writePoint3d(first);
+    filed << filer->writePoint3d(second);
+    filed << filer->writeReal(leader);
+    filed << filer->writeReal(startAngle);
+    filed << filer->writeReal(endAngle);
 }
 
-void dimImpReadCircleKind(KcDbDwgFiler* filer, KcGePoint3d& first, KcGePoint3d& second, float& leader,
-                          float& startAngle, float& endAngle)
+void dimImpReadCircleKind(DimImpFiledStatus& filed, KcDbDwgFiler* filer, KcGePoint3d& first, KcGePoint3d& second,
+                          float& leader, float& startAngle, float& endAngle)
 {
-    dimImpReadPoint(filer, first);
-    dimImpReadPoint(filer, second);
-    dimImpReadFloat(filer, leader);
-    dimImpReadFloat(filer, startAngle);
-    dimImpReadFloat(filer, endAngle);
+    filed << dimImpReadPoint(filer, first);
+    filed << dimImpReadPoint(filer, second);
+    filed << dimImpReadFloat(filer, leader);
+    filed << dimImpReadFloat(filer, startAngle);
+    filed << dimImpReadFloat(filer, endAngle);
 }
 } // namespace
 
@@ -783,18 +812,20 @@ KcDbDiametricDimensionImp::KcDbDiametricDimensionImp(KcDbDimension* dimension, c
 
 Kcad::ErrorStatus KcDbDiametricDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    dimImpWriteCircleKind(filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    dimImpWriteCircleKind(filed, filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
                           m_extArcEndAngle);
-    return Kcad::eOk;
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbDiametricDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadCircleKind(filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadCircleKind(filed, filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
                          m_extArcEndAngle);
-    return Kcad::eOk;
+    return filed.status();
 }
 
 void KcDbDiametricDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -816,16 +847,19 @@ KcDbRadialDimensionImp::KcDbRadialDimensionImp(KcDbDimension* dimension, const K
 
 Kcad::ErrorStatus KcDbRadialDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    dimImpWriteCircleKind(filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle, m_extArcEndAngle);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    dimImpWriteCircleKind(filed, filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle, m_extArcEndAngle);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbRadialDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadCircleKind(filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle, m_extArcEndAngle);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    dimImpReadCircleKind(filed, filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle,
+                         m_extArcEndAngle);
+    return filed.status();
 }
 
 void KcDbRadialDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -857,24 +891,26 @@ Kcad::ErrorStatus KcDbOrdinateDimensionImp::useYAxis()
 
 Kcad::ErrorStatus KcDbOrdinateDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writeBool(m_usingXAxis);
-    filer->writeBool(m_usingYAxis);
-    filer->writePoint3d(m_origin);
-    filer->writePoint3d(m_definingPoint);
-    filer->writePoint3d(m_leaderEndPoint);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writeBool(m_usingXAxis);
+    filed << filer->writeBool(m_usingYAxis);
+    filed << filer->writePoint3d(m_origin);
+    filed << filer->writePoint3d(m_definingPoint);
+    filed << filer->writePoint3d(m_leaderEndPoint);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbOrdinateDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    filer->readBool(&m_usingXAxis);
-    filer->readBool(&m_usingYAxis);
-    dimImpReadPoint(filer, m_origin);
-    dimImpReadPoint(filer, m_definingPoint);
-    dimImpReadPoint(filer, m_leaderEndPoint);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << filer->readBool(&m_usingXAxis);
+    filed << filer->readBool(&m_usingYAxis);
+    filed << dimImpReadPoint(filer, m_origin);
+    filed << dimImpReadPoint(filer, m_definingPoint);
+    filed << dimImpReadPoint(filer, m_leaderEndPoint);
+    return filed.status();
 }
 
 void KcDbOrdinateDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -904,28 +940,30 @@ Kcad::ErrorStatus KcDbRadialDimensionLargeImp::unsupportedPointChange(const KcGe
 
 Kcad::ErrorStatus KcDbRadialDimensionLargeImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writePoint3d(m_center);
-    filer->writePoint3d(m_chordPoint);
-    filer->writePoint3d(m_overrideCenter);
-    filer->writePoint3d(m_jogPoint);
-    filer->writeReal(m_jogAngle);
-    filer->writeReal(m_extArcStartAngle);
-    filer->writeReal(m_extArcEndAngle);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writePoint3d(m_center);
+    filed << filer->writePoint3d(m_chordPoint);
+    filed << filer->writePoint3d(m_overrideCenter);
+    filed << filer->writePoint3d(m_jogPoint);
+    filed << filer->writeReal(m_jogAngle);
+    filed << filer->writeReal(m_extArcStartAngle);
+    filed << filer->writeReal(m_extArcEndAngle);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbRadialDimensionLargeImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadPoint(filer, m_center);
-    dimImpReadPoint(filer, m_chordPoint);
-    dimImpReadPoint(filer, m_overrideCenter);
-    dimImpReadPoint(filer, m_jogPoint);
-    dimImpReadFloat(filer, m_jogAngle);
-    dimImpReadFloat(filer, m_extArcStartAngle);
-    dimImpReadFloat(filer, m_extArcEndAngle);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << dimImpReadPoint(filer, m_center);
+    filed << dimImpReadPoint(filer, m_chordPoint);
+    filed << dimImpReadPoint(filer, m_overrideCenter);
+    filed << dimImpReadPoint(filer, m_jogPoint);
+    filed << dimImpReadFloat(filer, m_jogAngle);
+    filed << dimImpReadFloat(filer, m_extArcStartAngle);
+    filed << dimImpReadFloat(filer, m_extArcEndAngle);
+    return filed.status();
 }
 
 void KcDbRadialDimensionLargeImp::transformKindPoints(const KcGeMatrix3d& transform)
@@ -955,36 +993,38 @@ Kcad::ErrorStatus KcDbArcDimensionImp::setArcSymbolType(int type)
 
 Kcad::ErrorStatus KcDbArcDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
 {
-    KcDbDimensionImp::dwgOutFields(filer);
-    filer->writePoint3d(m_arcPoint);
-    filer->writePoint3d(m_xLine1Point);
-    filer->writePoint3d(m_xLine2Point);
-    filer->writePoint3d(m_centerPoint);
-    filer->writeBoolean(m_isPartial);
-    filer->writeReal(m_arcStartParam);
-    filer->writeReal(m_arcEndParam);
-    filer->writeBoolean(m_hasLeader);
-    filer->writePoint3d(m_leader1Point);
-    filer->writePoint3d(m_leader2Point);
-    filer->writeInt8(m_arcSymbolType);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgOutFields(filer);
+    filed << filer->writePoint3d(m_arcPoint);
+    filed << filer->writePoint3d(m_xLine1Point);
+    filed << filer->writePoint3d(m_xLine2Point);
+    filed << filer->writePoint3d(m_centerPoint);
+    filed << filer->writeBoolean(m_isPartial);
+    filed << filer->writeReal(m_arcStartParam);
+    filed << filer->writeReal(m_arcEndParam);
+    filed << filer->writeBoolean(m_hasLeader);
+    filed << filer->writePoint3d(m_leader1Point);
+    filed << filer->writePoint3d(m_leader2Point);
+    filed << filer->writeInt8(m_arcSymbolType);
+    return filed.status();
 }
 
 Kcad::ErrorStatus KcDbArcDimensionImp::dwgInFields(KcDbDwgFiler* filer)
 {
-    KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadPoint(filer, m_arcPoint);
-    dimImpReadPoint(filer, m_xLine1Point);
-    dimImpReadPoint(filer, m_xLine2Point);
-    dimImpReadPoint(filer, m_centerPoint);
-    filer->readBoolean(&m_isPartial);
-    dimImpReadFloat(filer, m_arcStartParam);
-    dimImpReadFloat(filer, m_arcEndParam);
-    filer->readBoolean(&m_hasLeader);
-    dimImpReadPoint(filer, m_leader1Point);
-    dimImpReadPoint(filer, m_leader2Point);
-    filer->readInt8(&m_arcSymbolType);
-    return Kcad::eOk;
+    DimImpFiledStatus filed;
+    filed << KcDbDimensionImp::dwgInFields(filer);
+    filed << dimImpReadPoint(filer, m_arcPoint);
+    filed << dimImpReadPoint(filer, m_xLine1Point);
+    filed << dimImpReadPoint(filer, m_xLine2Point);
+    filed << dimImpReadPoint(filer, m_centerPoint);
+    filed << filer->readBoolean(&m_isPartial);
+    filed << dimImpReadFloat(filer, m_arcStartParam);
+    filed << dimImpReadFloat(filer, m_arcEndParam);
+    filed << filer->readBoolean(&m_hasLeader);
+    filed << dimImpReadPoint(filer, m_leader1Point);
+    filed << dimImpReadPoint(filer, m_leader2Point);
+    filed << filer->readInt8(&m_arcSymbolType);
+    return filed.status();
 }
 
 void KcDbArcDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
