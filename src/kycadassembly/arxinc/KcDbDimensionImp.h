@@ -226,6 +226,13 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
 
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
+
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine1Point, setXLine1Point)
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine2Point, setXLine2Point)
     KCDB_DIMKIND_FIELD(KcGePoint3d, dimLinePoint, setDimLinePoint)
@@ -242,6 +249,13 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
 
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
+
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine1Point, setXLine1Point)
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine2Point, setXLine2Point)
     KCDB_DIMKIND_FIELD(KcGePoint3d, dimLinePoint, setDimLinePoint)
@@ -256,6 +270,13 @@ public:
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
+
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
 
     KCDB_DIMKIND_FIELD(KcGePoint3d, centerPoint, setCenterPoint)
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine1Point, setXLine1Point)
@@ -273,6 +294,13 @@ public:
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
+
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
 
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine1Start, setXLine1Start)
     KCDB_DIMKIND_FIELD(KcGePoint3d, xLine1End, setXLine1End)
@@ -292,6 +320,13 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
 
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
+
     KCDB_DIMKIND_FIELD(KcGePoint3d, chordPoint, setChordPoint)
     KCDB_DIMKIND_FIELD(KcGePoint3d, farChordPoint, setFarChordPoint)
     KCDB_DIMKIND_FLOAT(leaderLength, setLeaderLength, 1.0f)
@@ -310,6 +345,13 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
 
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
+
     KCDB_DIMKIND_FIELD(KcGePoint3d, center, setCenter)
     KCDB_DIMKIND_FIELD(KcGePoint3d, chordPoint, setChordPoint)
     KCDB_DIMKIND_FLOAT(leaderLength, setLeaderLength, 1.0f)
@@ -325,6 +367,13 @@ public:
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
+
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
 
     // useXAxis sets the X-axis flag, useYAxis clears it; the Y-axis flag is
     // changed by filing only. Both answer 0.
@@ -351,6 +400,13 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
 
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
+
     // setJogPointPP, setOverrideCenterPP and setTextPositionPP: nothing
     // changes; 20017.
     static constexpr Kcad::ErrorStatus kNotSupported = Kcad::ErrorStatus(20017);
@@ -373,6 +429,13 @@ public:
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer);
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
     void transformKindPoints(const KcGeMatrix3d& transform);
+
+private:
+    // Calls visit(field) for each field of the kind in filing order.
+    template <class Self, class Visit>
+    static void visitKindFields(Self& self, Visit&& visit);
+
+public:
 
     // Kept in one signed byte.
     int arcSymbolType() const { return m_arcSymbolType; }

@@ -603,7 +603,85 @@ Kcad::ErrorStatus KcDbDimensionImp::dwgInFields(KcDbDwgFiler* filer)
     return filed.status();
 }
 
-// The kinds.
+// The kinds. Each lists its fields once, in filing order; filing and the
+// transform of the points run over that list.
+
+namespace
+{
+// A flag filed through the filer's readBool/writeBool pair (the other flags
+// go through readBoolean/writeBoolean).
+template <class Flag>
+struct DimImpPlainFlag
+{
+    Flag& value;
+};
+
+template <class Flag>
+DimImpPlainFlag<Flag> dimImpPlainFlag(Flag& value)
+{
+    return DimImpPlainFlag<Flag>{value};
+}
+
+// Writes each field by its type; reals and floats as coordinate reals.
+struct DimImpFieldWriter
+{
+    DimImpFiledStatus& filed;
+    KcDbDwgFiler* filer;
+
+    void operator()(const KcGePoint3d& point) { filed << filer->writePoint3d(point); }
+    void operator()(const double& value) { filed << filer->writeReal(value); }
+    void operator()(const float& value) { filed << filer->writeReal(value); }
+    void operator()(const bool& value) { filed << filer->writeBoolean(value); }
+    void operator()(const int8_t& value) { filed << filer->writeInt8(value); }
+    void operator()(DimImpPlainFlag<const bool> flag) { filed << filer->writeBool(flag.value); }
+};
+
+// Reads each field by its type, as DimImpFieldWriter wrote it.
+struct DimImpFieldReader
+{
+    DimImpFiledStatus& filed;
+    KcDbDwgFiler* filer;
+
+    void operator()(KcGePoint3d& point) { filed << dimImpReadPoint(filer, point); }
+    void operator()(double& value) { filed << dimImpReadReal(filer, value); }
+    void operator()(float& value) { filed << dimImpReadFloat(filer, value); }
+    void operator()(bool& value) { filed << filer->readBoolean(&value); }
+    void operator()(int8_t& value) { filed << filer->readInt8(&value); }
+    void operator()(DimImpPlainFlag<bool> flag) { filed << filer->readBool(&flag.value); }
+};
+
+// Moves the points; angles, lengths, parameters and flags stay.
+struct DimImpPointMover
+{
+    const KcGeMatrix3d& transform;
+
+    void operator()(KcGePoint3d& point) { point.transformBy(transform); }
+    template <class Other>
+    void operator()(Other&&)
+    {
+    }
+};
+} // namespace
+
+#define KY_DIM_KIND_FIELD_USERS(Imp)                                         \
+    Kcad::ErrorStatus Imp::dwgOutFields(KcDbDwgFiler* filer) const           \
+    {                                                                        \
+        DimImpFiledStatus filed;                                             \
+        filed << KcDbDimensionImp::dwgOutFields(filer);                      \
+        visitKindFields(*this, DimImpFieldWriter{filed, filer});             \
+        return filed.status();                                               \
+    }                                                                        \
+    Kcad::ErrorStatus Imp::dwgInFields(KcDbDwgFiler* filer)                  \
+    {                                                                        \
+        DimImpFiledStatus filed;                                             \
+        filed << KcDbDimensionImp::dwgInFields(filer);                       \
+        visitKindFields(*this, DimImpFieldReader{filed, filer});             \
+        return filed.status();                                               \
+    }                                                                        \
+    void Imp::transformKindPoints(const KcGeMatrix3d& transform)             \
+    {                                                                        \
+        visitKindFields(*this, DimImpPointMover{transform});                 \
+    }
 
 KcDbRotatedDimensionImp::KcDbRotatedDimensionImp(KcDbDimension* dimension, double rotation,
                                                  const KcGePoint3d& xLine1, const KcGePoint3d& xLine2,
@@ -616,36 +694,18 @@ KcDbRotatedDimensionImp::KcDbRotatedDimensionImp(KcDbDimension* dimension, doubl
     m_rotation = rotation;
 }
 
-Kcad::ErrorStatus KcDbRotatedDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+// The rotation comes before the points.
+template <class Self, class Visit>
+void KcDbRotatedDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writeReal(m_rotation);
-    filed << filer->writePoint3d(m_xLine1Point);
-    filed << filer->writePoint3d(m_xLine2Point);
-    filed << filer->writePoint3d(m_dimLinePoint);
-    filed << filer->writeReal(m_oblique);
-    return filed.status();
+    visit(self.m_rotation);
+    visit(self.m_xLine1Point);
+    visit(self.m_xLine2Point);
+    visit(self.m_dimLinePoint);
+    visit(self.m_oblique);
 }
 
-Kcad::ErrorStatus KcDbRotatedDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << dimImpReadReal(filer, m_rotation);
-    filed << dimImpReadPoint(filer, m_xLine1Point);
-    filed << dimImpReadPoint(filer, m_xLine2Point);
-    filed << dimImpReadPoint(filer, m_dimLinePoint);
-    filed << dimImpReadReal(filer, m_oblique);
-    return filed.status();
-}
-
-void KcDbRotatedDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_xLine1Point.transformBy(transform);
-    m_xLine2Point.transformBy(transform);
-    m_dimLinePoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDbRotatedDimensionImp)
 
 KcDbAlignedDimensionImp::KcDbAlignedDimensionImp(KcDbDimension* dimension, const KcGePoint3d& xLine1,
                                                  const KcGePoint3d& xLine2, const KcGePoint3d& dimLine)
@@ -656,34 +716,16 @@ KcDbAlignedDimensionImp::KcDbAlignedDimensionImp(KcDbDimension* dimension, const
     m_dimLinePoint = dimLine;
 }
 
-Kcad::ErrorStatus KcDbAlignedDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+template <class Self, class Visit>
+void KcDbAlignedDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writePoint3d(m_xLine1Point);
-    filed << filer->writePoint3d(m_xLine2Point);
-    filed << filer->writePoint3d(m_dimLinePoint);
-    filed << filer->writeReal(m_oblique);
-    return filed.status();
+    visit(self.m_xLine1Point);
+    visit(self.m_xLine2Point);
+    visit(self.m_dimLinePoint);
+    visit(self.m_oblique);
 }
 
-Kcad::ErrorStatus KcDbAlignedDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << dimImpReadPoint(filer, m_xLine1Point);
-    filed << dimImpReadPoint(filer, m_xLine2Point);
-    filed << dimImpReadPoint(filer, m_dimLinePoint);
-    filed << dimImpReadReal(filer, m_oblique);
-    return filed.status();
-}
-
-void KcDbAlignedDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_xLine1Point.transformBy(transform);
-    m_xLine2Point.transformBy(transform);
-    m_dimLinePoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDbAlignedDimensionImp)
 
 KcDb3PointAngularDimensionImp::KcDb3PointAngularDimensionImp(KcDbDimension* dimension, const KcGePoint3d& center,
                                                              const KcGePoint3d& xLine1, const KcGePoint3d& xLine2,
@@ -696,37 +738,17 @@ KcDb3PointAngularDimensionImp::KcDb3PointAngularDimensionImp(KcDbDimension* dime
     m_arcPoint = arc;
 }
 
-Kcad::ErrorStatus KcDb3PointAngularDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+template <class Self, class Visit>
+void KcDb3PointAngularDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writePoint3d(m_centerPoint);
-    filed << filer->writePoint3d(m_xLine1Point);
-    filed << filer->writePoint3d(m_xLine2Point);
-    filed << filer->writePoint3d(m_arcPoint);
-    filed << filer->writeBoolean(m_extArcOn);
-    return filed.status();
+    visit(self.m_centerPoint);
+    visit(self.m_xLine1Point);
+    visit(self.m_xLine2Point);
+    visit(self.m_arcPoint);
+    visit(self.m_extArcOn);
 }
 
-Kcad::ErrorStatus KcDb3PointAngularDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << dimImpReadPoint(filer, m_centerPoint);
-    filed << dimImpReadPoint(filer, m_xLine1Point);
-    filed << dimImpReadPoint(filer, m_xLine2Point);
-    filed << dimImpReadPoint(filer, m_arcPoint);
-    filed << filer->readBoolean(&m_extArcOn);
-    return filed.status();
-}
-
-void KcDb3PointAngularDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_centerPoint.transformBy(transform);
-    m_xLine1Point.transformBy(transform);
-    m_xLine2Point.transformBy(transform);
-    m_arcPoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDb3PointAngularDimensionImp)
 
 KcDb2LineAngularDimensionImp::KcDb2LineAngularDimensionImp(KcDbDimension* dimension, const KcGePoint3d& xLine1Start,
                                                            const KcGePoint3d& xLine1End,
@@ -741,65 +763,18 @@ KcDb2LineAngularDimensionImp::KcDb2LineAngularDimensionImp(KcDbDimension* dimens
     m_arcPoint = arc;
 }
 
-Kcad::ErrorStatus KcDb2LineAngularDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+template <class Self, class Visit>
+void KcDb2LineAngularDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writePoint3d(m_xLine1Start);
-    filed << filer->writePoint3d(m_xLine1End);
-    filed << filer->writePoint3d(m_xLine2Start);
-    filed << filer->writePoint3d(m_xLine2End);
-    filed << filer->writePoint3d(m_arcPoint);
-    filed << filer->writeBoolean(m_extArcOn);
-    return filed.status();
+    visit(self.m_xLine1Start);
+    visit(self.m_xLine1End);
+    visit(self.m_xLine2Start);
+    visit(self.m_xLine2End);
+    visit(self.m_arcPoint);
+    visit(self.m_extArcOn);
 }
 
-Kcad::ErrorStatus KcDb2LineAngularDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << dimImpReadPoint(filer, m_xLine1Start);
-    filed << dimImpReadPoint(filer, m_xLine1End);
-    filed << dimImpReadPoint(filer, m_xLine2Start);
-    filed << dimImpReadPoint(filer, m_xLine2End);
-    filed << dimImpReadPoint(filer, m_arcPoint);
-    filed << filer->readBoolean(&m_extArcOn);
-    return filed.status();
-}
-
-void KcDb2LineAngularDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_xLine1Start.transformBy(transform);
-    m_xLine1End.transformBy(transform);
-    m_xLine2Start.transformBy(transform);
-    m_xLine2End.transformBy(transform);
-    m_arcPoint.transformBy(transform);
-}
-
-namespace
-{
-// The filing the diametric and radial kinds share: two points, then the
-// leader length and the two extension-arc angles.
-void dimImpWriteCircleKind(DimImpFiledStatus& filed, KcDbDwgFiler* filer, const KcGePoint3d& first,
-                           const KcGePoint3d& second, float leader, float startAngle, float endAngle)
-{
-    filed << filer->writePoint3d(first);
-    filed << filer->writePoint3d(second);
-    filed << filer->writeReal(leader);
-    filed << filer->writeReal(startAngle);
-    filed << filer->writeReal(endAngle);
-}
-
-void dimImpReadCircleKind(DimImpFiledStatus& filed, KcDbDwgFiler* filer, KcGePoint3d& first, KcGePoint3d& second,
-                          float& leader, float& startAngle, float& endAngle)
-{
-    filed << dimImpReadPoint(filer, first);
-    filed << dimImpReadPoint(filer, second);
-    filed << dimImpReadFloat(filer, leader);
-    filed << dimImpReadFloat(filer, startAngle);
-    filed << dimImpReadFloat(filer, endAngle);
-}
-} // namespace
+KY_DIM_KIND_FIELD_USERS(KcDb2LineAngularDimensionImp)
 
 KcDbDiametricDimensionImp::KcDbDiametricDimensionImp(KcDbDimension* dimension, const KcGePoint3d& chord,
                                                      const KcGePoint3d& farChord, double leaderLength)
@@ -810,29 +785,17 @@ KcDbDiametricDimensionImp::KcDbDiametricDimensionImp(KcDbDimension* dimension, c
     m_leaderLength = float(leaderLength);
 }
 
-Kcad::ErrorStatus KcDbDiametricDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+template <class Self, class Visit>
+void KcDbDiametricDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    dimImpWriteCircleKind(filed, filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
-                          m_extArcEndAngle);
-    return filed.status();
+    visit(self.m_chordPoint);
+    visit(self.m_farChordPoint);
+    visit(self.m_leaderLength);
+    visit(self.m_extArcStartAngle);
+    visit(self.m_extArcEndAngle);
 }
 
-Kcad::ErrorStatus KcDbDiametricDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadCircleKind(filed, filer, m_chordPoint, m_farChordPoint, m_leaderLength, m_extArcStartAngle,
-                         m_extArcEndAngle);
-    return filed.status();
-}
-
-void KcDbDiametricDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_chordPoint.transformBy(transform);
-    m_farChordPoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDbDiametricDimensionImp)
 
 KcDbRadialDimensionImp::KcDbRadialDimensionImp(KcDbDimension* dimension, const KcGePoint3d& center,
                                                const KcGePoint3d& chord, double leaderLength,
@@ -845,28 +808,18 @@ KcDbRadialDimensionImp::KcDbRadialDimensionImp(KcDbDimension* dimension, const K
     m_extArcEndAngle = float(extArcEndAngle);
 }
 
-Kcad::ErrorStatus KcDbRadialDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+// Filed as the diametric kind files its fields.
+template <class Self, class Visit>
+void KcDbRadialDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    dimImpWriteCircleKind(filed, filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle, m_extArcEndAngle);
-    return filed.status();
+    visit(self.m_center);
+    visit(self.m_chordPoint);
+    visit(self.m_leaderLength);
+    visit(self.m_extArcStartAngle);
+    visit(self.m_extArcEndAngle);
 }
 
-Kcad::ErrorStatus KcDbRadialDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    dimImpReadCircleKind(filed, filer, m_center, m_chordPoint, m_leaderLength, m_extArcStartAngle,
-                         m_extArcEndAngle);
-    return filed.status();
-}
-
-void KcDbRadialDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_center.transformBy(transform);
-    m_chordPoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDbRadialDimensionImp)
 
 KcDbOrdinateDimensionImp::KcDbOrdinateDimensionImp(KcDbDimension* dimension, bool useXAxis,
                                                    const KcGePoint3d& definingPoint,
@@ -889,36 +842,18 @@ Kcad::ErrorStatus KcDbOrdinateDimensionImp::useYAxis()
     return Kcad::eOk;
 }
 
-Kcad::ErrorStatus KcDbOrdinateDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+// The axis flags come first, through the filer's plain flag pair.
+template <class Self, class Visit>
+void KcDbOrdinateDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writeBool(m_usingXAxis);
-    filed << filer->writeBool(m_usingYAxis);
-    filed << filer->writePoint3d(m_origin);
-    filed << filer->writePoint3d(m_definingPoint);
-    filed << filer->writePoint3d(m_leaderEndPoint);
-    return filed.status();
+    visit(dimImpPlainFlag(self.m_usingXAxis));
+    visit(dimImpPlainFlag(self.m_usingYAxis));
+    visit(self.m_origin);
+    visit(self.m_definingPoint);
+    visit(self.m_leaderEndPoint);
 }
 
-Kcad::ErrorStatus KcDbOrdinateDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << filer->readBool(&m_usingXAxis);
-    filed << filer->readBool(&m_usingYAxis);
-    filed << dimImpReadPoint(filer, m_origin);
-    filed << dimImpReadPoint(filer, m_definingPoint);
-    filed << dimImpReadPoint(filer, m_leaderEndPoint);
-    return filed.status();
-}
-
-void KcDbOrdinateDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_origin.transformBy(transform);
-    m_definingPoint.transformBy(transform);
-    m_leaderEndPoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDbOrdinateDimensionImp)
 
 KcDbRadialDimensionLargeImp::KcDbRadialDimensionLargeImp(KcDbDimension* dimension, const KcGePoint3d& center,
                                                          const KcGePoint3d& chord,
@@ -938,41 +873,19 @@ Kcad::ErrorStatus KcDbRadialDimensionLargeImp::unsupportedPointChange(const KcGe
     return kNotSupported;
 }
 
-Kcad::ErrorStatus KcDbRadialDimensionLargeImp::dwgOutFields(KcDbDwgFiler* filer) const
+template <class Self, class Visit>
+void KcDbRadialDimensionLargeImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writePoint3d(m_center);
-    filed << filer->writePoint3d(m_chordPoint);
-    filed << filer->writePoint3d(m_overrideCenter);
-    filed << filer->writePoint3d(m_jogPoint);
-    filed << filer->writeReal(m_jogAngle);
-    filed << filer->writeReal(m_extArcStartAngle);
-    filed << filer->writeReal(m_extArcEndAngle);
-    return filed.status();
+    visit(self.m_center);
+    visit(self.m_chordPoint);
+    visit(self.m_overrideCenter);
+    visit(self.m_jogPoint);
+    visit(self.m_jogAngle);
+    visit(self.m_extArcStartAngle);
+    visit(self.m_extArcEndAngle);
 }
 
-Kcad::ErrorStatus KcDbRadialDimensionLargeImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << dimImpReadPoint(filer, m_center);
-    filed << dimImpReadPoint(filer, m_chordPoint);
-    filed << dimImpReadPoint(filer, m_overrideCenter);
-    filed << dimImpReadPoint(filer, m_jogPoint);
-    filed << dimImpReadFloat(filer, m_jogAngle);
-    filed << dimImpReadFloat(filer, m_extArcStartAngle);
-    filed << dimImpReadFloat(filer, m_extArcEndAngle);
-    return filed.status();
-}
-
-void KcDbRadialDimensionLargeImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_center.transformBy(transform);
-    m_chordPoint.transformBy(transform);
-    m_overrideCenter.transformBy(transform);
-    m_jogPoint.transformBy(transform);
-}
+KY_DIM_KIND_FIELD_USERS(KcDbRadialDimensionLargeImp)
 
 KcDbArcDimensionImp::KcDbArcDimensionImp(KcDbDimension* dimension, const KcGePoint3d& center,
                                          const KcGePoint3d& xLine1, const KcGePoint3d& xLine2,
@@ -991,48 +904,22 @@ Kcad::ErrorStatus KcDbArcDimensionImp::setArcSymbolType(int type)
     return Kcad::eOk;
 }
 
-Kcad::ErrorStatus KcDbArcDimensionImp::dwgOutFields(KcDbDwgFiler* filer) const
+template <class Self, class Visit>
+void KcDbArcDimensionImp::visitKindFields(Self& self, Visit&& visit)
 {
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgOutFields(filer);
-    filed << filer->writePoint3d(m_arcPoint);
-    filed << filer->writePoint3d(m_xLine1Point);
-    filed << filer->writePoint3d(m_xLine2Point);
-    filed << filer->writePoint3d(m_centerPoint);
-    filed << filer->writeBoolean(m_isPartial);
-    filed << filer->writeReal(m_arcStartParam);
-    filed << filer->writeReal(m_arcEndParam);
-    filed << filer->writeBoolean(m_hasLeader);
-    filed << filer->writePoint3d(m_leader1Point);
-    filed << filer->writePoint3d(m_leader2Point);
-    filed << filer->writeInt8(m_arcSymbolType);
-    return filed.status();
+    visit(self.m_arcPoint);
+    visit(self.m_xLine1Point);
+    visit(self.m_xLine2Point);
+    visit(self.m_centerPoint);
+    visit(self.m_isPartial);
+    visit(self.m_arcStartParam);
+    visit(self.m_arcEndParam);
+    visit(self.m_hasLeader);
+    visit(self.m_leader1Point);
+    visit(self.m_leader2Point);
+    visit(self.m_arcSymbolType);
 }
 
-Kcad::ErrorStatus KcDbArcDimensionImp::dwgInFields(KcDbDwgFiler* filer)
-{
-    DimImpFiledStatus filed;
-    filed << KcDbDimensionImp::dwgInFields(filer);
-    filed << dimImpReadPoint(filer, m_arcPoint);
-    filed << dimImpReadPoint(filer, m_xLine1Point);
-    filed << dimImpReadPoint(filer, m_xLine2Point);
-    filed << dimImpReadPoint(filer, m_centerPoint);
-    filed << filer->readBoolean(&m_isPartial);
-    filed << dimImpReadFloat(filer, m_arcStartParam);
-    filed << dimImpReadFloat(filer, m_arcEndParam);
-    filed << filer->readBoolean(&m_hasLeader);
-    filed << dimImpReadPoint(filer, m_leader1Point);
-    filed << dimImpReadPoint(filer, m_leader2Point);
-    filed << filer->readInt8(&m_arcSymbolType);
-    return filed.status();
-}
+KY_DIM_KIND_FIELD_USERS(KcDbArcDimensionImp)
 
-void KcDbArcDimensionImp::transformKindPoints(const KcGeMatrix3d& transform)
-{
-    m_arcPoint.transformBy(transform);
-    m_xLine1Point.transformBy(transform);
-    m_xLine2Point.transformBy(transform);
-    m_centerPoint.transformBy(transform);
-    m_leader1Point.transformBy(transform);
-    m_leader2Point.transformBy(transform);
-}
+#undef KY_DIM_KIND_FIELD_USERS
