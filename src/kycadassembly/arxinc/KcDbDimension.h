@@ -31,10 +31,10 @@ class KcDbDimensionImp;
 // - override integers are 16-bit items: 70000 reads back as 4464.
 // - setTextPosition leaves the default-text-position flag as it is; only
 //   useSetTextPosition clears it.
-// - the block generator is not part of this build yet: the block is not
-//   rebuilt (recomputeDimBlock only clears the regeneration flag), worldDraw
-//   and explode answer as any entity, and transformBy moves only the kind's
-//   points.
+// - the least the classes need until the block generator comes: the block
+//   is not rebuilt (recomputeDimBlock only clears the regeneration flag),
+//   worldDraw and explode answer as any entity, and transformBy moves only
+//   the kind's points.
 // thread: its database's.
 class KYCAD_API KcDbDimension : public KcDbEntity
 {
