@@ -396,7 +396,8 @@ TEST_F(ExtensionUtilities, DimensionsAreLaidOutOnArcsAndCircles)
         EXPECT_TRUE(dimension.chordPoint().isEqualTo(c.chord));
         EXPECT_TRUE(dimension.textPosition().isEqualTo(c.text));
         EXPECT_EQ(dimension.extArcStartAngle(), 0.0);
-        EXPECT_NEAR(dimension.extArcEndAngle(), 2 * pi, 1e-15);
+        // The angles are kept in single precision.
+        EXPECT_EQ(dimension.extArcEndAngle(), double(float(2 * pi)));
     }
 
     // On the circle the text moves away from the far chord point by a tenth
@@ -412,11 +413,11 @@ TEST_F(ExtensionUtilities, DimensionsAreLaidOutOnArcsAndCircles)
     ASSERT_TRUE(KrxDbgUtils::calculationDiametricDimension(&diametric, &arc, KcGePoint3d(2, 0, 0)));
     EXPECT_TRUE(diametric.chordPoint().isEqualTo(KcGePoint3d(1, 0, 0)));
     EXPECT_TRUE(diametric.textPosition().isEqualTo(KcGePoint3d(2, 0, 0)));
-    EXPECT_DOUBLE_EQ(diametric.extArcStartAngle(), 1.5 * pi);
-    EXPECT_DOUBLE_EQ(diametric.extArcEndAngle(), 2.5 * pi);
+    EXPECT_EQ(diametric.extArcStartAngle(), double(float(1.5 * pi)));
+    EXPECT_EQ(diametric.extArcEndAngle(), double(float(2.5 * pi)));
     // The angles travel with copies of the dimension.
     std::unique_ptr<KcRxObject> copy(diametric.clone());
-    EXPECT_DOUBLE_EQ(KcDbDiametricDimension::cast(copy.get())->extArcEndAngle(), 2.5 * pi);
+    EXPECT_EQ(KcDbDiametricDimension::cast(copy.get())->extArcEndAngle(), double(float(2.5 * pi)));
 
     const KcDbLine line(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
     KcDbRadialDimension untouched;

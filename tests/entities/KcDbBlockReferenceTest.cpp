@@ -528,7 +528,7 @@ TEST_F(BlockReference, DimensionsTakeTheExtentsOfTheirPlacedBlock)
     EXPECT_TRUE(isNear(extents.maxPoint(), 120, 4, 0, 1e-9));
 }
 
-TEST_F(BlockReference, DimensionCopiesKeepTheirTextAndTheirKindsDataWithTheRebuildFlagLast)
+TEST_F(BlockReference, DimensionCopiesKeepTheirTextAndTheirKindsData)
 {
     KcDbRadialDimension radial;
     EXPECT_STREQ(radial.dimensionText(), "");
@@ -546,10 +546,6 @@ TEST_F(BlockReference, DimensionCopiesKeepTheirTextAndTheirKindsDataWithTheRebui
 
     KcDbDwgCopyFiler filer;
     ASSERT_EQ(radial.dwgOutFields(&filer), Kcad::eOk);
-    filer.seek(-1, 2);
-    bool rebuild = true;
-    filer.readBool(&rebuild);
-    EXPECT_FALSE(rebuild);
     filer.seek(0, 0);
     KcDbRadialDimension copy;
     ASSERT_EQ(copy.dwgInFields(&filer), Kcad::eOk);

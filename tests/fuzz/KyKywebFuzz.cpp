@@ -21,6 +21,8 @@
 #include "KcDbCustomEntityDwgFiler.h"
 #include "KcDbDatabase.h"
 #include "KcDbDictionary.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbDimension.h"
 #include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
@@ -286,6 +288,54 @@ void addForeignContent(KcDbDatabase& database, const KcDbObjectId& reference)
     }
 }
 
+// Adds `record` under `name` to the database's table `Table` and closes it;
+// its id.
+template <class Table, class Record>
+KcDbObjectId addNamedRecord(KcDbDatabase& database, const char* name, Record* record)
+{
+    KcDbSymbolTablePointer<Table> table(&database, KcDb::kForWrite);
+    record->setName(name);
+    KcDbObjectId id;
+    table.m_pObject->add(id, record);
+    record->close();
+    return id;
+}
+
+// A dimension style, a dimension block of one line, and a rotated and a
+// radial dimension of that style showing the block, each with overrides of
+// every kind of value item.
+void addDimensions(KcDbDatabase& database)
+{
+    const KcDbObjectId style =
+        addNamedRecord<KcDbDimStyleTable>(database, "FuzzDims", new KcDbDimStyleTableRecord());
+    KcDbObjectId block;
+    {
+        KcDbSymbolTablePointer<KcDbBlockTable> table(&database, KcDb::kForWrite);
+        auto* record = new KcDbBlockTableRecord();
+        record->setName("*D1");
+        table.m_pObject->add(block, record);
+        KcDbObjectId id;
+        auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+        record->appendAcDbEntity(id, line);
+        line->close();
+        record->close();
+    }
+    auto* rotated = new KcDbRotatedDimension(0.5, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0),
+                                             KcGePoint3d(5, 5, 0), "<> mm", style);
+    auto* radial = new KcDbRadialDimension(KcGePoint3d(20, 0, 0), KcGePoint3d(25, 0, 0), 2.0, "R<>", style);
+    KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+    for (KcDbDimension* dimension : {static_cast<KcDbDimension*>(rotated), static_cast<KcDbDimension*>(radial)}) {
+        dimension->setDimBlockId(block);
+        KcDbObjectId id;
+        space.m_pObject->appendAcDbEntity(id, dimension);
+        dimension->setDimasz(2.5);
+        dimension->setDimtad(3);
+        dimension->setDimtxsty(database.textstyle());
+        dimension->setDimpost("<>m");
+        dimension->close();
+    }
+}
+
 // A paper layout with plot settings of its own and one viewport onto the
 // model, and a clipped reference of a small block in the model space.
 void addPaperLayoutAndClippedReference(KcDbDatabase& database)
@@ -353,31 +403,18 @@ void addPaperLayoutAndClippedReference(KcDbDatabase& database)
 }
 
 // A drawing with something in every section: a layer, a text style, lines
-// with extended data, an MText with its runs, a hatch with loops of both
-// forms, all four edge types, pattern lines and gradient colours, a fitted
-// and an unfitted rational spline, an xrecord that refers to a line, a
-// paper layout with a viewport, a clipped block reference and the foreign
-// content above.
+// with extended data, an MText with its runs, dimensions with overrides, a
+// hatch with loops of both forms, all four edge types, pattern lines and
+// gradient colours, a fitted and an unfitted rational spline, an xrecord
+// that refers to a line, a paper layout with a viewport, a clipped block
+// reference and the foreign content above.
 std::string seedBody(const std::string& path)
 {
     KcDbDatabase database;
-    KcDbObjectId layer;
-    KcDbObjectId styleId;
-    {
-        KcDbSymbolTablePointer<KcDbLayerTable> table(&database, KcDb::kForWrite);
-        auto* record = new KcDbLayerTableRecord();
-        record->setName("Fuzz");
-        table.m_pObject->add(layer, record);
-        record->close();
-    }
-    {
-        KcDbSymbolTablePointer<KcDbTextStyleTable> table(&database, KcDb::kForWrite);
-        auto* style = new KcDbTextStyleTableRecord();
-        style->setName("FuzzStyle");
-        style->setFileName("romans");
-        table.m_pObject->add(styleId, style);
-        style->close();
-    }
+    const KcDbObjectId layer = addNamedRecord<KcDbLayerTable>(database, "Fuzz", new KcDbLayerTableRecord());
+    auto* style = new KcDbTextStyleTableRecord();
+    style->setFileName("romans");
+    const KcDbObjectId styleId = addNamedRecord<KcDbTextStyleTable>(database, "FuzzStyle", style);
     KcDbObjectId first;
     for (int i = 0; i < 6; ++i) {
         const KcDbObjectId id = addLine(database, i, layer);
@@ -386,6 +423,7 @@ std::string seedBody(const std::string& path)
     }
     addMText(database, styleId);
     addPaperLayoutAndClippedReference(database);
+    addDimensions(database);
     {
         KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
         KcDbHatch* hatch = newHatchWithEveryKindOfData();

@@ -8,7 +8,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDimension.h"
-#include "KcDbDwgCopyFiler.h"
+#include "KcDbDimensionImp.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLine.h"
 #include "KcDbMText.h"
@@ -158,17 +158,11 @@ TEST_F(TempColors, MTextColourCodesGoForTheChangeAndComeBack)
     EXPECT_STREQ(restored.m_pObject->contents(), "\\C1;red {\\C5;blue}");
 }
 
-// Whether the dimension would rebuild its block: the last value its fields
-// give a copy filer.
+// Whether the dimension would rebuild its block.
 bool rebuildsBlock(const KcDbObjectId& id)
 {
     KcDbObjectPointer<KcDbDimension> dimension(id, KcDb::kForRead);
-    KcDbDwgCopyFiler filer;
-    dimension.m_pObject->dwgOutFields(&filer);
-    filer.seek(-1, 2);
-    bool rebuild = false;
-    filer.readBool(&rebuild);
-    return rebuild;
+    return dimension.m_pObject->getKcDbDimensionImp()->needsRegeneration();
 }
 
 TEST_F(TempColors, DimensionsKeepTheirBlockWhenRecolouredAndRestored)

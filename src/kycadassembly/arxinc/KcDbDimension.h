@@ -1,40 +1,87 @@
 #pragma once
 
+#include "KcCmColor.h"
+#include "KcDbDimVarList.h"
 #include "KcDbEntity.h"
+#include "KcDbMText.h"
 #include "KcDbObjectPointer.h"
 #include "KcGePoint3d.h"
 #include "KcGeScale3d.h"
 #include "KyExport.h"
 #include "KyStringA.h"
 
-class KcDbBlockReference;
+class KcDbDimensionImp;
 
-// The base of dimensions: a dimension shows itself through an anonymous
-// block of its own, placed by a position, a rotation and a scale like a block
-// reference. The least block reference explode needs: the block and its
-// placement, the text position, the overall scale (DIMSCALE, kept on the
-// dimension; style lookup and the other dimension variables come with the
-// dimension styles), the flag that asks for the block to be rebuilt, and the
-// exact transform explode applies. Placement values are kept in single
-// precision. The kinds of dimension and the rebuilding of the block come
-// with the dimension subsystem. thread: its database's.
+// The base of dimensions. A dimension shows itself through an anonymous block
+// of its own, placed by a position, a rotation and a scale like a block
+// reference; its data lives in KcDbDimensionImp and the kind
+// implementations. Every dimension variable reads as the dimension's own
+// value (an override kept in its "ACAD" extended data) or else its style's.
 //
-// The kinds of dimension below are the least the dynamic drawing of a drag
-// and the drawing comparison need: their classes and defining points, lengths
-// and angles, kept on the base (the n-th point of every kind in one place),
-// and the extension-arc angles of radial and diametric dimensions; their
-// transforms and block generation come with the dimension subsystem.
+// Getters assert read access; setters assert write access, which marks the
+// block for regeneration (`modified`). Sizes and angles other than points
+// are kept in single precision: a value read back is the rounded one.
+//
+// For callers:
+// - clone() shares the source's block until recomputeDimBlock(false, true)
+//   unshares it: a caller that changes the copy must unshare first.
+// - copy filings drop the block id (undo and deep-clone filings keep it);
+//   the kyweb layout carries neither block nor style, which travel through
+//   GetInnerFileListId.
+// - override integers are 16-bit items: 70000 reads back as 4464.
+// - setTextPosition leaves the default-text-position flag as it is; only
+//   useSetTextPosition clears it.
+// - the least the classes need until the block generator comes: the block
+//   is not rebuilt (recomputeDimBlock only clears the regeneration flag),
+//   worldDraw and explode answer as any entity, and transformBy moves only
+//   the kind's points.
+// thread: its database's.
 class KYCAD_API KcDbDimension : public KcDbEntity
 {
     KCRX_DECLARE_MEMBERS(KcDbDimension);
 
 public:
     // No block, placement at the origin with rotation 0 and scale (1, 1, 1),
-    // dimscale 1, the block to be rebuilt.
+    // the default text position, the block to be rebuilt unless a file is
+    // being read.
     KcDbDimension();
     ~KcDbDimension() override;
 
-    // Getters assert read access, setters write access.
+    // The effective value of every dimension variable; setters write an
+    // override and answer 0.
+    KCDB_DIMVAR_DECLARE_ACCESSORS()
+
+    // lifetime of the texts: until the next call of the same accessor on this
+    // dimension, or its end.
+    const char* dimpost() const;
+    const char* dimapost() const;
+    Kcad::ErrorStatus setDimapost(const char* text);
+    char dimdsep() const;
+    Kcad::ErrorStatus setDimdsep(char separator);
+    // Pending arrowhead block names: "" when none is pending. A name whose
+    // block exists in the dimension's database becomes an id override of the
+    // variable (DIMBLK, DIMBLK1, DIMBLK2, DIMLDRBLK) and stops being
+    // pending; any other name is kept pending (0).
+    const char* getDimblk() const;
+    const char* getDimblk1() const;
+    const char* getDimblk2() const;
+    const char* getDimldrblk() const;
+    Kcad::ErrorStatus setDimblk(const char* name);
+    Kcad::ErrorStatus setDimblk1(const char* name);
+    Kcad::ErrorStatus setDimblk2(const char* name);
+    Kcad::ErrorStatus setDimldrblk(const char* name);
+
+    // Access by DXF group code: the effective value; the setters write an
+    // override.
+    double GetDimVarDouble(int code) const;
+    int GetDimVarInt(int code) const;
+    KcDbObjectId GetDimVarObjectId(int code) const;
+    KyStringA GetDimVarString(int code) const;
+    void SetDimVarDouble(int code, double value);
+    void SetDimVarInt(int code, int value);
+    void SetDimVarObjectId(int code, KcDbObjectId value);
+    void SetDimVarString(int code, const char* value);
+
     KcDbObjectId dimBlockId() const;
     void setDimBlockId(const KcDbObjectId& blockId);
     KcGePoint3d dimBlockPosition() const;
@@ -45,174 +92,323 @@ public:
     void setDimBlockRotation(double rotation);
     KcGePoint3d textPosition() const;
     Kcad::ErrorStatus setTextPosition(const KcGePoint3d& position);
-    // The text that replaces the measurement; empty (never null) when none is
-    // set, and a null text clears it.
-    const char* dimensionText() const;
-    Kcad::ErrorStatus setDimensionText(const char* text);
-    // Kept in single precision.
-    double textRotation() const;
-    Kcad::ErrorStatus setTextRotation(double rotation);
-    double dimscale() const;
-    Kcad::ErrorStatus setDimscale(double scale);
-    // Sets or clears the flag that has the block rebuilt before it is next
-    // used; no access is asserted.
-    void SetUpDimBlock(bool rebuild);
-    // Whether the text sits at the position the dimension computes for it
-    // (true for a new dimension); useSetTextPosition marks it as placed by
-    // hand. The setters assert write access and return 0.
     bool isUsingDefaultTextPosition() const;
     Kcad::ErrorStatus useDefaultTextPosition();
     Kcad::ErrorStatus useSetTextPosition();
+    double elevation() const;
+    Kcad::ErrorStatus setElevation(double elevation);
+    double textRotation() const;
+    Kcad::ErrorStatus setTextRotation(double rotation);
+    double horizontalRotation() const;
+    Kcad::ErrorStatus setHorizontalRotation(double rotation);
+    double textLineSpacingFactor() const;
+    Kcad::ErrorStatus setTextLineSpacingFactor(double factor);
+    KcDb::LineSpacingStyle textLineSpacingStyle() const;
+    Kcad::ErrorStatus setTextLineSpacingStyle(KcDb::LineSpacingStyle style);
+    KcDbMText::AttachmentPoint textAttachment() const;
+    Kcad::ErrorStatus setTextAttachment(KcDbMText::AttachmentPoint attachment);
+    // The text that replaces the measurement; "" (never null) when none is
+    // set, and a null text clears it.
+    const char* dimensionText() const;
+    Kcad::ErrorStatus setDimensionText(const char* text);
+    KcDbObjectId dimensionStyle() const;
+    Kcad::ErrorStatus setDimensionStyle(const KcDbObjectId& style);
 
-    // Moves the block's placement as a reference to the block with that
-    // placement moves (KcDbBlockReference::transformBy: turned and scaled as
-    // the x direction is), transforms the text position and keeps the block
-    // as it is, without a rebuild. Asserts write access; 0.
+    // With `clone` true, gives the dimension its own copy of its block
+    // (KrxDbgUtils::cloneBlockRecord) and clears the regeneration flag: 3,
+    // changing nothing, without a block or when the copy fails. Otherwise
+    // brings the block up to date when it is marked (or `force`) and then
+    // binds the pending arrowhead names whose blocks exist. Asserts write
+    // access.
+    Kcad::ErrorStatus recomputeDimBlock(bool force, bool clone);
+    // Sets or clears the regeneration flag; no access is asserted.
+    void SetUpDimBlock(bool rebuild);
+    // True when DIMTMOVE of the dimension's style record is not 0; an
+    // override on the dimension does not count. False without a style, or
+    // one that does not open as a style record.
+    bool IsMoveText() const;
+
+    // Moves the block's placement as a reference to the block moves, the
+    // text position and the kind's points with it, keeping the block.
+    // Asserts write access; 0, or the status of moving the placement.
     Kcad::ErrorStatus transformByExplode(const KcGeMatrix3d& transform);
 
-    // The extents of the block at its placement; eInvalidInput without a
-    // block.
-    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
+    // The block and the style, in that order, in one list the whole process
+    // shares, refilled by every call. It serves the one thread that reads or
+    // writes kyweb files, and must be used before the next call.
+    // lifetime: the process's.
+    void* GetInnerFileListId() const override;
+    // A std::list<KcDbObjectId> of exactly two ids gives the block and the
+    // style; any other list changes nothing. No access is asserted.
+    void SetInnerFileListId(void* list) override;
 
-    // Every filer but the drawing file's carries the block, its placement,
-    // the text position, dimscale, the default text position flag, the
-    // dimension text, the text rotation, the kind's points and values and,
-    // last, the rebuild flag.
+    // The copy shows the source's block (see the class comment).
+    KcRxObject* clone() const override;
+    // The entity's deep clone, whose status is answered (3001 for an object
+    // the mapping already holds); a clone with a block keeps it, its
+    // regeneration flag cleared.
+    Kcad::ErrorStatus deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const override;
+    // Marks the block for regeneration.
+    void modified(const KcDbObject* object) override;
+    // While a file is read (KySetCallReadOpt), keeps the block read with the
+    // dimension: clears the regeneration flag.
+    void objectClose(const KcDbObject* object) override;
+    // The extents of the block at its placement (the normal is not
+    // applied); 3 without a block.
+    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
+    // Asserts write access; 0. The base has no points of its own.
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    // The entity's fields, then the dimension's (KcDbDimensionImp); the
+    // first status that is not 0.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 
+    // lifetime: as long as the dimension.
+    KcDbDimensionImp* getKcDbDimensionImp() const;
+
 protected:
-    // A kind whose first length starts at `firstKindValue`.
-    explicit KcDbDimension(double firstKindValue);
-
-    // The kinds' data: the n-th defining point and the n-th length or angle
-    // of each kind. The getters assert read access, the setters write access
-    // and return 0.
-    static constexpr int kKindPoints = 5;
-    static constexpr int kKindValues = 3;
-    KcGePoint3d kindPoint(int index) const;
-    Kcad::ErrorStatus setKindPoint(int index, const KcGePoint3d& point);
-    double kindValue(int index) const;
-    Kcad::ErrorStatus setKindValue(int index, double value);
-
-private:
-    // Gives `placement` the block and its placement.
-    void placeBlock(KcDbBlockReference& placement) const;
-    // Kept in single precision.
-    void storeBlockScale(const KcGeScale3d& scale);
-
-    KcDbObjectId m_dimBlockId;
-    KcGePoint3d m_blockPosition;
-    float m_blockScale[3] = {1.0f, 1.0f, 1.0f};
-    float m_blockRotation = 0.0f;
-    KcGePoint3d m_textPosition;
-    double m_dimscale = 1.0;
-    bool m_rebuildBlock = true;
-    bool m_defaultTextPosition = true;
-    KyStringA m_dimensionText;
-    float m_textRotation = 0.0f;
-    KcGePoint3d m_kindPoints[kKindPoints];
-    double m_kindValues[kKindValues] = {0.0, 0.0, 0.0};
+    // Takes ownership of a kind's implementation.
+    explicit KcDbDimension(KcDbDimensionImp* imp);
+    // Applies the text and the style of an argument constructor.
+    void takeTextAndStyle(const char* text, const KcDbObjectId& style);
 };
 
-// A linear dimension along a given rotation. All points start at the
-// origin, rotation and oblique angle at 0.
+// Kind data: each getter asserts read access and answers the stored value;
+// each setter asserts write access, stores the value and answers 0.
+#define KCDB_DIMENSION_POINT(getter, setter) \
+    KcGePoint3d getter() const;              \
+    Kcad::ErrorStatus setter(const KcGePoint3d& point);
+#define KCDB_DIMENSION_VALUE(Type, getter, setter) \
+    Type getter() const;                           \
+    Kcad::ErrorStatus setter(Type value);
+
+// A linear dimension along a given rotation; oblique angle 0.
 class KYCAD_API KcDbRotatedDimension : public KcDbDimension
 {
     KCRX_DECLARE_MEMBERS(KcDbRotatedDimension);
 
 public:
-    KcGePoint3d xLine1Point() const { return kindPoint(0); }
-    Kcad::ErrorStatus setXLine1Point(const KcGePoint3d& point) { return setKindPoint(0, point); }
-    KcGePoint3d xLine2Point() const { return kindPoint(1); }
-    Kcad::ErrorStatus setXLine2Point(const KcGePoint3d& point) { return setKindPoint(1, point); }
-    KcGePoint3d dimLinePoint() const { return kindPoint(2); }
-    Kcad::ErrorStatus setDimLinePoint(const KcGePoint3d& point) { return setKindPoint(2, point); }
-    double rotation() const { return kindValue(0); }
-    Kcad::ErrorStatus setRotation(double rotation) { return setKindValue(0, rotation); }
-    double oblique() const { return kindValue(1); }
-    Kcad::ErrorStatus setOblique(double oblique) { return setKindValue(1, oblique); }
+    KcDbRotatedDimension();
+    KcDbRotatedDimension(double rotation, const KcGePoint3d& xLine1Point, const KcGePoint3d& xLine2Point,
+                         const KcGePoint3d& dimLinePoint, const char* dimText = nullptr,
+                         KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(xLine1Point, setXLine1Point)
+    KCDB_DIMENSION_POINT(xLine2Point, setXLine2Point)
+    KCDB_DIMENSION_POINT(dimLinePoint, setDimLinePoint)
+    KCDB_DIMENSION_VALUE(double, rotation, setRotation)
+    KCDB_DIMENSION_VALUE(double, oblique, setOblique)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    // The rotation before the points.
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 };
 
-// A linear dimension parallel to its two extension-line points. All points
-// start at the origin, the oblique angle at 0.
+// A linear dimension parallel to its two extension-line points; oblique 0.
 class KYCAD_API KcDbAlignedDimension : public KcDbDimension
 {
     KCRX_DECLARE_MEMBERS(KcDbAlignedDimension);
 
 public:
-    KcGePoint3d xLine1Point() const { return kindPoint(0); }
-    Kcad::ErrorStatus setXLine1Point(const KcGePoint3d& point) { return setKindPoint(0, point); }
-    KcGePoint3d xLine2Point() const { return kindPoint(1); }
-    Kcad::ErrorStatus setXLine2Point(const KcGePoint3d& point) { return setKindPoint(1, point); }
-    KcGePoint3d dimLinePoint() const { return kindPoint(2); }
-    Kcad::ErrorStatus setDimLinePoint(const KcGePoint3d& point) { return setKindPoint(2, point); }
-    double oblique() const { return kindValue(1); }
-    Kcad::ErrorStatus setOblique(double oblique) { return setKindValue(1, oblique); }
+    KcDbAlignedDimension();
+    KcDbAlignedDimension(const KcGePoint3d& xLine1Point, const KcGePoint3d& xLine2Point,
+                         const KcGePoint3d& dimLinePoint, const char* dimText = nullptr,
+                         KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(xLine1Point, setXLine1Point)
+    KCDB_DIMENSION_POINT(xLine2Point, setXLine2Point)
+    KCDB_DIMENSION_POINT(dimLinePoint, setDimLinePoint)
+    KCDB_DIMENSION_VALUE(double, oblique, setOblique)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 };
 
-// An angular dimension between two lines, its arc through arcPoint. All
-// points start at the origin.
+// An angular dimension of a centre and two extension-line points, its arc
+// through arcPoint; no extension arc.
+class KYCAD_API KcDb3PointAngularDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDb3PointAngularDimension);
+
+public:
+    KcDb3PointAngularDimension();
+    KcDb3PointAngularDimension(const KcGePoint3d& centerPoint, const KcGePoint3d& xLine1Point,
+                               const KcGePoint3d& xLine2Point, const KcGePoint3d& arcPoint,
+                               const char* dimText = nullptr, KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(centerPoint, setCenterPoint)
+    KCDB_DIMENSION_POINT(xLine1Point, setXLine1Point)
+    KCDB_DIMENSION_POINT(xLine2Point, setXLine2Point)
+    KCDB_DIMENSION_POINT(arcPoint, setArcPoint)
+    KCDB_DIMENSION_VALUE(bool, extArcOn, setExtArcOn)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+};
+
+// An angular dimension between two lines, its arc through arcPoint.
 class KYCAD_API KcDb2LineAngularDimension : public KcDbDimension
 {
     KCRX_DECLARE_MEMBERS(KcDb2LineAngularDimension);
 
 public:
-    KcGePoint3d xLine1Start() const { return kindPoint(0); }
-    Kcad::ErrorStatus setXLine1Start(const KcGePoint3d& point) { return setKindPoint(0, point); }
-    KcGePoint3d xLine1End() const { return kindPoint(1); }
-    Kcad::ErrorStatus setXLine1End(const KcGePoint3d& point) { return setKindPoint(1, point); }
-    KcGePoint3d xLine2Start() const { return kindPoint(2); }
-    Kcad::ErrorStatus setXLine2Start(const KcGePoint3d& point) { return setKindPoint(2, point); }
-    KcGePoint3d xLine2End() const { return kindPoint(3); }
-    Kcad::ErrorStatus setXLine2End(const KcGePoint3d& point) { return setKindPoint(3, point); }
-    KcGePoint3d arcPoint() const { return kindPoint(4); }
-    Kcad::ErrorStatus setArcPoint(const KcGePoint3d& point) { return setKindPoint(4, point); }
+    KcDb2LineAngularDimension();
+    KcDb2LineAngularDimension(const KcGePoint3d& xLine1Start, const KcGePoint3d& xLine1End,
+                              const KcGePoint3d& xLine2Start, const KcGePoint3d& xLine2End,
+                              const KcGePoint3d& arcPoint, const char* dimText = nullptr,
+                              KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(xLine1Start, setXLine1Start)
+    KCDB_DIMENSION_POINT(xLine1End, setXLine1End)
+    KCDB_DIMENSION_POINT(xLine2Start, setXLine2Start)
+    KCDB_DIMENSION_POINT(xLine2End, setXLine2End)
+    KCDB_DIMENSION_POINT(arcPoint, setArcPoint)
+    KCDB_DIMENSION_VALUE(bool, extArcOn, setExtArcOn)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 };
 
-// The least radial dimension the drawing comparison and the extension
-// utilities need: its centre, the point on the circle, the leader length
-// (kept in single precision, 1 for a new dimension) and the start and end
-// angles of its extension arc (radians, 0 for a new dimension).
-class KYCAD_API KcDbRadialDimension : public KcDbDimension
-{
-    KCRX_DECLARE_MEMBERS(KcDbRadialDimension);
-
-public:
-    KcDbRadialDimension();
-    KcGePoint3d center() const { return kindPoint(0); }
-    Kcad::ErrorStatus setCenter(const KcGePoint3d& point) { return setKindPoint(0, point); }
-    KcGePoint3d chordPoint() const { return kindPoint(1); }
-    Kcad::ErrorStatus setChordPoint(const KcGePoint3d& point) { return setKindPoint(1, point); }
-    double leaderLength() const { return kindValue(0); }
-    Kcad::ErrorStatus setLeaderLength(double length) { return setKindValue(0, float(length)); }
-    double extArcStartAngle() const { return kindValue(1); }
-    Kcad::ErrorStatus setExtArcStartAngle(double angle) { return setKindValue(1, angle); }
-    double extArcEndAngle() const { return kindValue(2); }
-    Kcad::ErrorStatus setExtArcEndAngle(double angle) { return setKindValue(2, angle); }
-};
-
-// The least diametric dimension the drawing comparison and the extension
-// utilities need: the two opposite points on the circle, the leader length
-// (kept in single precision, 1 for a new dimension) and the start and end
-// angles of its extension arc (radians, 0 for a new dimension).
+// A diameter: two opposite points on the circle, the leader length (1 for a
+// default dimension) and the extension-arc angles (radians, 0).
 class KYCAD_API KcDbDiametricDimension : public KcDbDimension
 {
     KCRX_DECLARE_MEMBERS(KcDbDiametricDimension);
 
 public:
     KcDbDiametricDimension();
-    KcGePoint3d chordPoint() const { return kindPoint(0); }
-    Kcad::ErrorStatus setChordPoint(const KcGePoint3d& point) { return setKindPoint(0, point); }
-    KcGePoint3d farChordPoint() const { return kindPoint(1); }
-    Kcad::ErrorStatus setFarChordPoint(const KcGePoint3d& point) { return setKindPoint(1, point); }
-    double leaderLength() const { return kindValue(0); }
-    Kcad::ErrorStatus setLeaderLength(double length) { return setKindValue(0, float(length)); }
-    double extArcStartAngle() const { return kindValue(1); }
-    Kcad::ErrorStatus setExtArcStartAngle(double angle) { return setKindValue(1, angle); }
-    double extArcEndAngle() const { return kindValue(2); }
-    Kcad::ErrorStatus setExtArcEndAngle(double angle) { return setKindValue(2, angle); }
+    KcDbDiametricDimension(const KcGePoint3d& chordPoint, const KcGePoint3d& farChordPoint, double leaderLength,
+                           const char* dimText = nullptr, KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(chordPoint, setChordPoint)
+    KCDB_DIMENSION_POINT(farChordPoint, setFarChordPoint)
+    KCDB_DIMENSION_VALUE(double, leaderLength, setLeaderLength)
+    KCDB_DIMENSION_VALUE(double, extArcStartAngle, setExtArcStartAngle)
+    KCDB_DIMENSION_VALUE(double, extArcEndAngle, setExtArcEndAngle)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
 };
+
+// An ordinate dimension: the X-axis flag says whether it measures along x
+// (useXAxis) or y (useYAxis). The Y-axis flag is filed with the dimension
+// and changed by no setter.
+class KYCAD_API KcDbOrdinateDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDbOrdinateDimension);
+
+public:
+    KcDbOrdinateDimension();
+    KcDbOrdinateDimension(bool useXAxis, const KcGePoint3d& definingPoint, const KcGePoint3d& leaderEndPoint,
+                          const char* dimText = nullptr, KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(origin, setOrigin)
+    KCDB_DIMENSION_POINT(definingPoint, setDefiningPoint)
+    KCDB_DIMENSION_POINT(leaderEndPoint, setLeaderEndPoint)
+    bool isUsingXAxis() const;
+    bool isUsingYAxis() const;
+    Kcad::ErrorStatus useXAxis();
+    Kcad::ErrorStatus useYAxis();
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+};
+
+// A radius: the centre, the point on the circle, the leader length and the
+// extension-arc angles. Made from its data the end angle is 2π (in single
+// precision); a default dimension has leader length 1 and both angles 0.
+class KYCAD_API KcDbRadialDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDbRadialDimension);
+
+public:
+    KcDbRadialDimension();
+    KcDbRadialDimension(const KcGePoint3d& center, const KcGePoint3d& chordPoint, double leaderLength,
+                        const char* dimText = nullptr, KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(center, setCenter)
+    KCDB_DIMENSION_POINT(chordPoint, setChordPoint)
+    KCDB_DIMENSION_VALUE(double, leaderLength, setLeaderLength)
+    KCDB_DIMENSION_VALUE(double, extArcStartAngle, setExtArcStartAngle)
+    KCDB_DIMENSION_VALUE(double, extArcEndAngle, setExtArcEndAngle)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+};
+
+// A jogged radius: the centre, the point on the circle, the centre shown
+// instead, the jog point and angle, the extension-arc angles (all 0 for a
+// new dimension).
+class KYCAD_API KcDbRadialDimensionLarge : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDbRadialDimensionLarge);
+
+public:
+    KcDbRadialDimensionLarge();
+    KcDbRadialDimensionLarge(const KcGePoint3d& center, const KcGePoint3d& chordPoint,
+                             const KcGePoint3d& overrideCenter, const KcGePoint3d& jogPoint, double jogAngle,
+                             const char* dimText = nullptr, KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    KCDB_DIMENSION_POINT(center, setCenter)
+    KCDB_DIMENSION_POINT(chordPoint, setChordPoint)
+    KCDB_DIMENSION_POINT(overrideCenter, setOverrideCenter)
+    KCDB_DIMENSION_POINT(jogPoint, setJogPoint)
+    KCDB_DIMENSION_VALUE(double, jogAngle, setJogAngle)
+    KCDB_DIMENSION_VALUE(double, extArcStartAngle, setExtArcStartAngle)
+    KCDB_DIMENSION_VALUE(double, extArcEndAngle, setExtArcEndAngle)
+    // Change nothing; 20017.
+    Kcad::ErrorStatus setJogPointPP(const KcGePoint3d& point);
+    Kcad::ErrorStatus setOverrideCenterPP(const KcGePoint3d& point);
+    Kcad::ErrorStatus setTextPositionPP(const KcGePoint3d& point);
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+};
+
+// An arc length: the arc's centre, extension-line and arc points, the
+// parameters of the measured part (0 and 1 for a new dimension), the
+// leader points and the arc symbol type (one signed byte).
+class KYCAD_API KcDbArcDimension : public KcDbDimension
+{
+    KCRX_DECLARE_MEMBERS(KcDbArcDimension);
+
+public:
+    KcDbArcDimension();
+    KcDbArcDimension(const KcGePoint3d& centerPoint, const KcGePoint3d& xLine1Point, const KcGePoint3d& xLine2Point,
+                     const KcGePoint3d& arcPoint, const char* dimText = nullptr,
+                     KcDbObjectId dimStyle = KcDbObjectId::kNull);
+
+    double arcStartParam() const;
+    Kcad::ErrorStatus setArcStartParam(const double& param);
+    double arcEndParam() const;
+    Kcad::ErrorStatus setArcEndParam(const double& param);
+    KCDB_DIMENSION_POINT(arcPoint, setArcPoint)
+    KCDB_DIMENSION_POINT(xLine1Point, setXLine1Point)
+    KCDB_DIMENSION_POINT(xLine2Point, setXLine2Point)
+    KCDB_DIMENSION_POINT(centerPoint, setCenterPoint)
+    KCDB_DIMENSION_POINT(leader1Point, setLeader1Point)
+    KCDB_DIMENSION_POINT(leader2Point, setLeader2Point)
+    bool isPartial() const;
+    Kcad::ErrorStatus setIsPartial(const bool& partial);
+    bool hasLeader() const;
+    Kcad::ErrorStatus setHasLeader(const bool& leader);
+    KCDB_DIMENSION_VALUE(int, arcSymbolType, setArcSymbolType)
+
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
+    Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
+    Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+};
+
+#undef KCDB_DIMENSION_POINT
+#undef KCDB_DIMENSION_VALUE
 
 extern template class KcDbObjectPointerBase<KcDbDimension>;
 extern template class KcDbObjectPointer<KcDbDimension>;

@@ -1,8 +1,15 @@
 #include "KcDbDimension.h"
 
-#include "KcDbBlockReference.h"
+#include <list>
+
+#include "ArxData.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbDimensionImp.h"
 #include "KcDbDwgFiler.h"
+#include "KcGeMatrix3d.h"
 #include "KcRxClass.h"
+#include "KrxDbgUtils.h"
+#include "KyArxScopeGuards.h"
 
 namespace
 {
@@ -11,271 +18,605 @@ KcRxObject* newDimension()
 {
     return new Dimension();
 }
+
+// 2π, stored in single precision as the end angle of a radial dimension's
+// extension arc.
+constexpr double kDimensionFullTurn = 6.283185307179586;
 } // namespace
 
 KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension<KcDbDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDbRotatedDimension, "KcDbDimension", &newDimension<KcDbRotatedDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDbAlignedDimension, "KcDbDimension", &newDimension<KcDbAlignedDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDb3PointAngularDimension, "KcDbDimension", &newDimension<KcDb3PointAngularDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDb2LineAngularDimension, "KcDbDimension", &newDimension<KcDb2LineAngularDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDbDiametricDimension, "KcDbDimension", &newDimension<KcDbDiametricDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbOrdinateDimension, "KcDbDimension", &newDimension<KcDbOrdinateDimension>, true)
 KCRX_DEFINE_MEMBERS(KcDbRadialDimension, "KcDbDimension", &newDimension<KcDbRadialDimension>, true)
+KCRX_DEFINE_MEMBERS(KcDbRadialDimensionLarge, "KcDbDimension", &newDimension<KcDbRadialDimensionLarge>, true)
+KCRX_DEFINE_MEMBERS(KcDbArcDimension, "KcDbDimension", &newDimension<KcDbArcDimension>, true)
 
 template class KcDbObjectPointerBase<KcDbDimension>;
 template class KcDbObjectPointer<KcDbDimension>;
 
-KcDbDimension::KcDbDimension() = default;
+KcDbDimension::KcDbDimension() : KcDbEntity(new KcDbDimensionImp(this)) {}
+
+KcDbDimension::KcDbDimension(KcDbDimensionImp* imp) : KcDbEntity(imp) {}
 
 KcDbDimension::~KcDbDimension() = default;
 
-KcDbObjectId KcDbDimension::dimBlockId() const
+KcDbDimensionImp* KcDbDimension::getKcDbDimensionImp() const
 {
-    assertReadEnabled();
-    return m_dimBlockId;
+    return static_cast<KcDbDimensionImp*>(getImpObject());
 }
 
-void KcDbDimension::setDimBlockId(const KcDbObjectId& blockId)
+void KcDbDimension::takeTextAndStyle(const char* text, const KcDbObjectId& style)
 {
-    assertWriteEnabled();
-    m_dimBlockId = blockId;
+    setDimensionText(text);
+    setDimensionStyle(style);
 }
 
-KcGePoint3d KcDbDimension::dimBlockPosition() const
-{
-    assertReadEnabled();
-    return m_blockPosition;
-}
-
-void KcDbDimension::setDimBlockPosition(const KcGePoint3d& position)
-{
-    assertWriteEnabled();
-    m_blockPosition = position;
-}
-
-KcGeScale3d KcDbDimension::dimBlockScale() const
-{
-    assertReadEnabled();
-    return KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]);
-}
-
-void KcDbDimension::setDimBlockScale(const KcGeScale3d& scale)
-{
-    assertWriteEnabled();
-    storeBlockScale(scale);
-}
-
-void KcDbDimension::storeBlockScale(const KcGeScale3d& scale)
-{
-    m_blockScale[0] = float(scale.sx);
-    m_blockScale[1] = float(scale.sy);
-    m_blockScale[2] = float(scale.sz);
-}
-
-double KcDbDimension::dimBlockRotation() const
-{
-    assertReadEnabled();
-    return m_blockRotation;
-}
-
-void KcDbDimension::setDimBlockRotation(double rotation)
-{
-    assertWriteEnabled();
-    m_blockRotation = float(rotation);
-}
-
-KcGePoint3d KcDbDimension::textPosition() const
-{
-    assertReadEnabled();
-    return m_textPosition;
-}
-
-Kcad::ErrorStatus KcDbDimension::setTextPosition(const KcGePoint3d& position)
-{
-    assertWriteEnabled();
-    m_textPosition = position;
-    return Kcad::eOk;
-}
-
-const char* KcDbDimension::dimensionText() const
-{
-    assertReadEnabled();
-    return m_dimensionText.c_str();
-}
-
-Kcad::ErrorStatus KcDbDimension::setDimensionText(const char* text)
-{
-    assertWriteEnabled();
-    m_dimensionText = text ? text : "";
-    return Kcad::eOk;
-}
-
-double KcDbDimension::textRotation() const
-{
-    assertReadEnabled();
-    return m_textRotation;
-}
-
-Kcad::ErrorStatus KcDbDimension::setTextRotation(double rotation)
-{
-    assertWriteEnabled();
-    m_textRotation = float(rotation);
-    return Kcad::eOk;
-}
-
-KcGePoint3d KcDbDimension::kindPoint(int index) const
-{
-    assertReadEnabled();
-    return m_kindPoints[index];
-}
-
-Kcad::ErrorStatus KcDbDimension::setKindPoint(int index, const KcGePoint3d& point)
-{
-    assertWriteEnabled();
-    m_kindPoints[index] = point;
-    return Kcad::eOk;
-}
-
-double KcDbDimension::kindValue(int index) const
-{
-    assertReadEnabled();
-    return m_kindValues[index];
-}
-
-Kcad::ErrorStatus KcDbDimension::setKindValue(int index, double value)
-{
-    assertWriteEnabled();
-    m_kindValues[index] = value;
-    return Kcad::eOk;
-}
-
-double KcDbDimension::dimscale() const
-{
-    assertReadEnabled();
-    return m_dimscale;
-}
-
-Kcad::ErrorStatus KcDbDimension::setDimscale(double scale)
-{
-    assertWriteEnabled();
-    m_dimscale = scale;
-    return Kcad::eOk;
-}
-
-void KcDbDimension::SetUpDimBlock(bool rebuild)
-{
-    m_rebuildBlock = rebuild;
-}
-
-bool KcDbDimension::isUsingDefaultTextPosition() const
-{
-    assertReadEnabled();
-    return m_defaultTextPosition;
-}
+// Getters assert read access and setters write access (all six flags), then
+// hand on to the implementation's member of the same name.
+#define KY_DIMENSION_READ(Type, name)                           \
+    Type KcDbDimension::name() const                            \
+    {                                                           \
+        assertReadEnabled();                                    \
+        return getKcDbDimensionImp()->name();                   \
+    }
+#define KY_DIMENSION_WRITE(name, Param)                         \
+    Kcad::ErrorStatus KcDbDimension::name(Param value)          \
+    {                                                           \
+        assertWriteEnabled(true, true, true, true, true, true); \
+        return getKcDbDimensionImp()->name(value);              \
+    }
+#define KY_DIMENSION_WRITE_QUIET(name, Param)                   \
+    void KcDbDimension::name(Param value)                       \
+    {                                                           \
+        assertWriteEnabled(true, true, true, true, true, true); \
+        getKcDbDimensionImp()->name(value);                     \
+    }
+#define KY_DIMENSION_GETTER(getter, setter, Type, Param, code) KY_DIMENSION_READ(Type, getter)
+#define KY_DIMENSION_SETTER(getter, setter, Type, Param, code) KY_DIMENSION_WRITE(setter, Param)
+KCDB_DIMVARS(KY_DIMENSION_GETTER)
+KCDB_DIMVARS(KY_DIMENSION_SETTER)
+KY_DIMENSION_WRITE(setDimpost, const char*)
+KY_DIMENSION_READ(const char*, dimpost)
+KY_DIMENSION_READ(const char*, dimapost)
+KY_DIMENSION_WRITE(setDimapost, const char*)
+KY_DIMENSION_READ(char, dimdsep)
+KY_DIMENSION_WRITE(setDimdsep, char)
+KY_DIMENSION_READ(const char*, getDimblk)
+KY_DIMENSION_READ(const char*, getDimblk1)
+KY_DIMENSION_READ(const char*, getDimblk2)
+KY_DIMENSION_READ(const char*, getDimldrblk)
+KY_DIMENSION_WRITE(setDimblk, const char*)
+KY_DIMENSION_WRITE(setDimblk1, const char*)
+KY_DIMENSION_WRITE(setDimblk2, const char*)
+KY_DIMENSION_WRITE(setDimldrblk, const char*)
+KY_DIMENSION_READ(KcDbObjectId, dimBlockId)
+KY_DIMENSION_WRITE_QUIET(setDimBlockId, const KcDbObjectId&)
+KY_DIMENSION_READ(KcGePoint3d, dimBlockPosition)
+KY_DIMENSION_WRITE_QUIET(setDimBlockPosition, const KcGePoint3d&)
+KY_DIMENSION_READ(KcGeScale3d, dimBlockScale)
+KY_DIMENSION_WRITE_QUIET(setDimBlockScale, const KcGeScale3d&)
+KY_DIMENSION_READ(double, dimBlockRotation)
+KY_DIMENSION_WRITE_QUIET(setDimBlockRotation, double)
+KY_DIMENSION_READ(KcGePoint3d, textPosition)
+KY_DIMENSION_WRITE(setTextPosition, const KcGePoint3d&)
+KY_DIMENSION_READ(bool, isUsingDefaultTextPosition)
+KY_DIMENSION_READ(double, elevation)
+KY_DIMENSION_WRITE(setElevation, double)
+KY_DIMENSION_READ(double, textRotation)
+KY_DIMENSION_WRITE(setTextRotation, double)
+KY_DIMENSION_READ(double, horizontalRotation)
+KY_DIMENSION_WRITE(setHorizontalRotation, double)
+KY_DIMENSION_READ(double, textLineSpacingFactor)
+KY_DIMENSION_WRITE(setTextLineSpacingFactor, double)
+KY_DIMENSION_READ(KcDb::LineSpacingStyle, textLineSpacingStyle)
+KY_DIMENSION_WRITE(setTextLineSpacingStyle, KcDb::LineSpacingStyle)
+KY_DIMENSION_READ(KcDbMText::AttachmentPoint, textAttachment)
+KY_DIMENSION_WRITE(setTextAttachment, KcDbMText::AttachmentPoint)
+KY_DIMENSION_READ(const char*, dimensionText)
+KY_DIMENSION_WRITE(setDimensionText, const char*)
+KY_DIMENSION_READ(KcDbObjectId, dimensionStyle)
+KY_DIMENSION_WRITE(setDimensionStyle, const KcDbObjectId&)
+#undef KY_DIMENSION_GETTER
+#undef KY_DIMENSION_SETTER
 
 Kcad::ErrorStatus KcDbDimension::useDefaultTextPosition()
 {
-    assertWriteEnabled();
-    m_defaultTextPosition = true;
-    return Kcad::eOk;
+    assertWriteEnabled(true, true, true, true, true, true);
+    return getKcDbDimensionImp()->useDefaultTextPosition();
 }
 
 Kcad::ErrorStatus KcDbDimension::useSetTextPosition()
 {
-    assertWriteEnabled();
-    m_defaultTextPosition = false;
-    return Kcad::eOk;
+    assertWriteEnabled(true, true, true, true, true, true);
+    return getKcDbDimensionImp()->useSetTextPosition();
 }
 
-void KcDbDimension::placeBlock(KcDbBlockReference& placement) const
+double KcDbDimension::GetDimVarDouble(int code) const
 {
-    placement.setPosition(m_blockPosition);
-    placement.setBlockTableRecord(m_dimBlockId);
-    placement.setRotation(m_blockRotation);
-    placement.setScaleFactors(KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]));
+    assertReadEnabled();
+    return getKcDbDimensionImp()->GetDimVarDouble(code);
+}
+
+int KcDbDimension::GetDimVarInt(int code) const
+{
+    assertReadEnabled();
+    return getKcDbDimensionImp()->GetDimVarInt(code);
+}
+
+KcDbObjectId KcDbDimension::GetDimVarObjectId(int code) const
+{
+    assertReadEnabled();
+    return getKcDbDimensionImp()->GetDimVarObjectId(code);
+}
+
+KyStringA KcDbDimension::GetDimVarString(int code) const
+{
+    assertReadEnabled();
+    return getKcDbDimensionImp()->GetDimVarString(code);
+}
+
+void KcDbDimension::SetDimVarDouble(int code, double value)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    getKcDbDimensionImp()->SetDimVarDouble(code, value);
+}
+
+void KcDbDimension::SetDimVarInt(int code, int value)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    getKcDbDimensionImp()->SetDimVarInt(code, value);
+}
+
+void KcDbDimension::SetDimVarObjectId(int code, KcDbObjectId value)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    getKcDbDimensionImp()->SetDimVarObjectId(code, value);
+}
+
+void KcDbDimension::SetDimVarString(int code, const char* value)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    getKcDbDimensionImp()->SetDimVarString(code, value);
+}
+
+// The block.
+
+Kcad::ErrorStatus KcDbDimension::recomputeDimBlock(bool force, bool clone)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    KcDbDimensionImp* imp = getKcDbDimensionImp();
+    if (clone) {
+        if (imp->dimBlockId().isNull())
+            return Kcad::eInvalidInput;
+        const KcDbObjectId copy = KrxDbgUtils::cloneBlockRecord(imp->dimBlockId(), nullptr);
+        if (!copy.isValid())
+            return Kcad::eInvalidInput;
+        imp->setDimBlockId(copy);
+        imp->setNeedsRegeneration(false);
+        return Kcad::eOk;
+    }
+    const Kcad::ErrorStatus status = imp->regenerate(database(), this, 1, force);
+    if (status != Kcad::eOk)
+        return status;
+    // Arrowhead blocks the rebuild may have made get bound now.
+    const KyStringA pending[] = {imp->getDimblk(), imp->getDimblk1(), imp->getDimblk2(), imp->getDimldrblk()};
+    if (!pending[0].empty())
+        imp->setDimblk(pending[0].c_str());
+    if (!pending[1].empty())
+        imp->setDimblk1(pending[1].c_str());
+    if (!pending[2].empty())
+        imp->setDimblk2(pending[2].c_str());
+    if (!pending[3].empty())
+        imp->setDimldrblk(pending[3].c_str());
+    return status;
+}
+
+void KcDbDimension::SetUpDimBlock(bool rebuild)
+{
+    getKcDbDimensionImp()->setNeedsRegeneration(rebuild);
+}
+
+bool KcDbDimension::IsMoveText() const
+{
+    const KcDbObjectId styleId = dimensionStyle();
+    if (styleId.isNull())
+        return false;
+    KcDbObject* object = nullptr;
+    if (Ky::kcdbOpenKcDbObject(object, styleId, KcDb::kForRead) != Kcad::eOk || !object)
+        return false;
+    const KcDbDimStyleTableRecord* style = KcDbDimStyleTableRecord::cast(object);
+    const bool moves = style && style->dimtmove() != 0;
+    if (object->objectId().isNull())
+        delete object;
+    else
+        object->close();
+    return moves;
 }
 
 Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transform)
 {
-    assertWriteEnabled();
-    KcDbBlockReference placement;
-    placeBlock(placement);
-    placement.setNormal(normal());
-    placement.transformBy(transform);
-    m_blockPosition = placement.position();
-    m_blockRotation = float(placement.rotation());
-    storeBlockScale(placement.scaleFactors());
-    m_textPosition.transformBy(transform);
-    m_rebuildBlock = false;
+    assertWriteEnabled(true, true, true, true, true, true);
+    const Kcad::ErrorStatus status = getKcDbDimensionImp()->transformByExplode(transform, normal());
+    if (status != Kcad::eOk)
+        return status;
+    CDisabledBrowseAssert_KcDbDimension_transformBy commonDataStays;
+    transformBy(transform);
     return Kcad::eOk;
 }
 
-Kcad::ErrorStatus KcDbDimension::getGeomExtents(KcDbExtents& extents, bool /*useCache*/) const
+void* KcDbDimension::GetInnerFileListId() const
+{
+    // One list for the process: the kyweb writer reads it before the next call.
+    static std::list<KcDbObjectId> s_fileIds;
+    s_fileIds.clear();
+    s_fileIds.push_back(getKcDbDimensionImp()->dimBlockId());
+    s_fileIds.push_back(getKcDbDimensionImp()->dimensionStyle());
+    return &s_fileIds;
+}
+
+void KcDbDimension::SetInnerFileListId(void* list)
+{
+    const auto* ids = static_cast<const std::list<KcDbObjectId>*>(list);
+    if (!ids || ids->size() != 2)
+        return;
+    getKcDbDimensionImp()->setDimBlockId(ids->front());
+    getKcDbDimensionImp()->setDimensionStyle(ids->back());
+}
+
+KcRxObject* KcDbDimension::clone() const
+{
+    KcRxObject* copy = KcDbEntity::clone();
+    KcDbDimension* dimension = KcDbDimension::cast(copy);
+    const KcDbObjectId block = getKcDbDimensionImp()->dimBlockId();
+    if (dimension && !block.isNull()) {
+        dimension->getKcDbDimensionImp()->setDimBlockId(block);
+        dimension->getKcDbDimensionImp()->setNeedsRegeneration(false);
+    }
+    return copy;
+}
+
+Kcad::ErrorStatus KcDbDimension::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& mapping) const
+{
+    const Kcad::ErrorStatus status = KcDbEntity::deepClone(clone, mapping);
+    if (status != Kcad::eOk)
+        return status;
+    KcDbDimension* dimension = KcDbDimension::cast(clone);
+    if (dimension && !dimension->getKcDbDimensionImp()->dimBlockId().isNull())
+        dimension->getKcDbDimensionImp()->setNeedsRegeneration(false);
+    return Kcad::eOk;
+}
+
+void KcDbDimension::modified(const KcDbObject* object)
+{
+    KcDbEntity::modified(object);
+    getKcDbDimensionImp()->setNeedsRegeneration(true);
+}
+
+void KcDbDimension::objectClose(const KcDbObject* object)
+{
+    KcDbEntity::objectClose(object);
+    if (Ky::arxData().calledFromRead)
+        getKcDbDimensionImp()->setNeedsRegeneration(false);
+}
+
+Kcad::ErrorStatus KcDbDimension::getGeomExtents(KcDbExtents& extents, bool) const
 {
     assertReadEnabled();
-    if (m_dimBlockId.isNull())
-        return Kcad::eInvalidInput;
-    // The normal is not applied.
-    KcDbBlockReference placement;
-    placeBlock(placement);
-    return placement.getGeomExtents(extents, true);
+    return getKcDbDimensionImp()->getGeomExtents(extents);
+}
+
+Kcad::ErrorStatus KcDbDimension::transformBy(const KcGeMatrix3d&)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
 {
     const Kcad::ErrorStatus status = KcDbEntity::dwgInFields(filer);
-    if (status != Kcad::eOk || filer->filerType() == KcDb::kFileFiler)
+    if (status != Kcad::eOk)
         return status;
-    KcDbHardPointerId block(m_dimBlockId);
-    filer->readHardPointerId(&block);
-    m_dimBlockId = block;
-    filer->readPoint3d(&m_blockPosition);
-    KcGeScale3d scale = dimBlockScale();
-    filer->readScale3d(&scale);
-    storeBlockScale(scale);
-    double rotation = m_blockRotation;
-    filer->readDouble(&rotation);
-    m_blockRotation = float(rotation);
-    filer->readPoint3d(&m_textPosition);
-    filer->readDouble(&m_dimscale);
-    filer->readBool(&m_defaultTextPosition);
-    filer->readString(m_dimensionText);
-    double textRotation = m_textRotation;
-    filer->readDouble(&textRotation);
-    m_textRotation = float(textRotation);
-    for (KcGePoint3d& point : m_kindPoints)
-        filer->readPoint3d(&point);
-    for (double& value : m_kindValues)
-        filer->readDouble(&value);
-    filer->readBool(&m_rebuildBlock);
-    return Kcad::eOk;
+    return getKcDbDimensionImp()->dwgInFields(filer);
 }
 
 Kcad::ErrorStatus KcDbDimension::dwgOutFields(KcDbDwgFiler* filer) const
 {
     const Kcad::ErrorStatus status = KcDbEntity::dwgOutFields(filer);
-    if (status != Kcad::eOk || filer->filerType() == KcDb::kFileFiler)
+    if (status != Kcad::eOk)
         return status;
-    filer->writeHardPointerId(KcDbHardPointerId(m_dimBlockId));
-    filer->writePoint3d(m_blockPosition);
-    filer->writeScale3d(KcGeScale3d(m_blockScale[0], m_blockScale[1], m_blockScale[2]));
-    filer->writeDouble(m_blockRotation);
-    filer->writePoint3d(m_textPosition);
-    filer->writeDouble(m_dimscale);
-    filer->writeBool(m_defaultTextPosition);
-    filer->writeString(m_dimensionText.c_str());
-    filer->writeDouble(m_textRotation);
-    for (const KcGePoint3d& point : m_kindPoints)
-        filer->writePoint3d(point);
-    for (double value : m_kindValues)
-        filer->writeDouble(value);
-    filer->writeBool(m_rebuildBlock);
-    return Kcad::eOk;
+    return getKcDbDimensionImp()->dwgOutFields(filer);
 }
 
-KcDbDimension::KcDbDimension(double firstKindValue)
+// The kinds: each reaches its own implementation.
+
+namespace
 {
-    m_kindValues[0] = firstKindValue;
+template <class Imp>
+Imp* dimensionKindImp(const KcDbDimension* dimension)
+{
+    return static_cast<Imp*>(dimension->getKcDbDimensionImp());
+}
+} // namespace
+
+#define KY_DIMENSION_KIND_READ(Class, Imp, Type, getter)                     \
+    Type Class::getter() const                                               \
+    {                                                                        \
+        assertReadEnabled();                                                 \
+        return dimensionKindImp<Imp>(this)->getter();                        \
+    }
+#define KY_DIMENSION_KIND_WRITE(Class, Imp, Param, setter)                   \
+    Kcad::ErrorStatus Class::setter(Param value)                             \
+    {                                                                        \
+        assertWriteEnabled(true, true, true, true, true, true);              \
+        return dimensionKindImp<Imp>(this)->setter(value);                   \
+    }
+#define KY_DIMENSION_KIND_POINT(Class, Imp, getter, setter)                  \
+    KY_DIMENSION_KIND_READ(Class, Imp, KcGePoint3d, getter)                  \
+    KY_DIMENSION_KIND_WRITE(Class, Imp, const KcGePoint3d&, setter)
+#define KY_DIMENSION_KIND_VALUE(Class, Imp, Type, getter, setter)            \
+    KY_DIMENSION_KIND_READ(Class, Imp, Type, getter)                         \
+    KY_DIMENSION_KIND_WRITE(Class, Imp, Type, setter)
+// Transform (the common data stays until the block generator moves it with
+// the block), then the kind's points; filing through the kind's
+// implementation after the entity's fields.
+#define KY_DIMENSION_KIND_MEMBERS(Class, Imp)                                \
+    Kcad::ErrorStatus Class::transformBy(const KcGeMatrix3d& transform)      \
+    {                                                                        \
+        KcDbDimension::transformBy(transform);                               \
+        dimensionKindImp<Imp>(this)->transformKindPoints(transform);         \
+        return Kcad::eOk;                                                    \
+    }                                                                        \
+    Kcad::ErrorStatus Class::dwgInFields(KcDbDwgFiler* filer)                \
+    {                                                                        \
+        const Kcad::ErrorStatus status = KcDbEntity::dwgInFields(filer);     \
+        if (status != Kcad::eOk)                                             \
+            return status;                                                   \
+        return dimensionKindImp<Imp>(this)->dwgInFields(filer);              \
+    }                                                                        \
+    Kcad::ErrorStatus Class::dwgOutFields(KcDbDwgFiler* filer) const         \
+    {                                                                        \
+        const Kcad::ErrorStatus status = KcDbEntity::dwgOutFields(filer);    \
+        if (status != Kcad::eOk)                                             \
+            return status;                                                   \
+        return dimensionKindImp<Imp>(this)->dwgOutFields(filer);             \
+    }
+
+KcDbRotatedDimension::KcDbRotatedDimension()
+    : KcDbDimension(new KcDbRotatedDimensionImp(this, 0.0, KcGePoint3d(), KcGePoint3d(), KcGePoint3d()))
+{
 }
 
-KcDbRadialDimension::KcDbRadialDimension() : KcDbDimension(1.0) {}
+KcDbRotatedDimension::KcDbRotatedDimension(double rotation, const KcGePoint3d& xLine1Point,
+                                           const KcGePoint3d& xLine2Point, const KcGePoint3d& dimLinePoint,
+                                           const char* dimText, KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbRotatedDimensionImp(this, rotation, xLine1Point, xLine2Point, dimLinePoint))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
 
-KcDbDiametricDimension::KcDbDiametricDimension() : KcDbDimension(1.0) {}
+KY_DIMENSION_KIND_POINT(KcDbRotatedDimension, KcDbRotatedDimensionImp, xLine1Point, setXLine1Point)
+KY_DIMENSION_KIND_POINT(KcDbRotatedDimension, KcDbRotatedDimensionImp, xLine2Point, setXLine2Point)
+KY_DIMENSION_KIND_POINT(KcDbRotatedDimension, KcDbRotatedDimensionImp, dimLinePoint, setDimLinePoint)
+KY_DIMENSION_KIND_VALUE(KcDbRotatedDimension, KcDbRotatedDimensionImp, double, rotation, setRotation)
+KY_DIMENSION_KIND_VALUE(KcDbRotatedDimension, KcDbRotatedDimensionImp, double, oblique, setOblique)
+KY_DIMENSION_KIND_MEMBERS(KcDbRotatedDimension, KcDbRotatedDimensionImp)
+
+KcDbAlignedDimension::KcDbAlignedDimension()
+    : KcDbDimension(new KcDbAlignedDimensionImp(this, KcGePoint3d(), KcGePoint3d(), KcGePoint3d()))
+{
+}
+
+KcDbAlignedDimension::KcDbAlignedDimension(const KcGePoint3d& xLine1Point, const KcGePoint3d& xLine2Point,
+                                           const KcGePoint3d& dimLinePoint, const char* dimText,
+                                           KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbAlignedDimensionImp(this, xLine1Point, xLine2Point, dimLinePoint))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDbAlignedDimension, KcDbAlignedDimensionImp, xLine1Point, setXLine1Point)
+KY_DIMENSION_KIND_POINT(KcDbAlignedDimension, KcDbAlignedDimensionImp, xLine2Point, setXLine2Point)
+KY_DIMENSION_KIND_POINT(KcDbAlignedDimension, KcDbAlignedDimensionImp, dimLinePoint, setDimLinePoint)
+KY_DIMENSION_KIND_VALUE(KcDbAlignedDimension, KcDbAlignedDimensionImp, double, oblique, setOblique)
+KY_DIMENSION_KIND_MEMBERS(KcDbAlignedDimension, KcDbAlignedDimensionImp)
+
+KcDb3PointAngularDimension::KcDb3PointAngularDimension()
+    : KcDbDimension(
+          new KcDb3PointAngularDimensionImp(this, KcGePoint3d(), KcGePoint3d(), KcGePoint3d(), KcGePoint3d()))
+{
+}
+
+KcDb3PointAngularDimension::KcDb3PointAngularDimension(const KcGePoint3d& centerPoint,
+                                                       const KcGePoint3d& xLine1Point,
+                                                       const KcGePoint3d& xLine2Point, const KcGePoint3d& arcPoint,
+                                                       const char* dimText, KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDb3PointAngularDimensionImp(this, centerPoint, xLine1Point, xLine2Point, arcPoint))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDb3PointAngularDimension, KcDb3PointAngularDimensionImp, centerPoint, setCenterPoint)
+KY_DIMENSION_KIND_POINT(KcDb3PointAngularDimension, KcDb3PointAngularDimensionImp, xLine1Point, setXLine1Point)
+KY_DIMENSION_KIND_POINT(KcDb3PointAngularDimension, KcDb3PointAngularDimensionImp, xLine2Point, setXLine2Point)
+KY_DIMENSION_KIND_POINT(KcDb3PointAngularDimension, KcDb3PointAngularDimensionImp, arcPoint, setArcPoint)
+KY_DIMENSION_KIND_VALUE(KcDb3PointAngularDimension, KcDb3PointAngularDimensionImp, bool, extArcOn, setExtArcOn)
+KY_DIMENSION_KIND_MEMBERS(KcDb3PointAngularDimension, KcDb3PointAngularDimensionImp)
+
+KcDb2LineAngularDimension::KcDb2LineAngularDimension()
+    : KcDbDimension(new KcDb2LineAngularDimensionImp(this, KcGePoint3d(), KcGePoint3d(), KcGePoint3d(),
+                                                     KcGePoint3d(), KcGePoint3d()))
+{
+}
+
+KcDb2LineAngularDimension::KcDb2LineAngularDimension(const KcGePoint3d& xLine1Start, const KcGePoint3d& xLine1End,
+                                                     const KcGePoint3d& xLine2Start, const KcGePoint3d& xLine2End,
+                                                     const KcGePoint3d& arcPoint, const char* dimText,
+                                                     KcDbObjectId dimStyle)
+    : KcDbDimension(
+          new KcDb2LineAngularDimensionImp(this, xLine1Start, xLine1End, xLine2Start, xLine2End, arcPoint))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp, xLine1Start, setXLine1Start)
+KY_DIMENSION_KIND_POINT(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp, xLine1End, setXLine1End)
+KY_DIMENSION_KIND_POINT(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp, xLine2Start, setXLine2Start)
+KY_DIMENSION_KIND_POINT(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp, xLine2End, setXLine2End)
+KY_DIMENSION_KIND_POINT(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp, arcPoint, setArcPoint)
+KY_DIMENSION_KIND_VALUE(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp, bool, extArcOn, setExtArcOn)
+KY_DIMENSION_KIND_MEMBERS(KcDb2LineAngularDimension, KcDb2LineAngularDimensionImp)
+
+KcDbDiametricDimension::KcDbDiametricDimension()
+    : KcDbDimension(new KcDbDiametricDimensionImp(this, KcGePoint3d(), KcGePoint3d(), 1.0))
+{
+}
+
+KcDbDiametricDimension::KcDbDiametricDimension(const KcGePoint3d& chordPoint, const KcGePoint3d& farChordPoint,
+                                               double leaderLength, const char* dimText, KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbDiametricDimensionImp(this, chordPoint, farChordPoint, leaderLength))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDbDiametricDimension, KcDbDiametricDimensionImp, chordPoint, setChordPoint)
+KY_DIMENSION_KIND_POINT(KcDbDiametricDimension, KcDbDiametricDimensionImp, farChordPoint, setFarChordPoint)
+KY_DIMENSION_KIND_VALUE(KcDbDiametricDimension, KcDbDiametricDimensionImp, double, leaderLength, setLeaderLength)
+KY_DIMENSION_KIND_VALUE(KcDbDiametricDimension, KcDbDiametricDimensionImp, double, extArcStartAngle,
+                        setExtArcStartAngle)
+KY_DIMENSION_KIND_VALUE(KcDbDiametricDimension, KcDbDiametricDimensionImp, double, extArcEndAngle,
+                        setExtArcEndAngle)
+KY_DIMENSION_KIND_MEMBERS(KcDbDiametricDimension, KcDbDiametricDimensionImp)
+
+KcDbOrdinateDimension::KcDbOrdinateDimension()
+    : KcDbDimension(new KcDbOrdinateDimensionImp(this, false, KcGePoint3d(), KcGePoint3d()))
+{
+}
+
+KcDbOrdinateDimension::KcDbOrdinateDimension(bool useXAxis, const KcGePoint3d& definingPoint,
+                                             const KcGePoint3d& leaderEndPoint, const char* dimText,
+                                             KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbOrdinateDimensionImp(this, useXAxis, definingPoint, leaderEndPoint))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDbOrdinateDimension, KcDbOrdinateDimensionImp, origin, setOrigin)
+KY_DIMENSION_KIND_POINT(KcDbOrdinateDimension, KcDbOrdinateDimensionImp, definingPoint, setDefiningPoint)
+KY_DIMENSION_KIND_POINT(KcDbOrdinateDimension, KcDbOrdinateDimensionImp, leaderEndPoint, setLeaderEndPoint)
+KY_DIMENSION_KIND_READ(KcDbOrdinateDimension, KcDbOrdinateDimensionImp, bool, isUsingXAxis)
+KY_DIMENSION_KIND_READ(KcDbOrdinateDimension, KcDbOrdinateDimensionImp, bool, isUsingYAxis)
+KY_DIMENSION_KIND_MEMBERS(KcDbOrdinateDimension, KcDbOrdinateDimensionImp)
+
+Kcad::ErrorStatus KcDbOrdinateDimension::useXAxis()
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    return dimensionKindImp<KcDbOrdinateDimensionImp>(this)->useXAxis();
+}
+
+Kcad::ErrorStatus KcDbOrdinateDimension::useYAxis()
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    return dimensionKindImp<KcDbOrdinateDimensionImp>(this)->useYAxis();
+}
+
+KcDbRadialDimension::KcDbRadialDimension()
+    : KcDbDimension(new KcDbRadialDimensionImp(this, KcGePoint3d(), KcGePoint3d(), 1.0, 0.0))
+{
+}
+
+KcDbRadialDimension::KcDbRadialDimension(const KcGePoint3d& center, const KcGePoint3d& chordPoint,
+                                         double leaderLength, const char* dimText, KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbRadialDimensionImp(this, center, chordPoint, leaderLength, kDimensionFullTurn))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDbRadialDimension, KcDbRadialDimensionImp, center, setCenter)
+KY_DIMENSION_KIND_POINT(KcDbRadialDimension, KcDbRadialDimensionImp, chordPoint, setChordPoint)
+KY_DIMENSION_KIND_VALUE(KcDbRadialDimension, KcDbRadialDimensionImp, double, leaderLength, setLeaderLength)
+KY_DIMENSION_KIND_VALUE(KcDbRadialDimension, KcDbRadialDimensionImp, double, extArcStartAngle, setExtArcStartAngle)
+KY_DIMENSION_KIND_VALUE(KcDbRadialDimension, KcDbRadialDimensionImp, double, extArcEndAngle, setExtArcEndAngle)
+KY_DIMENSION_KIND_MEMBERS(KcDbRadialDimension, KcDbRadialDimensionImp)
+
+KcDbRadialDimensionLarge::KcDbRadialDimensionLarge()
+    : KcDbDimension(
+          new KcDbRadialDimensionLargeImp(this, KcGePoint3d(), KcGePoint3d(), KcGePoint3d(), KcGePoint3d(), 0.0))
+{
+}
+
+KcDbRadialDimensionLarge::KcDbRadialDimensionLarge(const KcGePoint3d& center, const KcGePoint3d& chordPoint,
+                                                   const KcGePoint3d& overrideCenter, const KcGePoint3d& jogPoint,
+                                                   double jogAngle, const char* dimText, KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbRadialDimensionLargeImp(this, center, chordPoint, overrideCenter, jogPoint, jogAngle))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_POINT(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, center, setCenter)
+KY_DIMENSION_KIND_POINT(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, chordPoint, setChordPoint)
+KY_DIMENSION_KIND_POINT(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, overrideCenter, setOverrideCenter)
+KY_DIMENSION_KIND_POINT(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, jogPoint, setJogPoint)
+KY_DIMENSION_KIND_VALUE(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, double, jogAngle, setJogAngle)
+KY_DIMENSION_KIND_VALUE(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, double, extArcStartAngle,
+                        setExtArcStartAngle)
+KY_DIMENSION_KIND_VALUE(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp, double, extArcEndAngle,
+                        setExtArcEndAngle)
+KY_DIMENSION_KIND_MEMBERS(KcDbRadialDimensionLarge, KcDbRadialDimensionLargeImp)
+
+Kcad::ErrorStatus KcDbRadialDimensionLarge::setJogPointPP(const KcGePoint3d& point)
+{
+    return dimensionKindImp<KcDbRadialDimensionLargeImp>(this)->unsupportedPointChange(point);
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionLarge::setOverrideCenterPP(const KcGePoint3d& point)
+{
+    return dimensionKindImp<KcDbRadialDimensionLargeImp>(this)->unsupportedPointChange(point);
+}
+
+Kcad::ErrorStatus KcDbRadialDimensionLarge::setTextPositionPP(const KcGePoint3d& point)
+{
+    return dimensionKindImp<KcDbRadialDimensionLargeImp>(this)->unsupportedPointChange(point);
+}
+
+KcDbArcDimension::KcDbArcDimension()
+    : KcDbDimension(new KcDbArcDimensionImp(this, KcGePoint3d(), KcGePoint3d(), KcGePoint3d(), KcGePoint3d()))
+{
+}
+
+KcDbArcDimension::KcDbArcDimension(const KcGePoint3d& centerPoint, const KcGePoint3d& xLine1Point,
+                                   const KcGePoint3d& xLine2Point, const KcGePoint3d& arcPoint, const char* dimText,
+                                   KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbArcDimensionImp(this, centerPoint, xLine1Point, xLine2Point, arcPoint))
+{
+    takeTextAndStyle(dimText, dimStyle);
+}
+
+KY_DIMENSION_KIND_READ(KcDbArcDimension, KcDbArcDimensionImp, double, arcStartParam)
+KY_DIMENSION_KIND_WRITE(KcDbArcDimension, KcDbArcDimensionImp, const double&, setArcStartParam)
+KY_DIMENSION_KIND_READ(KcDbArcDimension, KcDbArcDimensionImp, double, arcEndParam)
+KY_DIMENSION_KIND_WRITE(KcDbArcDimension, KcDbArcDimensionImp, const double&, setArcEndParam)
+KY_DIMENSION_KIND_POINT(KcDbArcDimension, KcDbArcDimensionImp, arcPoint, setArcPoint)
+KY_DIMENSION_KIND_POINT(KcDbArcDimension, KcDbArcDimensionImp, xLine1Point, setXLine1Point)
+KY_DIMENSION_KIND_POINT(KcDbArcDimension, KcDbArcDimensionImp, xLine2Point, setXLine2Point)
+KY_DIMENSION_KIND_POINT(KcDbArcDimension, KcDbArcDimensionImp, centerPoint, setCenterPoint)
+KY_DIMENSION_KIND_POINT(KcDbArcDimension, KcDbArcDimensionImp, leader1Point, setLeader1Point)
+KY_DIMENSION_KIND_POINT(KcDbArcDimension, KcDbArcDimensionImp, leader2Point, setLeader2Point)
+KY_DIMENSION_KIND_READ(KcDbArcDimension, KcDbArcDimensionImp, bool, isPartial)
+KY_DIMENSION_KIND_WRITE(KcDbArcDimension, KcDbArcDimensionImp, const bool&, setIsPartial)
+KY_DIMENSION_KIND_READ(KcDbArcDimension, KcDbArcDimensionImp, bool, hasLeader)
+KY_DIMENSION_KIND_WRITE(KcDbArcDimension, KcDbArcDimensionImp, const bool&, setHasLeader)
+KY_DIMENSION_KIND_VALUE(KcDbArcDimension, KcDbArcDimensionImp, int, arcSymbolType, setArcSymbolType)
+KY_DIMENSION_KIND_MEMBERS(KcDbArcDimension, KcDbArcDimensionImp)
+
+#undef KY_DIMENSION_KIND_READ
+#undef KY_DIMENSION_KIND_WRITE
+#undef KY_DIMENSION_KIND_POINT
+#undef KY_DIMENSION_KIND_VALUE
+#undef KY_DIMENSION_KIND_MEMBERS
+#undef KY_DIMENSION_READ
+#undef KY_DIMENSION_WRITE
+#undef KY_DIMENSION_WRITE_QUIET
