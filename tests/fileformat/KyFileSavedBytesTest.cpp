@@ -129,6 +129,8 @@ struct SavedBytesCase
     SavedBytesDigest digest;
 };
 
+} // namespace
+
 class KyFileSavedBytes : public EngineTest
 {
 protected:
@@ -143,7 +145,6 @@ protected:
 
     KywebFiles files;
 };
-} // namespace
 
 TEST_F(KyFileSavedBytes, DrawingsSaveToTheBytesEarlierBuildsWroteAndReadBackToThemAgain)
 {

@@ -19,8 +19,13 @@ int64_t KyFileWriteKeys::keyOfValue(int64_t idValue)
 {
     if (idValue == 0)
         return 0;
-    const auto inserted = m_keys.emplace(idValue, int64_t(m_keys.size()) + 1);
-    return inserted.first->second;
+    // Looked up first: emplace would make a node only to drop it again.
+    const auto found = m_keys.find(idValue);
+    if (found != m_keys.end())
+        return found->second;
+    const int64_t key = int64_t(m_keys.size()) + 1;
+    m_keys.emplace(idValue, key);
+    return key;
 }
 
 void KyFileWriteKeys::install(KyStream& stream)
