@@ -1,9 +1,11 @@
 // The per-curve costs that regeneration, object snap and file reading pay for
 // the curve entities: drawing through the world geometry, closest points and
 // distances along the curve over a mix of lines, arcs, circles and ellipses,
-// and appending lines to model space, with the resident bytes each line costs.
+// and appending lines to model space, with the resident bytes each line costs
+// and the time per line on fresh (cold) and reused (warm) memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -152,11 +154,15 @@ void BM_AppendLines(benchmark::State& state)
 {
     StartedEngine engine;
     double firstBytesPerLine = -1.0;
+    double coldSeconds = 0.0;
+    double warmSeconds = 0.0;
+    int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto database = std::make_unique<KcDbDatabase>();
         const size_t before = KyPlatform::ResidentBytes();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         KcDbBlockTableRecord* space = nullptr;
         KcDbObject* opened = nullptr;
         if (Ky::kcdbOpenKcDbObject(opened, database->modelSpace(), KcDb::kForWrite) == Kcad::eOk)
@@ -171,15 +177,24 @@ void BM_AppendLines(benchmark::State& state)
         }
         if (space)
             space->close();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         // Later rounds reuse memory the allocator kept from the first, so
-        // only the first round shows what the lines take.
-        if (firstBytesPerLine < 0.0)
+        // only the first round shows what the lines take, and only it runs
+        // on fresh memory (cold); the others are warm.
+        if (firstBytesPerLine < 0.0) {
             firstBytesPerLine = (double(KyPlatform::ResidentBytes()) - double(before)) / kLineCount;
+            coldSeconds = seconds;
+        } else {
+            warmSeconds += seconds;
+        }
+        ++rounds;
         database.reset();
         state.ResumeTiming();
     }
     state.counters["resident_bytes_per_line"] = firstBytesPerLine;
+    state.counters["cold_us_per_line"] = coldSeconds * 1e6 / kLineCount;
+    state.counters["warm_us_per_line"] = rounds > 1 ? warmSeconds * 1e6 / (double(rounds - 1) * kLineCount) : 0.0;
     state.counters["time_per_line"] =
         benchmark::Counter(double(state.iterations()) * kLineCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -189,4 +204,4 @@ void BM_AppendLines(benchmark::State& state)
 BENCHMARK(BM_WorldDraw)->DenseRange(kLines, kMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosestPoint)->DenseRange(kLines, kMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DistAtPoint)->DenseRange(kLines, kMixed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -1,6 +1,7 @@
 // Saving and opening whole drawings in the kyweb format: 100,000 and
 // 1,000,000 lines on a layer of their own, as plain and as snappy-compressed
-// files. The counter gives the file's bytes per line.
+// files. The counters give the file's bytes per line and, for reading, the
+// resident bytes per line the first read took.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "KyFileOpt.h"
 #include "KyBenchFolder.h"
 #include "KyInIData.h"
+#include "platform/KyPlatformProcess.h"
 
 namespace
 {
@@ -86,12 +88,18 @@ void BM_ReadFile(benchmark::State& state)
         return;
     }
     const std::string path = fileName(lines, compressed);
+    double firstBytesPerLine = -1.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<KcDbDatabase> target(new KcDbDatabase());
+        const size_t before = KyPlatform::ResidentBytes();
         state.ResumeTiming();
         const Kcad::ErrorStatus status = KyFileOpt::readFile(path.c_str(), target.get());
         state.PauseTiming();
+        // Only the first read takes fresh memory; later ones reuse what the
+        // allocator kept.
+        if (firstBytesPerLine < 0.0)
+            firstBytesPerLine = (double(KyPlatform::ResidentBytes()) - double(before)) / lines;
         target.reset();
         state.ResumeTiming();
         if (status != Kcad::eOk) {
@@ -100,6 +108,7 @@ void BM_ReadFile(benchmark::State& state)
         }
     }
     setBytesPerLine(state, lines, compressed);
+    state.counters["resident_bytes_per_line"] = firstBytesPerLine;
     state.SetItemsProcessed(state.iterations() * lines);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 
 #include "KcDbExtents.h"
@@ -86,6 +88,46 @@ TEST(KcDbHandleTable, ErasedHandleNoLongerFindsItsObject)
     table.EraseHandle(KcDbHandle(0x40));
     EXPECT_TRUE(table.GetObjectId(KcDbHandle(0x40)).isNull());
     EXPECT_TRUE(table.AddHandle(KcDbHandle(0x40), kOtherId));
+}
+
+TEST(KcDbHandleTable, AHandleFarBeyondTheOthersTakesNoSlotForEveryHandleBelowIt)
+{
+    // A hostile file may name handles just below and far above the bound of
+    // the small handles; neither may cost memory for the handles between.
+    const size_t before = mallinfo2().uordblks;
+    KcDbHandleTable table;
+    enter(table, {1, 2, KcDbHandleTable::kCheckedHandleStart - 1, uint64_t(1) << 50});
+    const size_t grown = mallinfo2().uordblks - before;
+    // A slot per handle below the first far one alone would be 80 MB.
+    EXPECT_LT(grown, size_t(1) << 20);
+
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(KcDbHandleTable::kCheckedHandleStart - 1)), kSomeId);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(uint64_t(1) << 50)), kSomeId);
+    EXPECT_TRUE(table.GetObjectId(KcDbHandle(3)).isNull());
+    EXPECT_TRUE(table.GetObjectId(KcDbHandle((uint64_t(1) << 50) - 1)).isNull());
+    EXPECT_EQ(table.AllocHandle().value(), (uint64_t(1) << 50) + 1);
+
+    table.EraseHandle(KcDbHandle(uint64_t(1) << 50));
+    EXPECT_TRUE(table.GetObjectId(KcDbHandle(uint64_t(1) << 50)).isNull());
+    // A copy keeps its own pages.
+    KcDbHandleTable copy(table);
+    copy.EraseHandle(KcDbHandle(2));
+    EXPECT_TRUE(copy.GetObjectId(KcDbHandle(2)).isNull());
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(2)), kSomeId);
+}
+
+TEST(KcDbHandleTable, RescanFindsTheHighestHandleAcrossPagesAndSkipsEnteredOnes)
+{
+    KcDbHandleTable table;
+    enter(table, {5, 4095, 4096, 70000, 70002});
+    table.EraseHandle(KcDbHandle(70002));
+    table.ResetSeed();
+    // The pending rescan starts above the highest handle still entered.
+    EXPECT_EQ(table.AllocHandle().value(), 70001u);
+    table.AddHandle(KcDbHandle(70002), kOtherId);
+    EXPECT_EQ(table.AllocHandle().value(), 70003u);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(70002)), kOtherId);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(4096)), kSomeId);
 }
 
 TEST(KcDbHandle, HexTextReadsInEitherCaseAndStopsAtTheFirstNonDigit)

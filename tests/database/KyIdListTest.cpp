@@ -236,6 +236,39 @@ TEST_F(ObjectStore, DestroyedStoreSparesItsUnownedObjectsAndForgetsItsIds)
     delete unowned;
 }
 
+TEST_F(ObjectStore, RegistryKnowsOnlyTheStartsOfLiveEntriesOfAnyThread)
+{
+    KyIdList store;
+    KcDbObjectId id;
+    ASSERT_EQ(store.AddObject(new KyTestObject(), nullptr, nullptr, id), Kcad::eOk);
+    const int64_t value = id.asOldId();
+    EXPECT_TRUE(KyIdList::IsRegisteredEntry(value));
+    // A value inside an entry is no entry.
+    EXPECT_FALSE(KyIdList::IsRegisteredEntry(value + 8));
+    EXPECT_FALSE(KyIdList::IsRegisteredEntry(value - 1));
+
+    // Entries made on another thread are registered while their store lives
+    // there, and forgotten with it.
+    int64_t otherValue = 0;
+    bool registeredThere = false;
+    bool registeredHere = false;
+    {
+        KyIdList other;
+        std::thread maker([&] {
+            KcDbObjectId otherId;
+            if (other.AddObject(new KyTestObject(), nullptr, nullptr, otherId) == Kcad::eOk)
+                otherValue = otherId.asOldId();
+            registeredThere = KyIdList::IsRegisteredEntry(otherValue);
+        });
+        maker.join();
+        registeredHere = KyIdList::IsRegisteredEntry(otherValue);
+    }
+    EXPECT_TRUE(registeredThere);
+    EXPECT_TRUE(registeredHere);
+    EXPECT_FALSE(KyIdList::IsRegisteredEntry(otherValue));
+    EXPECT_TRUE(KyIdList::IsRegisteredEntry(value));
+}
+
 TEST_F(ObjectStore, StoreListsItsEntriesNewestFirst)
 {
     KyIdList store;

@@ -76,6 +76,8 @@ public:
     // Stores the box's x and y as the cache; null drops the cache.
     void setExtents(const KcDbExtents* extents);
     void inValidExtents();
+    // Whether the cache of getGeomExtents holds.
+    bool getValidExtents() const { return (flags() & kExtentsValid) != 0; }
 
     // The ids of the entities that are not erased under their draw orders;
     // equal orders keep the store's order (newest first). 0.
@@ -117,7 +119,6 @@ public:
     static bool IsWalked(const KcDbObjectId& blockId);
 
 protected:
-    bool getValidExtents() const { return (flags() & kExtentsValid) != 0; }
     void setValidExtents(bool valid) { setFlags(kExtentsValid, valid); }
 
 private:

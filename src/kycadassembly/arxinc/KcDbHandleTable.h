@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "KcDbHandle.h"
 #include "KcDbObjectId.h"
@@ -12,7 +13,12 @@
 //
 // Handles below 10,000,000 never collide: every entered handle in that range
 // raises the seed past itself. Larger handles (from files) are found when the
-// seed reaches them, which sends the next allocation to rescan the map.
+// seed reaches them, which sends the next allocation to rescan the table.
+//
+// Handles below kCheckedHandleStart are kept in pages of kPageSlots ids,
+// indexed by the handle, made when their first handle is entered; larger ones
+// in a map. A handle far beyond the others costs one page, not a slot for
+// every handle below it.
 // thread: the database's thread.
 class KYCAD_API KcDbHandleTable
 {
@@ -45,6 +51,23 @@ public:
     void setSeed(uint64_t seed) { m_seed = seed; }
 
 private:
+    static constexpr uint64_t kPageShift = 12;
+    static constexpr uint64_t kPageSlots = uint64_t(1) << kPageShift;
+
+    // The ids of kPageSlots handles in a row (null where none is entered);
+    // empty until the first one is entered.
+    struct Page
+    {
+        std::vector<KcDbObjectId> ids;
+        uint32_t used = 0;
+    };
+
+    bool isEntered(uint64_t value) const;
+    // The highest entered handle; 0 when none is.
+    uint64_t highestEntered() const;
+
+    std::vector<Page> m_pages;
+    // Larger handles, and handles entered for the null id.
     std::map<uint64_t, KcDbObjectId> m_handles;
     uint64_t m_seed = 1;
     bool m_rescan = true;

@@ -49,9 +49,10 @@ constexpr uint8_t kWrite = 1;
 constexpr uint8_t kRead = 2;
 } // namespace KyOpenState
 
-// One entry of an object store; its address is the object's id. Allocated
-// zeroed from the C heap and never moved. An entry taken out of its store is
-// kept for the life of the process, so its id stays safe to test.
+// One entry of an object store; its address is the object's id. Taken zeroed
+// from slabs that are never freed, and never moved. An entry taken out of its
+// store is kept for the life of the process, so its id stays safe to test; a
+// destroyed store's entries are given out again.
 struct KyIdListEntry
 {
     KyIdListEntry* next;
@@ -66,6 +67,9 @@ struct KyIdListEntry
     // update of an entry while the command thread changes its other bits.
     std::atomic<uint16_t> flags;
     uint8_t openState;
+    // Set while a store holds the entry (or it is registered): what the
+    // registry answers for an entry of its slabs.
+    std::atomic<uint8_t> live;
 };
 
 // A position in a store: the store's head link and the current entry (null
@@ -154,10 +158,10 @@ public:
     // caller; valid while the store lives.
     KyIdListCursor* NewIterator();
 
-    // The registry of live entries: every entry a store makes is registered,
-    // and so must be every entry made elsewhere (selection sets) whose id may
-    // reach a host. Values a host hands back are only trusted when
-    // registered. thread: any; guarded by a mutex.
+    // The registry of live entries: every entry a store makes is registered
+    // (by its live mark), and so must be every entry made elsewhere
+    // (selection sets) whose id may reach a host. Values a host hands back
+    // are only trusted when registered. thread: any; guarded by a mutex.
     static void RegisterEntry(const KyIdListEntry* entry);
     static bool IsRegisteredEntry(int64_t value);
     // Takes an entry out of the registry: the stores for the entries they

@@ -7,6 +7,7 @@
 #include "CSetObjectFixHandle.h"
 #include "KcApDocument.h"
 #include "KcDbBlockTable.h"
+#include "KcDbCurve.h"
 #include "KcDbCustomEntity.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseReactor.h"
@@ -422,6 +423,15 @@ Kcad::ErrorStatus KcDbDatabaseImp::restoreKcDbObject(const KcDbObjectId& id, KcD
     return Kcad::eOk;
 }
 
+namespace
+{
+bool databaseEntityIsCurve(const KcDbEntity* entity)
+{
+    const KcRxClass* curve = KcDbCurve::desc();
+    return curve && entity->isKindOf(curve);
+}
+} // namespace
+
 void KcDbDatabaseImp::applyCurrentProperties(KcDbEntity* entity) const
 {
     if (!m_sysVar)
@@ -430,7 +440,7 @@ void KcDbDatabaseImp::applyCurrentProperties(KcDbEntity* entity) const
         entity->setLayer(m_sysVar->GetCurLayerId(), true);
     // Only curves draw a linetype; a "Continuous" default needs no id.
     const KcDbObjectId linetype = m_sysVar->GetCurLineTypeId();
-    if (entity->linetypeId().isNull() && linetype != m_continuousLinetypeId && entity->isKindOf("KcDbCurve"))
+    if (entity->linetypeId().isNull() && linetype != m_continuousLinetypeId && databaseEntityIsCurve(entity))
         entity->setLinetype(linetype, true);
     if (entity->textStyle().isNull())
         entity->setTextStyle(m_sysVar->GetCurTextStyleId());

@@ -8,6 +8,37 @@ constexpr uint64_t kResetSeed = 300;
 
 KcDbHandleTable::~KcDbHandleTable() = default;
 
+bool KcDbHandleTable::isEntered(uint64_t value) const
+{
+    if (value < kCheckedHandleStart) {
+        const uint64_t page = value >> kPageShift;
+        if (page < m_pages.size() && !m_pages[page].ids.empty() &&
+            !m_pages[page].ids[value & (kPageSlots - 1)].isNull())
+            return true;
+    }
+    return !m_handles.empty() && m_handles.count(value) != 0;
+}
+
+uint64_t KcDbHandleTable::highestEntered() const
+{
+    // Every mapped handle not below the bound is above every paged one.
+    if (!m_handles.empty() && m_handles.rbegin()->first >= kCheckedHandleStart)
+        return m_handles.rbegin()->first;
+    uint64_t highest = m_handles.empty() ? 0 : m_handles.rbegin()->first;
+    for (size_t page = m_pages.size(); page-- > 0;) {
+        if (m_pages[page].used == 0)
+            continue;
+        const std::vector<KcDbObjectId>& ids = m_pages[page].ids;
+        for (size_t slot = ids.size(); slot-- > 0;) {
+            if (!ids[slot].isNull()) {
+                const uint64_t value = (uint64_t(page) << kPageShift) + slot;
+                return value > highest ? value : highest;
+            }
+        }
+    }
+    return highest;
+}
+
 bool KcDbHandleTable::AddHandle(const KcDbHandle& handle, const KcDbObjectId& id)
 {
     const uint64_t value = handle.value();
@@ -15,8 +46,21 @@ bool KcDbHandleTable::AddHandle(const KcDbHandle& handle, const KcDbObjectId& id
         return true;
     if (value == 0)
         return false;
-    if (!m_handles.emplace(value, id).second)
-        return false;
+    if (value < kCheckedHandleStart && !id.isNull()) {
+        if (isEntered(value))
+            return false;
+        const uint64_t page = value >> kPageShift;
+        if (page >= m_pages.size())
+            m_pages.resize(page + 1);
+        Page& into = m_pages[page];
+        if (into.ids.empty())
+            into.ids.resize(kPageSlots);
+        into.ids[value & (kPageSlots - 1)] = id;
+        ++into.used;
+    } else {
+        if ((value < kCheckedHandleStart && isEntered(value)) || !m_handles.emplace(value, id).second)
+            return false;
+    }
     if (m_seed < value && value < kCheckedHandleStart)
         m_seed = value;
     return true;
@@ -27,14 +71,15 @@ KcDbHandle KcDbHandleTable::AllocHandle()
     for (;;) {
         if (m_rescan) {
             m_rescan = false;
-            m_seed = m_handles.empty() ? m_seed : m_handles.rbegin()->first;
+            const uint64_t highest = highestEntered();
+            m_seed = highest == 0 ? m_seed : highest;
             do
                 ++m_seed;
-            while (m_handles.count(m_seed) != 0);
+            while (isEntered(m_seed));
             return KcDbHandle(m_seed);
         }
         ++m_seed;
-        if (m_seed <= kCheckedHandleStart || m_handles.count(m_seed) == 0)
+        if (m_seed <= kCheckedHandleStart || !isEntered(m_seed))
             return KcDbHandle(m_seed);
         m_rescan = true;
     }
@@ -42,13 +87,38 @@ KcDbHandle KcDbHandleTable::AllocHandle()
 
 void KcDbHandleTable::EraseHandle(const KcDbHandle& handle)
 {
-    if (!handle.isNull())
-        m_handles.erase(handle.value());
+    if (handle.isNull())
+        return;
+    const uint64_t value = handle.value();
+    if (value < kCheckedHandleStart) {
+        const uint64_t page = value >> kPageShift;
+        if (page < m_pages.size() && !m_pages[page].ids.empty()) {
+            KcDbObjectId& slot = m_pages[page].ids[value & (kPageSlots - 1)];
+            if (!slot.isNull()) {
+                slot.setNull();
+                --m_pages[page].used;
+                return;
+            }
+        }
+    }
+    if (!m_handles.empty())
+        m_handles.erase(value);
 }
 
 KcDbObjectId KcDbHandleTable::GetObjectId(const KcDbHandle& handle) const
 {
-    const auto found = m_handles.find(handle.value());
+    const uint64_t value = handle.value();
+    if (value < kCheckedHandleStart) {
+        const uint64_t page = value >> kPageShift;
+        if (page < m_pages.size() && !m_pages[page].ids.empty()) {
+            const KcDbObjectId id = m_pages[page].ids[value & (kPageSlots - 1)];
+            if (!id.isNull())
+                return id;
+        }
+    }
+    if (m_handles.empty())
+        return KcDbObjectId::kNull;
+    const auto found = m_handles.find(value);
     return found == m_handles.end() ? KcDbObjectId::kNull : found->second;
 }
 

@@ -1,10 +1,13 @@
 #include "KyIdList.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "KcDbDatabase.h"
 #include "KcDbHandleTable.h"
@@ -15,18 +18,135 @@
 
 namespace
 {
-struct EntryRegistry
+// Entries per slab: 320 KiB of entries at a time.
+constexpr size_t kIdEntrySlabEntries = 8192;
+// Entries a thread takes from the shared free list at once.
+constexpr size_t kIdEntryRefillBatch = 4096;
+
+// Where every store's entries come from: slabs that are never freed, so an
+// entry's memory stays readable for the life of the process. A handed-out
+// entry carries the live mark; the registry answers from the slab ranges and
+// that mark. Entries made elsewhere (selection sets) are registered by value.
+struct IdEntrySlabs
 {
     std::mutex mutex;
-    std::unordered_set<int64_t> entries;
+    // Begin and end of every slab, sorted by begin.
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    // Freed entries, linked through next.
+    KyIdListEntry* freeHead = nullptr;
+    std::unordered_set<int64_t> foreign;
 };
 
 // Never destroyed: entries taken out of their stores are kept for the life of
-// the process, and the registry is what still refers to them at exit.
-EntryRegistry& entryRegistry()
+// the process, and their ids must still test as unregistered at exit.
+IdEntrySlabs& idEntrySlabs()
 {
-    static EntryRegistry* registry = new EntryRegistry();
-    return *registry;
+    static IdEntrySlabs* slabs = new IdEntrySlabs();
+    return *slabs;
+}
+
+// The slab entry at `value`, or null when `value` is no entry of a slab.
+// Called with the slabs' mutex held.
+const KyIdListEntry* idEntrySlabEntryAt(const IdEntrySlabs& slabs, uintptr_t value)
+{
+    auto after = std::upper_bound(slabs.ranges.begin(), slabs.ranges.end(), value,
+                                  [](uintptr_t v, const std::pair<uintptr_t, uintptr_t>& range) {
+                                      return v < range.first;
+                                  });
+    if (after == slabs.ranges.begin())
+        return nullptr;
+    const auto& range = *(after - 1);
+    if (value >= range.second || (value - range.first) % sizeof(KyIdListEntry) != 0)
+        return nullptr;
+    return reinterpret_cast<const KyIdListEntry*>(value);
+}
+
+// A thread's own entries: a run of a fresh slab and a list of freed ones,
+// taken without the lock. What is left goes back to the shared list when the
+// thread ends.
+struct IdEntryCache
+{
+    KyIdListEntry* freeHead = nullptr;
+    KyIdListEntry* bump = nullptr;
+    KyIdListEntry* bumpEnd = nullptr;
+
+    ~IdEntryCache()
+    {
+        IdEntrySlabs& slabs = idEntrySlabs();
+        std::lock_guard<std::mutex> lock(slabs.mutex);
+        for (; bump != bumpEnd; ++bump) {
+            bump->next = slabs.freeHead;
+            slabs.freeHead = bump;
+        }
+        while (freeHead) {
+            KyIdListEntry* next = freeHead->next;
+            freeHead->next = slabs.freeHead;
+            slabs.freeHead = freeHead;
+            freeHead = next;
+        }
+    }
+
+    // False when no memory for a new slab could be had.
+    bool refill()
+    {
+        IdEntrySlabs& slabs = idEntrySlabs();
+        std::lock_guard<std::mutex> lock(slabs.mutex);
+        if (slabs.freeHead) {
+            for (size_t i = 0; i < kIdEntryRefillBatch && slabs.freeHead; ++i) {
+                KyIdListEntry* entry = slabs.freeHead;
+                slabs.freeHead = entry->next;
+                entry->next = freeHead;
+                freeHead = entry;
+            }
+            return true;
+        }
+        auto* slab = static_cast<KyIdListEntry*>(std::calloc(kIdEntrySlabEntries, sizeof(KyIdListEntry)));
+        if (!slab)
+            return false;
+        const std::pair<uintptr_t, uintptr_t> range(reinterpret_cast<uintptr_t>(slab),
+                                                    reinterpret_cast<uintptr_t>(slab + kIdEntrySlabEntries));
+        slabs.ranges.insert(std::upper_bound(slabs.ranges.begin(), slabs.ranges.end(), range), range);
+        bump = slab;
+        bumpEnd = slab + kIdEntrySlabEntries;
+        return true;
+    }
+};
+
+thread_local IdEntryCache idEntryCache;
+
+// A zeroed entry with the live mark; null without memory.
+KyIdListEntry* takeIdEntry()
+{
+    IdEntryCache& cache = idEntryCache;
+    if (!cache.freeHead && cache.bump == cache.bumpEnd && !cache.refill())
+        return nullptr;
+    KyIdListEntry* entry = nullptr;
+    if (cache.freeHead) {
+        entry = cache.freeHead;
+        cache.freeHead = entry->next;
+    } else {
+        entry = cache.bump++;
+    }
+    entry->next = nullptr;
+    entry->backLink = nullptr;
+    entry->object = nullptr;
+    entry->beforeImage = nullptr;
+    entry->flags.store(0);
+    entry->openState = KyOpenState::kClosed;
+    entry->live.store(1, std::memory_order_release);
+    return entry;
+}
+
+// Gives the chain of entries from `first` to `last` (linked through next, no
+// longer live) back to the shared free list.
+void giveBackIdEntries(KyIdListEntry* first, KyIdListEntry* last)
+{
+    if (!first)
+        return;
+    IdEntrySlabs& slabs = idEntrySlabs();
+    std::lock_guard<std::mutex> lock(slabs.mutex);
+    last->next = slabs.freeHead;
+    slabs.freeHead = first;
 }
 
 int64_t valueOf(const KyIdListEntry* entry)
@@ -71,16 +191,24 @@ KyIdList::~KyIdList()
 {
     KyIdListEntry* entry = m_head;
     m_head = nullptr;
+    KyIdListEntry* freedFirst = nullptr;
+    KyIdListEntry* freedLast = nullptr;
     while (entry) {
         KyIdListEntry* next = entry->next;
         entry->openState = KyOpenState::kRead;
         if (!(entry->flags & KyIdFlag::kNotOwned))
             delete entry->object;
         delete entry->beforeImage;
-        UnregisterEntry(entry);
-        std::free(entry);
+        entry->live.store(0, std::memory_order_release);
+        entry->next = nullptr;
+        if (freedLast)
+            freedLast->next = entry;
+        else
+            freedFirst = entry;
+        freedLast = entry;
         entry = next;
     }
+    giveBackIdEntries(freedFirst, freedLast);
 }
 
 KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
@@ -93,7 +221,7 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
 {
     if (!object)
         return Kcad::eInvalidInput;
-    auto* entry = static_cast<KyIdListEntry*>(std::calloc(1, sizeof(KyIdListEntry)));
+    KyIdListEntry* entry = takeIdEntry();
     if (!entry)
         return Kcad::eInvalidInput;
     const KcDbObjectId newId = KyUncheckedObjectId(valueOf(entry));
@@ -106,7 +234,6 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
     if (m_head)
         m_head->backLink = &entry->next;
     m_head = entry;
-    RegisterEntry(entry);
 
     if (handleTable && handle) {
         if (handle->isNull() || !handleTable->AddHandle(*handle, newId)) {
@@ -334,23 +461,31 @@ void KyIdList::RegisterEntry(const KyIdListEntry* entry)
 {
     if (!entry)
         return;
-    EntryRegistry& registry = entryRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.entries.insert(valueOf(entry));
+    IdEntrySlabs& slabs = idEntrySlabs();
+    std::lock_guard<std::mutex> lock(slabs.mutex);
+    if (const KyIdListEntry* slabEntry = idEntrySlabEntryAt(slabs, reinterpret_cast<uintptr_t>(entry)))
+        const_cast<KyIdListEntry*>(slabEntry)->live.store(1, std::memory_order_release);
+    else
+        slabs.foreign.insert(valueOf(entry));
 }
 
 void KyIdList::UnregisterEntry(const KyIdListEntry* entry)
 {
-    EntryRegistry& registry = entryRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.entries.erase(valueOf(entry));
+    IdEntrySlabs& slabs = idEntrySlabs();
+    std::lock_guard<std::mutex> lock(slabs.mutex);
+    if (const KyIdListEntry* slabEntry = idEntrySlabEntryAt(slabs, reinterpret_cast<uintptr_t>(entry)))
+        const_cast<KyIdListEntry*>(slabEntry)->live.store(0, std::memory_order_release);
+    else
+        slabs.foreign.erase(valueOf(entry));
 }
 
 bool KyIdList::IsRegisteredEntry(int64_t value)
 {
     if (value == 0)
         return false;
-    EntryRegistry& registry = entryRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.entries.count(value) != 0;
+    IdEntrySlabs& slabs = idEntrySlabs();
+    std::lock_guard<std::mutex> lock(slabs.mutex);
+    if (const KyIdListEntry* entry = idEntrySlabEntryAt(slabs, uintptr_t(value)))
+        return entry->live.load(std::memory_order_acquire) != 0;
+    return slabs.foreign.count(value) != 0;
 }

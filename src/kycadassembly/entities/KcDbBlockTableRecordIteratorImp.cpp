@@ -7,6 +7,7 @@
 #include "KcDbEntity.h"
 #include "KcDbObjectPointer.h"
 #include "KyIdList.h"
+#include "database/KyUncheckedObjectId.h"
 
 KcDbBlockTableRecordIteratorImp::KcDbBlockTableRecordIteratorImp(KyIdList* entities,
                                                                  const KcDbBlockTableRecord* record)
@@ -78,7 +79,8 @@ Kcad::ErrorStatus KcDbBlockTableRecordIteratorImp::getEntityId(KcDbObjectId& id)
 {
     if (done())
         return Kcad::eIteratorDone;
-    id.setFromOldId(int64_t(reinterpret_cast<intptr_t>(m_cursor->current)));
+    // The current entry is in its store, so its id needs no registry test.
+    id = KyUncheckedObjectId(int64_t(reinterpret_cast<intptr_t>(m_cursor->current)));
     return Kcad::eOk;
 }
 

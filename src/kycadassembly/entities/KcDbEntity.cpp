@@ -128,6 +128,14 @@ void KcDbEntity::objectClose(const KcDbObject*)
     KcDbDatabase* db = database();
     if (objectId().isNull() || !db || !Ky::arxData().closeOption || !isWriteEnabled())
         return;
+    // An owner whose extents are already invalid (as appending leaves them)
+    // has nothing to invalidate: no need to find the current space.
+    const KcDbObjectId owner = ownerId();
+    if (owner.isValid()) {
+        const auto* ownerBlock = KcDbBlockTableRecord::cast(KyIdList::GetObjectPointer(owner));
+        if (ownerBlock && !ownerBlock->getBlockTableRecordImp()->getValidExtents())
+            return;
+    }
     const KcDbObjectId space = db->currentSpaceId();
     if (space.isNull() || ownerId() != space)
         return;

@@ -19,8 +19,13 @@ int64_t KyFileWriteKeys::keyOfValue(int64_t idValue)
 {
     if (idValue == 0)
         return 0;
-    const auto inserted = m_keys.emplace(idValue, int64_t(m_keys.size()) + 1);
-    return inserted.first->second;
+    // Looked up first: emplace would make a node only to drop it again.
+    const auto found = m_keys.find(idValue);
+    if (found != m_keys.end())
+        return found->second;
+    const int64_t key = int64_t(m_keys.size()) + 1;
+    m_keys.emplace(idValue, key);
+    return key;
 }
 
 void KyFileWriteKeys::install(KyStream& stream)
@@ -64,14 +69,32 @@ KyFileReadKeys::~KyFileReadKeys()
     pool.used -= std::min(pool.used, m_placeholders.size());
 }
 
+void KyFileReadKeys::expectKeys(size_t count)
+{
+    // Keys already read move into the table.
+    m_denseIds.assign(count, KcDbObjectId());
+    for (auto it = m_ids.begin(); it != m_ids.end();) {
+        if (it->first >= 1 && uint64_t(it->first) <= count) {
+            m_denseIds[size_t(it->first - 1)] = it->second;
+            it = m_ids.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void KyFileReadKeys::setId(int64_t key, const KcDbObjectId& id)
 {
-    if (key != 0)
+    if (key >= 1 && uint64_t(key) <= m_denseIds.size())
+        m_denseIds[size_t(key - 1)] = id;
+    else if (key != 0)
         m_ids[key] = id;
 }
 
 KcDbObjectId KyFileReadKeys::idOf(int64_t key) const
 {
+    if (key >= 1 && uint64_t(key) <= m_denseIds.size())
+        return m_denseIds[size_t(key - 1)];
     const auto found = m_ids.find(key);
     return found == m_ids.end() ? KcDbObjectId() : found->second;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "KcDbObjectId.h"
 
@@ -54,6 +55,10 @@ public:
     KyFileReadKeys(const KyFileReadKeys&) = delete;
     KyFileReadKeys& operator=(const KyFileReadKeys&) = delete;
 
+    // Keys 1 to `count` are kept in a table indexed by key, the others in a
+    // map. The count comes from the body's index, whose size the file's
+    // length bounds.
+    void expectKeys(size_t count);
     // Records the object read with `key`; key 0 is ignored.
     void setId(int64_t key, const KcDbObjectId& id);
     // The id of the object read with `key`; null for key 0 and for a key no
@@ -72,6 +77,7 @@ public:
     void install(KyStream& stream);
 
 private:
+    std::vector<KcDbObjectId> m_denseIds;
     std::unordered_map<int64_t, KcDbObjectId> m_ids;
     std::unordered_map<int64_t, KcDbObjectId> m_placeholders;
 };

@@ -1,5 +1,6 @@
 #include "fileformat/KyFileRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -174,8 +175,12 @@ KcDbObjectId KyFileRead::idIn(const KeyTable& table, int64_t key)
 
 int32_t KyFileRead::recordLength(int64_t key, int32_t fallback) const
 {
-    const auto found = m_recordLengths.find(key);
-    return found == m_recordLengths.end() ? fallback : found->second;
+    // The last entry with the key is the one that counts.
+    const auto after = std::upper_bound(m_recordLengths.begin(), m_recordLengths.end(), key,
+                                        [](int64_t k, const KyFileIndexEntry& entry) { return k < entry.key; });
+    if (after == m_recordLengths.begin() || (after - 1)->key != key)
+        return fallback;
+    return (after - 1)->length;
 }
 
 void KyFileRead::addPendingKeyIds(const KcDbObjectId& id, std::vector<int64_t> keys)
@@ -241,6 +246,11 @@ Kcad::ErrorStatus KyFileRead::Do()
     if (KyFileTrailer::readProgressTotal(*m_stream, m_progressTotal) != Kcad::eOk ||
         KyFileTrailer::readIndex(*m_stream, m_recordLengths) != Kcad::eOk)
         return Kcad::eMemoryFilerExhausted;
+    std::stable_sort(m_recordLengths.begin(), m_recordLengths.end(),
+                     [](const KyFileIndexEntry& a, const KyFileIndexEntry& b) { return a.key < b.key; });
+    // A body this engine wrote numbers its records 1, 2, ...: their keys
+    // fit a table as long as the index.
+    m_keys.expectKeys(m_recordLengths.size());
 
     KcDbDatabaseImp* imp = m_database->getImpDatabase();
     CNoAutoUpdateGraphicsManager noDisplayUpdate(m_database);

@@ -43,7 +43,7 @@ Kcad::ErrorStatus readProgressTotal(KyStream& stream, int32_t& progressTotal)
     return returnTo(stream, position, status);
 }
 
-Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths)
+Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries)
 {
     const uint32_t position = stream.tell();
     unsigned char trailer[kTrailerSize];
@@ -55,17 +55,33 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& length
     const uint64_t endSize = uint64_t(kTrailerSize) + uint64_t(kIndexEntrySize) * uint64_t(count < 0 ? 0 : count);
     if (count < 0 || endSize > stream.length() || !stream.seek(-int32_t(endSize), 2))
         return returnTo(stream, position, Kcad::eMemoryFilerExhausted);
-    for (int32_t i = 0; i < count; ++i) {
-        unsigned char entry[kIndexEntrySize];
-        if (stream.read(entry, kIndexEntrySize) != Kcad::eOk)
+    entries.reserve(entries.size() + size_t(count));
+    // Read in runs that fit the read stream's buffer, which a larger read
+    // would grow for good.
+    constexpr int32_t kRun = 512;
+    unsigned char bytes[kRun * kIndexEntrySize];
+    for (int32_t done = 0; done < count;) {
+        const int32_t run = count - done < kRun ? count - done : kRun;
+        if (stream.read(bytes, uint32_t(run) * kIndexEntrySize) != Kcad::eOk)
             return returnTo(stream, position, Kcad::eMemoryFilerExhausted);
-        int32_t length;
-        int64_t key;
-        std::memcpy(&length, entry, sizeof length);
-        std::memcpy(&key, entry + 8, sizeof key);
-        lengths[key] = length;
+        for (int32_t i = 0; i < run; ++i) {
+            KyFileIndexEntry entry;
+            std::memcpy(&entry.length, bytes + size_t(i) * kIndexEntrySize, sizeof entry.length);
+            std::memcpy(&entry.key, bytes + size_t(i) * kIndexEntrySize + 8, sizeof entry.key);
+            entries.push_back(entry);
+        }
+        done += run;
     }
     return returnTo(stream, position, Kcad::eOk);
+}
+
+Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths)
+{
+    std::vector<KyFileIndexEntry> entries;
+    const Kcad::ErrorStatus status = readIndex(stream, entries);
+    for (const KyFileIndexEntry& entry : entries)
+        lengths[entry.key] = entry.length;
+    return status;
 }
 
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal)
