@@ -165,20 +165,27 @@ TEST_F(Builder, APlainBuilderFreesTheUnitsNoSubclassTakes)
     EXPECT_EQ(builder.GetLastGraphUnitData(), nullptr);
 }
 
-TEST_F(Builder, FreeingAUnitWithoutTheLastUnitStillUnlinksItFromTheUnitBeforeIt)
+TEST_F(Builder, FreeingAUnitWithoutTheLastUnitFreesItAloneAndUnlinksItFromTheUnitBeforeIt)
 {
-    GraphUnitOptForSearchSpace builder(handle);
-    builder.SetDisplayParam(&param);
-    builder.ReInitOpt(3);
-    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
-    Unit* const before = builder.GetLastGraphUnitData();
-    ASSERT_NE(before, nullptr);
-    Unit* unit = nullptr;
-    ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, true, before, false, false, 1));
-    ASSERT_EQ(before->pNextOfEntity, unit);
-    builder.FreeGraphUnitNoPrvGraph(unit);
-    EXPECT_EQ(before->pNextOfEntity, nullptr);
-    EXPECT_EQ(SpaceData::getEnd(before), before);
+    for (const bool pooled : {true, false}) {
+        SCOPED_TRACE(pooled);
+        // Pool units from a filing builder, heap units from one that keeps them.
+        GraphUnitOptForSearchSpace filing(handle);
+        KeepingBuilder keeping(handle);
+        GraphUnitOpt& builder = pooled ? static_cast<GraphUnitOpt&>(filing) : keeping;
+        builder.SetDisplayParam(&param);
+        builder.ReInitOpt(3);
+        builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+        Unit* const before = builder.GetLastGraphUnitData();
+        ASSERT_NE(before, nullptr);
+        Unit* unit = nullptr;
+        ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, pooled, before, false, false, 1));
+        ASSERT_EQ(before->pNextOfEntity, unit);
+        builder.FreeGraphUnitNoPrvGraph(unit);
+        EXPECT_EQ(before->pNextOfEntity, nullptr);
+        EXPECT_EQ(before->kind(), uint32_t(SpaceData::kThickLine)) << "the unit before it lives on";
+        EXPECT_EQ(pooled, inGrid(before));
+    }
 }
 
 TEST_F(Builder, AnObjectWhoseRecordCannotBeAllocatedIsReleasedAndTheUnitStaysWithTheCaller)
