@@ -39,7 +39,10 @@ case $kind in
 esac
 # Lets ccache reuse objects between clones of the project in other folders.
 export CCACHE_BASEDIR="$root"
-if [ ! -f "$root/$folder/build.ninja" ]; then
+# A thread folder configured before the thread option existed is configured
+# again, so that its tests get the suppressions.
+if [ ! -f "$root/$folder/build.ninja" ] ||
+  { [ "$kind" = thread ] && ! grep -q '^KY_SANITIZE_THREAD:BOOL=ON' "$root/$folder/CMakeCache.txt"; }; then
   cmake -S "$root" -B "$root/$folder" -G Ninja "${options[@]}"
 fi
 targets=()
