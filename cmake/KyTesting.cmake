@@ -5,21 +5,29 @@ include(GoogleTest)
 # those whose name contains "Gl" (suite or case) under the label gl. With a
 # timeout (seconds), each test process is stopped and failed once it runs
 # longer.
+# In the ThreadSanitizer build every test runs with the suppressions of
+# tests/support/KyGlRaces.supp (the software GL driver, which is not
+# instrumented), and any report fails it.
 function(ky_discover_tests target subsystem)
   cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
   set(_timeout)
   if(ARG_TIMEOUT)
     set(_timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
+  set(_environment)
+  if(KY_SANITIZE_THREAD)
+    set(_environment ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/KyGlRaces.supp:second_deadlock_stack=1:exitcode=66")
+  endif()
   gtest_discover_tests(${target}
     TEST_FILTER "-*Gl*"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${subsystem}" ${_timeout})
+    PROPERTIES LABELS "${subsystem}" ${_timeout} ${_environment})
   gtest_discover_tests(${target}
     TEST_FILTER "*Gl*"
     TEST_SUFFIX ".gl"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS gl ${_timeout})
+    PROPERTIES LABELS gl ${_timeout} ${_environment})
 endfunction()
 
 # ky_link_test_program(<target>)

@@ -2,7 +2,9 @@
 # Configures (once) and builds one of the two build folders of the scripts:
 #   scripts/build.sh plain [targets...]      build/       optimised, the tests and benchmarks
 #   scripts/build.sh sanitize [targets...]   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer
-#   scripts/build.sh thread [targets...]     build-tsan/  ThreadSanitizer, for the tests of threaded code
+#   scripts/build.sh thread [targets...]     build-tsan/  ThreadSanitizer, for the tests of threaded code;
+#                                            its ctest runs them with TSAN_OPTIONS naming the
+#                                            suppressions of tests/support/KyGlRaces.supp
 # Without targets, everything of the folder is built.
 #
 # All keep only the debug information that a failing test's stack needs:
@@ -26,12 +28,9 @@ case $kind in
     ;;
   thread)
     folder=build-tsan
-    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_BENCH=OFF
-      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -fsanitize=thread"
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -fsanitize=thread"
-      -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-      -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-      -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread)
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_BENCH=OFF -DKY_SANITIZE_THREAD=ON
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
     ;;
   *)
     echo "usage: scripts/build.sh plain|sanitize|thread [targets...]" >&2
@@ -40,7 +39,10 @@ case $kind in
 esac
 # Lets ccache reuse objects between clones of the project in other folders.
 export CCACHE_BASEDIR="$root"
-if [ ! -f "$root/$folder/build.ninja" ]; then
+# A thread folder configured before the thread option existed is configured
+# again, so that its tests get the suppressions.
+if [ ! -f "$root/$folder/build.ninja" ] ||
+  { [ "$kind" = thread ] && ! grep -q '^KY_SANITIZE_THREAD:BOOL=ON' "$root/$folder/CMakeCache.txt"; }; then
   cmake -S "$root" -B "$root/$folder" -G Ninja "${options[@]}"
 fi
 targets=()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "KyDrawTextureManager.h"
 #include "KyFakeFilePlugins.h"
 #include "KyFetchRegistrar.h"
+#include "KyIdList.h"
 #include "KyPointArrays.h"
 #include "KySubEntityIdArray.h"
 #include "KyStartedFonts.h"
@@ -227,6 +229,61 @@ TEST_F(BlockReferenceDraw, BlockCyclesDrawEachBlockOnce)
     EXPECT_TRUE(builder.filed.empty());
     draw(addReference(self), kKcGiRegenForDrag);
     EXPECT_EQ(drawnEntities(), (std::vector<int64_t>{line.asOldId()}));
+}
+
+TEST_F(BlockReferenceDraw, NestedWalksLeaveTheReadOpensOfTheirCallersOpen)
+{
+    // INNER holds a line; OUTER holds a reference to INNER.
+    const KcDbObjectId inner = addBlock("INNER"), outer = addBlock("OUTER");
+    const KcDbObjectId line = addLine(inner, 3);
+    const KcDbObjectId nested = append(outer, new KcDbBlockReference(KcGePoint3d(5, 0, 0), inner));
+    const KcDbObjectId toInner = addReference(inner), toOuter = addReference(outer);
+    const auto extentsOf = [&](const KcDbObjectId& id, bool exact) {
+        for (KcDbObjectId block : {inner, outer})
+            blockImp(block)->inValidExtents();
+        KcDbObjectPointer<KcDbBlockReference> reference(id, KcDb::kForRead);
+        KcDbExtents extents;
+        EXPECT_EQ(exact ? KyBlockReferenceAccess::exactExtents(*reference.m_pObject, extents, false)
+                        : reference.m_pObject->getGeomExtents(extents, false),
+                  Kcad::eOk);
+    };
+    const struct
+    {
+        const char* walk;
+        std::function<void(const KcDbObjectId&)> run;
+    } walks[] = {
+        {"extents", [&](const KcDbObjectId& id) { extentsOf(id, false); }},
+        {"exact extents", [&](const KcDbObjectId& id) { extentsOf(id, true); }},
+        {"drawing", [&](const KcDbObjectId& id) { draw(id); }},
+        {"drag drawing", [&](const KcDbObjectId& id) { draw(id, kKcGiRegenForDrag); }},
+        {"explode",
+         [&](const KcDbObjectId& id) {
+             KcDbObjectPointer<KcDbBlockReference> reference(id, KcDb::kForRead);
+             KcArray<void*> pieces;
+             EXPECT_EQ(reference.m_pObject->explode(pieces), Kcad::eOk);
+             for (int i = 0; i < pieces.length(); ++i)
+                 delete static_cast<KcDbEntity*>(pieces[i]);
+         }},
+    };
+    for (const auto& k : walks) {
+        for (const KcDbObjectId& reference : {toInner, toOuter}) {
+            const std::string which = std::string(k.walk) + (reference == toInner ? " of INNER" : " of OUTER");
+            {
+                // The caller holds the inner block, its line and the nested reference open for read.
+                KcDbObjectPointer<KcDbBlockTableRecord> heldBlock(inner, KcDb::kForRead);
+                KcDbObjectPointer<KcDbLine> heldLine(line, KcDb::kForRead);
+                KcDbObjectPointer<KcDbBlockReference> heldNested(nested, KcDb::kForRead);
+                ASSERT_EQ(heldNested.m_openStatus, Kcad::eOk);
+                k.run(reference);
+                EXPECT_TRUE(heldBlock.m_pObject->isReadEnabled()) << which;
+                EXPECT_TRUE(heldLine.m_pObject->isReadEnabled()) << which;
+                EXPECT_TRUE(heldNested.m_pObject->isReadEnabled()) << which;
+            }
+            // What the walk opened itself it closed again.
+            for (KcDbObjectId id : {inner, outer, line, nested, reference})
+                EXPECT_EQ(KyIdList::GetOpenState(id), KyOpenState::kClosed) << which;
+        }
+    }
 }
 
 TEST_F(BlockReferenceDraw, FrozenInvisibleAndDefinitionsAreNotDrawn)

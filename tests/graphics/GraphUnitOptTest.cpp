@@ -15,8 +15,10 @@
 #include "KySubEntityIdArray.h"
 #include "KyTempSetRegneBlockInstance.h"
 #include "KyTmpGraphUnitCount.h"
+#include "KyVBOObject.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
+#include "graphics/GraphUnitOptSupport.h"
 
 namespace
 {
@@ -147,6 +149,61 @@ TEST_F(Builder, AddingANullObjectLeavesTheUnitWithTheCaller)
     EXPECT_EQ(builder.GetLastGraphUnitData(), nullptr);
     EXPECT_FALSE(inGrid(unit));
     EXPECT_EQ(unit->kind(), 0u);
+    builder.FreeGraphUnit(unit);
+}
+
+TEST_F(Builder, APlainBuilderFreesTheUnitsNoSubclassTakes)
+{
+    // The sanitizer build reports the units if they stay allocated.
+    GraphUnitOpt builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(3);
+    builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+    EXPECT_EQ(builder.GetLastGraphUnitData(), nullptr) << "no unit is kept";
+    // The next unit of the entity is not chained behind the freed one.
+    builder.ThickLine(KcGePoint2d(0, 10), KcGePoint2d(100, 10), 2.0);
+    EXPECT_EQ(builder.GetLastGraphUnitData(), nullptr);
+}
+
+TEST_F(Builder, FreeingAUnitWithoutTheLastUnitFreesItAloneAndUnlinksItFromTheUnitBeforeIt)
+{
+    for (const bool pooled : {true, false}) {
+        SCOPED_TRACE(pooled);
+        // Pool units from a filing builder, heap units from one that keeps them.
+        GraphUnitOptForSearchSpace filing(handle);
+        KeepingBuilder keeping(handle);
+        GraphUnitOpt& builder = pooled ? static_cast<GraphUnitOpt&>(filing) : keeping;
+        builder.SetDisplayParam(&param);
+        builder.ReInitOpt(3);
+        builder.ThickLine(KcGePoint2d(0, 0), KcGePoint2d(100, 0), 2.0);
+        Unit* const before = builder.GetLastGraphUnitData();
+        ASSERT_NE(before, nullptr);
+        Unit* unit = nullptr;
+        ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, pooled, before, false, false, 1));
+        ASSERT_EQ(before->pNextOfEntity, unit);
+        builder.FreeGraphUnitNoPrvGraph(unit);
+        EXPECT_EQ(before->pNextOfEntity, nullptr);
+        EXPECT_EQ(before->kind(), uint32_t(SpaceData::kThickLine)) << "the unit before it lives on";
+        EXPECT_EQ(pooled, inGrid(before));
+    }
+}
+
+TEST_F(Builder, AnObjectWhoseRecordCannotBeAllocatedIsReleasedAndTheUnitStaysWithTheCaller)
+{
+    GraphUnitOptForSearchSpace builder(handle);
+    builder.SetDisplayParam(&param);
+    builder.ReInitOpt(3);
+    Unit* unit = nullptr;
+    ASSERT_TRUE(store().BulidGraphUnitNew(&param, 0, unit, 10, 10, 20, 20, 3, true, nullptr, false, false, 1));
+    Unit* const made = unit;
+    // The sanitizer build reports the object if it stays allocated.
+    KyVBOObject* object = KyVBO::CreateLinesObject();
+    GraphUnitOptSupport::failingRecordAllocations = 1;
+    builder.AddOpenGLObject(object, unit, false, 0, false);
+    EXPECT_EQ(GraphUnitOptSupport::failingRecordAllocations, 0);
+    EXPECT_EQ(unit, made);
+    EXPECT_EQ(unit->kind(), 0u);
+    EXPECT_FALSE(inGrid(unit));
     builder.FreeGraphUnit(unit);
 }
 

@@ -140,16 +140,14 @@ TEST_F(DrawingInterfaces, NestedCoordinateSystemsMultiplyTheirMatricesAndScales)
     const KyStartedFonts fonts;
     void* handle = KyDisplay::InitDisplay(nullptr);
     KyRecordingWorldDraw placed(nullptr, handle);
-    GraphUnitOpt& builder = *placed.recorder().GetGraphUnitOpt();
+    KyBoxNotingBuilder& builder = placed.builder();
     auto drawnBox = [&](KcGiWorldGeometryImp& geometry) {
+        builder.boxes.clear();
         EXPECT_TRUE(geometry.text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.25, "ab", -1, true, style, 1, 2, 3.0));
-        SpaceData::stuGraphUnit* unit = builder.GetLastGraphUnitData();
-        EXPECT_NE(unit, nullptr);
+        EXPECT_FALSE(builder.boxes.empty());
         std::vector<double> box;
-        if (unit) {
-            box = {unit->dX, unit->dY, double(unit->fWidth), double(unit->fHeight)};
-            GraphUnitOpt::FreeGraphUnitStatic(unit);
-        }
+        if (!builder.boxes.empty())
+            box = builder.boxes.back();
         builder.ReInitOptEnt(0);
         return box;
     };

@@ -95,6 +95,45 @@ TEST_F(StoreQueries, TheRectangleWalkFindsOverlappingBoxesNewestFirstInAnyCorner
         EXPECT_EQ(query(c.x1, c.y1, c.x2, c.y2, SpaceData::kGetBox), c.expected) << c.x1 << "," << c.y1;
 }
 
+TEST_F(StoreQueries, UnitsWhoseBoxRoundsToNothingAreFiledAndFoundWhereTheyLie)
+{
+    // From far outside to just past the range's low border: the float width
+    // alone would end the box on or before the border.
+    Unit* reaching = file(-1.0e8 - 2, 50, 1, 60, 1);
+    // Property units keep whole units, so these lose their width or all of their box.
+    const auto property = [&](double x1, double y1, double x2, double y2, int64_t id) -> Unit* {
+        Unit* unit = nullptr;
+        if (!store.BulidGraphUnit(&param, false, nullptr, 0, nullptr, nullptr, 0, unit, x1, y1, x2, y2, id, true,
+                                  nullptr, false, 0, false, false))
+            return nullptr;
+        EXPECT_TRUE(store.AddGraphUnit(unit));
+        return unit;
+    };
+    Unit* firstColumn = property(-3, 70, 0.6, 80, 2);
+    Unit* cornerPoint = property(0.4, 0.4, 0.4, 0.4, 3);
+    Unit* innerPoint = property(500.5, 500.2, 500.7, 500.9, 4);
+    ASSERT_TRUE(reaching && firstColumn && cornerPoint && innerPoint);
+    const struct
+    {
+        double x1, y1, x2, y2;
+        std::vector<Unit*> expected;
+    } cases[] = {
+        {0, 40, 0.5, 65, {reaching}},
+        {0, 65, 0.5, 85, {firstColumn}},
+        {0, 0, 1, 1, {cornerPoint}},
+        {500, 500, 501, 501, {innerPoint}},
+        {499, 499, 500, 500, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(query(c.x1, c.y1, c.x2, c.y2, SpaceData::kGetBox), c.expected) << c.x1 << "," << c.y1;
+        // The draw list of a paint of the rectangle, each case holding one unit at most.
+        std::vector<Unit*> drawn;
+        store.GetForDisplayNoVirtual(c.x1, c.y1, c.x2, c.y2, drawn);
+        EXPECT_EQ(drawn.empty() ? nullptr : drawn[0], c.expected.empty() ? nullptr : c.expected[0])
+            << c.x1 << "," << c.y1;
+    }
+}
+
 TEST_F(StoreQueries, EntitiesAreDecidedOnceUnlessTheKindFilterNamesTheirUnits)
 {
     Unit* first = line(10, 10, 50, 50, 7);

@@ -15,6 +15,7 @@
 #include "KcGiTextStyle.h"
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
+#include "SpaceData.h"
 
 class KcDbDatabase;
 
@@ -116,6 +117,22 @@ protected:
     KyRecordedPrimitive& record(const char* name);
 };
 
+// A plain builder that notes the box (x, y, width, height) of each unit it
+// is handed, then frees the unit as a plain builder does.
+class KyBoxNotingBuilder : public GraphUnitOpt
+{
+public:
+    using GraphUnitOpt::GraphUnitOpt;
+    std::vector<std::vector<double>> boxes;
+
+protected:
+    void OnAddGraphUnitData(SpaceData::stuGraphUnit* unit) override
+    {
+        boxes.push_back({unit->dX, unit->dY, double(unit->fWidth), double(unit->fHeight)});
+        GraphUnitOpt::OnAddGraphUnitData(unit);
+    }
+};
+
 // The builder, geometry and traits a recording world draw hands out, made
 // before the draw context that refers to them. The traits read the drawing's
 // settings from the database; the builder and the traits serve the display handle.
@@ -127,7 +144,7 @@ struct KyRecordingWorldDrawParts
     {
     }
 
-    GraphUnitOpt recordedBuilder;
+    KyBoxNotingBuilder recordedBuilder;
     KyRecordingWorldGeometry recordedGeometry;
     KcGiSubEntityTraitsImp recordedTraits;
 };
@@ -150,6 +167,7 @@ public:
     }
 
     KyRecordingWorldGeometry& recorder() { return recordedGeometry; }
+    KyBoxNotingBuilder& builder() { return recordedBuilder; }
     const std::vector<KyRecordedPrimitive>& primitives() const { return recordedGeometry.primitives; }
     std::vector<std::string> names() const { return recordedGeometry.names(); }
 };

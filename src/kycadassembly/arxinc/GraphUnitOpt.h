@@ -46,8 +46,9 @@ struct stuODDrawingEntityGLExchangeSimplifyData2d;
 //
 // A builder with the search-space flag (GraphUnitOptForSearchSpace) files into
 // the handle's store and takes clip boundaries and id paths from it; a plain
-// one hands finished units to OnAddGraphUnitData and serves as a measuring
-// tool for the dispersion at the view's scale.
+// one hands finished units to OnAddGraphUnitData (which frees those no
+// subclass takes) and serves as a measuring tool for the dispersion at the
+// view's scale.
 //
 // The builder owns nothing and is copied member by member; it takes no lock.
 // thread: the thread that regenerates or draws the entity.
@@ -127,12 +128,14 @@ public:
     // ---- filing and freeing ----
     // Turns `unit` into an OpenGL-object unit owning `object`, ORs
     // `extraFlags` into its flags, files it and nulls `unit`. A null object
-    // changes nothing: the caller keeps and frees the unit.
+    // changes nothing: the caller keeps and frees the unit. When memory runs
+    // out the object is released and the caller keeps and frees the unit.
     void AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit, bool area, int32_t extraFlags,
                          bool noPoint);
     // Returns a built, unfiled unit to the store, unlinking it from the last unit.
     void FreeGraphUnit(SpaceData::stuGraphUnit* unit);
-    // The same without unlinking; null is ignored.
+    // The same, unlinking it from the unit it was built behind (if any)
+    // rather than from the last unit; null is ignored.
     void FreeGraphUnitNoPrvGraph(SpaceData::stuGraphUnit* unit);
     // Frees the property data and the memory of a heap unit.
     static void FreeGraphUnitStatic(SpaceData::stuGraphUnit* unit);
@@ -579,7 +582,9 @@ public:
     bool ToolLineClip(double& x1, double& y1, double& x2, double& y2);
 
 protected:
-    // Receives each finished unit of a builder without the search-space flag.
+    // Receives each finished unit of a builder without the search-space
+    // flag; an override takes it over. This body frees it (nobody took it)
+    // and forgets it as the last unit.
     virtual void OnAddGraphUnitData(SpaceData::stuGraphUnit* unit);
     // Files a finished unit (see the class comment).
     void AddGraphUnitData(SpaceData::stuGraphUnit* unit);

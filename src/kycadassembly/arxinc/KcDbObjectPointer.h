@@ -5,6 +5,7 @@
 #include "KcDbObjectId.h"
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
+#include "KyIdList.h"
 #include "resbuf.h"
 
 namespace Ky
@@ -30,7 +31,7 @@ class KYCAD_API KcDbObjectPointerBase
 public:
     virtual ~KcDbObjectPointerBase()
     {
-        if (!m_pObject)
+        if (!m_pObject || m_leaveOpen)
             return;
         if (m_pObject->objectId().isNull())
             delete m_pObject;
@@ -48,6 +49,10 @@ public:
 protected:
     KcDbObjectPointerBase() = default;
 
+    // Set before the open: the object is someone else's open and neither
+    // a class mismatch nor the holder's end closes it.
+    bool m_leaveOpen = false;
+
     // Keeps the object when it opens and is a kind of T; an object of another
     // class is closed again and reported as 46.
     void openObject(const KcDbObjectId& id, KcDb::OpenMode mode, bool openErased)
@@ -58,7 +63,7 @@ protected:
             if (opened && opened->isKindOf(T::desc())) {
                 m_pObject = static_cast<T*>(opened);
             } else {
-                if (opened)
+                if (opened && !m_leaveOpen)
                     opened->close();
                 status = Kcad::eWrongObjectType;
             }
@@ -76,6 +81,22 @@ public:
     KcDbObjectPointer(const KcDbObjectId& id, KcDb::OpenMode mode, bool openErased = false)
     {
         this->openObject(id, mode, openErased);
+    }
+};
+
+// Opens an object for read inside a walk whose callers may hold it open for
+// read already (a block reached again through nested references). The open
+// state is one value that the first close resets, so such an open is used as
+// it was found and left open at the holder's end; only an open the holder
+// made itself is closed.
+template <class T>
+class KYCAD_API KcDbNestedReadPointer : public KcDbObjectPointerBase<T>
+{
+public:
+    explicit KcDbNestedReadPointer(const KcDbObjectId& id, bool openErased = false)
+    {
+        this->m_leaveOpen = KyIdList::GetOpenState(id) == KyOpenState::kRead;
+        this->openObject(id, KcDb::kForRead, openErased);
     }
 };
 

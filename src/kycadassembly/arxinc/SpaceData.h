@@ -697,10 +697,20 @@ public:
     // ---- filing and removing ----
 
     // Files a pool unit in the grid when its box, clipped to the root box,
-    // is not empty (strict comparisons); otherwise does nothing. False only
+    // is not empty (strict comparisons); otherwise does nothing. An extent
+    // that rounded to nothing (float width, whole units) leaves the unit's
+    // position to decide: inside the root box, it is filed in the cell of
+    // its position. False only
     // when a grid record cannot be allocated: the unit is then not filed and
     // the grid is as it was.
     bool AddGraphUnit(stuGraphUnit* unit);
+    // The float extent from `low` that reaches `high`: float(high - low),
+    // raised where rounding falls short, so that a stored box never ends
+    // before the box it was made from.
+    static float coveringExtent(double low, double high);
+    // Whether the unit's box misses the rectangle [minX, maxX) x [minY,
+    // maxY). An extent that rounded to nothing covers the unit's position.
+    static bool unitBoxMisses(const stuGraphUnit* unit, double minX, double minY, double maxX, double maxY);
     // Files a pool unit in the grid without the range test; false as above.
     bool Add(stuGraphUnit* unit);
     // Puts the unit at the head of the static-object list.
@@ -1222,6 +1232,8 @@ private:
     void freeUnitToPool(stuGraphUnit* unit);
     void removeFromGrid(stuGraphUnit* unit);
     bool fileInGrid(stuGraphUnit* unit);
+    // The range test of AddGraphUnit.
+    bool meetsRange(const stuGraphUnit* unit) const;
     // Makes sure the free lists hold what filing the box needs.
     bool reserveForFiling(double x, double y, double width, double height);
     bool reserveRecords(size_t buckets, size_t blocks, size_t levels, size_t items);

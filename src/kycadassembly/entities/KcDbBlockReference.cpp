@@ -359,7 +359,7 @@ Kcad::ErrorStatus KcDbBlockReference::getGeomExtents(KcDbExtents& extents, bool 
     const KyBlockCallPath path(m_blockTableRecord);
     if (!path.entered())
         return Kcad::eNotApplicable;
-    KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbBlockTableRecord> record(m_blockTableRecord);
     if (record.m_openStatus != Kcad::eOk)
         return Kcad::eNotApplicable;
     KcDbExtents box;
@@ -385,7 +385,7 @@ Kcad::ErrorStatus KcDbBlockReference::getGeomExtentsImp(KcDbExtents& extents, bo
     const KyBlockCallPath path(m_blockTableRecord);
     if (!path.entered())
         return Kcad::eNotApplicable;
-    KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbBlockTableRecord> record(m_blockTableRecord);
     if (record.m_openStatus != Kcad::eOk)
         return Kcad::eNotApplicable;
     if (record.m_pObject->isFromExternalReference())

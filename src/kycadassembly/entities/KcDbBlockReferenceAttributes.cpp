@@ -67,7 +67,7 @@ Kcad::ErrorStatus KcDbBlockReference::appendAttribute(KcDbAttribute* attribute)
 
 Kcad::ErrorStatus KcDbBlockReference::appendAttributeEx(KcDbObjectId definitionId, const KcGeMatrix3d* transform)
 {
-    KcDbObjectPointer<KcDbAttributeDefinition> definition(definitionId, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbAttributeDefinition> definition(definitionId);
     if (definition.m_openStatus != Kcad::eOk)
         return Kcad::eCannotOpen;
     if (!database())
@@ -96,7 +96,7 @@ Kcad::ErrorStatus KcDbBlockReference::createAttribute()
         return Kcad::eNoDatabaseForAttributes;
     std::vector<KcDbObjectId> definitions;
     {
-        KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+        KcDbNestedReadPointer<KcDbBlockTableRecord> record(m_blockTableRecord);
         if (record.m_openStatus != Kcad::eOk)
             return Kcad::eCannotOpen;
         KcDbBlockTableRecordIterator* iterator = nullptr;
@@ -106,7 +106,7 @@ Kcad::ErrorStatus KcDbBlockReference::createAttribute()
         for (; !iterator->done(); iterator->step(true, true)) {
             KcDbObjectId id;
             iterator->getEntityId(id);
-            KcDbObjectPointer<KcDbAttributeDefinition> definition(id, KcDb::kForRead);
+            KcDbNestedReadPointer<KcDbAttributeDefinition> definition(id);
             if (definition.m_openStatus == Kcad::eOk)
                 definitions.push_back(id);
         }
@@ -144,7 +144,7 @@ bool KcDbBlockReference::copyAtrributeImp(KcDbBlockReference* target) const
         return false;
     const CDisableCloseOption noCloseWork;
     for (const KcDbObjectId& id : *m_attributes) {
-        KcDbObjectPointer<KcDbAttribute> source(id, KcDb::kForRead);
+        KcDbNestedReadPointer<KcDbAttribute> source(id);
         if (source.m_openStatus != Kcad::eOk)
             continue;
         KcRxObject* made = source.m_pObject->clone();
@@ -166,7 +166,7 @@ bool KcDbBlockReference::deepCloneAttribute(KcDbBlockReference* target, KcDbClon
         return false;
     const CDisableCloseOption noCloseWork;
     for (const KcDbObjectId& id : *m_attributes) {
-        KcDbObjectPointer<KcDbAttribute> source(id, KcDb::kForRead);
+        KcDbNestedReadPointer<KcDbAttribute> source(id);
         if (source.m_openStatus != Kcad::eOk)
             continue;
         KcDbObject* made = nullptr;

@@ -37,17 +37,17 @@ struct FilterDictionaryForRead
     {
         if (extensionDictionary.isNull())
             return;
-        KcDbObjectPointer<KcDbDictionary> extension(extensionDictionary, KcDb::kForRead);
+        KcDbNestedReadPointer<KcDbDictionary> extension(extensionDictionary);
         KcDbObjectId id;
         if (extension.m_openStatus == Kcad::eOk && extension.m_pObject->getAt(kFilterDictionaryKey, id) == Kcad::eOk)
-            filters.reset(new KcDbObjectPointer<KcDbDictionary>(id, KcDb::kForRead));
+            filters.reset(new KcDbNestedReadPointer<KcDbDictionary>(id));
     }
     KcDbDictionary* get() const
     {
         return filters && filters->m_openStatus == Kcad::eOk ? filters->m_pObject : nullptr;
     }
 
-    std::unique_ptr<KcDbObjectPointer<KcDbDictionary>> filters;
+    std::unique_ptr<KcDbNestedReadPointer<KcDbDictionary>> filters;
 };
 
 // The live spatial filter of the extension dictionary; the null id when a step is missing.
@@ -128,7 +128,7 @@ bool KcDbBlockReference::copySpatialFilter(KcDbObjectId filterId)
 {
     if (filterId.isNull())
         return false;
-    KcDbObjectPointer<KcDbSpatialFilter> source(filterId, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbSpatialFilter> source(filterId);
     if (source.m_openStatus != Kcad::eOk)
         return false;
     return storeSpatialFilterCopy(*source.m_pObject, nullptr);
@@ -166,7 +166,7 @@ void KcDbBlockReference::getKcDbSpatialFilterBoundary(KcArray<KcGePoint2d>& poin
 {
     assertReadEnabled();
     inverted = false;
-    KcDbObjectPointer<KcDbSpatialFilter> filter(liveSpatialFilter(extensionDictionary()), KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbSpatialFilter> filter(liveSpatialFilter(extensionDictionary()));
     if (filter.m_openStatus != Kcad::eOk)
         return;
     inverted = filter.m_pObject->isFilterInverted();
@@ -219,7 +219,7 @@ void KcDbBlockReference::InitFilter(KcGeMatrix3d toWorld)
         return;
     setReFindFilter(false);
     const KcDbObjectId found = liveSpatialFilter(extensionDictionary());
-    KcDbObjectPointer<KcDbSpatialFilter> filter(found, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbSpatialFilter> filter(found);
     if (filter.m_openStatus == Kcad::eOk) {
         m_filterId = found;
         if (filter.m_pObject->isEnabled())

@@ -174,7 +174,7 @@ void drawAttributes(KcGiWorldDraw* worldDraw, KcGiSubEntityTraitsImp* traits,
     if (!attributes)
         return;
     for (const KcDbObjectId& id : *attributes) {
-        KcDbObjectPointer<KcDbAttribute> attribute(id, KcDb::kForRead);
+        KcDbNestedReadPointer<KcDbAttribute> attribute(id);
         if (attribute.m_openStatus != Kcad::eOk || attribute.m_pObject->isInvisible() ||
             isOnFrozenLayer(attribute.m_pObject))
             continue;
@@ -293,7 +293,7 @@ bool KcDbBlockReference::worldDrawImp(KcGiWorldDraw* worldDraw, const KcGeMatrix
         installedClip.reset(new KySetClipPoints(traits, clipPoints));
     const std::unique_ptr<KyClipPoints> testClip(traits->cloneClipPoints(fromWorld));
 
-    KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbBlockTableRecord> record(m_blockTableRecord);
     if (record.m_openStatus == Kcad::eOk) {
         KcDbBlockTableRecordImp* block = record.m_pObject->getBlockTableRecordImp();
         nesting.scaleStep(block->getAppendAcDbEntityCount());
@@ -302,7 +302,7 @@ bool KcDbBlockReference::worldDrawImp(KcGiWorldDraw* worldDraw, const KcGeMatrix
         auto drawEntity = [&](const KcDbObjectId& id, int sequence) {
             if (!self.isNull() && id == self)
                 return;
-            KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+            KcDbNestedReadPointer<KcDbEntity> entity(id);
             if (entity.m_openStatus != Kcad::eOk)
                 return;
             if (instanced && entity.m_pObject->isA() != KcDbBlockReference::desc())
@@ -382,7 +382,7 @@ bool KcDbBlockReference::worldDrawForDragDisplay(KcGiWorldDraw* worldDraw)
     if (clipPoints)
         installedClip.reset(new KySetClipPoints(traits, clipPoints));
 
-    KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbBlockTableRecord> record(m_blockTableRecord);
     if (record.m_openStatus == Kcad::eOk && !record.m_pObject->isFromExternalReference()) {
         KcDbBlockTableRecordImp* block = record.m_pObject->getBlockTableRecordImp();
         nesting.scaleStep(block->getAppendAcDbEntityCount());
@@ -400,16 +400,18 @@ bool KcDbBlockReference::worldDrawForDragDisplay(KcGiWorldDraw* worldDraw)
             for (iterator->start(true, true);
                  !iterator->done() && KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum();
                  iterator->step(true, true)) {
-                KcDbEntity* entity = nullptr;
-                if (iterator->getEntity(entity, KcDb::kForRead) != Kcad::eOk)
+                KcDbObjectId id;
+                iterator->getEntityId(id);
+                KcDbNestedReadPointer<KcDbEntity> opened(id);
+                if (opened.m_openStatus != Kcad::eOk)
                     continue;
+                KcDbEntity* entity = opened.m_pObject;
                 if (!isHiddenInBlock(entity) && traits->isEntityInClipStack(entity, toWorld) &&
                     !isOnFrozenLayer(entity)) {
                     traits->setupFromEntityWithoutDrawOrder(entity);
                     drawChild(worldDraw, traits, entity);
                     KyArxTmpGraphUnitCount::AddBlockReferenceForDragDisplayEntityNum();
                 }
-                entity->close();
             }
         }
     }

@@ -80,7 +80,7 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
             piece.setColor(referenceColor, true);
     };
 
-    KcDbObjectPointer<KcDbBlockTableRecord> record(m_blockTableRecord, KcDb::kForRead);
+    KcDbNestedReadPointer<KcDbBlockTableRecord> record(m_blockTableRecord);
     if (record.m_openStatus == Kcad::eOk) {
         KcDbBlockTableRecordIterator* iterator = nullptr;
         record.m_pObject->newIterator(iterator, true, true);
@@ -88,7 +88,7 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
         for (; iterator && !iterator->done(); iterator->step(true, true)) {
             KcDbObjectId id;
             iterator->getEntityId(id);
-            KcDbObjectPointer<KcDbEntity> source(id, KcDb::kForRead);
+            KcDbNestedReadPointer<KcDbEntity> source(id);
             if (source.m_openStatus != Kcad::eOk)
                 continue;
             const KcDbEntity* entity = source.m_pObject;
@@ -175,7 +175,7 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
     if (curvesAndBlocksOnly || !m_attributes || (classes && !classes->count(KcDbAttribute::desc())))
         return;
     for (const KcDbObjectId& id : *m_attributes) {
-        KcDbObjectPointer<KcDbAttribute> attribute(id, KcDb::kForRead);
+        KcDbNestedReadPointer<KcDbAttribute> attribute(id);
         if (attribute.m_openStatus != Kcad::eOk || attribute.m_pObject->isInvisible())
             continue;
         if (!take(textOf(*attribute.m_pObject), KcDbObjectId::kNull, false))
@@ -241,9 +241,9 @@ Kcad::ErrorStatus KcDbBlockReference::addExplode(KcArray<KcDbObjectId>& ids) con
         return Kcad::eInvalidInput;
     }
     const KcDbObjectId clipId = getSpatialFilter();
-    std::unique_ptr<KcDbObjectPointer<KcDbSpatialFilter>> clip;
+    std::unique_ptr<KcDbNestedReadPointer<KcDbSpatialFilter>> clip;
     if (!clipId.isNull())
-        clip.reset(new KcDbObjectPointer<KcDbSpatialFilter>(clipId, KcDb::kForRead));
+        clip.reset(new KcDbNestedReadPointer<KcDbSpatialFilter>(clipId));
     const KcDbSpatialFilter* carriedClip =
         clip && clip->m_openStatus == Kcad::eOk && m_clipBoundary ? clip->m_pObject : nullptr;
     const KcGeMatrix3d transform = blockTransform(false);
@@ -257,7 +257,7 @@ Kcad::ErrorStatus KcDbBlockReference::addExplode(KcArray<KcDbObjectId>& ids) con
         KcDbBlockReference* reference =
             piece.entity->isA() == KcDbBlockReference::desc() ? static_cast<KcDbBlockReference*>(piece.entity) : nullptr;
         if (!piece.source.isNull()) {
-            KcDbObjectPointer<KcDbEntity> source(piece.source, KcDb::kForRead);
+            KcDbNestedReadPointer<KcDbEntity> source(piece.source);
             if (source.m_openStatus == Kcad::eOk) {
                 if (reference && piece.nested) {
                     const auto* nested = static_cast<const KcDbBlockReference*>(source.m_pObject);

@@ -84,7 +84,14 @@ KcGePoint2d GraphUnitOpt::mapPoint(double x, double y) const
 
 // ---------------------------------------------------------------- filing
 
-void GraphUnitOpt::OnAddGraphUnitData(SpaceData::stuGraphUnit*) {}
+void GraphUnitOpt::OnAddGraphUnitData(SpaceData::stuGraphUnit* unit)
+{
+    // Nobody takes the unit: it is freed, and the next unit of the entity
+    // starts a chain of its own instead of hanging behind freed memory.
+    if (m_pLastGraphUnit == unit)
+        m_pLastGraphUnit = nullptr;
+    freeUnit(unit, unit->pPrevOfEntity);
+}
 
 void GraphUnitOpt::AddGraphUnitData(SpaceData::stuGraphUnit* unit)
 {
@@ -104,8 +111,18 @@ void GraphUnitOpt::AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit,
     if (!object || !unit)
         return;
     auto* record = newRecord<SpaceData::stuOpenGLObjectPropery>();
-    if (!record)
+    if (!record) {
+        // The object is ours from the call on: released as its unit would
+        // have released it; the unit stays with the caller.
+        SpaceData::stuOpenGLObjectPropery carried{};
+        carried.pObject = object;
+        SpaceData::stuGraphUnit carrier{};
+        carrier.pData = &carried;
+        carrier.uiFlag = (uint32_t(SpaceData::kOpenGLObject) << 8) |
+                         (uint32_t(extraFlags) & SpaceData::c_uiFlagSubkindMask);
+        carrier.freeDrawData();
         return;
+    }
     record->pObject = object;
     SpaceData::BulidOpenGLObject(unit, layerIsShowOf(m_pDisplayParam), record, area, noPoint);
     unit->uiFlag |= uint32_t(extraFlags);
@@ -120,7 +137,9 @@ void GraphUnitOpt::FreeGraphUnit(SpaceData::stuGraphUnit* unit)
 
 void GraphUnitOpt::FreeGraphUnitNoPrvGraph(SpaceData::stuGraphUnit* unit)
 {
-    freeUnit(unit, nullptr);
+    // A unit built behind another is still unlinked from it, or that one's
+    // next link would point at freed memory.
+    freeUnit(unit, unit ? unit->pPrevOfEntity : nullptr);
 }
 
 void GraphUnitOpt::freeUnit(SpaceData::stuGraphUnit* unit, SpaceData::stuGraphUnit* previous)

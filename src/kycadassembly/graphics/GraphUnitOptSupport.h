@@ -30,9 +30,18 @@ inline bool isShown(const Ky::stuDisplayParam* param)
     return !property || property->uiIsVisible != 0;
 }
 
+// While above 0, the builders' record allocations on this thread fail and
+// count it down: the out-of-memory paths can be taken on purpose.
+inline thread_local int32_t failingRecordAllocations = 0;
+
+// A zeroed record from the C heap, or null when memory runs out.
 template <typename Record>
 inline Record* newRecord()
 {
+    if (failingRecordAllocations > 0) {
+        --failingRecordAllocations;
+        return nullptr;
+    }
     return static_cast<Record*>(std::calloc(1, sizeof(Record)));
 }
 } // namespace GraphUnitOptSupport

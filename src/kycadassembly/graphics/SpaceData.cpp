@@ -220,11 +220,29 @@ void paneRange(T x1, T y1, T x2, T y2, const SpaceData::stuSearchSpaceUnit& leve
     lastRow = cy2 < level.uiY2 ? (cy2 - level.uiY1) >> shift : 7;
 }
 
+// The far edge of a box side; an extent of nothing or less ends the side
+// where it starts, so that the box is filed in the cell of its position.
+double spaceDataFarEdge(double low, double extent)
+{
+    return low + std::max(0.0, extent);
+}
+
 void unitPaneRange(const Unit* unit, const SpaceData::stuSearchSpaceUnit& level, uint32_t& firstRow,
                    uint32_t& firstColumn, uint32_t& lastRow, uint32_t& lastColumn)
 {
-    paneRange(unit->dX, unit->dY, unit->dX + double(unit->fWidth), unit->dY + double(unit->fHeight), level,
-              firstRow, firstColumn, lastRow, lastColumn);
+    paneRange(unit->dX, unit->dY, spaceDataFarEdge(unit->dX, unit->fWidth), spaceDataFarEdge(unit->dY, unit->fHeight),
+              level, firstRow, firstColumn, lastRow, lastColumn);
+}
+
+// Whether a side of a unit's box, from `low` over `extent`, meets the root's
+// span: the clipped side is not empty (strict comparisons), or, when the
+// extent rounded to nothing, its position lies in the span.
+bool spaceDataSideMeetsRoot(double low, float extent, double rootLow, double rootHigh)
+{
+    const double high = low + double(extent);
+    if (high > low)
+        return std::min(rootHigh, high) > rootLow && rootHigh > std::max(0.0, low);
+    return low >= rootLow && low < rootHigh;
 }
 
 bool boxInsideLevel(double x, double y, double width, double height, const SpaceData::stuSearchSpaceUnit& level)
@@ -563,7 +581,7 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
         std::swap(x1, x2);
     if (y1 > y2)
         std::swap(y1, y2);
-    if (!isStatic && usePool && !reserveForFiling(x1, y1, double(float(x2 - x1)), double(float(y2 - y1))))
+    if (!isStatic && usePool && !reserveForFiling(x1, y1, coveringExtent(x1, x2), coveringExtent(y1, y2)))
         return false;
     stuGraphUnit* made = allocUnit(usePool);
     if (!made)
@@ -573,8 +591,8 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
     linkChain(made, previous);
     made->dX = x1;
     made->dY = y1;
-    made->fWidth = float(x2 - x1);
-    made->fHeight = float(y2 - y1);
+    made->fWidth = coveringExtent(x1, x2);
+    made->fHeight = coveringExtent(y1, y2);
     made->llEntityId = entityId;
     if (moved) {
         made->uiFlag |= c_uiFlagClipped;
@@ -634,7 +652,7 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
         iy1 = uint32_t(std::max(0.0, y1));
         iy2 = uint32_t(std::min(rootY2, y2));
     }
-    if (usePool && !reserveForFiling(ix1, iy1, double(float(ix2 - ix1)), double(float(iy2 - iy1))))
+    if (usePool && !reserveForFiling(ix1, iy1, coveringExtent(ix1, ix2), coveringExtent(iy1, iy2)))
         return false;
     stuGraphUnit* made = allocUnit(usePool);
     if (!made)
@@ -642,8 +660,8 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
     linkChain(made, previous);
     made->dX = ix1;
     made->dY = iy1;
-    made->fWidth = float(ix2 - ix1);
-    made->fHeight = float(iy2 - iy1);
+    made->fWidth = coveringExtent(ix1, ix2);
+    made->fHeight = coveringExtent(iy1, iy2);
     made->llEntityId = entityId;
     made->uiFlag |= flags;
     if (notDisplay)
@@ -835,7 +853,7 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
     const stuSearchSpaceUnit* level = boxInsideLevel(x, y, width, height, *m_pCurSearchSpace)
                                           ? m_pCurSearchSpace
                                           : &m_searchSpace;
-    const Box box{x, y, x + width, y + height};
+    const Box box{x, y, spaceDataFarEdge(x, width), spaceDataFarEdge(y, height)};
     while (level) {
         uint32_t r1, c1, r2, c2;
         paneRange(box.x1, box.y1, box.x2, box.y2, *level, r1, c1, r2, c2);
@@ -867,7 +885,8 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
         Box boxes[33];
         for (size_t i = 0; i < 32; ++i) {
             const stuGraphUnit* unit = bucket->units[i].pGraphUnit;
-            boxes[i] = {unit->dX, unit->dY, unit->dX + double(unit->fWidth), unit->dY + double(unit->fHeight)};
+            boxes[i] = {unit->dX, unit->dY, spaceDataFarEdge(unit->dX, unit->fWidth),
+                        spaceDataFarEdge(unit->dY, unit->fHeight)};
         }
         boxes[32] = box;
         planFreshLevel(child, boxes, 33, need);
@@ -876,18 +895,38 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
     return reserveRecords(need.buckets, need.blocks, need.levels, need.items);
 }
 
+bool SpaceData::meetsRange(const stuGraphUnit* unit) const
+{
+    return spaceDataSideMeetsRoot(unit->dX, unit->fWidth, m_searchSpace.uiX1, m_searchSpace.uiX2) &&
+           spaceDataSideMeetsRoot(unit->dY, unit->fHeight, m_searchSpace.uiY1, m_searchSpace.uiY2);
+}
+
 bool SpaceData::AddGraphUnit(stuGraphUnit* unit)
 {
     KyDisplayLock::Exclusive hold(m_pLock);
-    const double rootX1 = m_searchSpace.uiX1, rootX2 = m_searchSpace.uiX2;
-    const double rootY1 = m_searchSpace.uiY1, rootY2 = m_searchSpace.uiY2;
-    const bool inRange = std::min(rootX2, unit->dX + double(unit->fWidth)) > rootX1 &&
-                         rootX2 > std::max(0.0, unit->dX) &&
-                         std::min(rootY2, unit->dY + double(unit->fHeight)) > rootY1 &&
-                         rootY2 > std::max(0.0, unit->dY);
-    if (!inRange)
+    if (!meetsRange(unit))
         return true;
     return Add(unit);
+}
+
+float SpaceData::coveringExtent(double low, double high)
+{
+    float extent = float(high - low);
+    // One or two steps at most: float(high - low) is the nearest float.
+    for (int step = 0; step < 4 && low + double(extent) < high; ++step)
+        extent = std::nextafter(extent, std::numeric_limits<float>::infinity());
+    return extent;
+}
+
+bool SpaceData::unitBoxMisses(const stuGraphUnit* unit, double minX, double minY, double maxX, double maxY)
+{
+    const auto sideMisses = [](double low, float extent, double queryLow, double queryHigh) {
+        if (low >= queryHigh)
+            return true;
+        const double high = low + double(extent);
+        return high > low ? queryLow >= high : queryLow > low;
+    };
+    return sideMisses(unit->dX, unit->fWidth, minX, maxX) || sideMisses(unit->dY, unit->fHeight, minY, maxY);
 }
 
 bool SpaceData::Add(stuGraphUnit* unit)

@@ -21,9 +21,7 @@ bool SpaceData::GetForStaticObject(double x1, double y1, double x2, double y2,
         stuGraphUnit* next = unit->pNext;
         if (!isStamped(unit)) {
             stamp(unit);
-            const bool boxMisses = x1 >= unit->dX + double(unit->fWidth) || unit->dX >= x2 ||
-                                   y1 >= unit->dY + double(unit->fHeight) || unit->dY >= y2;
-            if (!boxMisses && isNeedGetForCross(x1, y1, x2, y2, unit)) {
+            if (!unitBoxMisses(unit, x1, y1, x2, y2) && isNeedGetForCross(x1, y1, x2, y2, unit)) {
                 stampChain(unit);
                 if (visit)
                     visit(unit);
@@ -74,8 +72,8 @@ bool SpaceData::reBuildSearchSpace(const KcGeMatrix2d& matrix)
             unit.ucStamp = 0;
             unit.dX = low.x;
             unit.dY = low.y;
-            unit.fWidth = float(high.x - low.x);
-            unit.fHeight = float(high.y - low.y);
+            unit.fWidth = coveringExtent(low.x, high.x);
+            unit.fHeight = coveringExtent(low.y, high.y);
             unit.pSearchLink = nullptr;
             unit.pNext = nullptr;
             auto kept = m_unclippedBoxes.find(&unit);

@@ -13,8 +13,6 @@ void SpaceData::Move(stuGraphUnit* first, double dx, double dy)
     const std::vector<stuGraphUnit*> chains = entityChainsOf(first);
     for (stuGraphUnit* start : chains)
         DelGraphUnitPriPubConnection(start);
-    const double rootX1 = m_searchSpace.uiX1, rootY1 = m_searchSpace.uiY1;
-    const double rootX2 = m_searchSpace.uiX2, rootY2 = m_searchSpace.uiY2;
     for (stuGraphUnit* start : chains) {
         for (stuGraphUnit* unit = start; unit; unit = unit->pNextOfEntity) {
             if (!unit->bPooled)
@@ -50,11 +48,9 @@ void SpaceData::Move(stuGraphUnit* first, double dx, double dy)
                            clipCode2);
             unit->dX = x1;
             unit->dY = y1;
-            unit->fWidth = float(x2 - x1);
-            unit->fHeight = float(y2 - y1);
-            const bool meetsRange = x1 + double(unit->fWidth) > rootX1 && rootX2 > x1 &&
-                                    y1 + double(unit->fHeight) > rootY1 && rootY2 > y1;
-            if (meetsRange)
+            unit->fWidth = coveringExtent(x1, x2);
+            unit->fHeight = coveringExtent(y1, y2);
+            if (meetsRange(unit))
                 Add(unit);
         }
     }

@@ -27,8 +27,7 @@ double clampToRange(double value)
 
 bool boxOverlaps(const SpaceData::stuGraphUnit* unit, double minX, double minY, double maxX, double maxY)
 {
-    return !(minX >= unit->dX + double(unit->fWidth) || unit->dX >= maxX || minY >= unit->dY + double(unit->fHeight) ||
-             unit->dY >= maxY);
+    return !SpaceData::unitBoxMisses(unit, minX, minY, maxX, maxY);
 }
 
 // The panes of `level` that the rectangle reaches.
