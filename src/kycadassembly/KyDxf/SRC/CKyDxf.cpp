@@ -1,0 +1,69 @@
+#include "CKyDxf.h"
+
+#include <exception>
+
+#include "KyDxfData.h"
+#include "KyLineTypeData.h"
+
+namespace
+{
+// The plug-in's static objects, constructed in this order when the module is
+// loaded and destroyed in the reverse order when it is unloaded.
+CKyDxf g_kyDxfPlugIn;
+KyDxfData g_kyDxfHeaderCodes;
+KyLineTypeData g_kyDxfLineTypes;
+
+constexpr int kKyDxfOk = 0;
+constexpr int kKyDxfFailed = 3;
+} // namespace
+
+CKyDxf::CKyDxf() = default;
+
+CKyDxf::~CKyDxf() = default;
+
+CKyDxf& CKyDxf::instance()
+{
+    return g_kyDxfPlugIn;
+}
+
+KyDxfData& KyDxfData::instance()
+{
+    return g_kyDxfHeaderCodes;
+}
+
+KyLineTypeData& KyLineTypeData::getInstance()
+{
+    return g_kyDxfLineTypes;
+}
+
+int CKyDxf::read(KcDbDatabase* database, const char* fileName)
+{
+    (void)database;
+    (void)fileName;
+    return kKyDxfFailed;
+}
+
+int CKyDxf::write(KcDbDatabase* database, const char* fileName)
+{
+    (void)database;
+    (void)fileName;
+    return kKyDxfFailed;
+}
+
+int CKyDxf::reserved()
+{
+    return kKyDxfOk;
+}
+
+extern "C" bool Init()
+{
+    IKyDxf::Init(&g_kyDxfPlugIn);
+    g_kyDxfHeaderCodes.initDefaultCodes();
+    g_kyDxfLineTypes.init();
+    return true;
+}
+
+extern "C" void Uninit()
+{
+    IKyDxf::Uinit();
+}
