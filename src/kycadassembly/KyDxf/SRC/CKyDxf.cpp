@@ -1,9 +1,8 @@
 #include "CKyDxf.h"
 
-#include <exception>
-
 #include "KyDxfData.h"
 #include "KyLineTypeData.h"
+#include "KyReadOpt.h"
 
 namespace
 {
@@ -38,13 +37,22 @@ KyLineTypeData& KyLineTypeData::getInstance()
 
 int CKyDxf::read(KcDbDatabase* database, const char* fileName)
 {
-    (void)database;
-    (void)fileName;
-    return kKyDxfFailed;
+    if (!database)
+        return kKyDxfFailed;
+    try {
+        KyReadOpt reader;
+        return reader.readDxf(database, fileName) ? kKyDxfOk : kKyDxfFailed;
+    } catch (...) {
+        // Nothing may leave the plug-in towards the engine; what the read
+        // created before the failure stays (reads are not transactions).
+        return kKyDxfFailed;
+    }
 }
 
 int CKyDxf::write(KcDbDatabase* database, const char* fileName)
 {
+    // Writing DXF comes with the plug-in's write driver; until then every
+    // write fails without touching the file.
     (void)database;
     (void)fileName;
     return kKyDxfFailed;
