@@ -22,6 +22,7 @@
 #include "KcDbText.h"
 #include "KcDbTextStyleTable.h"
 #include "KcGePoint2d.h"
+#include "KyOptBlockTable.h"
 #include "KyOptEntity.h"
 #include "KyReadContext.h"
 #include "KyDxfDrawingQueries.h"
@@ -333,4 +334,12 @@ TEST_F(DxfEntityReading, ConversionCreatesNothingWithoutAnOpenCurrentBlockAndRep
     ASSERT_EQ(context.lineTypeRefs().count(unnamed), 1u);
     EXPECT_EQ(context.lineTypeRefs().at(unnamed), "BYLAYER");
     EXPECT_EQ(modelSpace().size(), 2u);
+}
+
+TEST(DxfReservedBlockNames, OnlyTheUnnumberedModelAndPaperSpacesInAnyCase)
+{
+    for (const char* reserved : {"*Model_Space", "*MODEL_SPACE", "$model_space", "*paper_space", "$Paper_Space"})
+        EXPECT_TRUE(isModelOrPaperSpaceName(reserved)) << reserved;
+    for (const char* free : {"*Paper_Space0", "*Paper_Space1", "Model_Space", "*Model_Space ", "", "Door"})
+        EXPECT_FALSE(isModelOrPaperSpaceName(free)) << free;
 }

@@ -79,8 +79,9 @@ public:
     KcDbObjectId addCircle(const DL_CircleData& data);
     // Ends given as parameters (DXF 41, 42).
     KcDbObjectId addEllipse(const DL_EllipseData& data);
-    // Rotation in radians, as dxflib hands it; a style the drawing lacks gives
-    // the null style id.
+    // Rotation in radians, as dxflib hands it. A style the drawing lacks gives
+    // the null style id, which the append replaces by the drawing's current
+    // text style (a text without a style would not draw).
     KcDbObjectId addText(const DL_TextData& data);
     // The new polyline receives the vertices that follow.
     KcDbObjectId addPolyline(const DL_PolylineData& data);
