@@ -174,6 +174,14 @@ TEST_F(DxfEntityWriting, SupportedEntitiesReachEzdxfAsWrittenAndTheFileAuditsCle
     ASSERT_EQ(ellipse->getStartPoint(ellipseStart), Kcad::eOk);
     ASSERT_EQ(ellipse->getEndPoint(ellipseEnd), Kcad::eOk);
     ids.push_back(writeTestAppend(db, "*Model_Space", ellipse));
+    // Mirrored: drawn from 2pi - 1.0 to 2pi - 0.3.
+    auto* flipped = new KcDbEllipse(KcGePoint3d(-10, 0, 0), KcGeVector3d(0, 0, -1), KcGeVector3d(0, 2, 0), 0.25,
+                                    0.3, 1.0);
+    KcGePoint3d flippedStart;
+    KcGePoint3d flippedEnd;
+    ASSERT_EQ(flipped->getStartPoint(flippedStart), Kcad::eOk);
+    ASSERT_EQ(flipped->getEndPoint(flippedEnd), Kcad::eOk);
+    ids.push_back(writeTestAppend(db, "*Model_Space", flipped));
     ids.push_back(writeTestAppend(db, "*Model_Space", new KcDbCircle(KcGePoint3d(3, 3, 0), KcGeVector3d::kZAxis, 1.5)));
     auto* polyline = new KcDbPolyline();
     polyline->addVertexAt(KcGePoint2d(0, 0), 0.0);
@@ -223,7 +231,7 @@ TEST_F(DxfEntityWriting, SupportedEntitiesReachEzdxfAsWrittenAndTheFileAuditsCle
 
     const rapidjson::Value& model = view["modelspace"];
     // The hatch and the MText write nothing.
-    ASSERT_EQ(model.Size(), 9u);
+    ASSERT_EQ(model.Size(), 10u);
 
     const rapidjson::Value& lineOut = *ezdxfEntitiesOfType(model, "LINE").at(0);
     expectPoint(lineOut["start"], KcGePoint3d(1, 2, 3));
@@ -238,10 +246,13 @@ TEST_F(DxfEntityWriting, SupportedEntitiesReachEzdxfAsWrittenAndTheFileAuditsCle
     EXPECT_DOUBLE_EQ(arcOut["start_angle"].GetDouble(), 0.0);
     EXPECT_DOUBLE_EQ(arcOut["end_angle"].GetDouble(), 90.0);
 
-    const rapidjson::Value& ellipseOut = *ezdxfEntitiesOfType(model, "ELLIPSE").at(0);
-    EXPECT_DOUBLE_EQ(ellipseOut["ratio"].GetDouble(), 0.5);
-    expectPoint(ellipseOut["start_point"], ellipseStart);
-    expectPoint(ellipseOut["end_point"], ellipseEnd);
+    const std::vector<const rapidjson::Value*> ellipses = ezdxfEntitiesOfType(model, "ELLIPSE");
+    ASSERT_EQ(ellipses.size(), 2u);
+    EXPECT_DOUBLE_EQ((*ellipses[0])["ratio"].GetDouble(), 0.5);
+    expectPoint((*ellipses[0])["start_point"], ellipseStart);
+    expectPoint((*ellipses[0])["end_point"], ellipseEnd);
+    expectPoint((*ellipses[1])["start_point"], flippedStart);
+    expectPoint((*ellipses[1])["end_point"], flippedEnd);
 
     const rapidjson::Value& circleOut = *ezdxfEntitiesOfType(model, "CIRCLE").at(0);
     expectPoint(circleOut["center"], KcGePoint3d(3, 3, 0));

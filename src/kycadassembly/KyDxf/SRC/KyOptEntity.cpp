@@ -391,10 +391,19 @@ void KyOptEntity::writeEllipse(DL_WriterA& writer, const KcDbEllipse* ellipse, c
     const KcGePoint3d center = ellipse->center();
     const KcGeVector3d major = ellipse->majorAxis();
     const double ratio = ellipse->radiusRatio();
+    double start = ellipse->startAngle();
+    double end = ellipse->endAngle();
+    // No normal is written: an ellipse of normal -Z runs from 2pi - end to
+    // 2pi - start, and is written as that arc of the +Z ellipse.
+    if (ellipse->normal().z < 0.0) {
+        const double flippedStart = kEntityFullTurn - end;
+        end = kEntityFullTurn - start;
+        start = flippedStart;
+    }
     m_pDxf->writeEllipse(writer,
                          DL_EllipseData(center.x, center.y, center.z, major.x, major.y, major.z, ratio,
-                                        ellipseParameterFromAngle(ellipse->startAngle(), ratio),
-                                        ellipseParameterFromAngle(ellipse->endAngle(), ratio)),
+                                        ellipseParameterFromAngle(start, ratio),
+                                        ellipseParameterFromAngle(end, ratio)),
                          attributes);
 }
 
