@@ -201,10 +201,12 @@ KcDbObjectId KyOptEntity::appendToCurrentBlock(KcDbEntity* entity, const DL_Attr
     const KcDbObjectId layerId = layerIdByName(attributes.getLayer());
     if (!layerId.isNull())
         entity->setLayer(layerId, true);
-    entity->setLineWeight(lineWeightFromDxf(attributes.getWidth()), true);
     KcDbObjectId id;
     if (block->appendAcDbEntity(id, entity) != Kcad::eOk || id.isNull())
         return KcDbObjectId();
+    // After the append: appending gives an entity of the default lineweight
+    // (-3) the drawing's current one, and the file's -3 is to stay.
+    entity->setLineWeight(lineWeightFromDxf(attributes.getWidth()), true);
     owned.release()->close();
     m_pReadContext->addLineTypeRef(id, KyStringA(attributes.getLinetype()));
     return id;

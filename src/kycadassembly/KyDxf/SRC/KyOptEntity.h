@@ -92,11 +92,11 @@ public:
     // when the whole file is read. An insert that would put a block inside
     // itself, or that inserts the model space, is dropped.
     KcDbObjectId addInsert(const DL_InsertData& data);
-    // The common tail of every add: colour, layer (looked up in the drawing by
-    // name; a name the drawing lacks leaves the layer to the append's
-    // defaults) and lineweight from `attributes`, append to `block` (open for
-    // write), close, and report the linetype name to the read context. On a
-    // failed append the entity is deleted and the null id answered; the
+    // The common tail of every add: colour and layer (looked up in the drawing
+    // by name; a name the drawing lacks leaves the layer to the append's
+    // defaults) from `attributes`, append to `block` (open for write), the
+    // lineweight, close, and report the linetype name to the read context. On
+    // a failed append the entity is deleted and the null id answered; the
     // entity is owned by this call either way.
     KcDbObjectId appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
                                       KcDbBlockTableRecord* block);
