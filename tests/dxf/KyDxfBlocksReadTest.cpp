@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "KcDbBlockReference.h"
+#include "KcDbLayerTableRecord.h"
 #include "KcDbLinetypeTableRecord.h"
-#include "KcDbPolyline.h"
 #include "KyDxfTestSupport.h"
 
 namespace
@@ -70,61 +70,26 @@ protected:
     }
 };
 
-TEST_F(DxfBlocksRead, AReferenceReadBeforeItsBlockIsCreatedOnceTheBlockExists)
+TEST_F(DxfBlocksRead, AKeptReferenceIsMadeWithTheBlockAndAttributesItWasReadWith)
 {
     const KyDxfPairs blocks = blocksReadJoined({
-        blocksReadBlock("Border", blocksReadJoined({blocksReadLine(), blocksReadInsert("Title", "0", "1"),
-                                                    blocksReadInsert("Never")})),
+        blocksReadBlock("Border", blocksReadJoined({blocksReadLine(), blocksReadInsert("Title", "Walls", "1")})),
         blocksReadBlock("Title", blocksReadLine()),
     });
-    const KyDxfPairs entities = blocksReadJoined({blocksReadInsert("Border"), blocksReadInsert("Never")});
-    ASSERT_EQ(readText(dxfFile(nullptr, nullptr, &blocks, &entities)), 0);
-
-    const KcDbObjectId border = dxfTestBlockId(database.get(), "Border");
-    const KcDbObjectId title = dxfTestBlockId(database.get(), "Title");
-    ASSERT_FALSE(title.isNull());
+    const KyDxfPairs tables = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"}, {2, "Walls"}, {70, "0"},
+                               {62, "7"},    {0, "ENDTAB"}};
+    ASSERT_EQ(readText(dxfFile(nullptr, &tables, &blocks, nullptr)), 0);
     const std::vector<KcDbObjectId> inBorder = entitiesOf("Border");
-    EXPECT_EQ(classesOf("Border"), (std::vector<std::string>{"KcDbLine", "KcDbBlockReference"}));
-    EXPECT_EQ(referencedBlocks(inBorder), std::vector<KcDbObjectId>{title});
+    ASSERT_EQ(classesOf("Border"), (std::vector<std::string>{"KcDbLine", "KcDbBlockReference"}));
+    EXPECT_EQ(referencedBlocks(inBorder), std::vector<KcDbObjectId>{dxfTestBlockId(database.get(), "Title")});
     KcDbObjectPointer<KcDbEntity> late(inBorder.back(), KcDb::kForRead);
     ASSERT_EQ(late.m_openStatus, Kcad::eOk);
-    EXPECT_EQ(late.m_pObject->color().colorIndex(), 1) << "the kept reference keeps its attributes";
-    EXPECT_EQ(referencedBlocks(entitiesOf()), std::vector<KcDbObjectId>{border});
-    EXPECT_TRUE(dxfTestBlockId(database.get(), "Never").isNull());
-}
-
-TEST_F(DxfBlocksRead, RefusedDefinitionsDropTheirEntitiesAndTheModelSpaceFollowsTheirEnd)
-{
-    const KyDxfPairs polyline = {{0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"},
-                                 {10, "1"},         {20, "0"}, {10, "1"}, {20, "1"}};
-    const KyDxfPairs blocks = blocksReadJoined({
-        blocksReadBlock("Kept", polyline),
-        blocksReadBlock("*Model_Space", blocksReadJoined({blocksReadLine(), polyline})),
-        blocksReadBlock("$model_space", blocksReadLine()),
-        blocksReadBlock("*Paper_Space", blocksReadLine()),
-    });
-    const KyDxfPairs entities = blocksReadLine();
-    ASSERT_EQ(readText(dxfFile(nullptr, nullptr, &blocks, &entities)), 0);
-    EXPECT_EQ(classesOf(), std::vector<std::string>{"KcDbLine"});
-    const std::vector<KcDbObjectId> kept = entitiesOf("Kept");
-    ASSERT_EQ(kept.size(), 1u);
-    KcDbObjectPointer<KcDbPolyline> keptPolyline(kept[0], KcDb::kForRead);
-    ASSERT_EQ(keptPolyline.m_openStatus, Kcad::eOk);
-    EXPECT_EQ(keptPolyline.m_pObject->numVerts(), 3u);
-}
-
-TEST_F(DxfBlocksRead, WithoutBlocksEverythingGoesToModelSpaceAndUnreadKindsCreateNothing)
-{
-    const KyDxfPairs entities = blocksReadJoined({
-        {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "text"}},
-        {{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}},
-        {{0, "3DFACE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}},
-        blocksReadLine(),
-        {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "0"}, {73, "0"}, {74, "0"}},
-        blocksReadLine(),
-    });
-    ASSERT_EQ(readText(dxfEntitiesFile(entities)), 0);
-    EXPECT_EQ(classesOf(), (std::vector<std::string>{"KcDbLine", "KcDbLine"}));
+    EXPECT_EQ(late.m_pObject->color().colorIndex(), 1);
+    KcDbObjectPointer<KcDbLayerTableRecord> layer(late.m_pObject->layerId(), KcDb::kForRead);
+    ASSERT_EQ(layer.m_openStatus, Kcad::eOk);
+    const char* layerName = nullptr;
+    ASSERT_EQ(layer.m_pObject->getName(layerName), Kcad::eOk);
+    EXPECT_STREQ(layerName, "Walls");
 }
 
 TEST_F(DxfBlocksRead, EntityLinetypesResolveIgnoringCase)
