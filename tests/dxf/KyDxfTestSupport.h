@@ -8,12 +8,10 @@
 
 #include "CKyDxf.h"
 #include "IKyDxf.h"
-#include "KcDbBlockTable.h"
-#include "KcDbBlockTableRecord.h"
-#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbEntity.h"
 #include "KcDbObjectPointer.h"
 #include "KcRxClass.h"
+#include "KyDxfDrawingQueries.h"
 #include "KyEngineFixture.h"
 #include "KyTestSupport.h"
 
@@ -78,20 +76,7 @@ protected:
     // The entities of a block in drawing order.
     std::vector<KcDbObjectId> entitiesOf(const char* block = "*Model_Space")
     {
-        std::vector<KcDbObjectId> ids;
-        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> record(block, database.get(), KcDb::kForRead);
-        if (record.m_openStatus != Kcad::eOk)
-            return ids;
-        KcDbBlockTableRecordIterator* iterator = nullptr;
-        if (record.m_pObject->newIterator(iterator) != Kcad::eOk || !iterator)
-            return ids;
-        for (; !iterator->done(); iterator->step()) {
-            KcDbObjectId id;
-            if (iterator->getEntityId(id) == Kcad::eOk)
-                ids.push_back(id);
-        }
-        delete iterator;
-        return ids;
+        return dxfTestEntityIds(database.get(), block);
     }
 
     // The class names of a block's entities in drawing order.

@@ -20,38 +20,40 @@ bool dxfInputIsBlank(char c)
 }
 
 // A group code line: optional sign and decimal digits, in the range of int.
-bool dxfInputParseCode(const std::string& text, int& code)
+bool dxfInputParseCode(std::string_view text, int& code)
 {
     if (text.empty())
         return false;
-    size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (i == text.size())
+    const bool negative = text[0] == '-';
+    const size_t first = (negative || text[0] == '+') ? 1 : 0;
+    if (first == text.size())
         return false;
-    for (size_t k = i; k < text.size(); ++k)
+    long long value = 0;
+    for (size_t k = first; k < text.size(); ++k) {
         if (text[k] < '0' || text[k] > '9')
             return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return false;
-    code = int(value);
+        value = value * 10 + (text[k] - '0');
+        if (value > INT_MAX)
+            return false;
+    }
+    code = int(negative ? -value : value);
     return true;
 }
 
 // A count as dxflib reads it (leading digits, like atoi), widened so that no
 // value wraps: a text without leading digits counts 0.
-long long dxfInputCountValue(const std::string& text)
+long long dxfInputCountValue(std::string_view text)
 {
+    const std::string copy(text);
     errno = 0;
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    const long long value = std::strtoll(copy.c_str(), nullptr, 10);
     if (errno == ERANGE)
         return value < 0 ? LLONG_MIN : LLONG_MAX;
     return value;
 }
 
 // Whether the group `code` of the entity `entity` is a count dxflib allocates for.
-bool dxfInputIsAllocatingCount(const std::string& entity, int code)
+bool dxfInputIsAllocatingCount(std::string_view entity, int code)
 {
     if (entity == "LWPOLYLINE")
         return code == 90;
@@ -63,7 +65,7 @@ bool dxfInputIsAllocatingCount(const std::string& entity, int code)
 }
 } // namespace
 
-std::string KyDxfStripped(const std::string& line)
+std::string_view KyDxfStripped(std::string_view line)
 {
     size_t begin = 0;
     size_t end = line.size();
@@ -159,7 +161,7 @@ bool KyDxfCheckInput(KyDxfLineSource& source)
             return false;
         if (!source.next(valueLine))
             return false; // a code without its value: the file is cut
-        const std::string value = KyDxfStripped(valueLine);
+        const std::string_view value = KyDxfStripped(valueLine);
         if (!seenSection) {
             if (code == 999)
                 continue;
@@ -195,7 +197,7 @@ KyDxfLineStreamBuf::int_type KyDxfLineStreamBuf::underflow()
         return traits_type::to_int_type(*gptr());
     if (m_done || !m_source.next(m_line))
         return traits_type::eof();
-    const std::string stripped = KyDxfStripped(m_line);
+    const std::string_view stripped = KyDxfStripped(m_line);
     if (m_codeLine) {
         m_previousWasZeroCode = stripped == "0";
     } else if (m_previousWasZeroCode && stripped == "EOF") {

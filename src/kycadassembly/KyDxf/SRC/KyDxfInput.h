@@ -4,6 +4,7 @@
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lines of an ASCII DXF file as dxflib may be given them: every "\r"
@@ -67,4 +68,4 @@ private:
 
 // The text of a DXF line as dxflib compares it: without leading and
 // trailing blanks.
-std::string KyDxfStripped(const std::string& line);
+std::string_view KyDxfStripped(std::string_view line);
