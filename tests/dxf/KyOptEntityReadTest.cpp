@@ -334,6 +334,11 @@ TEST_F(DxfEntityReading, ConversionCreatesNothingWithoutAnOpenCurrentBlockAndRep
     ASSERT_EQ(context.lineTypeRefs().count(unnamed), 1u);
     EXPECT_EQ(context.lineTypeRefs().at(unnamed), "BYLAYER");
     EXPECT_EQ(modelSpace().size(), 2u);
+
+    // A block in no drawing refuses the append: the entity is deleted (the
+    // sanitizer build sees a leak otherwise) and the null id answered.
+    KcDbBlockTableRecord loose;
+    EXPECT_TRUE(converter.appendToCurrentBlock(new KcDbLine(), filter.getAttributes(), &loose).isNull());
 }
 
 TEST(DxfReservedBlockNames, OnlyTheUnnumberedModelAndPaperSpacesInAnyCase)
