@@ -47,12 +47,13 @@ const std::string& generatedLinesFile()
     return path;
 }
 
-// Times whole reads of `path` into new databases; the first round's growth of
-// resident memory per entity is reported beside the entity rate.
-void timeDxfReads(benchmark::State& state, const std::string& path, int entities)
+// Times whole reads of `path` into new databases. The growth of resident
+// memory per entity in the first round of the process (`bytesPerEntity`, -1
+// until measured; later rounds and runs reuse what the allocator kept) is
+// reported beside the entity rate.
+void timeDxfReads(benchmark::State& state, const std::string& path, int entities, double& bytesPerEntity)
 {
     StartedEngine engine;
-    double bytesPerEntity = -1.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto database = std::make_unique<KcDbDatabase>();
@@ -82,7 +83,8 @@ void BM_ReadGeneratedLines(benchmark::State& state)
         state.SkipWithError("the generated file could not be written");
         return;
     }
-    timeDxfReads(state, path, kDxfLineCount);
+    static double bytesPerEntity = -1.0;
+    timeDxfReads(state, path, kDxfLineCount, bytesPerEntity);
 }
 
 void BM_BareDxflibParseGeneratedLines(benchmark::State& state)
@@ -111,10 +113,13 @@ void BM_ReadSampleAc1015(benchmark::State& state)
         return;
     }
     // Its model space and block definitions hold these many entities that the read takes.
-    timeDxfReads(state, path, 223);
+    static double bytesPerEntity = -1.0;
+    timeDxfReads(state, path, 223, bytesPerEntity);
 }
 } // namespace
 
+// The small sample first: after the large reads its memory would come from
+// what the allocator kept, and its resident growth would read 0.
+BENCHMARK(BM_ReadSampleAc1015)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadSampleAc1015)->Unit(benchmark::kMillisecond);
