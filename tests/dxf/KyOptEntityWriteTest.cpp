@@ -286,7 +286,7 @@ TEST_F(DxfEntityWriting, SupportedEntitiesReachEzdxfAsWrittenAndTheFileAuditsCle
     EXPECT_DOUBLE_EQ((*inserts[1])["rotation"].GetDouble(), 0.0);
 }
 
-TEST_F(DxfEntityWriting, NothingIsWrittenWithoutAWriteContextOrAnEntityThatOpens)
+TEST_F(DxfEntityWriting, NothingIsWrittenWithoutAWriteContextAnEntityThatOpensOrABlockThatOpens)
 {
     DL_Dxf dxf;
     KyWriteContext context(database.get(), &dxf);
@@ -298,4 +298,9 @@ TEST_F(DxfEntityWriting, NothingIsWrittenWithoutAWriteContextOrAnEntityThatOpens
     const KcDbObjectId lineId = writeTestAppend(database.get(), "*Model_Space", new KcDbLine());
     KyOptEntity reader(static_cast<KyReadContext*>(nullptr));
     EXPECT_FALSE(reader.writeEntity(lineId, *writer));
+    // A reference to no block is recognised and skipped.
+    const KcDbObjectId referenceId = writeTestAppend(database.get(), "*Model_Space", new KcDbBlockReference());
+    EXPECT_TRUE(converter.writeEntity(referenceId, *writer));
+    writer->close();
+    EXPECT_EQ(fileContents(folder.file("none.dxf")), "");
 }
