@@ -30,3 +30,5 @@ if(NOT EXISTS ${KY_GLAD_DIR}/src/gl.c)
     message(FATAL_ERROR "glad could not generate the OpenGL loader: ${_glad_error}")
   endif()
 endif()
+# dxflib: the DXF parser and writer of the KyDxf plug-in.
+pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)

@@ -116,7 +116,10 @@ TEST_F(DocumentFunctions, FlagsOfADatabaseAndOfAnObjectAreSetAndCleared)
 
 TEST(DynamicModules, WithoutPlugInModulesNothingLoads)
 {
-    // The test program's folder holds no plug-in module.
+    // A program carrying the engine's own objects never loads a plug-in
+    // module: the DXF plug-in built into bin/DXF/ binds to the engine of
+    // libkycadlib.so, which this program does not export, so its load fails
+    // (a loaded module would start a second engine).
     EXPECT_FALSE(KyDxfOpt::AtuoLoad());
     EXPECT_FALSE(IKyDwg::AtuoLoadOdbd());
     EXPECT_FALSE(Ky::LoadDynamicModule());

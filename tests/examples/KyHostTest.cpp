@@ -294,6 +294,39 @@ TEST_F(KyHostGl, SavedSampleDrawsTheSameFrame)
     EXPECT_TRUE(built.rgb == read.rgb) << "the saved drawing draws another picture";
 }
 
+// A DXF drawing opens through the DXF plug-in of the build's program folder:
+// the picture of flange.dxf is mostly background with its centre lines (layer
+// "center", colour 1) in red.
+TEST_F(KyHostGl, ADxfDrawingOpensThroughThePlugIn)
+{
+    const std::string flange = sharedDataFolder() + "dxf/qcad-examples/flange.dxf";
+    if (!std::filesystem::exists(flange))
+        GTEST_SKIP() << "../shared/data/dxf is absent: flange.dxf is not there";
+    const std::string png = folder.file("flange.png");
+    drawFrame(png, {flange});
+    const Picture picture = readPng(png);
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    std::map<Rgb, int> colours;
+    int red = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            ++colours[picture.at(x, y)];
+            red += isRed(picture.at(x, y)) ? 1 : 0;
+        }
+    const auto background =
+        std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_GT(background->second, kWidth * kHeight / 2) << "the background does not dominate";
+    EXPECT_GT(red, 100) << "no red centre lines";
+
+    // A PNG named as DXF is refused by the plug-in, and the host says so.
+    const std::string notDxf = folder.file("x.dxf");
+    std::filesystem::copy_file(png, notDxf);
+    const HostRun run = runHost({notDxf, "--png", folder.file("y.png"), "--fonts", fontFolder()}, folder);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err.rfind("kyhost: cannot read " + notDxf, 0), 0u) << run.err;
+}
+
 // The engine has its say about a file it cannot read; the host keeps to its
 // one line unless asked for more.
 TEST_F(KyHostGl, AnUnreadableDrawingIsOneLineAndVerboseAddsTheEnginesMessages)

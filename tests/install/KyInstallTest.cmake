@@ -48,6 +48,7 @@ set(enginedir ${libdir}/kycadlib)
 ky_expect("lib/kycadlib/kyiconv.data is missing" EXISTS ${enginedir}/kyiconv.data)
 ky_expect("lib/kycadlib/fonts is missing" IS_DIRECTORY ${enginedir}/fonts)
 ky_expect("lib/kycadlib/DXF is missing" IS_DIRECTORY ${enginedir}/DXF)
+ky_expect("lib/kycadlib/DXF/KyDxf.so is missing" EXISTS ${enginedir}/DXF/KyDxf.so)
 file(GLOB fonts ${enginedir}/fonts/*)
 list(LENGTH fonts font_count)
 ky_expect("the install ships font files: ${fonts}" font_count EQUAL 0)
@@ -71,7 +72,7 @@ ky_run("compiling every installed header" ${KY_CXX} -std=c++17 -fsyntax-only -I$
 function(ky_check_consumer what program)
   ky_run("${what}: running the consumer" ${program})
   ky_expect("${what}: the consumer printed \"${run_output}\""
-            run_output STREQUAL "entities: 1\ncode-page data: loaded\n")
+            run_output STREQUAL "entities: 1\ncode-page data: loaded\nDXF plug-in: loaded\n")
 endfunction()
 
 # With find_package.

@@ -1,6 +1,7 @@
 // A tiny host of the installed engine: it starts the engine from the
 // installed engine folder, creates a drawing, adds a line and prints the
-// number of entities in model space and whether the code-page data loaded.
+// number of entities in model space, whether the code-page data loaded and
+// whether the DXF plug-in of the engine folder registered itself.
 #include <cstdio>
 
 #include "KcDbBlockTableRecord.h"
@@ -8,6 +9,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "IKyDxf.h"
 #include "KernelData.h"
 #include "KyCADApp.h"
 #include "KyCADObject.h"
@@ -45,6 +47,7 @@ int main()
     }
     uint16_t code = 0;
     const bool codePages = KyIconv::Instance()->unicodeToCodepage(0x4E2D, 39, code) == 0;
-    std::printf("entities: %d\ncode-page data: %s\n", count, codePages ? "loaded" : "missing");
+    std::printf("entities: %d\ncode-page data: %s\nDXF plug-in: %s\n", count, codePages ? "loaded" : "missing",
+                Ky::IsValidDxfModule() ? "loaded" : "missing");
     return 0;
 }

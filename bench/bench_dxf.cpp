@@ -1,0 +1,125 @@
+// Reading DXF into a drawing: a generated AC1015 file of 1,000,000 LINEs read
+// through the plug-in's whole read (the input checks included) into a new
+// database, beside dxflib's bare parse of the same file into a creation
+// interface that does nothing; and the real sample_AC1015_ascii.dxf when the
+// shared data folder is there. The ratio of the two line timings is what the
+// plug-in adds to dxflib.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
+#include "KcDbDatabase.h"
+#include "KyBenchEngine.h"
+#include "KyBenchFolder.h"
+#include "KyReadOpt.h"
+#include "platform/KyPlatformProcess.h"
+
+namespace
+{
+constexpr int kDxfLineCount = 1000000;
+
+// The AC1015 file of kDxfLineCount LINEs on layer "0", written once per run.
+const std::string& generatedLinesFile()
+{
+    static BenchFolder folder;
+    static const std::string path = [] {
+        const std::string file = folder.path + "lines.dxf";
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        if (!out)
+            return std::string();
+        std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                   "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n"
+                   "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+                   "  0\nSECTION\n  2\nENTITIES\n",
+                   out);
+        for (int i = 0; i < kDxfLineCount; ++i)
+            std::fprintf(out, "  0\nLINE\n  8\n0\n 10\n%d.0\n 20\n0.0\n 30\n0.0\n 11\n%d.0\n 21\n1.0\n 31\n0.0\n", i, i);
+        std::fputs("  0\nENDSEC\n  0\nEOF\n", out);
+        return std::fclose(out) == 0 ? file : std::string();
+    }();
+    return path;
+}
+
+// Times whole reads of `path` into new databases. The growth of resident
+// memory per entity in the first round of the process (`bytesPerEntity`, -1
+// until measured; later rounds and runs reuse what the allocator kept) is
+// reported beside the entity rate.
+void timeDxfReads(benchmark::State& state, const std::string& path, int entities, double& bytesPerEntity)
+{
+    StartedEngine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<KcDbDatabase>();
+        const size_t before = KyPlatform::ResidentBytes();
+        state.ResumeTiming();
+        KyReadOpt reader;
+        if (!reader.readDxf(database.get(), path.c_str())) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+        state.PauseTiming();
+        if (bytesPerEntity < 0.0)
+            bytesPerEntity = (double(KyPlatform::ResidentBytes()) - double(before)) / entities;
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * entities);
+    state.counters["resident_bytes_per_entity"] = bytesPerEntity;
+    state.counters["entities_per_second"] =
+        benchmark::Counter(double(state.iterations()) * entities, benchmark::Counter::kIsRate);
+}
+
+void BM_ReadGeneratedLines(benchmark::State& state)
+{
+    const std::string& path = generatedLinesFile();
+    if (path.empty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
+    static double bytesPerEntity = -1.0;
+    timeDxfReads(state, path, kDxfLineCount, bytesPerEntity);
+}
+
+void BM_BareDxflibParseGeneratedLines(benchmark::State& state)
+{
+    const std::string& path = generatedLinesFile();
+    if (path.empty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        DL_CreationAdapter nothing;
+        DL_Dxf dxf;
+        benchmark::DoNotOptimize(dxf.in(path, &nothing));
+    }
+    state.SetItemsProcessed(state.iterations() * kDxfLineCount);
+    state.counters["entities_per_second"] =
+        benchmark::Counter(double(state.iterations()) * kDxfLineCount, benchmark::Counter::kIsRate);
+}
+
+void BM_ReadSampleAc1015(benchmark::State& state)
+{
+    const std::string path = std::string(KY_TEST_DATA_DIR) + "/dxf/acadsharp/sample_AC1015_ascii.dxf";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        state.SkipWithError("sample_AC1015_ascii.dxf is absent (no shared data folder)");
+        return;
+    }
+    // Its model space and block definitions hold these many entities that the read takes.
+    static double bytesPerEntity = -1.0;
+    timeDxfReads(state, path, 223, bytesPerEntity);
+}
+} // namespace
+
+// The small sample first: after the large reads its memory would come from
+// what the allocator kept, and its resident growth would read 0.
+BENCHMARK(BM_ReadSampleAc1015)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,77 @@
+#include "CKyDxf.h"
+
+#include "KyDxfData.h"
+#include "KyLineTypeData.h"
+#include "KyReadOpt.h"
+
+namespace
+{
+// The plug-in's static objects, constructed in this order when the module is
+// loaded and destroyed in the reverse order when it is unloaded.
+CKyDxf g_kyDxfPlugIn;
+KyDxfData g_kyDxfHeaderCodes;
+KyLineTypeData g_kyDxfLineTypes;
+
+constexpr int kKyDxfOk = 0;
+constexpr int kKyDxfFailed = 3;
+} // namespace
+
+CKyDxf::CKyDxf() = default;
+
+CKyDxf::~CKyDxf() = default;
+
+CKyDxf& CKyDxf::instance()
+{
+    return g_kyDxfPlugIn;
+}
+
+KyDxfData& KyDxfData::instance()
+{
+    return g_kyDxfHeaderCodes;
+}
+
+KyLineTypeData& KyLineTypeData::getInstance()
+{
+    return g_kyDxfLineTypes;
+}
+
+int CKyDxf::read(KcDbDatabase* database, const char* fileName)
+{
+    if (!database)
+        return kKyDxfFailed;
+    try {
+        KyReadOpt reader;
+        return reader.readDxf(database, fileName) ? kKyDxfOk : kKyDxfFailed;
+    } catch (...) {
+        // Nothing may leave the plug-in towards the engine; what the read
+        // created before the failure stays (reads are not transactions).
+        return kKyDxfFailed;
+    }
+}
+
+int CKyDxf::write(KcDbDatabase* database, const char* fileName)
+{
+    // Writing DXF comes with the plug-in's write driver; until then every
+    // write fails without touching the file.
+    (void)database;
+    (void)fileName;
+    return kKyDxfFailed;
+}
+
+int CKyDxf::reserved()
+{
+    return kKyDxfOk;
+}
+
+extern "C" bool Init()
+{
+    IKyDxf::Init(&g_kyDxfPlugIn);
+    g_kyDxfHeaderCodes.initDefaultCodes();
+    g_kyDxfLineTypes.init();
+    return true;
+}
+
+extern "C" void Uninit()
+{
+    IKyDxf::Uinit();
+}

@@ -1,0 +1,490 @@
+#include "KyOptEntity.h"
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <dl_dxf.h>
+#include <dl_writer_ascii.h>
+
+#include "KcDbArc.h"
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
+#include "KcDbCircle.h"
+#include "KcDbEllipse.h"
+#include "KcDbHatch.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbPoint.h"
+#include "KcDbPolyline.h"
+#include "KcDbText.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
+#include "KcGePoint2d.h"
+#include "KcGeScale3d.h"
+#include "KcGeVector3d.h"
+#include "KyReadContext.h"
+#include "KyWriteContext.h"
+
+namespace
+{
+constexpr double kEntityDegreesToRadians = 0.017453292519943295;
+constexpr double kEntityRadiansToDegrees = 57.29577951308232;
+constexpr double kEntityFullTurn = 6.283185307179586;
+
+// `converted` moved by whole turns to lie within half a turn of `original`.
+double entityAngleInTurnOf(double converted, double original)
+{
+    return original + std::remainder(converted - original, kEntityFullTurn);
+}
+
+// Justifications outside the engine's modes are read as left on the baseline.
+KcDb::TextHorzMode entityHorizontalMode(int justification)
+{
+    return justification >= KcDb::kTextLeft && justification <= KcDb::kTextFit ? KcDb::TextHorzMode(justification)
+                                                                              : KcDb::kTextLeft;
+}
+
+KcDb::TextVertMode entityVerticalMode(int justification)
+{
+    return justification >= KcDb::kTextBase && justification <= KcDb::kTextTop ? KcDb::TextVertMode(justification)
+                                                                              : KcDb::kTextBase;
+}
+
+// Whether a block reference in `blockId`, or in a block it inserts, at any
+// depth, inserts `target`.
+bool entityBlockReaches(const KcDbObjectId& blockId, const KcDbObjectId& target)
+{
+    std::set<KcDbObjectId> visited{blockId};
+    std::vector<KcDbObjectId> pending{blockId};
+    while (!pending.empty()) {
+        const KcDbObjectId current = pending.back();
+        pending.pop_back();
+        KcDbObjectPointer<KcDbBlockTableRecord> block(current, KcDb::kForRead);
+        KcDbBlockTableRecordIterator* iterator = nullptr;
+        if (block.m_openStatus != Kcad::eOk || block.m_pObject->newIterator(iterator) != Kcad::eOk || !iterator)
+            continue;
+        for (; !iterator->done(); iterator->step()) {
+            KcDbObjectId id;
+            if (iterator->getEntityId(id) != Kcad::eOk)
+                continue;
+            KcDbObjectPointer<KcDbBlockReference> reference(id, KcDb::kForRead);
+            if (reference.m_openStatus != Kcad::eOk)
+                continue;
+            const KcDbObjectId inserted = reference.m_pObject->blockTableRecord();
+            if (inserted == target) {
+                delete iterator;
+                return true;
+            }
+            if (visited.insert(inserted).second)
+                pending.push_back(inserted);
+        }
+        delete iterator;
+    }
+    return false;
+}
+
+std::string entityRecordName(const KcDbSymbolTableRecord* record)
+{
+    const char* name = nullptr;
+    if (record->getName(name) != Kcad::eOk || !name)
+        return std::string();
+    return name;
+}
+} // namespace
+
+KcCmColor colorFromDxfIndex(int colorNumber)
+{
+    KcCmColor color;
+    if (colorNumber == 0)
+        color.setColorIndex(0);
+    else if (colorNumber >= 1 && colorNumber <= 255)
+        color.setColorIndex(uint16_t(colorNumber));
+    else
+        color.setColorIndex(256);
+    return color;
+}
+
+int dxfIndexFromColor(const KcCmColor& color)
+{
+    if (color.colorMethod() == KcCmColor::kByLayer)
+        return 256;
+    if (color.colorMethod() == KcCmColor::kByBlock)
+        return 0;
+    return color.colorIndex();
+}
+
+KcDb::LineWeight lineWeightFromDxf(int width)
+{
+    if (width < KcDb::kLnWtByLwDefault || width > KcDb::kLnWt211)
+        return KcDb::kLnWt000;
+    return KcDb::LineWeight(width);
+}
+
+int lineWeightToDxf(KcDb::LineWeight weight)
+{
+    return int(weight);
+}
+
+double ellipseAngleFromParameter(double parameter, double ratio)
+{
+    return entityAngleInTurnOf(std::atan2(ratio * std::sin(parameter), std::cos(parameter)), parameter);
+}
+
+double ellipseParameterFromAngle(double angle, double ratio)
+{
+    // atan2(sin a / ratio, cos a) without the division: the ratio is positive.
+    return entityAngleInTurnOf(std::atan2(std::sin(angle), ratio * std::cos(angle)), angle);
+}
+
+KyOptEntity::KyOptEntity(KyReadContext* readContext)
+    : m_pDxf(readContext ? readContext->dxf() : nullptr), m_pReadContext(readContext)
+{
+}
+
+KyOptEntity::KyOptEntity(KyWriteContext* writeContext)
+    : m_pWriteContext(writeContext), m_pDxf(writeContext ? writeContext->dxf() : nullptr)
+{
+}
+
+KyOptEntity::~KyOptEntity() = default;
+
+// ---- reading ----
+
+bool KyOptEntity::canAddToCurrentBlock() const
+{
+    return m_pReadContext && !m_pReadContext->currentBlockId().isNull();
+}
+
+KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity)
+{
+    return appendToBlock(entity, m_pReadContext->attributes(), m_pReadContext->currentBlockId());
+}
+
+KcDbObjectId KyOptEntity::appendToBlock(KcDbEntity* entity, const DL_Attributes& attributes,
+                                        const KcDbObjectId& blockId)
+{
+    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
+    if (block.m_openStatus != Kcad::eOk) {
+        delete entity;
+        return KcDbObjectId();
+    }
+    return appendToCurrentBlock(entity, attributes, block.m_pObject);
+}
+
+KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
+{
+    const auto known = m_layerIds.find(name);
+    if (known != m_layerIds.end())
+        return known->second;
+    KcDbObjectId id;
+    KcDbSymbolTablePointer<KcDbLayerTable> table(m_pReadContext->database(), KcDb::kForRead);
+    if (table.m_openStatus != Kcad::eOk || table.m_pObject->getAt(name.c_str(), id, false) != Kcad::eOk)
+        return KcDbObjectId();
+    m_layerIds.emplace(name, id);
+    return id;
+}
+
+KcDbObjectId KyOptEntity::appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
+                                               KcDbBlockTableRecord* block)
+{
+    std::unique_ptr<KcDbEntity> owned(entity);
+    if (!entity || !block || !m_pReadContext)
+        return KcDbObjectId();
+    entity->setColor(colorFromDxfIndex(attributes.getColor()), true);
+    // The entity is in no drawing yet, so its layer is found by name here.
+    const KcDbObjectId layerId = layerIdByName(attributes.getLayer());
+    if (!layerId.isNull())
+        entity->setLayer(layerId, true);
+    KcDbObjectId id;
+    if (block->appendAcDbEntity(id, entity) != Kcad::eOk || id.isNull())
+        return KcDbObjectId();
+    // After the append: appending gives an entity of the default lineweight
+    // (-3) the drawing's current one, and the file's -3 is to stay.
+    entity->setLineWeight(lineWeightFromDxf(attributes.getWidth()), true);
+    owned.release()->close();
+    m_pReadContext->addLineTypeRef(id, KyStringA(attributes.getLinetype()));
+    return id;
+}
+
+KcDbObjectId KyOptEntity::addLine(const DL_LineData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    return appendNew(new KcDbLine(KcGePoint3d(data.x1, data.y1, data.z1), KcGePoint3d(data.x2, data.y2, data.z2)));
+}
+
+KcDbObjectId KyOptEntity::addPoint(const DL_PointData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    return appendNew(new KcDbPoint(KcGePoint3d(data.x, data.y, data.z)));
+}
+
+KcDbObjectId KyOptEntity::addArc(const DL_ArcData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    return appendNew(new KcDbArc(KcGePoint3d(data.cx, data.cy, data.cz), data.radius,
+                                 data.angle1 * kEntityDegreesToRadians, data.angle2 * kEntityDegreesToRadians));
+}
+
+KcDbObjectId KyOptEntity::addCircle(const DL_CircleData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    return appendNew(new KcDbCircle(KcGePoint3d(data.cx, data.cy, data.cz), KcGeVector3d::kZAxis, data.radius));
+}
+
+KcDbObjectId KyOptEntity::addEllipse(const DL_EllipseData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    return appendNew(new KcDbEllipse(KcGePoint3d(data.cx, data.cy, data.cz), KcGeVector3d::kZAxis,
+                                     KcGeVector3d(data.mx, data.my, data.mz), data.ratio,
+                                     ellipseAngleFromParameter(data.angle1, data.ratio),
+                                     ellipseAngleFromParameter(data.angle2, data.ratio)));
+}
+
+KcDbObjectId KyOptEntity::addText(const DL_TextData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    KcDbObjectId styleId;
+    {
+        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(data.style.c_str(), m_pReadContext->database(),
+                                                                     KcDb::kForRead);
+        if (style.m_openStatus == Kcad::eOk)
+            styleId = style.m_pObject->objectId();
+    }
+    auto* text = new KcDbText(KcGePoint3d(data.ipx, data.ipy, data.ipz), data.text.c_str(), styleId, data.height,
+                              data.angle);
+    text->setHorizontalMode(entityHorizontalMode(data.hJustification));
+    text->setVerticalMode(entityVerticalMode(data.vJustification));
+    text->setAlignmentPoint(KcGePoint3d(data.apx, data.apy, data.apz));
+    text->setWidthFactor(data.xScaleFactor);
+    return appendNew(text);
+}
+
+KcDbObjectId KyOptEntity::addPolyline(const DL_PolylineData& data)
+{
+    m_polylineId.setNull();
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    auto* polyline = new KcDbPolyline();
+    polyline->setClosed((data.flags & 1) != 0);
+    m_polylineId = appendNew(polyline);
+    return m_polylineId;
+}
+
+void KyOptEntity::addVertex(const DL_VertexData& data)
+{
+    if (m_polylineId.isNull())
+        return;
+    KcDbObjectPointer<KcDbEntity> entity(m_polylineId, KcDb::kForWrite);
+    if (entity.m_openStatus != Kcad::eOk)
+        return;
+    if (KcDbPolyline* polyline = KcDbPolyline::cast(entity.m_pObject))
+        polyline->addVertexAt(KcGePoint2d(data.x, data.y), data.bulge, -1.0, -1.0);
+}
+
+KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
+{
+    if (!canAddToCurrentBlock())
+        return KcDbObjectId();
+    KcDbObjectId blockId;
+    {
+        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(data.name.c_str(), m_pReadContext->database(),
+                                                                 KcDb::kForRead);
+        if (block.m_openStatus == Kcad::eOk)
+            blockId = block.m_pObject->objectId();
+    }
+    if (blockId.isNull()) {
+        m_pReadContext->keepForwardInsert(data);
+        return KcDbObjectId();
+    }
+    // A block that reaches the block now read would hold itself, and drawing
+    // it would never end. The model space is no block to insert.
+    const KcDbObjectId ownerId = m_pReadContext->currentBlockId();
+    if (blockId == m_pReadContext->modelSpaceId() || blockId == ownerId ||
+        (ownerId != m_pReadContext->modelSpaceId() && entityBlockReaches(blockId, ownerId)))
+        return KcDbObjectId();
+    auto* reference = new KcDbBlockReference();
+    reference->setBlockTableRecord(blockId);
+    reference->setPosition(KcGePoint3d(data.ipx, data.ipy, data.ipz));
+    reference->setScaleFactors(KcGeScale3d(data.sx, data.sy, data.sz));
+    reference->setRotation(data.angle * kEntityDegreesToRadians);
+    return appendNew(reference);
+}
+
+// ---- writing ----
+
+bool KyOptEntity::writeEntity(const KcDbObjectId& id, DL_WriterA& writer)
+{
+    if (!m_pWriteContext || !m_pDxf)
+        return false;
+    KcDbObjectPointer<KcDbEntity> opened(id, KcDb::kForRead);
+    if (opened.m_openStatus != Kcad::eOk)
+        return false;
+    const KcDbEntity* entity = opened.m_pObject;
+    const DL_Attributes attributes = writeAttributes(entity);
+    // Exact classes only: attribute definitions are texts, but are not written.
+    const KcRxClass* type = entity->isA();
+    if (type == KcDbLine::desc())
+        writeLine(writer, static_cast<const KcDbLine*>(entity), attributes);
+    else if (type == KcDbPoint::desc())
+        writePoint(writer, static_cast<const KcDbPoint*>(entity), attributes);
+    else if (type == KcDbArc::desc())
+        writeArc(writer, static_cast<const KcDbArc*>(entity), attributes);
+    else if (type == KcDbEllipse::desc())
+        writeEllipse(writer, static_cast<const KcDbEllipse*>(entity), attributes);
+    else if (type == KcDbPolyline::desc())
+        writePolyline(writer, static_cast<const KcDbPolyline*>(entity), attributes);
+    else if (type == KcDbText::desc())
+        writeText(writer, static_cast<const KcDbText*>(entity), attributes);
+    else if (type == KcDbBlockReference::desc())
+        writeInsert(writer, static_cast<const KcDbBlockReference*>(entity), attributes);
+    else if (type == KcDbCircle::desc())
+        writeCircle(writer, static_cast<const KcDbCircle*>(entity), attributes);
+    else if (type == KcDbHatch::desc())
+        writeHatch(writer, static_cast<const KcDbHatch*>(entity), attributes);
+    return true;
+}
+
+DL_Attributes KyOptEntity::writeAttributes(const KcDbEntity* entity) const
+{
+    const char* layer = entity->layer();
+    const char* linetype = entity->linetype();
+    return DL_Attributes(layer ? layer : "0", dxfIndexFromColor(entity->color()),
+                         lineWeightToDxf(entity->lineWeight()), linetype ? linetype : "BYLAYER", 1.0);
+}
+
+void KyOptEntity::writeLine(DL_WriterA& writer, const KcDbLine* line, const DL_Attributes& attributes)
+{
+    const KcGePoint3d start = line->startPoint();
+    const KcGePoint3d end = line->endPoint();
+    m_pDxf->writeLine(writer, DL_LineData(start.x, start.y, start.z, end.x, end.y, end.z), attributes);
+}
+
+void KyOptEntity::writePoint(DL_WriterA& writer, const KcDbPoint* point, const DL_Attributes& attributes)
+{
+    const KcGePoint3d position = point->position();
+    m_pDxf->writePoint(writer, DL_PointData(position.x, position.y, position.z), attributes);
+}
+
+void KyOptEntity::writeArc(DL_WriterA& writer, const KcDbArc* arc, const DL_Attributes& attributes)
+{
+    const KcGePoint3d center = arc->center();
+    m_pDxf->writeArc(writer,
+                     DL_ArcData(center.x, center.y, center.z, arc->radius(),
+                                arc->startAngle() * kEntityRadiansToDegrees, arc->endAngle() * kEntityRadiansToDegrees),
+                     attributes);
+}
+
+void KyOptEntity::writeEllipse(DL_WriterA& writer, const KcDbEllipse* ellipse, const DL_Attributes& attributes)
+{
+    const KcGePoint3d center = ellipse->center();
+    const KcGeVector3d major = ellipse->majorAxis();
+    const double ratio = ellipse->radiusRatio();
+    double start = ellipse->startAngle();
+    double end = ellipse->endAngle();
+    // No normal is written: an ellipse of normal -Z runs from 2pi - end to
+    // 2pi - start, and is written as that arc of the +Z ellipse.
+    if (ellipse->normal().z < 0.0) {
+        const double flippedStart = kEntityFullTurn - end;
+        end = kEntityFullTurn - start;
+        start = flippedStart;
+    }
+    m_pDxf->writeEllipse(writer,
+                         DL_EllipseData(center.x, center.y, center.z, major.x, major.y, major.z, ratio,
+                                        ellipseParameterFromAngle(start, ratio),
+                                        ellipseParameterFromAngle(end, ratio)),
+                         attributes);
+}
+
+void KyOptEntity::writePolyline(DL_WriterA& writer, const KcDbPolyline* polyline, const DL_Attributes& attributes)
+{
+    const uint32_t count = polyline->numVerts();
+    m_pDxf->writePolyline(writer, DL_PolylineData(int(count), 0, 0, polyline->isClosed() ? 1 : 0), attributes);
+    for (uint32_t i = 0; i < count; ++i) {
+        KcGePoint2d point;
+        double bulge = 0.0;
+        polyline->getPointAt(i, point);
+        polyline->getBulgeAt(i, bulge);
+        m_pDxf->writeVertex(writer, DL_VertexData(point.x, point.y, 0.0, bulge));
+    }
+    m_pDxf->writePolylineEnd(writer);
+}
+
+void KyOptEntity::writeText(DL_WriterA& writer, const KcDbText* text, const DL_Attributes& attributes)
+{
+    std::string style = "Standard";
+    {
+        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> record(text->textStyle(), KcDb::kForRead);
+        if (record.m_openStatus == Kcad::eOk) {
+            const std::string name = entityRecordName(record.m_pObject);
+            if (!name.empty())
+                style = name;
+        }
+    }
+    const KcGePoint3d position = text->position();
+    const KcGePoint3d alignment = text->alignmentPoint();
+    const char* string = text->textStringConst();
+    m_pDxf->writeText(writer,
+                      DL_TextData(position.x, position.y, position.z, alignment.x, alignment.y, alignment.z,
+                                  text->height(), text->widthFactor(), 0, text->horizontalMode(),
+                                  text->verticalMode(), string ? string : "", style, text->rotation()),
+                      attributes);
+}
+
+void KyOptEntity::writeInsert(DL_WriterA& writer, const KcDbBlockReference* reference,
+                              const DL_Attributes& attributes)
+{
+    std::string name;
+    {
+        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(reference->blockTableRecord(), KcDb::kForRead);
+        if (block.m_openStatus != Kcad::eOk)
+            return;
+        name = entityRecordName(block.m_pObject);
+    }
+    if (name.empty())
+        return;
+    // dxflib's own INSERT writer drops a z scale and any scale when x and y
+    // are 1, so the groups are written here.
+    const bool subclasses = m_pDxf->getVersion() == DL_VERSION_2000;
+    const KcGePoint3d position = reference->position();
+    const KcGeScale3d scale = reference->scaleFactors();
+    const double angle = reference->rotation() * kEntityRadiansToDegrees;
+    writer.entity("INSERT");
+    if (subclasses)
+        writer.dxfString(100, "AcDbEntity");
+    writer.entityAttributes(attributes);
+    if (subclasses)
+        writer.dxfString(100, "AcDbBlockReference");
+    writer.dxfString(2, name);
+    writer.dxfReal(10, position.x);
+    writer.dxfReal(20, position.y);
+    writer.dxfReal(30, position.z);
+    if (scale.sx != 1.0 || scale.sy != 1.0 || scale.sz != 1.0) {
+        writer.dxfReal(41, scale.sx);
+        writer.dxfReal(42, scale.sy);
+        writer.dxfReal(43, scale.sz);
+    }
+    if (angle != 0.0)
+        writer.dxfReal(50, angle);
+}
+
+void KyOptEntity::writeCircle(DL_WriterA& writer, const KcDbCircle* circle, const DL_Attributes& attributes)
+{
+    const KcGePoint3d center = circle->center();
+    m_pDxf->writeCircle(writer, DL_CircleData(center.x, center.y, center.z, circle->radius()), attributes);
+}
+
+void KyOptEntity::writeHatch(DL_WriterA&, const KcDbHatch*, const DL_Attributes&)
+{
+}

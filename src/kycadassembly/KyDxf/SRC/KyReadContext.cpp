@@ -1,0 +1,187 @@
+#include "KyReadContext.h"
+
+#include <dl_creationinterface.h>
+
+#include "IKyDxf.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbEntity.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbObjectPointer.h"
+#include "KyDxfData.h"
+#include "KyLineTypeData.h"
+#include "KyResbufList.h"
+
+namespace
+{
+bool readContextSameIgnoringCase(const char* a, const KyStringA& b)
+{
+    KyStringA upper(a);
+    StringToUpper(upper);
+    KyStringA other(b);
+    StringToUpper(other);
+    return upper == other;
+}
+} // namespace
+
+KcDbObjectId findLineTypeIgnoringCase(const KcDbLinetypeTable* table, const KyStringA& name)
+{
+    KcDbObjectId id;
+    if (!table || name.empty())
+        return id;
+    if (table->getAt(name.c_str(), id) == Kcad::eOk && !id.isNull())
+        return id;
+    id = KcDbObjectId();
+    KcDbLinetypeTableIterator* iterator = nullptr;
+    if (table->newIterator(iterator) != Kcad::eOk || !iterator)
+        return id;
+    for (; !iterator->done(); iterator->step()) {
+        KcDbLinetypeTableRecord* record = nullptr;
+        if (iterator->getRecord(record, KcDb::kForRead) != Kcad::eOk || !record)
+            continue;
+        const char* recordName = nullptr;
+        const bool same = record->getName(recordName) == Kcad::eOk && recordName &&
+                          readContextSameIgnoringCase(recordName, name);
+        const KcDbObjectId recordId = record->objectId();
+        record->close();
+        if (same) {
+            id = recordId;
+            break;
+        }
+    }
+    delete iterator;
+    return id;
+}
+
+KyReadContext::KyReadContext(KcDbDatabase* database, DL_Dxf* dxf, DL_CreationInterface* filter)
+    : m_pDatabase(database), m_pDxf(dxf), m_pFilter(filter)
+{
+    KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> modelSpace("*Model_Space", database, KcDb::kForRead);
+    if (modelSpace.m_openStatus == Kcad::eOk && modelSpace.m_pObject) {
+        m_modelSpaceId = modelSpace.m_pObject->objectId();
+        m_currentBlockId = m_modelSpaceId;
+    }
+}
+
+KyReadContext::~KyReadContext()
+{
+    for (auto& entry : m_headerVariables)
+        Ky::kcutRelRb(entry.second);
+    m_headerVariables.clear();
+    m_lineTypeRefs.clear();
+    m_lineTypeNames.clear();
+}
+
+DL_Attributes KyReadContext::attributes() const
+{
+    return m_pFilter ? m_pFilter->getAttributes() : DL_Attributes();
+}
+
+void KyReadContext::addLineTypeRef(const KcDbObjectId& object, KyStringA name)
+{
+    if (name.empty())
+        return;
+    StringToUpper(name);
+    m_lineTypeNames.insert(name);
+    m_lineTypeRefs.emplace(object, name);
+}
+
+void KyReadContext::setHeaderVariable(KyStringA name, resbuf* value)
+{
+    StringToUpper(name);
+    if (m_headerVariables.count(name)) {
+        Ky::kcutRelRb(value);
+        return;
+    }
+    m_headerVariables.emplace(name, value);
+}
+
+bool KyReadContext::keepForwardInsert(const DL_InsertData& data)
+{
+    if (m_creatingForwardInserts || m_currentBlockId.isNull())
+        return false;
+    m_forwardInserts.push_back(ForwardInsert{m_currentBlockId, attributes(), data});
+    return true;
+}
+
+void KyReadContext::finish()
+{
+    createForwardInserts();
+    createLineTypes();
+    setLineTypeIds();
+    applyHeaderVariables();
+}
+
+void KyReadContext::createForwardInserts()
+{
+    if (!m_pFilter || m_forwardInserts.empty())
+        return;
+    const KcDbObjectId blockBefore = m_currentBlockId;
+    const DL_Attributes attributesBefore = attributes();
+    m_creatingForwardInserts = true;
+    // The filter creates each reference as it would have during the parse,
+    // into the block and with the attributes it was read with.
+    for (const ForwardInsert& insert : m_forwardInserts) {
+        m_currentBlockId = insert.blockId;
+        m_pFilter->setAttributes(insert.attributes);
+        m_pFilter->addInsert(insert.data);
+    }
+    m_creatingForwardInserts = false;
+    m_forwardInserts.clear();
+    m_currentBlockId = blockBefore;
+    m_pFilter->setAttributes(attributesBefore);
+}
+
+void KyReadContext::createLineTypes()
+{
+    KcDbSymbolTablePointer<KcDbLinetypeTable> table(m_pDatabase, KcDb::kForWrite);
+    if (table.m_openStatus != Kcad::eOk || !table.m_pObject)
+        return;
+    for (const KyStringA& name : m_lineTypeNames) {
+        if (!findLineTypeIgnoringCase(table.m_pObject, name).isNull())
+            continue;
+        KcDbLinetypeTableRecord* record = KyLineTypeData::getInstance().createLinetypeRecord(name);
+        if (!record)
+            continue;
+        KcDbObjectId id;
+        if (table.m_pObject->add(id, record) != Kcad::eOk)
+            delete record;
+        else
+            record->close();
+    }
+}
+
+void KyReadContext::setLineTypeIds()
+{
+    KcDbSymbolTablePointer<KcDbLinetypeTable> table(m_pDatabase, KcDb::kForRead);
+    if (table.m_openStatus != Kcad::eOk || !table.m_pObject)
+        return;
+    std::map<KyStringA, KcDbObjectId> found;
+    for (const auto& ref : m_lineTypeRefs) {
+        auto known = found.find(ref.second);
+        if (known == found.end())
+            known = found.emplace(ref.second, findLineTypeIgnoringCase(table.m_pObject, ref.second)).first;
+        const KcDbObjectId& lineTypeId = known->second;
+        if (lineTypeId.isNull())
+            continue;
+        KcDbObjectPointer<KcDbObject> object(ref.first, KcDb::kForWrite);
+        if (object.m_openStatus != Kcad::eOk || !object.m_pObject)
+            continue;
+        if (KcDbLayerTableRecord* layer = KcDbLayerTableRecord::cast(object.m_pObject))
+            layer->setLinetypeObjectId(lineTypeId);
+        else if (KcDbEntity* entity = KcDbEntity::cast(object.m_pObject))
+            entity->setLinetype(lineTypeId, true);
+    }
+}
+
+void KyReadContext::applyHeaderVariables()
+{
+    for (auto& entry : m_headerVariables) {
+        IKyDxf::SetSysVar(entry.first.c_str(), entry.second, m_pDatabase);
+        Ky::kcutRelRb(entry.second);
+        entry.second = nullptr;
+    }
+    m_headerVariables.clear();
+}

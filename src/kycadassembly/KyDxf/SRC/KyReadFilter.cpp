@@ -1,0 +1,137 @@
+#include "KyReadFilter.h"
+
+#include "KcCmColor.h"
+#include "KcDbObjectId.h"
+#include "KyDxfData.h"
+#include "KyOptBlockTable.h"
+#include "KyOptEntity.h"
+#include "KyOptLayerTable.h"
+#include "KyReadContext.h"
+#include "KyResbufList.h"
+#include "KyResbufUtils.h"
+#include "resbuf.h"
+
+KyReadFilter::KyReadFilter() = default;
+
+KyReadFilter::~KyReadFilter()
+{
+    delete m_pOptEntity;
+}
+
+void KyReadFilter::setContext(KyReadContext* context)
+{
+    m_pContext = context;
+    delete m_pOptEntity;
+    m_pOptEntity = new KyOptEntity(context);
+}
+
+void KyReadFilter::addLayer(const DL_LayerData& data)
+{
+    KyOptLayerTable(m_pContext).addLayer(data);
+}
+
+void KyReadFilter::addBlock(const DL_BlockData& data)
+{
+    const KcDbObjectId id = KyOptBlockTable(m_pContext).addBlock(data);
+    m_pContext->setCurrentBlockId(id);
+}
+
+void KyReadFilter::endBlock()
+{
+    m_pContext->setCurrentBlockId(m_pContext->modelSpaceId());
+}
+
+void KyReadFilter::addPoint(const DL_PointData& data)
+{
+    m_pOptEntity->addPoint(data);
+}
+
+void KyReadFilter::addLine(const DL_LineData& data)
+{
+    m_pOptEntity->addLine(data);
+}
+
+void KyReadFilter::addArc(const DL_ArcData& data)
+{
+    m_pOptEntity->addArc(data);
+}
+
+void KyReadFilter::addCircle(const DL_CircleData& data)
+{
+    m_pOptEntity->addCircle(data);
+}
+
+void KyReadFilter::addEllipse(const DL_EllipseData& data)
+{
+    m_pOptEntity->addEllipse(data);
+}
+
+void KyReadFilter::addPolyline(const DL_PolylineData& data)
+{
+    m_pOptEntity->addPolyline(data);
+}
+
+void KyReadFilter::addVertex(const DL_VertexData& data)
+{
+    m_pOptEntity->addVertex(data);
+}
+
+void KyReadFilter::addInsert(const DL_InsertData& data)
+{
+    m_pOptEntity->addInsert(data);
+}
+
+void KyReadFilter::addText(const DL_TextData& data)
+{
+    m_pOptEntity->addText(data);
+}
+
+KyStringA KyReadFilter::variableName(const std::string& key)
+{
+    const size_t first = key.find_first_not_of('$');
+    return first == std::string::npos ? KyStringA() : KyStringA(key.substr(first));
+}
+
+void KyReadFilter::keepVariable(const KyStringA& name, resbuf* value, int code)
+{
+    if (!value)
+        return;
+    m_pContext->setHeaderVariable(name, value);
+    KyDxfData::instance().setGroupCode(name, code);
+}
+
+void KyReadFilter::setVariableVector(const std::string& key, double x, double y, double z, int code)
+{
+    resbuf* value = Ky::kcutNewRb(KyRb::kPoint);
+    if (value) {
+        value->value.point[0] = x;
+        value->value.point[1] = y;
+        value->value.point[2] = z;
+    }
+    keepVariable(variableName(key), value, code);
+}
+
+void KyReadFilter::setVariableString(const std::string& key, const std::string& value, int code)
+{
+    keepVariable(variableName(key), Ky::kcutBuildList(KyRb::kString, value.c_str(), 0), code);
+}
+
+void KyReadFilter::setVariableInt(const std::string& key, int value, int code)
+{
+    const KyStringA name = variableName(key);
+    int32_t stored = value;
+    KyStringA upper(name);
+    StringToUpper(upper);
+    if (upper == "CECOLOR") {
+        // The file gives a colour index; the engine takes the packed colour.
+        KcCmColor color;
+        color.setColorIndex(uint16_t(value));
+        stored = int32_t(color.color());
+    }
+    keepVariable(name, Ky::kcutBuildList(KyRb::kLong, stored, 0), code);
+}
+
+void KyReadFilter::setVariableDouble(const std::string& key, double value, int code)
+{
+    keepVariable(variableName(key), Ky::kcutBuildList(KyRb::kReal, value, 0), code);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <dl_creationadapter.h>
+
+#include "KyStringA.h"
+
+class KyOptEntity;
+class KyReadContext;
+
+// The creation interface dxflib calls while it parses a DXF file: hands
+// layers, blocks and the supported entities to the converters and header
+// variables to the read context. Every other record is ignored.
+// thread: the one running the read.
+class KyReadFilter : public DL_CreationAdapter
+{
+public:
+    KyReadFilter();
+    ~KyReadFilter() override;
+    KyReadFilter(const KyReadFilter&) = delete;
+    KyReadFilter& operator=(const KyReadFilter&) = delete;
+
+    // Links the filter to the read's context and makes its entity converter;
+    // called once before the parse.
+    void setContext(KyReadContext* context);
+
+    void addLayer(const DL_LayerData& data) override;
+    void addBlock(const DL_BlockData& data) override;
+    void endBlock() override;
+    void addPoint(const DL_PointData& data) override;
+    void addLine(const DL_LineData& data) override;
+    void addArc(const DL_ArcData& data) override;
+    void addCircle(const DL_CircleData& data) override;
+    void addEllipse(const DL_EllipseData& data) override;
+    void addPolyline(const DL_PolylineData& data) override;
+    void addVertex(const DL_VertexData& data) override;
+    void addInsert(const DL_InsertData& data) override;
+    void addText(const DL_TextData& data) override;
+    void setVariableVector(const std::string& key, double x, double y, double z, int code) override;
+    void setVariableString(const std::string& key, const std::string& value, int code) override;
+    void setVariableInt(const std::string& key, int value, int code) override;
+    void setVariableDouble(const std::string& key, double value, int code) override;
+
+    // The name of a header variable key: without its leading "$" characters.
+    static KyStringA variableName(const std::string& key);
+
+private:
+    // Hands a header variable to the context (which takes `value`) and records
+    // its group code.
+    void keepVariable(const KyStringA& name, resbuf* value, int code);
+
+    KyReadContext* m_pContext = nullptr;
+    KyOptEntity* m_pOptEntity = nullptr;
+};

@@ -1,0 +1,109 @@
+#include "KyReadOpt.h"
+
+#include <cassert>
+#include <fcntl.h>
+#include <istream>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dl_dxf.h>
+
+#include "KcDbDatabase.h"
+#include "KyDebugText.h"
+#include "KyDxfInput.h"
+#include "KyReadContext.h"
+#include "KyReadFilter.h"
+#include "KyResbufList.h"
+
+namespace
+{
+// An open file descriptor, closed at the end of the scope.
+class ReadOptFile
+{
+public:
+    explicit ReadOptFile(int fd) : m_fd(fd) {}
+    ~ReadOptFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReadOptFile(const ReadOptFile&) = delete;
+    ReadOptFile& operator=(const ReadOptFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Opens `path` for reading when it is a regular file; -1 otherwise. Opened
+// without blocking, so that a FIFO cannot hold the read.
+int readOptOpenRegularFile(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+} // namespace
+
+KyReadOpt::KyReadOpt() = default;
+
+KyReadOpt::~KyReadOpt() = default;
+
+void KyReadOpt::setError(const char* format, const char* argument)
+{
+    m_strError.Empty();
+    m_strError.Format(format, argument);
+}
+
+bool KyReadOpt::checkFilePath(const char* fileName)
+{
+    const KyStringA path(fileName);
+    if (path.IsEmpty()) {
+        setError("%s", "文件路径为空");
+        return false;
+    }
+    if (!Ky::isFileExist(path)) {
+        setError("文件%s不存在", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool KyReadOpt::readDxf(KcDbDatabase* database, const char* fileName)
+{
+    assert(database != nullptr && "pDesDatabase != 0");
+    if (!database || !checkFilePath(fileName))
+        return false;
+    ReadOptFile file(readOptOpenRegularFile(fileName));
+    if (file.fd() < 0)
+        return false;
+    KyDxfLineSource lines(file.fd());
+    if (!KyDxfCheckInput(lines) || !lines.rewind())
+        return false;
+
+    KyReadFilter filter;
+    std::unique_ptr<DL_Dxf> dxf(new (std::nothrow) DL_Dxf());
+    if (!dxf) {
+        KyT::Bug("memory faild");
+        return false;
+    }
+    KyReadContext context(database, dxf.get(), &filter);
+    filter.setContext(&context);
+    KyDxfLineStreamBuf buffer(lines);
+    std::istream stream(&buffer);
+    if (!dxf->in(stream, &filter))
+        return false;
+    context.finish();
+    return true;
+}

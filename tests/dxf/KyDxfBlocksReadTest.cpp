@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KcDbBlockReference.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLinetypeTableRecord.h"
+#include "KyDxfTestSupport.h"
+
+namespace
+{
+KyDxfPairs blocksReadBlock(const char* name, const KyDxfPairs& entities)
+{
+    KyDxfPairs pairs = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}};
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.push_back({0, "ENDBLK"});
+    pairs.push_back({8, "0"});
+    return pairs;
+}
+
+KyDxfPairs blocksReadInsert(const char* block, const char* layer = "0", const char* color = "256")
+{
+    return {{0, "INSERT"}, {8, layer}, {62, color}, {2, block}, {10, "1"}, {20, "2"}, {30, "0"}};
+}
+
+KyDxfPairs blocksReadLine(const char* lineType = nullptr)
+{
+    KyDxfPairs pairs = {{0, "LINE"}, {8, "0"}};
+    if (lineType)
+        pairs.push_back({6, lineType});
+    const KyDxfPairs ends = {{10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}};
+    pairs.insert(pairs.end(), ends.begin(), ends.end());
+    return pairs;
+}
+
+KyDxfPairs blocksReadJoined(const std::vector<KyDxfPairs>& parts)
+{
+    KyDxfPairs all;
+    for (const KyDxfPairs& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+} // namespace
+
+class DxfBlocksRead : public DxfReadTest
+{
+protected:
+    // The block of each block reference among `ids`.
+    std::vector<KcDbObjectId> referencedBlocks(const std::vector<KcDbObjectId>& ids)
+    {
+        std::vector<KcDbObjectId> blocks;
+        for (const KcDbObjectId& id : ids) {
+            KcDbObjectPointer<KcDbBlockReference> reference(id, KcDb::kForRead);
+            if (reference.m_openStatus == Kcad::eOk)
+                blocks.push_back(reference.m_pObject->blockTableRecord());
+        }
+        return blocks;
+    }
+    std::string lineTypeOf(const KcDbObjectId& id)
+    {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        if (entity.m_openStatus != Kcad::eOk)
+            return "?";
+        KcDbObjectPointer<KcDbLinetypeTableRecord> record(entity.m_pObject->linetypeId(), KcDb::kForRead);
+        const char* name = nullptr;
+        if (record.m_openStatus != Kcad::eOk || record.m_pObject->getName(name) != Kcad::eOk || !name)
+            return "?";
+        return name;
+    }
+};
+
+TEST_F(DxfBlocksRead, AKeptReferenceIsMadeWithTheBlockAndAttributesItWasReadWith)
+{
+    const KyDxfPairs blocks = blocksReadJoined({
+        blocksReadBlock("Border", blocksReadJoined({blocksReadLine(), blocksReadInsert("Title", "Walls", "1")})),
+        blocksReadBlock("Title", blocksReadLine()),
+    });
+    const KyDxfPairs tables = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"}, {2, "Walls"}, {70, "0"},
+                               {62, "7"},    {0, "ENDTAB"}};
+    ASSERT_EQ(readText(dxfFile(nullptr, &tables, &blocks, nullptr)), 0);
+    const std::vector<KcDbObjectId> inBorder = entitiesOf("Border");
+    ASSERT_EQ(classesOf("Border"), (std::vector<std::string>{"KcDbLine", "KcDbBlockReference"}));
+    EXPECT_EQ(referencedBlocks(inBorder), std::vector<KcDbObjectId>{dxfTestBlockId(database.get(), "Title")});
+    KcDbObjectPointer<KcDbEntity> late(inBorder.back(), KcDb::kForRead);
+    ASSERT_EQ(late.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(late.m_pObject->color().colorIndex(), 1);
+    KcDbObjectPointer<KcDbLayerTableRecord> layer(late.m_pObject->layerId(), KcDb::kForRead);
+    ASSERT_EQ(layer.m_openStatus, Kcad::eOk);
+    const char* layerName = nullptr;
+    ASSERT_EQ(layer.m_pObject->getName(layerName), Kcad::eOk);
+    EXPECT_STREQ(layerName, "Walls");
+}
+
+TEST_F(DxfBlocksRead, EntityLinetypesResolveIgnoringCase)
+{
+    const KyDxfPairs entities = blocksReadJoined({blocksReadLine("BYBLOCK"), blocksReadLine("CONTINUOUS"),
+                                                  blocksReadLine(), blocksReadLine("Dashed"),
+                                                  blocksReadLine("dashed"), blocksReadLine("NoSuchPattern")});
+    ASSERT_EQ(readText(dxfEntitiesFile(entities)), 0);
+    const std::vector<KcDbObjectId> ids = entitiesOf();
+    ASSERT_EQ(ids.size(), 6u);
+    const std::vector<std::string> expected = {"ByBlock", "Continuous", "ByLayer", "DASHED", "DASHED", "ByLayer"};
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(lineTypeOf(ids[i]), expected[i]) << i;
+}

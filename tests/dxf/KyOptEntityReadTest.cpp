@@ -1,0 +1,350 @@
+// Entities and block definitions of small DXF files read into a new drawing:
+// what each kind becomes, its attributes, and where it lands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
+#include "KcDbArc.h"
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbEllipse.h"
+#include "KcDbLine.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbPoint.h"
+#include "KcDbPolyline.h"
+#include "KcDbText.h"
+#include "KcDbTextStyleTable.h"
+#include "KcGePoint2d.h"
+#include "KyOptBlockTable.h"
+#include "KyOptEntity.h"
+#include "KyReadContext.h"
+#include "KyDxfDrawingQueries.h"
+#include "KyDxfTestSupport.h"
+
+namespace
+{
+// A DXF file of the given sections' bodies; an empty body leaves its section out.
+std::string entityReadFile(const std::string& blocks, const std::string& entities)
+{
+    std::string text;
+    if (!blocks.empty())
+        text += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+    text += "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    return text;
+}
+
+// One BLOCK ... ENDBLK of that name, base point (x, y, z) and entities.
+std::string entityReadBlock(const std::string& name, const std::string& base, const std::string& body)
+{
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n" + base + body + "0\nENDBLK\n8\n0\n";
+}
+
+const char* const kReadLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+
+} // namespace
+
+class DxfEntityReading : public DxfReadTest
+{
+protected:
+    bool read(const std::string& text) { return readText(text) == 0; }
+
+    std::vector<KcDbObjectId> modelSpace() { return dxfTestEntityIds(database.get(), "*Model_Space"); }
+};
+
+TEST_F(DxfEntityReading, ArcAnglesAndInsertRotationsArriveInRadians)
+{
+    ASSERT_TRUE(read(entityReadFile(entityReadBlock("Door", "10\n0\n20\n0\n30\n0\n", kReadLine),
+                                    "0\nARC\n8\n0\n10\n1\n20\n2\n30\n0\n40\n3\n50\n0\n51\n90\n"
+                                    "0\nINSERT\n8\n0\n2\nDoor\n10\n4\n20\n5\n30\n0\n41\n2\n42\n3\n43\n4\n50\n45\n")));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 2u);
+    KcDbObjectPointer<KcDbArc> arc(ids[0], KcDb::kForRead);
+    ASSERT_EQ(arc.m_openStatus, Kcad::eOk);
+    EXPECT_DOUBLE_EQ(arc.m_pObject->startAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(arc.m_pObject->endAngle(), 1.5707963267948966);
+    EXPECT_DOUBLE_EQ(arc.m_pObject->radius(), 3.0);
+    KcDbObjectPointer<KcDbBlockReference> insert(ids[1], KcDb::kForRead);
+    ASSERT_EQ(insert.m_openStatus, Kcad::eOk);
+    EXPECT_DOUBLE_EQ(insert.m_pObject->rotation(), 0.7853981633974483);
+    EXPECT_EQ(insert.m_pObject->blockTableRecord(), dxfTestBlockId(database.get(), "Door"));
+    const KcGeScale3d scale = insert.m_pObject->scaleFactors();
+    EXPECT_DOUBLE_EQ(scale.sx, 2.0);
+    EXPECT_DOUBLE_EQ(scale.sy, 3.0);
+    EXPECT_DOUBLE_EQ(scale.sz, 4.0);
+}
+
+TEST_F(DxfEntityReading, EllipseArcsEndAtTheFilesPointsAndAWholeTurnStaysClosed)
+{
+    ASSERT_TRUE(read(entityReadFile("", "0\nELLIPSE\n8\n0\n10\n1\n20\n2\n30\n0\n11\n4\n21\n0\n31\n0\n40\n0.5\n"
+                                        "41\n0.5\n42\n2.0\n"
+                                        "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n0\n21\n3\n31\n0\n40\n0.25\n"
+                                        "41\n0\n42\n6.283185307179586\n")));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 2u);
+    KcDbObjectPointer<KcDbEllipse> arc(ids[0], KcDb::kForRead);
+    ASSERT_EQ(arc.m_openStatus, Kcad::eOk);
+    KcGePoint3d start;
+    KcGePoint3d end;
+    ASSERT_EQ(arc.m_pObject->getStartPoint(start), Kcad::eOk);
+    ASSERT_EQ(arc.m_pObject->getEndPoint(end), Kcad::eOk);
+    // P(t) = C + cos(t) major + sin(t) minor, minor = (0, 2).
+    EXPECT_NEAR(start.x, 1 + 4 * std::cos(0.5), 1e-9);
+    EXPECT_NEAR(start.y, 2 + 2 * std::sin(0.5), 1e-9);
+    EXPECT_NEAR(end.x, 1 + 4 * std::cos(2.0), 1e-9);
+    EXPECT_NEAR(end.y, 2 + 2 * std::sin(2.0), 1e-9);
+    KcDbObjectPointer<KcDbEllipse> whole(ids[1], KcDb::kForRead);
+    ASSERT_EQ(whole.m_openStatus, Kcad::eOk);
+    EXPECT_TRUE(whole.m_pObject->isClosed());
+}
+
+TEST_F(DxfEntityReading, ColourNumbersAndLineweightsMapAsDxfMeansThem)
+{
+    struct Case
+    {
+        int color;
+        int width;
+        uint8_t method;
+        uint16_t index;
+        int weight;
+    };
+    const Case cases[] = {
+        {0, 211, KcCmColor::kByBlock, 0, 211},    {7, 212, KcCmColor::kByColor, 7, 0},
+        {256, -3, KcCmColor::kByLayer, 256, -3},  {-5, -4, KcCmColor::kByLayer, 256, 0},
+        {300, 50, KcCmColor::kByLayer, 256, 50},
+    };
+    std::string entities;
+    for (const Case& c : cases)
+        entities += "0\nPOINT\n8\n0\n62\n" + std::to_string(c.color) + "\n370\n" + std::to_string(c.width) +
+                    "\n10\n1\n20\n2\n30\n5\n";
+    ASSERT_TRUE(read(entityReadFile("", entities)));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), std::size(cases));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        KcDbObjectPointer<KcDbPoint> point(ids[i], KcDb::kForRead);
+        ASSERT_EQ(point.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(point.m_pObject->color().colorMethod(), cases[i].method) << cases[i].color;
+        EXPECT_EQ(point.m_pObject->colorIndex(), cases[i].index) << cases[i].color;
+        EXPECT_EQ(int(point.m_pObject->lineWeight()), cases[i].weight) << cases[i].width;
+        // The point keeps its z.
+        EXPECT_DOUBLE_EQ(point.m_pObject->position().z, 5.0);
+    }
+}
+
+TEST_F(DxfEntityReading, EntitiesTakeTheirLayerAndAnUnnamedLinetypeIsByLayer)
+{
+    ASSERT_TRUE(read("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"
+                     "0\nLAYER\n2\nWalls\n70\n0\n62\n3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n" +
+                     entityReadFile("", "0\nLINE\n8\nWalls\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                                        "0\nLINE\n8\nNoSuchLayer\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n")));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 2u);
+    KcDbObjectId byLayer;
+    {
+        KcDbSymbolTablePointer<KcDbLinetypeTable> linetypes(database.get(), KcDb::kForRead);
+        ASSERT_EQ(linetypes.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(linetypes.m_pObject->getAt("ByLayer", byLayer), Kcad::eOk);
+    }
+    KcDbObjectPointer<KcDbLine> walls(ids[0], KcDb::kForRead);
+    ASSERT_EQ(walls.m_openStatus, Kcad::eOk);
+    EXPECT_STREQ(walls.m_pObject->layer(), "Walls");
+    EXPECT_EQ(walls.m_pObject->linetypeId(), byLayer);
+    // A layer the drawing lacks leaves the entity on the current layer.
+    KcDbObjectPointer<KcDbLine> other(ids[1], KcDb::kForRead);
+    ASSERT_EQ(other.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(other.m_pObject->layerId(), database->clayer());
+}
+
+TEST_F(DxfEntityReading, TextKeepsItsRadiansAndAnUnknownStyleFallsToTheCurrentOne)
+{
+    ASSERT_TRUE(read(entityReadFile("", "0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n2.5\n1\nHello\n50\n30\n"
+                                        "7\nNoSuchStyle\n72\n1\n11\n3\n21\n2\n31\n0\n73\n2\n41\n0.8\n"
+                                        "0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n2.5\n1\nWorld\n7\nStandard\n")));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 2u);
+    KcDbObjectId standard;
+    {
+        KcDbSymbolTablePointer<KcDbTextStyleTable> styles(database.get(), KcDb::kForRead);
+        ASSERT_EQ(styles.m_pObject->getAt("Standard", standard), Kcad::eOk);
+    }
+    KcDbObjectPointer<KcDbText> text(ids[0], KcDb::kForRead);
+    ASSERT_EQ(text.m_openStatus, Kcad::eOk);
+    EXPECT_STREQ(text.m_pObject->textStringConst(), "Hello");
+    EXPECT_NEAR(text.m_pObject->rotation(), 0.5235987755982988, 1e-6);
+    EXPECT_EQ(text.m_pObject->horizontalMode(), KcDb::kTextCenter);
+    EXPECT_EQ(text.m_pObject->verticalMode(), KcDb::kTextVertMid);
+    EXPECT_NEAR(text.m_pObject->widthFactor(), 0.8, 1e-6);
+    EXPECT_NEAR(text.m_pObject->alignmentPoint().x, 3.0, 1e-6);
+    EXPECT_EQ(text.m_pObject->textStyle(), database->textstyle());
+    KcDbObjectPointer<KcDbText> named(ids[1], KcDb::kForRead);
+    ASSERT_EQ(named.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(named.m_pObject->textStyle(), standard);
+}
+
+TEST_F(DxfEntityReading, ReservedBlockDefinitionsDropWithTheirEntitiesAndThePolylineBeforeKeepsItsVertices)
+{
+    const std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n10\n5\n20\n0\n42\n0.5\n10\n5\n20\n5\n";
+    const std::string blocks = entityReadBlock("Frame", "10\n0\n20\n0\n30\n0\n", polyline) +
+                               entityReadBlock("*Model_Space", "10\n0\n20\n0\n30\n0\n", polyline + kReadLine) +
+                               entityReadBlock("$MODEL_space", "10\n0\n20\n0\n30\n0\n", kReadLine) +
+                               entityReadBlock("*Paper_Space", "10\n0\n20\n0\n30\n0\n", kReadLine);
+    ASSERT_TRUE(read(entityReadFile(blocks, "")));
+    EXPECT_TRUE(modelSpace().empty());
+    EXPECT_TRUE(dxfTestBlockId(database.get(), "$MODEL_space").isNull());
+    const std::vector<KcDbObjectId> frame = dxfTestEntityIds(database.get(), "Frame");
+    ASSERT_EQ(frame.size(), 1u);
+    KcDbObjectPointer<KcDbPolyline> kept(frame[0], KcDb::kForRead);
+    ASSERT_EQ(kept.m_openStatus, Kcad::eOk);
+    EXPECT_TRUE(kept.m_pObject->isClosed());
+    ASSERT_EQ(kept.m_pObject->numVerts(), 3u);
+    double bulge = 0.0;
+    ASSERT_EQ(kept.m_pObject->getBulgeAt(1, bulge), Kcad::eOk);
+    EXPECT_DOUBLE_EQ(bulge, 0.5);
+    KcGePoint2d last;
+    ASSERT_EQ(kept.m_pObject->getPointAt(2, last), Kcad::eOk);
+    EXPECT_DOUBLE_EQ(last.x, 5.0);
+    EXPECT_DOUBLE_EQ(last.y, 5.0);
+}
+
+TEST_F(DxfEntityReading, BlocksAreAddedOnceWithAFlatOriginAndNumberedPaperSpacesBecomeBlocks)
+{
+    {
+        KcDbSymbolTablePointer<KcDbBlockTable> table(database.get(), KcDb::kForWrite);
+        ASSERT_EQ(table.m_openStatus, Kcad::eOk);
+        auto* existing = new KcDbBlockTableRecord();
+        existing->setName("Door");
+        existing->setOrigin(KcGePoint3d(9, 9, 9));
+        ASSERT_EQ(table.m_pObject->add(existing), Kcad::eOk);
+        existing->close();
+    }
+    const KcDbObjectId doorBefore = dxfTestBlockId(database.get(), "Door");
+    const std::string blocks = entityReadBlock("Door", "10\n1\n20\n1\n30\n0\n", kReadLine) +
+                               entityReadBlock("*Paper_Space0", "10\n0\n20\n0\n30\n0\n", kReadLine) +
+                               entityReadBlock("Base", "10\n5\n20\n6\n30\n7\n", kReadLine);
+    ASSERT_TRUE(read(entityReadFile(blocks, "0\nINSERT\n8\n0\n2\nDoor\n10\n0\n20\n0\n30\n0\n")));
+    EXPECT_EQ(dxfTestBlockId(database.get(), "Door"), doorBefore);
+    EXPECT_TRUE(dxfTestEntityIds(doorBefore).empty());
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> door(doorBefore, KcDb::kForRead);
+        ASSERT_EQ(door.m_openStatus, Kcad::eOk);
+        EXPECT_DOUBLE_EQ(door.m_pObject->origin().x, 9.0);
+    }
+    const std::vector<KcDbObjectId> model = modelSpace();
+    ASSERT_EQ(model.size(), 1u);
+    KcDbObjectPointer<KcDbBlockReference> insert(model[0], KcDb::kForRead);
+    ASSERT_EQ(insert.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(insert.m_pObject->blockTableRecord(), doorBefore);
+
+    EXPECT_EQ(dxfTestEntityIds(database.get(), "*Paper_Space0").size(), 1u);
+    KcDbObjectPointer<KcDbBlockTableRecord> base(dxfTestBlockId(database.get(), "Base"), KcDb::kForRead);
+    ASSERT_EQ(base.m_openStatus, Kcad::eOk);
+    const KcGePoint3d origin = base.m_pObject->origin();
+    EXPECT_DOUBLE_EQ(origin.x, 5.0);
+    EXPECT_DOUBLE_EQ(origin.y, 6.0);
+    EXPECT_DOUBLE_EQ(origin.z, 0.0);
+}
+
+TEST_F(DxfEntityReading, ForwardInsertsAreMadeOnceTheirBlockExistsAndOthersAreDropped)
+{
+    const std::string blocks =
+        entityReadBlock("Border", "10\n0\n20\n0\n30\n0\n",
+                        std::string(kReadLine) + "0\nINSERT\n8\n0\n2\nTitle\n10\n1\n20\n2\n30\n0\n"
+                                                 "0\nINSERT\n8\n0\n2\nNever\n10\n1\n20\n2\n30\n0\n") +
+        entityReadBlock("Title", "10\n0\n20\n0\n30\n0\n", kReadLine);
+    ASSERT_TRUE(read(entityReadFile(blocks, "0\nINSERT\n8\n0\n2\nBorder\n10\n0\n20\n0\n30\n0\n"
+                                            "0\nINSERT\n8\n0\n2\nNever\n10\n0\n20\n0\n30\n0\n")));
+    const std::vector<KcDbObjectId> border = dxfTestEntityIds(database.get(), "Border");
+    ASSERT_EQ(dxfTestCountOfClass(border, "KcDbBlockReference"), 1);
+    for (const KcDbObjectId& id : border) {
+        KcDbObjectPointer<KcDbBlockReference> insert(id, KcDb::kForRead);
+        if (insert.m_openStatus == Kcad::eOk) {
+            EXPECT_EQ(insert.m_pObject->blockTableRecord(), dxfTestBlockId(database.get(), "Title"));
+            EXPECT_DOUBLE_EQ(insert.m_pObject->position().y, 2.0);
+        }
+    }
+    EXPECT_EQ(dxfTestCountOfClass(modelSpace(), "KcDbBlockReference"), 1);
+}
+
+TEST_F(DxfEntityReading, KindsTheReaderDoesNotTakeCreateNothing)
+{
+    const std::string entities =
+        "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nNote\n"
+        "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n0\n75\n0\n76\n1\n98\n0\n"
+        "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n0\n"
+        "0\nDIMENSION\n8\n0\n2\n*D1\n10\n0\n20\n0\n30\n0\n70\n0\n"
+        "0\nSOLID\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n1\n23\n1\n33\n0\n"
+        "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n1\n23\n1\n33\n0\n";
+    ASSERT_TRUE(read(entityReadFile("", entities + kReadLine)));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(dxfTestCountOfClass(ids, "KcDbLine"), 1);
+}
+
+TEST_F(DxfEntityReading, InsertsThatWouldPutABlockInsideItselfAreDropped)
+{
+    const std::string blocks =
+        entityReadBlock("Self", "10\n0\n20\n0\n30\n0\n", "0\nINSERT\n8\n0\n2\nSelf\n10\n0\n20\n0\n30\n0\n") +
+        entityReadBlock("A", "10\n0\n20\n0\n30\n0\n", "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n30\n0\n") +
+        entityReadBlock("B", "10\n0\n20\n0\n30\n0\n", "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n30\n0\n");
+    ASSERT_TRUE(read(entityReadFile(blocks, "0\nINSERT\n8\n0\n2\n*Model_Space\n10\n0\n20\n0\n30\n0\n"
+                                            "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n30\n0\n")));
+    EXPECT_TRUE(dxfTestEntityIds(database.get(), "Self").empty());
+    // B inserts A, read first; A's insert of B, made after the parse, would close the loop.
+    EXPECT_EQ(dxfTestEntityIds(database.get(), "B").size(), 1u);
+    EXPECT_TRUE(dxfTestEntityIds(database.get(), "A").empty());
+    const std::vector<KcDbObjectId> model = modelSpace();
+    ASSERT_EQ(model.size(), 1u);
+    KcDbObjectPointer<KcDbBlockReference> insert(model[0], KcDb::kForRead);
+    ASSERT_EQ(insert.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(insert.m_pObject->blockTableRecord(), dxfTestBlockId(database.get(), "A"));
+}
+
+TEST_F(DxfEntityReading, ConversionCreatesNothingWithoutAnOpenCurrentBlockAndReportsNamedLinetypes)
+{
+    DL_CreationAdapter filter;
+    DL_Dxf dxf;
+    KyReadContext context(database.get(), &dxf, &filter);
+    KyOptEntity converter(&context);
+
+    context.setCurrentBlockId(KcDbObjectId());
+    EXPECT_TRUE(converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0)).isNull());
+    EXPECT_TRUE(converter.addPolyline(DL_PolylineData(2, 0, 0, 0)).isNull());
+    converter.addVertex(DL_VertexData(1, 2, 0, 0));
+    // A current block that opens as no block.
+    context.setCurrentBlockId(database->clayer());
+    EXPECT_TRUE(converter.addCircle(DL_CircleData(0, 0, 0, 1)).isNull());
+    EXPECT_TRUE(modelSpace().empty());
+
+    context.setCurrentBlockId(context.modelSpaceId());
+    filter.setAttributes(DL_Attributes("0", 1, 50, "Dashed", 1.0));
+    const KcDbObjectId dashed = converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0));
+    ASSERT_FALSE(dashed.isNull());
+    ASSERT_EQ(context.lineTypeRefs().count(dashed), 1u);
+    EXPECT_EQ(context.lineTypeRefs().at(dashed), "DASHED");
+    // dxflib names no linetype as "BYLAYER".
+    filter.setAttributes(DL_Attributes("0", 1, 50, "", 1.0));
+    const KcDbObjectId unnamed = converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0));
+    ASSERT_FALSE(unnamed.isNull());
+    ASSERT_EQ(context.lineTypeRefs().count(unnamed), 1u);
+    EXPECT_EQ(context.lineTypeRefs().at(unnamed), "BYLAYER");
+    EXPECT_EQ(modelSpace().size(), 2u);
+
+    // A block in no drawing refuses the append: the entity is deleted (the
+    // sanitizer build sees a leak otherwise) and the null id answered.
+    KcDbBlockTableRecord loose;
+    EXPECT_TRUE(converter.appendToCurrentBlock(new KcDbLine(), filter.getAttributes(), &loose).isNull());
+}
+
+TEST(DxfReservedBlockNames, OnlyTheUnnumberedModelAndPaperSpacesInAnyCase)
+{
+    for (const char* reserved : {"*Model_Space", "*MODEL_SPACE", "$model_space", "*paper_space", "$Paper_Space"})
+        EXPECT_TRUE(isModelOrPaperSpaceName(reserved)) << reserved;
+    for (const char* free : {"*Paper_Space0", "*Paper_Space1", "Model_Space", "*Model_Space ", "", "Door"})
+        EXPECT_FALSE(isModelOrPaperSpaceName(free)) << free;
+}
