@@ -181,6 +181,10 @@ bool makeDimApplyOverrides(const resbuf* acad, std::map<int16_t, DimVarEntry*>& 
         return false;
     for (const resbuf* key = item->next; key && key->next; key = key->next->next) {
         const resbuf& value = *key->next;
+        // A key that is no integer item (the closing brace) names no variable.
+        const int keyClass = Ky::DXFToType(key->type);
+        if (keyClass != KyRb::kShort && keyClass != KyRb::kLong)
+            continue;
         int16_t code = int16_t(makeDimItemInt(*key));
         const bool blockByHandle =
             code == kMakeDimBlkIdCode || code == kMakeDimBlk1IdCode || code == kMakeDimBlk2IdCode;
