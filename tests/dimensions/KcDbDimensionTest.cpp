@@ -134,6 +134,8 @@ TEST_F(DimensionClasses, TransformsMoveTheKindsPoints)
     EXPECT_EQ(rotated.xLine2Point(), KcGePoint3d(11, 2, 0));
     EXPECT_EQ(rotated.dimLinePoint(), KcGePoint3d(6, 7, 0));
     EXPECT_EQ(rotated.rotation(), 0.25) << "angles stay";
+    EXPECT_EQ(rotated.textPosition(), KcGePoint3d(6, 8, 0)) << "the common data moves too";
+    EXPECT_EQ(rotated.dimBlockPosition(), KcGePoint3d(1, 2, 0));
 
     KcDbArcDimension arc(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(0, 1, 0), KcGePoint3d(1, 1, 0));
     arc.setLeader2Point(KcGePoint3d(3, 3, 0));
@@ -145,8 +147,8 @@ TEST_F(DimensionClasses, TransformsMoveTheKindsPoints)
     // text as well, without a rebuild.
     rotated.SetUpDimBlock(true);
     EXPECT_EQ(rotated.transformByExplode(shift), Kcad::eOk);
-    EXPECT_EQ(rotated.textPosition(), KcGePoint3d(6, 8, 0));
-    EXPECT_EQ(rotated.dimBlockPosition(), KcGePoint3d(1, 2, 0));
+    EXPECT_EQ(rotated.textPosition(), KcGePoint3d(7, 10, 0));
+    EXPECT_EQ(rotated.dimBlockPosition(), KcGePoint3d(2, 4, 0));
     EXPECT_EQ(rotated.xLine1Point(), KcGePoint3d(2, 4, 0));
 }
 

@@ -376,6 +376,41 @@ TEST_F(DrawingCompare, ASplineMovedByTheTransformIsUnchanged)
     EXPECT_EQ(result.getDifferenceData().count(changed), 1u);
 }
 
+TEST_F(DrawingCompare, ARotatedDimensionMovedByTheTransformIsUnchanged)
+{
+    // Each dimension's block holds a line between its extension points, so
+    // that it has extents wherever its block is placed.
+    auto rotated = [](KcDbDatabase* database, double x, double height) {
+        auto* made = new KcDbRotatedDimension(0.25, KcGePoint3d(x, 0, 0), KcGePoint3d(x + 10, 0, 0),
+                                              KcGePoint3d(x, height, 0), "<>");
+        made->setTextPosition(KcGePoint3d(x + 5, height, 0));
+        const KcDbObjectId id = add(database, made);
+        KcDbObjectId block;
+        {
+            KcDbObjectPointer<KcDbRotatedDimension> open(id, KcDb::kForWrite);
+            EXPECT_EQ(open.m_pObject->recomputeDimBlock(true, false), Kcad::eOk);
+            block = open.m_pObject->dimBlockId();
+        }
+        KcDbObjectPointer<KcDbBlockTableRecord> record(block, KcDb::kForWrite);
+        EXPECT_EQ(record.m_openStatus, Kcad::eOk);
+        auto* line = new KcDbLine(KcGePoint3d(x, 0, 0), KcGePoint3d(x + 10, 0, 0));
+        EXPECT_EQ(record.m_pObject->appendAcDbEntity(line), Kcad::eOk);
+        line->close();
+        return id;
+    };
+    const KcDbObjectId same = rotated(earlier, 0, 5);
+    rotated(current, 100, 5);
+    const KcDbObjectId changed = rotated(earlier, 30, 5);
+    rotated(current, 130, 7);
+    KcGeMatrix3d move;
+    move.setToTranslation(KcGeVector3d(100, 0, 0));
+    drawCurrent();
+    EXPECT_TRUE(result.Do(currentControl, earlier, nullptr, nullptr, &move));
+    EXPECT_EQ(result.getDifferenceData().count(same), 0u);
+    ASSERT_EQ(result.getDifferenceData().count(changed), 1u);
+    EXPECT_EQ(entry(changed).type, KyCompareImp::kModified) << "compared with its moved counterpart";
+}
+
 struct RuleFixture : DrawingCompare
 {
     bool differ(KcDbEntity* left, KcDbEntity* right, KyCompareImp::InfoType* outcome = nullptr,

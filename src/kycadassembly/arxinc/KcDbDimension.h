@@ -31,10 +31,11 @@ class KcDbDimensionImp;
 // - override integers are 16-bit items: 70000 reads back as 4464.
 // - setTextPosition leaves the default-text-position flag as it is; only
 //   useSetTextPosition clears it.
-// - the least the classes need until the block generator comes: the block
-//   is not rebuilt (recomputeDimBlock only clears the regeneration flag),
-//   worldDraw and explode answer as any entity, and transformBy moves only
-//   the kind's points.
+// - worldDraw, explode and getGeomExtents show the block at its placement,
+//   not in the plane of the normal for explode and extents; transformBy
+//   moves the placement as the matrix turns and scales the x direction (a
+//   mirror turns the block by half a turn); transformByExplode moves it
+//   exactly as a block reference moves.
 // thread: its database's.
 class KYCAD_API KcDbDimension : public KcDbEntity
 {
@@ -156,7 +157,14 @@ public:
     // The extents of the block at its placement (the normal is not
     // applied); 3 without a block.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
-    // Asserts write access; 0. The base has no points of its own.
+    // Rebuilds the block when it is marked (the status is not used) and
+    // draws it; true without a block.
+    bool worldDraw(KcGiWorldDraw* worldDraw) override;
+    // The entities of the block at its placement, owned by the caller; 0
+    // with nothing added without a block.
+    Kcad::ErrorStatus explode(KcArray<void*>& pieces) const override;
+    // Asserts write access and moves the common data (the block placement
+    // and the text position, see the class comment); 0.
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     // The entity's fields, then the dimension's (KcDbDimensionImp); the
     // first status that is not 0.
@@ -182,6 +190,16 @@ protected:
     Type getter() const;                           \
     Kcad::ErrorStatus setter(Type value);
 
+// Grip editing of the kinds that answer it themselves: the kind's grip
+// points, appended in the kind's order (the other two arrays untouched);
+// a move looks at the first index only and changes the points of that grip,
+// the text following as the style's DIMTMOVE says. Both answer 0, also for
+// an index that names no grip and for no index at all (nothing changes).
+#define KCDB_DIMENSION_GRIPS()                                                                         \
+    Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>& osnapModes,         \
+                                    KcArray<int>& geomIds) const override;                              \
+    Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
+
 // A linear dimension along a given rotation; oblique angle 0.
 class KYCAD_API KcDbRotatedDimension : public KcDbDimension
 {
@@ -199,6 +217,7 @@ public:
     KCDB_DIMENSION_VALUE(double, rotation, setRotation)
     KCDB_DIMENSION_VALUE(double, oblique, setOblique)
 
+    KCDB_DIMENSION_GRIPS()
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     // The rotation before the points.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
@@ -221,6 +240,7 @@ public:
     KCDB_DIMENSION_POINT(dimLinePoint, setDimLinePoint)
     KCDB_DIMENSION_VALUE(double, oblique, setOblique)
 
+    KCDB_DIMENSION_GRIPS()
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
@@ -268,6 +288,7 @@ public:
     KCDB_DIMENSION_POINT(arcPoint, setArcPoint)
     KCDB_DIMENSION_VALUE(bool, extArcOn, setExtArcOn)
 
+    KCDB_DIMENSION_GRIPS()
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
@@ -290,6 +311,7 @@ public:
     KCDB_DIMENSION_VALUE(double, extArcStartAngle, setExtArcStartAngle)
     KCDB_DIMENSION_VALUE(double, extArcEndAngle, setExtArcEndAngle)
 
+    KCDB_DIMENSION_GRIPS()
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
@@ -338,6 +360,7 @@ public:
     KCDB_DIMENSION_VALUE(double, extArcStartAngle, setExtArcStartAngle)
     KCDB_DIMENSION_VALUE(double, extArcEndAngle, setExtArcEndAngle)
 
+    KCDB_DIMENSION_GRIPS()
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "KcArray.h"
 #include "KcCmColor.h"
 #include "KcDbDimVarList.h"
 #include "KcDbEntityImp.h"
@@ -20,6 +21,7 @@ class KcDbDimension;
 class KcDbDwgFiler;
 class KcGeMatrix3d;
 class KcGeVector3d;
+class KcGiWorldDraw;
 
 // The data every dimension shares: the text and its placement, the block that
 // shows the dimension and the block's placement, the dimension style, and the
@@ -137,10 +139,24 @@ public:
     // database; null while none is held.
     KcDbDatabase* scratchDatabase() const { return m_scratchDatabase; }
 
-    // The least regeneration the dimension classes need until the block
-    // generator comes: when the flag is set or `force`, clears the flag;
-    // answers 0. The block's contents are not rebuilt.
-    Kcad::ErrorStatus regenerate(KcDbDatabase* database, KcDbDimension* dimension, int flag, bool force);
+    // Rebuilds the block when it is marked or `force`: places it at the
+    // origin unturned and unscaled, creates or empties it (in the scratch
+    // database while `database` is null) and runs the block generator.
+    // 0, or 291 when the block table or the block cannot be opened for
+    // write (then the generator does not run).
+    Kcad::ErrorStatus regenerate(KcDbDatabase* database, KcDbDimension* dimension, int mode, bool force);
+    // Regenerates when needed (the status is not used) and draws the block
+    // as a reference placed by the block position, rotation and scale in the
+    // plane of the dimension's normal; true without a block.
+    bool worldDraw(KcGiWorldDraw* worldDraw, KcDbDatabase* database, int mode, KcDbDimension* dimension);
+    // The pieces of the block at its placement (the normal is not applied);
+    // 0 with nothing added without a block.
+    Kcad::ErrorStatus explode(KcArray<void*>& pieces) const;
+    // Moves the block position and the text position, turns and scales the
+    // block as the matrix turns and scales the x direction, and clears the
+    // regeneration flag; 0. Nothing changes inside a
+    // CDisabledBrowseAssert_KcDbDimension_transformBy scope.
+    Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform);
     // The extents of the block at its placement (the normal is not
     // applied); 3 without a block.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents) const;
@@ -166,6 +182,9 @@ private:
     Kcad::ErrorStatus takeArrowheadName(KyStringVariable& pending, const char* name, SetId setId);
 
     KcDbDatabase* m_scratchDatabase = nullptr;
+    // The style taken from the scratch database, which goes with it; null
+    // when none was taken.
+    KcDbObjectId m_scratchStyle;
     KcGePoint3d m_textPosition;
     KcGePoint3d m_blockPosition;
     float m_blockScale[3] = {1.0f, 1.0f, 1.0f};

@@ -6,6 +6,9 @@
 #include "KcDbDimStyleTable.h"
 #include "KcDbDimensionImp.h"
 #include "KcDbDwgFiler.h"
+#include "KcDbLine.h"
+#include "KcGeTol.h"
+#include "KcGeVector3d.h"
 #include "KcGeMatrix3d.h"
 #include "KcRxClass.h"
 #include "KrxDbgUtils.h"
@@ -243,8 +246,12 @@ Kcad::ErrorStatus KcDbDimension::transformByExplode(const KcGeMatrix3d& transfor
     const Kcad::ErrorStatus status = getKcDbDimensionImp()->transformByExplode(transform, normal());
     if (status != Kcad::eOk)
         return status;
-    CDisabledBrowseAssert_KcDbDimension_transformBy commonDataStays;
-    transformBy(transform);
+    {
+        CDisabledBrowseAssert_KcDbDimension_transformBy commonDataStays;
+        transformBy(transform);
+    }
+    // Moving the kind's points marked the block; it moved with them.
+    getKcDbDimensionImp()->setNeedsRegeneration(false);
     return Kcad::eOk;
 }
 
@@ -309,10 +316,21 @@ Kcad::ErrorStatus KcDbDimension::getGeomExtents(KcDbExtents& extents, bool) cons
     return getKcDbDimensionImp()->getGeomExtents(extents);
 }
 
-Kcad::ErrorStatus KcDbDimension::transformBy(const KcGeMatrix3d&)
+bool KcDbDimension::worldDraw(KcGiWorldDraw* worldDraw)
+{
+    return getKcDbDimensionImp()->worldDraw(worldDraw, database(), 1, this);
+}
+
+Kcad::ErrorStatus KcDbDimension::explode(KcArray<void*>& pieces) const
+{
+    assertReadEnabled();
+    return getKcDbDimensionImp()->explode(pieces);
+}
+
+Kcad::ErrorStatus KcDbDimension::transformBy(const KcGeMatrix3d& transform)
 {
     assertWriteEnabled(true, true, true, true, true, true);
-    return Kcad::eOk;
+    return getKcDbDimensionImp()->transformBy(transform);
 }
 
 Kcad::ErrorStatus KcDbDimension::dwgInFields(KcDbDwgFiler* filer)
@@ -360,8 +378,7 @@ Imp* dimensionKindImp(const KcDbDimension* dimension)
 #define KY_DIMENSION_KIND_VALUE(Class, Imp, Type, getter, setter)            \
     KY_DIMENSION_KIND_READ(Class, Imp, Type, getter)                         \
     KY_DIMENSION_KIND_WRITE(Class, Imp, Type, setter)
-// Transform (the common data stays until the block generator moves it with
-// the block), then the kind's points; filing through the kind's
+// Transform of the common data, then of the kind's points; filing through the kind's
 // implementation after the entity's fields.
 #define KY_DIMENSION_KIND_MEMBERS(Class, Imp)                                \
     Kcad::ErrorStatus Class::transformBy(const KcGeMatrix3d& transform)      \
@@ -620,3 +637,198 @@ KY_DIMENSION_KIND_MEMBERS(KcDbArcDimension, KcDbArcDimensionImp)
 #undef KY_DIMENSION_READ
 #undef KY_DIMENSION_WRITE
 #undef KY_DIMENSION_WRITE_QUIET
+
+// Grip editing.
+
+namespace
+{
+// The grip index a move looks at, or -1 for none given.
+int dimGripFirst(const KcArray<int>& indices)
+{
+    return indices.isEmpty() ? -1 : indices[0];
+}
+
+// Puts the text and the dimension-line point of a linear dimension on `p`
+// and leaves the default text position.
+template <class Linear>
+void dimGripMoveLine(Linear& dimension, const KcGePoint3d& p)
+{
+    dimension.useSetTextPosition();
+    dimension.setTextPosition(p);
+    dimension.setDimLinePoint(p);
+}
+} // namespace
+
+Kcad::ErrorStatus KcDbRotatedDimension::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&,
+                                                      KcArray<int>&) const
+{
+    gripPoints.append(xLine1Point());
+    gripPoints.append(xLine2Point());
+    const bool textMoves = IsMoveText();
+    if (textMoves)
+        gripPoints.append(textPosition());
+    if (!textMoves || !dimLinePoint().isEqualTo(textPosition()))
+        gripPoints.append(dimLinePoint());
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbRotatedDimension::moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    switch (dimGripFirst(indices)) {
+    case 0:
+        setXLine1Point(xLine1Point() + offset);
+        break;
+    case 1:
+        setXLine2Point(xLine2Point() + offset);
+        break;
+    case 2:
+        if (IsMoveText()) {
+            useSetTextPosition();
+            setTextPosition(textPosition() + offset);
+        } else {
+            dimGripMoveLine(*this, dimLinePoint() + offset);
+        }
+        break;
+    case 3:
+        dimGripMoveLine(*this, dimLinePoint() + offset);
+        break;
+    default:
+        break;
+    }
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbAlignedDimension::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&,
+                                                      KcArray<int>&) const
+{
+    gripPoints.append(xLine1Point());
+    gripPoints.append(xLine2Point());
+    gripPoints.append(dimLinePoint());
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbAlignedDimension::moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    const int grip = dimGripFirst(indices);
+    if (grip == 0 || grip == 1) {
+        if (grip == 0)
+            setXLine1Point(xLine1Point() + offset);
+        else
+            setXLine2Point(xLine2Point() + offset);
+        // The dimension line keeps its offset from the extension points.
+        const KcGePoint3d x1 = xLine1Point();
+        const KcGePoint3d x2 = xLine2Point();
+        const KcGePoint3d line = dimLinePoint();
+        KcDbLine carrier(x1, x2);
+        KcGePoint3d foot;
+        if (carrier.getClosestPointTo(line, foot, true) == Kcad::eOk)
+            setDimLinePoint(x1 + (x2 - x1) * 0.5 + (line - foot));
+    } else if (grip == 2 || grip == 3) {
+        dimGripMoveLine(*this, dimLinePoint() + offset);
+    }
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDb2LineAngularDimension::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&,
+                                                           KcArray<int>&) const
+{
+    if (IsMoveText()) {
+        gripPoints.append(textPosition());
+        if (!arcPoint().isEqualTo(textPosition()))
+            gripPoints.append(arcPoint());
+    } else {
+        gripPoints.append(arcPoint());
+    }
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDb2LineAngularDimension::moveGripPointsAt(const KcArray<int>& indices,
+                                                              const KcGeVector3d& offset)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    const int grip = dimGripFirst(indices);
+    const bool textMoves = IsMoveText();
+    if (textMoves && grip == 0) {
+        setTextPosition(textPosition() + offset);
+    } else if ((textMoves && grip == 1) || (!textMoves && grip == 0)) {
+        const KcGePoint3d p = arcPoint() + offset;
+        setArcPoint(p);
+        setTextPosition(p);
+    }
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDiametricDimension::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&,
+                                                        KcArray<int>&) const
+{
+    gripPoints.append(chordPoint());
+    gripPoints.append(farChordPoint());
+    gripPoints.append(textPosition());
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbDiametricDimension::moveGripPointsAt(const KcArray<int>& indices,
+                                                           const KcGeVector3d& offset)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    const KcGePoint3d text = textPosition();
+    switch (dimGripFirst(indices)) {
+    case 0: {
+        const KcGePoint3d chord = chordPoint() + offset;
+        const double distance = text.distanceTo(chordPoint());
+        const KcGeVector3d unit = (chord - farChordPoint()).normal(KcGeContext::gTol);
+        setChordPoint(chord);
+        setTextPosition(chord + unit * distance);
+        break;
+    }
+    case 1: {
+        const KcGePoint3d farChord = farChordPoint() + offset;
+        const double distance = text.distanceTo(chordPoint());
+        const KcGeVector3d unit = (chordPoint() - farChord).normal(KcGeContext::gTol);
+        setFarChordPoint(farChord);
+        setTextPosition(chordPoint() + unit * distance);
+        break;
+    }
+    case 2:
+        setTextPosition(text + offset);
+        break;
+    default:
+        break;
+    }
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbRadialDimension::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&,
+                                                     KcArray<int>&) const
+{
+    gripPoints.append(center());
+    gripPoints.append(chordPoint());
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KcDbRadialDimension::moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset)
+{
+    assertWriteEnabled(true, true, true, true, true, true);
+    const double distance = textPosition().distanceTo(chordPoint());
+    switch (dimGripFirst(indices)) {
+    case 0: {
+        const KcGePoint3d centre = center() + offset;
+        const KcGeVector3d unit = (chordPoint() - centre).normal(KcGeContext::gTol);
+        setCenter(centre);
+        setTextPosition(chordPoint() + unit * distance);
+        break;
+    }
+    case 1: {
+        const KcGePoint3d chord = chordPoint() + offset;
+        const KcGeVector3d unit = (chord - center()).normal(KcGeContext::gTol);
+        setChordPoint(chord);
+        setTextPosition(chord + unit * distance);
+        break;
+    }
+    default:
+        break;
+    }
+    return Kcad::eOk;
+}

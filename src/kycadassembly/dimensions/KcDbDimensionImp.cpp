@@ -1,10 +1,15 @@
 #include "KcDbDimensionImp.h"
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ArxData.h"
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbDimension.h"
@@ -12,6 +17,11 @@
 #include "KcDbObjectPointer.h"
 #include "KcGeMatrix3d.h"
 #include "KcGeVector3d.h"
+#include "KcGiSubEntityTraitsGuards.h"
+#include "KcGiSubEntityTraitsImp.h"
+#include "KcGiWorldDrawImp.h"
+#include "KyArxScopeGuards.h"
+#include "MakeDimensions.h"
 #include "KrxDbgUtils.h"
 #include "KyDimOverrides.h"
 #include "KyResbufList.h"
@@ -100,6 +110,46 @@ Kcad::ErrorStatus dimImpReadFloat(KcDbDwgFiler* filer, float& value)
     const Kcad::ErrorStatus status = filer->readReal(&read);
     value = float(read);
     return status;
+}
+// The temporary reference that shows the block at its placement.
+void dimImpPlace(KcDbBlockReference& placement, const KcDbDimensionImp& imp)
+{
+    placement.setPosition(imp.dimBlockPosition());
+    placement.setBlockTableRecord(imp.dimBlockId());
+    placement.setRotation(imp.dimBlockRotation());
+    placement.setScaleFactors(imp.dimBlockScale());
+}
+
+// Erases every entity of the block; false when the block does not open for
+// write as a block record.
+bool dimImpEmptyBlock(const KcDbObjectId& blockId)
+{
+    std::vector<KcDbObjectId> ids;
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
+        if (block.m_openStatus != Kcad::eOk)
+            return false;
+        KcDbBlockTableRecordIterator* walker = nullptr;
+        if (block.m_pObject->newIterator(walker, true, true) == Kcad::eOk && walker) {
+            std::unique_ptr<KcDbBlockTableRecordIterator> iterator(walker);
+            for (; !iterator->done(); iterator->step()) {
+                KcDbObjectId id;
+                if (iterator->getEntityId(id) == Kcad::eOk)
+                    ids.push_back(id);
+            }
+        }
+        for (const KcDbObjectId& id : ids) {
+            KcDbObject* object = nullptr;
+            if (Ky::kcdbOpenKcDbObject(object, id, KcDb::kForWrite) != Kcad::eOk || !object)
+                continue;
+            object->erase(true);
+            if (object->objectId().isNull())
+                delete object;
+            else
+                object->close();
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -480,11 +530,124 @@ Kcad::ErrorStatus KcDbDimensionImp::useSetTextPosition()
 
 // The block.
 
-Kcad::ErrorStatus KcDbDimensionImp::regenerate(KcDbDatabase*, KcDbDimension*, int, bool force)
+Kcad::ErrorStatus KcDbDimensionImp::regenerate(KcDbDatabase* database, KcDbDimension* dimension, int mode,
+                                               bool force)
 {
     if (!force && !needsRegeneration())
         return Kcad::eOk;
     setNeedsRegeneration(false);
+    m_blockPosition = KcGePoint3d(0, 0, 0);
+    m_blockRotation = 0.0f;
+    setDimBlockScale(KcGeScale3d(1, 1, 1));
+
+    KcDbDatabase* target = database;
+    if (!database) {
+        if (!m_scratchDatabase) {
+            m_scratchDatabase = new KcDbDatabase(true, false);
+            m_dimBlockId = KcDbObjectId::kNull;
+        }
+        target = m_scratchDatabase;
+    } else if (m_scratchDatabase) {
+        // The block and a style taken from the scratch database go with it.
+        m_dimBlockId = KcDbObjectId::kNull;
+        delete m_scratchDatabase;
+        m_scratchDatabase = nullptr;
+        if (!m_scratchStyle.isNull() && m_dimensionStyle == m_scratchStyle)
+            m_dimensionStyle = KcDbObjectId::kNull;
+        m_scratchStyle = KcDbObjectId::kNull;
+    }
+    if (m_dimensionStyle.isNull()) {
+        m_dimensionStyle = target->dimstyle();
+        if (target == m_scratchDatabase)
+            m_scratchStyle = m_dimensionStyle;
+    }
+
+    if (m_dimBlockId.isNull()) {
+        KcDbSymbolTablePointer<KcDbBlockTable> table(target, KcDb::kForWrite);
+        if (table.m_openStatus != Kcad::eOk)
+            return Kcad::eNotApplicable;
+        auto* block = new KcDbBlockTableRecord();
+        KcDbObjectId blockId;
+        if (table.m_pObject->add(blockId, block) != Kcad::eOk) {
+            delete block;
+            return Kcad::eNotApplicable;
+        }
+        m_dimBlockId = blockId;
+        block->close();
+    } else if (!dimImpEmptyBlock(m_dimBlockId)) {
+        return Kcad::eNotApplicable;
+    }
+
+    MakeDimensions generator{int16_t(mode)};
+    generator.Do(m_dimBlockId, target, dimension);
+    return Kcad::eOk;
+}
+
+bool KcDbDimensionImp::worldDraw(KcGiWorldDraw* worldDraw, KcDbDatabase* database, int mode,
+                                 KcDbDimension* dimension)
+{
+    if (database && m_scratchDatabase)
+        setNeedsRegeneration(true);
+    if (needsRegeneration()) {
+        regenerate(database, dimension, mode, false);
+        setNeedsRegeneration(false);
+    }
+    if (m_dimBlockId.isNull())
+        return true;
+    auto* engineDraw = dynamic_cast<KcGiWorldDrawImp*>(worldDraw);
+    std::unique_ptr<KcGiSubEntityTraitsImpNoTratisDatabase> noDatabase;
+    if (!database && engineDraw)
+        noDatabase.reset(new KcGiSubEntityTraitsImpNoTratisDatabase(engineDraw->subEntityTraitsImp()));
+    KcDbBlockReference placement;
+    dimImpPlace(placement, *this);
+    auto* traits = dynamic_cast<KcGiSubEntityTraitsImp*>(&worldDraw->subEntityTraits());
+    const int pointMode = traits ? traits->pointDisplayMode() : 0;
+    if (traits)
+        traits->setPointDisplayMode(0);
+    const KcGeVector3d normal = dimension->normal();
+    KcGeMatrix3d toPlane;
+    toPlane.setToWorldToPlane(normal);
+    KcGePoint3d position = m_blockPosition;
+    position.transformBy(toPlane);
+    const double rotation = std::fabs(m_blockRotation) > 1e10 ? 0.0 : double(m_blockRotation);
+    KcGeMatrix3d toWorld;
+    toWorld.setToPlaneToWorld(normal);
+    const KcGeScale3d scale = dimBlockScale();
+    const KcGeMatrix3d transform = toWorld * KcGeMatrix3d::translation(position.asVector()) *
+                                   KcGeMatrix3d::scaling(scale.sx, scale.sy, scale.sz) *
+                                   KcGeMatrix3d::rotation(rotation, KcGeVector3d::kZAxis);
+    const bool drawn = placement.worldDrawImp(worldDraw, &transform);
+    if (traits)
+        traits->setPointDisplayMode(pointMode);
+    return drawn;
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::explode(KcArray<void*>& pieces) const
+{
+    if (m_dimBlockId.isNull())
+        return Kcad::eOk;
+    KcDbBlockReference placement;
+    dimImpPlace(placement, *this);
+    return placement.explode(pieces);
+}
+
+Kcad::ErrorStatus KcDbDimensionImp::transformBy(const KcGeMatrix3d& transform)
+{
+    if (Ky::arxData().suppressDimTransformCheck)
+        return Kcad::eOk;
+    KcGePoint3d origin(0, 0, 0);
+    KcGePoint3d tenAlong(10, 0, 0);
+    origin.transformBy(transform);
+    tenAlong.transformBy(transform);
+    const KcGeVector3d along = tenAlong - origin;
+    const double angle = along.angleTo(KcGeVector3d::kXAxis, KcGeVector3d(0, 0, -1));
+    const double factor = origin.distanceTo(tenAlong) / 10.0;
+    m_blockPosition.transformBy(transform);
+    m_blockRotation = m_blockRotation + float(angle);
+    for (float& component : m_blockScale)
+        component = float(double(component) * factor);
+    setNeedsRegeneration(false);
+    m_textPosition.transformBy(transform);
     return Kcad::eOk;
 }
 
@@ -493,20 +656,14 @@ Kcad::ErrorStatus KcDbDimensionImp::getGeomExtents(KcDbExtents& extents) const
     if (m_dimBlockId.isNull())
         return Kcad::eInvalidInput;
     KcDbBlockReference placement;
-    placement.setPosition(m_blockPosition);
-    placement.setBlockTableRecord(m_dimBlockId);
-    placement.setRotation(m_blockRotation);
-    placement.setScaleFactors(dimBlockScale());
+    dimImpPlace(placement, *this);
     return placement.getGeomExtents(extents, true);
 }
 
 Kcad::ErrorStatus KcDbDimensionImp::transformByExplode(const KcGeMatrix3d& transform, const KcGeVector3d& normal)
 {
     KcDbBlockReference placement;
-    placement.setPosition(m_blockPosition);
-    placement.setBlockTableRecord(m_dimBlockId);
-    placement.setRotation(m_blockRotation);
-    placement.setScaleFactors(dimBlockScale());
+    dimImpPlace(placement, *this);
     placement.setNormal(normal);
     const Kcad::ErrorStatus status = placement.transformBy(transform);
     if (status != Kcad::eOk)

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "KcDbMText.h"
+#include "KcDbObjectId.h"
+#include "KcGePoint3d.h"
+#include "KyDimData.h"
+#include "KyStringA.h"
+
+class KcDbBlockTableRecord;
+class KcDbDatabase;
+class KcDbDimension;
+class KcDbPolyline;
+
+// Results of the block entity writers.
+constexpr int kDimWriteDone = 5100;
+constexpr int kDimWriteNotDone = -5001;
+
+// Fills the anonymous block of one dimension with the entities that draw it.
+// One generator serves one run (Do): the effective variables are resolved
+// from the dimension's style and overrides, the dimension is classified and
+// its data copied into a DimData, the layout of its kind appends the
+// entities, and a dimension in no database gets the computed positions
+// written back. thread: the one that regenerates the dimension.
+class MakeDimensions
+{
+public:
+    explicit MakeDimensions(int16_t mode) : m_nMode(mode) {}
+    MakeDimensions(const MakeDimensions&) = delete;
+    MakeDimensions& operator=(const MakeDimensions&) = delete;
+    virtual ~MakeDimensions();
+
+    // Runs the generator for `dimension` whose emptied block is `blockId` in
+    // `database`; answers the block id. The generation's status is not
+    // passed on.
+    KcDbObjectId Do(const KcDbObjectId& blockId, KcDbDatabase* database, KcDbDimension* dimension);
+
+    // The four stages. Generate answers 0, or 3 when the dimension's points
+    // or values are not all finite (then no layout runs).
+    int Generate();
+    void InitDimVars(DimVarEntry* vars);
+    static void ReadDimVars(KcDbDimension* dimension, DimVarEntry* vars,
+                            std::map<int16_t, DimVarEntry*>& varsByCode, KcDbDatabase* database,
+                            KcDbDatabase* handleDatabase);
+    // False when the class is not one the generator lays out (then `kind`
+    // is left as given).
+    static bool ReadDimData(KcDbDimension* dimension, DimData* data, const DimVarEntry* vars, int mode,
+                            int& kind);
+
+    // The two arrowhead block names, empty for the default arrowhead; makes
+    // sure the named standard blocks exist.
+    void GetArrowBlocks(KcDbDatabase* database, DimData* data, DimVarEntry* vars, KyStringA& first,
+                        KyStringA& second);
+
+    // The layouts of the three families; each answers true on success.
+    // The rotated and aligned, angular and radial layouts are not yet
+    // built: each answers false, so the block stays empty.
+    bool MakeLinearDim(DimData* data, KcDbDatabase* database, int mode);
+    bool MakeAngularDim(DimData* data, KcDbDatabase* database, int mode);
+    bool MakeRadialDim(DimData* data, KcDbDatabase* database, int mode);
+
+    // Arrowheads. MakeArrowBlock answers 1 when the block of the standard
+    // arrowhead `name` (any case) exists afterwards, 0 otherwise; only a
+    // whole standard name is made. AddArrowhead draws one arrowhead (see
+    // the implementation); false when appending failed.
+    int MakeArrowBlock(KyStringA name, KcDbDatabase* database, DimData* data, DimVarEntry* vars);
+    bool AddArrowhead(const KcGePoint3d* pair, KyStringA name, KcDbBlockTableRecord* record, double sinDir,
+                      double cosDir, double rotation, bool flip, bool selectFirst, const KcGePoint3d& origin,
+                      DimData* data, DimVarEntry* vars);
+
+    // Entity writers: each creates the entity, appends it to `record` on
+    // `layer` and closes it; 5100 (kDimWriteDone).
+    int AddLine(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& start,
+                const KcGePoint3d& end, KcDbBlockTableRecord* record);
+    // `polyline` receives the new polyline, still open for write: the caller
+    // adds vertices (DimAddPolylineVertex) and closes it.
+    int AddPolyline(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& first, int flags,
+                    double startWidth, double endWidth, KcDbBlockTableRecord* record, KcDbPolyline*& polyline);
+    int AddSolid(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& p1,
+                 const KcGePoint3d& p2, const KcGePoint3d& p3, const KcGePoint3d& p4,
+                 KcDbBlockTableRecord* record);
+    // The edges c0-c1, c0-c2, c1-c3, c2-c3 of a box given top left, top
+    // right, bottom left, bottom right; false at the first one not written.
+    bool AddFrame(int16_t color, int16_t lineWeight, const KcGePoint3d& c0, const KcGePoint3d& c1,
+                  const KcGePoint3d& c2, const KcGePoint3d& c3, KcDbBlockTableRecord* record);
+
+    // The state of a run, for the layouts.
+    DimData* dimData() const { return m_pDimData; }
+    DimVarEntry* dimVars() const { return m_pDimVars; }
+    const KyStringA& layer() const { return m_strLayer; }
+    KcDbDimension* dimension() const { return m_pDimension; }
+    KcDbDatabase* database() const { return m_pDatabase; }
+    std::map<int16_t, DimVarEntry*>& varsByCode() { return m_varsByCode; }
+
+private:
+    // Appends to `m_pBlock`, opening it for write first; false when it
+    // cannot be opened.
+    bool openBlock();
+    void writeBackLinear(int kind);
+
+    DimData* m_pDimData = nullptr;
+    DimVarEntry* m_pDimVars = nullptr;
+    KyStringA m_strLayer = "0";
+    int32_t m_nDragMode = 0;
+    std::map<int16_t, DimVarEntry*> m_varsByCode;
+    int16_t m_nMode = 1;
+    KcDbDatabase* m_pDatabase = nullptr;
+    KcDbDatabase* m_pHandleDatabase = nullptr;
+    KcDbDimension* m_pDimension = nullptr;
+    KcDbObjectId m_blockId;
+    KcDbBlockTableRecord* m_pBlock = nullptr;
+    KyStringA m_strArrowBlock1;
+    KyStringA m_strArrowBlock2;
+};
+
+// Writers that need nothing of the generator; results as its writers.
+int DimAddCircle(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& center, double radius,
+                 KcDbBlockTableRecord* record);
+int DimAddPolylineVertex(const KcGePoint3d& point, double bulge, double startWidth, KcDbPolyline* polyline);
+int DimAddPoint(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& position,
+                KcDbBlockTableRecord* record);
+// -5001 with nothing created when `record` has no database or the block
+// `blockName` is not in it.
+int DimAddBlockReference(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& position,
+                         double scale, double rotation, KyStringA blockName, KcDbBlockTableRecord* record);
+// -5001 with nothing created when `record` has no database. A null style id
+// takes the text style named `styleName`, or keeps the default without one.
+int DimAddMText(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& location, double height,
+                KyStringA contents, double rotation, double width, KyStringA styleName,
+                const KcDbObjectId& styleId, KcDbMText::AttachmentPoint attachment, KcDbBlockTableRecord* record);
+// CELWEIGHT as a 16-bit integer; 0 when it cannot be read.
+int16_t DimCurrentLineWeight();
