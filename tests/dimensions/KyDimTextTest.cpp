@@ -32,6 +32,21 @@ protected:
         vars[kDimLfac].realValue = 1.0;
     }
 
+    // Decimal alternate units of `decimals` places for values and tolerances.
+    void useAlternateUnits(double factor, int decimals)
+    {
+        vars[kDimAlt].intValue = 1;
+        vars[kDimAltf].realValue = factor;
+        vars[kDimAltu].intValue = 2;
+        vars[kDimAltd].intValue = vars[kDimAlttd].intValue = decimals;
+    }
+    void useTolerance(double plus, double minus)
+    {
+        vars[kDimTol].intValue = 1;
+        vars[kDimTp].realValue = plus;
+        vars[kDimTm].realValue = minus;
+    }
+
     std::string text(double value, const char* prefix = "", int16_t linear = 1)
     {
         std::string out = "old";
@@ -144,13 +159,8 @@ TEST_F(DimTextTest, LongStringsGiveTheWholeText)
     const std::string after(999, 's');
     vars[kDimPost].strValue = before + "<>" + after;
     vars[kDimApost].strValue = std::string(1000, 'q') + "[]" + std::string(998, 't');
-    vars[kDimTol].intValue = 1;
-    vars[kDimTp].realValue = vars[kDimTm].realValue = 0.05;
-    vars[kDimAlt].intValue = 1;
-    vars[kDimAltf].realValue = 25.4;
-    vars[kDimAltd].intValue = 2;
-    vars[kDimAltu].intValue = 2;
-    vars[kDimAlttd].intValue = 2;
+    useTolerance(0.05, 0.05);
+    useAlternateUnits(25.4, 2);
     vars[kDimTxt].realValue = 2.5;
     EXPECT_EQ(text(1.0), "\\A1;" + before + "1.00%%p0.05" + after + " [" + std::string(1000, 'q') +
                              "25.40%%p1.27" + std::string(998, 't') + "]");
@@ -158,14 +168,8 @@ TEST_F(DimTextTest, LongStringsGiveTheWholeText)
 
 TEST_F(DimTextTest, TallBracketsAroundAlternateValuesWithTolerances)
 {
-    vars[kDimAlt].intValue = 1;
-    vars[kDimAltf].realValue = 2.0;
-    vars[kDimAltd].intValue = 1;
-    vars[kDimAltu].intValue = 2;
-    vars[kDimAlttd].intValue = 1;
-    vars[kDimTol].intValue = 1;
-    vars[kDimTp].realValue = 0.1;
-    vars[kDimTm].realValue = 0.2;
+    useAlternateUnits(2.0, 1);
+    useTolerance(0.1, 0.2);
     vars[kDimTxt].realValue = 2.0;
     data.toleranceTextHeight = 1.0;
     EXPECT_EQ(text(3.0), "\\A1;3.00\\S+0.10^-0.20; {\\o\\l\\H2.400000;[}6.0\\S+0.2^-0.4;{\\o\\l\\H2.400000;]}");

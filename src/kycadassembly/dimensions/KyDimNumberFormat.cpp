@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <initializer_list>
 
@@ -14,6 +13,7 @@
 #include "KyIconv.h"
 #include "KyNumeric.h"
 #include "KyStringA.h"
+#include "KyStringUtils.h"
 #include "platform/KyCLocale.h"
 #include "platform/KyUserNumberFormat.h"
 #include "resbuf.h"
@@ -31,16 +31,6 @@ constexpr double kDimNumberWholeLimit = 9223372036854775808.0;
 // The longest text the locale's number formatting may give.
 constexpr size_t kDimNumberLocaleCapacity = 2032;
 constexpr int kDimNumberUtf8Index = 45;
-
-// printf in the C locale, so that a host's setlocale never changes a number.
-std::string dimNumberPrintf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = KyFormatV(format, args);
-    va_end(args);
-    return text;
-}
 
 // An integer system variable of the working drawing; false when unreadable.
 bool dimNumberReadVariable(const char* name, int& value)
@@ -93,7 +83,7 @@ double dimNumberDenominator(int precision)
 
 std::string dimNumberScientific(double value, int precision)
 {
-    return dimNumberPrintf("%0.*E", std::min(precision, 15), value);
+    return KyStringUtils::Format("%0.*E", std::min(precision, 15), value);
 }
 
 // Feet and decimal inches of a value that is not negative.
@@ -102,26 +92,26 @@ std::string dimNumberEngineering(double value, int precision, int zin, int unitM
     const int digits = std::min(precision, 15);
     const double feet = std::trunc(value / 12.0);
     const double inches = 12.0 * dimNumberFraction(value / 12.0);
-    const double shown = KyPlatform::ParseDoubleInCLocale(dimNumberPrintf("%0.*f", digits, inches).c_str());
+    const double shown = KyPlatform::ParseDoubleInCLocale(KyStringUtils::Format("%0.*f", digits, inches).c_str());
     std::string text;
     bool feetWritten = false;
     if (std::fabs(feet) <= 1e-11) {
         if (shown > 0.0 && dimNumberIn(zin, {1, 2, 5, 6, 9, 10, 13, 14}))
             text += unitMode == 0 ? "0'-" : "0'";
     } else if (shown > 0.0 || zin == 1 || zin == 3) {
-        text += dimNumberPrintf(unitMode == 0 ? "%0.0f'-" : "%0.0f'", feet);
+        text += KyStringUtils::Format(unitMode == 0 ? "%0.0f'-" : "%0.0f'", feet);
         feetWritten = true;
     } else {
-        return text + dimNumberPrintf("%0.0f'", feet);
+        return text + KyStringUtils::Format("%0.0f'", feet);
     }
     std::string inchText;
     if (zin >= 8 && zin <= 15) {
-        inchText = dimNumberPrintf("%0.*g\"", digits, shown);
+        inchText = KyStringUtils::Format("%0.*g\"", digits, shown);
         const size_t point = inchText.find('.');
         if (value >= 12.0 && shown < 1.0 && point != std::string::npos)
             inchText.erase(0, point);
     } else {
-        inchText = dimNumberPrintf("%0.*f\"", digits, shown);
+        inchText = KyStringUtils::Format("%0.*f\"", digits, shown);
     }
     if (shown > 0.0 || feetWritten)
         text += inchText;
@@ -162,24 +152,24 @@ std::string dimNumberArchitectural(double value, int precision, int zin)
     dimNumberReduce(numerator, denominator);
     const int den = int(denominator);
 
-    std::string text = dimNumberPrintf("%0.0f'", feet);
+    std::string text = KyStringUtils::Format("%0.0f'", feet);
     if (feet <= 0.0 && dimNumberIn(zin, {0, 3, 4, 7, 8, 11, 12, 15}))
         text.clear();
 
     std::string inchText;
     if (inches > 0.0 || zin >= 16) {
-        inchText = numerator <= 0.0 ? dimNumberPrintf("%0.0f\"", inches)
-                                    : dimNumberPrintf("%0.0f %0.0f/%d\"", inches, numerator, den);
+        inchText = numerator <= 0.0 ? KyStringUtils::Format("%0.0f\"", inches)
+                                    : KyStringUtils::Format("%0.0f %0.0f/%d\"", inches, numerator, den);
     } else if (zin % 2 == 0) {
         if (numerator != 0.0) {
             const bool bare = dimNumberIn(zin, {0, 4, 8, 12}) && feet <= 0.0;
-            inchText = dimNumberPrintf(bare ? "%0.0f/%d\"" : "0%0.0f/%d\"", numerator, den);
+            inchText = KyStringUtils::Format(bare ? "%0.0f/%d\"" : "0%0.0f/%d\"", numerator, den);
         }
     } else if (numerator == 0.0) {
         inchText = "0\"";
     } else {
         const bool bare = feet <= 0.0 && dimNumberIn(zin, {3, 7, 11, 15});
-        inchText = dimNumberPrintf(bare ? "%0.0f/%d\"" : "0%0.0f/%d\"", numerator, den);
+        inchText = KyStringUtils::Format(bare ? "%0.0f/%d\"" : "0%0.0f/%d\"", numerator, den);
     }
 
     if (!text.empty()) {
@@ -200,18 +190,18 @@ std::string dimNumberFractional(double value, int precision, int unitMode)
     const double fraction = dimNumberFraction(value);
     std::string text;
     if (whole > 0)
-        text = dimNumberPrintf("%" PRId64, whole);
+        text = KyStringUtils::Format("%" PRId64, whole);
     double numerator = std::trunc(denominator * fraction);
     if (dimNumberFraction(denominator * fraction) >= 0.499999999995)
         numerator += 1.0;
     if (numerator == denominator)
-        return dimNumberPrintf("%" PRId64, whole + 1);
+        return KyStringUtils::Format("%" PRId64, whole + 1);
     if (numerator == 0.0)
         return whole == 0 ? std::string("0") : text;
     dimNumberReduce(numerator, denominator);
     if (whole > 0)
         text += unitMode != 0 ? "-" : " ";
-    return text + dimNumberPrintf("%i/%i", int(numerator), int(denominator));
+    return text + KyStringUtils::Format("%i/%i", int(numerator), int(denominator));
 }
 
 // The decimal text written again in the conventions of the user's locale.
@@ -290,7 +280,7 @@ int dimNumberSurveyor(double a, int precision, int unitMode, std::string& text)
         std::string dms;
         if (FormatDegMinSec(bearing, precision, &dms) != kDimNumberDone)
             return kDimNumberFailed;
-        text = dimNumberPrintf(fmt[form], dms.c_str());
+        text = KyStringUtils::Format(fmt[form], dms.c_str());
     }
     return kDimNumberDone;
 }
@@ -298,10 +288,10 @@ int dimNumberSurveyor(double a, int precision, int unitMode, std::string& text)
 
 void FormatDecimal(double value, int precision, int zeroSuppression, std::string& text)
 {
-    text = dimNumberPrintf("%.*f", precision, value);
+    text = KyStringUtils::Format("%.*f", precision, value);
     if (zeroSuppression < 4)
         return;
-    text = dimNumberPrintf("%0.*f", precision < 16 ? precision : 10, value);
+    text = KyStringUtils::Format("%0.*f", precision < 16 ? precision : 10, value);
     if (zeroSuppression < 8 || zeroSuppression > 11) {
         if (text.compare(0, 2, "0.") == 0)
             text.erase(0, 1);
@@ -395,7 +385,7 @@ int FormatDegMinSec(double angle, int precision, std::string* text)
     double rest = total - degrees;
     if (precision == 0 && rest >= 0.5)
         ++degrees;
-    *text = dimNumberPrintf("%dd", degrees);
+    *text = KyStringUtils::Format("%dd", degrees);
     if (precision < 1)
         return kDimNumberDone;
     int minutes = int(std::trunc(rest * 60.0));
@@ -404,23 +394,23 @@ int FormatDegMinSec(double angle, int precision, std::string* text)
         ++minutes;
     if (minutes == 60) {
         ++degrees;
-        *text = dimNumberPrintf("%dd", degrees);
+        *text = KyStringUtils::Format("%dd", degrees);
         minutes = 0;
     }
-    *text += dimNumberPrintf("%d'", minutes);
+    *text += KyStringUtils::Format("%d'", minutes);
     if (precision < 3)
         return kDimNumberDone;
     const double seconds = rest * 60.0;
     if (precision <= 4) {
         int whole = int(std::floor(seconds + 0.5));
         if (whole == 60) {
-            *text = minutes == 59 ? dimNumberPrintf("%dd%d'", degrees + 1, 0)
-                                  : dimNumberPrintf("%dd%d'", degrees, minutes + 1);
+            *text = minutes == 59 ? KyStringUtils::Format("%dd%d'", degrees + 1, 0)
+                                  : KyStringUtils::Format("%dd%d'", degrees, minutes + 1);
             whole = 0;
         }
-        *text += dimNumberPrintf("%d\"", whole);
+        *text += KyStringUtils::Format("%d\"", whole);
     } else {
-        *text += dimNumberPrintf("%0.*f\"", std::min(precision - 4, 13), seconds);
+        *text += KyStringUtils::Format("%0.*f\"", std::min(precision - 4, 13), seconds);
     }
     return kDimNumberDone;
 }
@@ -490,7 +480,7 @@ int FormatDimAngle(double angle, int unit, int precision, std::string* text, int
         if (unit == 2)
             number *= kDimNumberGradsPerDegree;
         const int digits = std::min(precision, number < 1.0 ? 30 : 15);
-        *text = dimNumberPrintf("%0.*f", digits, number);
+        *text = KyStringUtils::Format("%0.*f", digits, number);
         if ((zin & 4) && number < 1.0) {
             const size_t point = text->find('.');
             *text = point == std::string::npos ? std::string() : text->substr(point);

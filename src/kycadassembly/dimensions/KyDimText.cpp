@@ -1,9 +1,9 @@
 #include "KyDimText.h"
 
 #include <cmath>
-#include <cstdarg>
 
 #include "KyDimNumberFormat.h"
+#include "KyStringUtils.h"
 #include "platform/KyUserNumberFormat.h"
 
 namespace
@@ -12,15 +12,6 @@ namespace
 constexpr size_t kDimTextLongestString = 2049;
 constexpr double kDimTextPi = 3.141592653589793;
 constexpr double kDimTextGradsPerDegree = 1.1111111111111112;
-
-std::string dimTextPrintf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = KyFormatV(format, args);
-    va_end(args);
-    return text;
-}
 
 // A prefix and a suffix split from DIMPOST at `open` and `close` ('<' and '>',
 // or '[' and ']' for DIMAPOST). Without both marks the whole text is the
@@ -62,7 +53,7 @@ bool dimTextUnitFactorIsOne(const DimVarEntry* vars)
 
 std::string dimTextHeight(const DimData& data)
 {
-    return dimTextPrintf("%f", data.toleranceTextHeight);
+    return KyStringUtils::Format("%f", data.toleranceTextHeight);
 }
 
 void dimTextStackTolerancePart(int unit, std::string& text)
@@ -307,7 +298,7 @@ void MakeDimText(const DimData& data, std::string& out, double value, const char
             const double mainHeight =
                 std::fabs(data.textHeightOverride) > 1e-11 ? data.textHeightOverride : vars[kDimTxt].realValue;
             const bool tall = (tolerance || limits) && bracketHeight > mainHeight;
-            const std::string height = dimTextPrintf("%f", bracketHeight);
+            const std::string height = KyStringUtils::Format("%f", bracketHeight);
             text += tall ? " {\\o\\l\\H" + height + ";[}" : std::string(" [");
             text += altPrefix + altText + altSuffix;
             text += tall ? "{\\o\\l\\H" + height + ";]}" : std::string("]");
