@@ -27,8 +27,10 @@ bool DimTextBoxSegmentCrossings(const KcDbExtents& box, double angle, const KcGe
                                 const KcGePoint3d& q1, const KcGePoint3d& q2, KcGePoint3d& crossing1,
                                 KcGePoint3d& crossing2);
 
-// Turns a text angle so that it reads from below or from the right: with
-// `keepAngle` it gains pi when `flip` is set and stays otherwise; without it the
-// angle is reflected by its quadrant, `flip` choosing the opposite reading.
+// Turns a text angle by its quadrant. With `keepAngle` it gains pi when `flip`
+// is set and stays otherwise. Without it the angle a becomes, by quadrant
+// (flip clear / set): up to pi/2, 2pi - a / pi - a; up to pi, pi - a / 2pi - a
+// (both about the quarter 1.570796326795 as written); below 4.712388980385,
+// 3pi - a / 2pi - a; otherwise 2pi - a / 3pi - a (about 4.712388980385).
 // The result is in [0, 2pi).
 void DimReflectTextAngle(bool keepAngle, bool flip, double& angle);
