@@ -1,0 +1,458 @@
+// Whole drawings written as DXF files by the plug-in: checked by ezdxf, by the
+// groups of the file, and read back by the plug-in.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "KcDbArc.h"
+#include "KcDbAttributeDefinition.h"
+#include "KcDbBlockReference.h"
+#include "KcDbCircle.h"
+#include "KcDbDimStyleTable.h"
+#include "KcDbEllipse.h"
+#include "KcDbHatch.h"
+#include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
+#include "KcDbLinetypeTable.h"
+#include "KcDbLinetypeTableRecord.h"
+#include "KcDbMText.h"
+#include "KcDbPoint.h"
+#include "KcDbPolyline.h"
+#include "KcDbRegAppTable.h"
+#include "KcDbText.h"
+#include "KcDbTextStyleTable.h"
+#include "KcGePoint2d.h"
+#include "KcGeScale3d.h"
+#include "KcGeVector3d.h"
+#include "KcDbDatabaseImp.h"
+#include "KyDabebaseSystemVariable.h"
+#include "KyDxfTestSupport.h"
+#include "KyDxfValidator.h"
+#include "KyOptEntity.h"
+#include "KyWriteOpt.h"
+#include "resbuf.h"
+
+namespace
+{
+using DxfWriteGroups = std::vector<std::pair<int, std::string>>;
+
+// The groups of a written file, values without surrounding blanks.
+DxfWriteGroups dxfWriteGroupsOf(const std::string& path)
+{
+    DxfWriteGroups groups;
+    std::ifstream in(path);
+    std::string code;
+    std::string value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        groups.emplace_back(std::stoi(code), value);
+    }
+    return groups;
+}
+
+// The groups from (0, `head`) (2, `name`) to the next (0, `end`), both excluded.
+DxfWriteGroups dxfWritePart(const DxfWriteGroups& groups, const char* head, const char* name, const char* end)
+{
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+        if (groups[i] != std::make_pair(0, std::string(head)) || groups[i + 1] != std::make_pair(2, std::string(name)))
+            continue;
+        DxfWriteGroups part;
+        for (size_t k = i + 2; k < groups.size() && groups[k] != std::make_pair(0, std::string(end)); ++k)
+            part.push_back(groups[k]);
+        return part;
+    }
+    return {};
+}
+
+DxfWriteGroups dxfWriteTable(const DxfWriteGroups& groups, const char* name)
+{
+    return dxfWritePart(groups, "TABLE", name, "ENDTAB");
+}
+
+DxfWriteGroups dxfWriteSection(const DxfWriteGroups& groups, const char* name)
+{
+    return dxfWritePart(groups, "SECTION", name, "ENDSEC");
+}
+
+// The values of `code` in `groups`, in order.
+std::vector<std::string> dxfWriteValues(const DxfWriteGroups& groups, int code)
+{
+    std::vector<std::string> values;
+    for (const auto& group : groups)
+        if (group.first == code)
+            values.push_back(group.second);
+    return values;
+}
+
+// The groups of each record of type `type` (from its 0 group to the next).
+std::vector<DxfWriteGroups> dxfWriteRecords(const DxfWriteGroups& groups, const char* type)
+{
+    std::vector<DxfWriteGroups> records;
+    for (const auto& group : groups) {
+        if (group.first == 0) {
+            // A record of another type starts an entry that is not kept.
+            if (group.second == type || !records.empty())
+                records.emplace_back();
+        }
+        if (!records.empty() && (group.first != 0 || group.second == type))
+            records.back().push_back(group);
+    }
+    std::vector<DxfWriteGroups> kept;
+    for (auto& record : records)
+        if (!record.empty() && record.front() == std::make_pair(0, std::string(type)))
+            kept.push_back(std::move(record));
+    return kept;
+}
+
+std::string dxfWriteUpper(std::string text)
+{
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool dxfWriteIsObjectType(const std::string& message)
+{
+    static const char* const objects[] = {"DICTIONARY(", "ACDBDICTIONARYWDFLT(", "ACDBPLACEHOLDER(", "MLINESTYLE(",
+                                          "LAYOUT(", "DICTIONARYVAR("};
+    for (const char* object : objects)
+        if (message.find(std::string(" in ") + object) != std::string::npos)
+            return true;
+    return false;
+}
+
+// What every written file must give ezdxf: version AC1015, no audit error,
+// only the fixes dxflib's objects and a further paper space bring, and every
+// linetype, layer and block that something names present (ignoring case).
+void expectValidWrittenFile(const rapidjson::Document& view)
+{
+    EXPECT_STREQ(view["dxfversion"].GetString(), "AC1015");
+    EXPECT_FALSE(view["recovered"].GetBool());
+    for (const rapidjson::Value& error : view["audit"]["errors"].GetArray())
+        ADD_FAILURE() << "audit error " << error["code"].GetInt() << ": " << error["message"].GetString();
+    for (const rapidjson::Value& fix : view["audit"]["fixes"].GetArray()) {
+        const int code = fix["code"].GetInt();
+        const std::string message = fix["message"].GetString();
+        const bool allowed = (code == 202 && dxfWriteIsObjectType(message)) ||
+                             (code == 102 && message.find("TEXT") != std::string::npos) ||
+                             (code == 109 && message.find("*Paper_Space") != std::string::npos &&
+                              message.find("\"*Paper_Space0\"") == std::string::npos &&
+                              message.find("\"*Paper_Space\"") == std::string::npos);
+        EXPECT_TRUE(allowed) << "audit fix " << code << ": " << message;
+    }
+    std::set<std::string> linetypes;
+    std::set<std::string> layers;
+    std::set<std::string> blocks;
+    for (const rapidjson::Value& linetype : view["linetypes"].GetArray())
+        linetypes.insert(dxfWriteUpper(linetype["name"].GetString()));
+    for (const rapidjson::Value& layer : view["layers"].GetArray()) {
+        layers.insert(dxfWriteUpper(layer["name"].GetString()));
+        EXPECT_TRUE(linetypes.count(dxfWriteUpper(layer["linetype"].GetString())))
+            << "layer " << layer["name"].GetString() << " names " << layer["linetype"].GetString();
+    }
+    for (const rapidjson::Value& block : view["blocks"].GetArray())
+        blocks.insert(dxfWriteUpper(block["name"].GetString()));
+    auto checkEntities = [&](const rapidjson::Value& entities) {
+        for (const rapidjson::Value& entity : entities.GetArray()) {
+            EXPECT_TRUE(linetypes.count(dxfWriteUpper(entity["linetype"].GetString())))
+                << entity["type"].GetString() << " names linetype " << entity["linetype"].GetString();
+            EXPECT_TRUE(layers.count(dxfWriteUpper(entity["layer"].GetString())))
+                << entity["type"].GetString() << " names layer " << entity["layer"].GetString();
+            if (std::string(entity["type"].GetString()) == "INSERT") {
+                EXPECT_TRUE(blocks.count(dxfWriteUpper(entity["name"].GetString())))
+                    << "insert of " << entity["name"].GetString();
+            }
+        }
+    };
+    checkEntities(view["modelspace"]);
+    for (const rapidjson::Value& block : view["blocks"].GetArray())
+        checkEntities(block["entities"]);
+}
+
+KcDbObjectId dxfWriteAppend(KcDbDatabase* database, const char* blockName, KcDbEntity* entity)
+{
+    KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(blockName, database, KcDb::kForWrite);
+    KcDbObjectId id;
+    if (block.m_openStatus != Kcad::eOk || block.m_pObject->appendAcDbEntity(id, entity) != Kcad::eOk) {
+        delete entity;
+        return KcDbObjectId();
+    }
+    entity->close();
+    return id;
+}
+
+template <class Table, class Record>
+KcDbObjectId dxfWriteAddRecord(KcDbDatabase* database, const char* name)
+{
+    KcDbSymbolTablePointer<Table> table(database, KcDb::kForWrite);
+    if (table.m_openStatus != Kcad::eOk)
+        return KcDbObjectId();
+    auto* record = new Record();
+    KcDbObjectId id;
+    if (record->setName(name) != Kcad::eOk || table.m_pObject->add(id, record) != Kcad::eOk) {
+        delete record;
+        return KcDbObjectId();
+    }
+    record->close();
+    return id;
+}
+
+KcDbObjectId dxfWriteAddBlock(KcDbDatabase* database, const char* name, const KcGePoint3d& origin)
+{
+    const KcDbObjectId id = dxfWriteAddRecord<KcDbBlockTable, KcDbBlockTableRecord>(database, name);
+    KcDbObjectPointer<KcDbBlockTableRecord> block(id, KcDb::kForWrite);
+    if (block.m_openStatus == Kcad::eOk)
+        block.m_pObject->setOrigin(origin);
+    return id;
+}
+
+// Runs `body` in a child process and answers its exit status (-1 when it did
+// not exit).
+int dxfWriteInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+constexpr double kDxfWriteQuarterTurn = 1.5707963267948966;
+} // namespace
+
+class DxfWriteTest : public DxfReadTest
+{
+protected:
+    int writeTo(KcDbDatabase* db, const std::string& path) { return KyDxfOpt().writeDxfFile(db, path.c_str()); }
+
+    // Writes `db` to a scratch file checked by ezdxf; its groups in `groups`.
+    std::string writeChecked(KcDbDatabase* db, rapidjson::Document& view, DxfWriteGroups& groups,
+                             const std::string& name = "written.dxf")
+    {
+        const std::string path = scratch.file(name);
+        EXPECT_EQ(writeTo(db, path), 0);
+        std::string failure;
+        EXPECT_TRUE(readWithEzdxf(path, view, failure)) << failure;
+        if (view.IsObject())
+            expectValidWrittenFile(view);
+        groups = dxfWriteGroupsOf(path);
+        return path;
+    }
+};
+
+namespace
+{
+// What a layer carries through a write and a read.
+struct DxfWriteLayerState
+{
+    std::string name;
+    int color;
+    int lineWeight;
+    bool frozen;
+    bool locked;
+    std::string linetype;
+    bool operator==(const DxfWriteLayerState& other) const
+    {
+        return name == other.name && color == other.color && lineWeight == other.lineWeight &&
+               frozen == other.frozen && locked == other.locked && dxfWriteUpper(linetype) == dxfWriteUpper(other.linetype);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const DxfWriteLayerState& layer)
+{
+    return out << layer.name << " colour " << layer.color << " weight " << layer.lineWeight << " frozen "
+               << layer.frozen << " locked " << layer.locked << " linetype " << layer.linetype;
+}
+
+std::vector<DxfWriteLayerState> dxfWriteLayersOf(KcDbDatabase* database)
+{
+    std::vector<DxfWriteLayerState> layers;
+    KcDbSymbolTablePointer<KcDbLayerTable> table(database, KcDb::kForRead);
+    KcDbLayerTableIterator* iterator = nullptr;
+    if (table.m_openStatus != Kcad::eOk || table.m_pObject->newIterator(iterator) != Kcad::eOk || !iterator)
+        return layers;
+    for (; !iterator->done(); iterator->step()) {
+        KcDbObjectId id;
+        iterator->getRecordId(id);
+        KcDbSymbolTableRecordPointer<KcDbLayerTableRecord> layer(id, KcDb::kForRead);
+        if (layer.m_openStatus != Kcad::eOk)
+            continue;
+        KyStringA name;
+        layer.m_pObject->getName(name);
+        KyStringA linetype;
+        KcDbSymbolTableRecordPointer<KcDbLinetypeTableRecord> record(layer.m_pObject->linetypeObjectId(),
+                                                                     KcDb::kForRead);
+        if (record.m_openStatus == Kcad::eOk)
+            record.m_pObject->getName(linetype);
+        layers.push_back({name.c_str(), dxfIndexFromColor(layer.m_pObject->color()),
+                          int(layer.m_pObject->lineWeight()), layer.m_pObject->isFrozen(),
+                          layer.m_pObject->isLocked(), linetype.c_str()});
+    }
+    delete iterator;
+    return layers;
+}
+
+// The dashes of a linetype record; empty when it does not open.
+std::vector<double> dxfWriteDashesOf(KcDbDatabase* database, const char* name)
+{
+    std::vector<double> dashes;
+    KcDbSymbolTableRecordPointer<KcDbLinetypeTableRecord> record(name, database, KcDb::kForRead);
+    if (record.m_openStatus == Kcad::eOk)
+        for (int i = 0; i < record.m_pObject->numDashes(); ++i)
+            dashes.push_back(record.m_pObject->dashLengthAt(i));
+    return dashes;
+}
+
+// The start and end points of the ellipses of `ids`, in order.
+std::vector<std::pair<KcGePoint3d, KcGePoint3d>> dxfWriteEllipseEnds(const std::vector<KcDbObjectId>& ids)
+{
+    std::vector<std::pair<KcGePoint3d, KcGePoint3d>> ends;
+    for (const KcDbObjectId& id : ids) {
+        KcDbObjectPointer<KcDbEllipse> ellipse(id, KcDb::kForRead);
+        if (ellipse.m_openStatus != Kcad::eOk)
+            continue;
+        KcGePoint3d start;
+        KcGePoint3d end;
+        ellipse.m_pObject->getStartPoint(start);
+        ellipse.m_pObject->getEndPoint(end);
+        ends.emplace_back(start, end);
+    }
+    return ends;
+}
+} // namespace
+
+TEST_F(DxfWriteTest, TheFlangeDrawingMakesTheRoundTrip)
+{
+    const std::string flange = sharedDataFolder() + "dxf/qcad-examples/flange.dxf";
+    if (sharedDataFolder().empty())
+        GTEST_SKIP() << "no shared test data";
+    ASSERT_EQ(KyDxfOpt().readDxfFile(database.get(), flange.c_str()), 0);
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    const std::string path = writeChecked(database.get(), view, groups);
+    int paperSpaceFixes = 0;
+    for (const rapidjson::Value& fix : view["audit"]["fixes"].GetArray())
+        if (fix["code"].GetInt() == 109) {
+            ++paperSpaceFixes;
+            EXPECT_NE(std::string(fix["message"].GetString()).find("\"*Paper_Space1\""), std::string::npos);
+        }
+    EXPECT_EQ(paperSpaceFixes, 1);
+
+    KcDbDatabase again;
+    ASSERT_EQ(KyDxfOpt().readDxfFile(&again, path.c_str()), 0);
+    const std::vector<KcDbObjectId> model = dxfTestEntityIds(&again, "*Model_Space");
+    EXPECT_EQ(model.size(), 215u);
+    const std::pair<const char*, int> kinds[] = {
+        {"KcDbLine", 153}, {"KcDbArc", 18}, {"KcDbCircle", 18}, {"KcDbEllipse", 24}, {"KcDbPoint", 2}};
+    for (const auto& kind : kinds)
+        EXPECT_EQ(dxfTestCountOfClass(model, kind.first), kind.second) << kind.first;
+    const auto firstEnds = dxfWriteEllipseEnds(entitiesOf());
+    const auto secondEnds = dxfWriteEllipseEnds(model);
+    ASSERT_EQ(secondEnds.size(), firstEnds.size());
+    for (size_t i = 0; i < firstEnds.size(); ++i) {
+        EXPECT_LT(firstEnds[i].first.distanceTo(secondEnds[i].first), 1e-9) << "ellipse " << i;
+        EXPECT_LT(firstEnds[i].second.distanceTo(secondEnds[i].second), 1e-9) << "ellipse " << i;
+    }
+
+    std::vector<DxfWriteLayerState> expected = dxfWriteLayersOf(database.get());
+    ASSERT_EQ(expected.size(), 13u);
+    bool sawAuxIso = false;
+    for (DxfWriteLayerState& layer : expected)
+        if (layer.name == "aux_iso") {
+            // Off in the file (colour -6): by layer, which a layer writes as 7.
+            layer.color = 7;
+            sawAuxIso = true;
+        }
+    EXPECT_TRUE(sawAuxIso);
+    EXPECT_EQ(dxfWriteLayersOf(&again), expected);
+
+    for (const char* name : {"DASHDOT", "DASHED"}) {
+        const std::vector<double> dashes = dxfWriteDashesOf(&again, name);
+        EXPECT_FALSE(dashes.empty()) << name;
+        EXPECT_EQ(dashes, dxfWriteDashesOf(database.get(), name)) << name;
+    }
+
+    const std::vector<KcDbObjectId> border = dxfTestEntityIds(&again, "Border");
+    EXPECT_EQ(dxfTestCountOfClass(border, "KcDbLine"), 62);
+    std::set<std::string> inserted;
+    for (const KcDbObjectId& id : border) {
+        KcDbObjectPointer<KcDbBlockReference> reference(id, KcDb::kForRead);
+        if (reference.m_openStatus != Kcad::eOk)
+            continue;
+        KcDbObjectPointer<KcDbBlockTableRecord> block(reference.m_pObject->blockTableRecord(), KcDb::kForRead);
+        KyStringA name;
+        if (block.m_openStatus == Kcad::eOk)
+            block.m_pObject->getName(name);
+        inserted.insert(name.c_str());
+    }
+    EXPECT_EQ(inserted, (std::set<std::string>{"Revision", "Title"}));
+    EXPECT_EQ(dxfTestCountOfClass(dxfTestEntityIds(&again, "Revision"), "KcDbLine"), 22);
+    const std::vector<KcDbObjectId> title = dxfTestEntityIds(&again, "Title");
+    EXPECT_EQ(dxfTestCountOfClass(title, "KcDbLine"), 54);
+    EXPECT_EQ(dxfTestCountOfClass(title, "KcDbPolyline"), 4);
+    EXPECT_FALSE(dxfTestBlockId(&again, "*Paper_Space1").isNull());
+}
+
+TEST_F(DxfWriteTest, BadPathsFailWithoutTouchingAnyFile)
+{
+    EXPECT_EQ(writeTo(database.get(), ""), 3);
+    EXPECT_EQ(KyDxfOpt().writeDxfFile(database.get(), nullptr), 3);
+    EXPECT_EQ(writeTo(database.get(), scratch.file("missing/folder.dxf")), 3);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_TRUE(names.empty()) << names.front();
+
+    KyWriteOpt writer;
+    EXPECT_FALSE(writer.writeDxf(database.get(), nullptr));
+    EXPECT_STREQ(writer.errorText().c_str(), "文件路径为空");
+    KyWriteOpt missing;
+    EXPECT_FALSE(missing.writeDxf(database.get(), scratch.file("missing/folder.dxf").c_str()));
+    EXPECT_TRUE(missing.errorText().IsEmpty());
+}
+
+TEST_F(DxfWriteTest, AWriteCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    for (int i = 0; i < 2000; ++i)
+        dxfWriteAppend(database.get(), "*Model_Space", new KcDbLine(KcGePoint3d(i, 0, 0), KcGePoint3d(i, 1, 0)));
+    const std::string path = scratch.file("kept.dxf");
+    const std::string old = "an older file\n";
+    scratch.write("kept.dxf", old);
+    const int status = dxfWriteInChild([&]() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 100;
+        return writeTo(database.get(), path);
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(fileContents(path), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.dxf"});
+    // Without the limit the same write replaces the file.
+    EXPECT_EQ(writeTo(database.get(), path), 0);
+    EXPECT_NE(fileContents(path), old);
+}
