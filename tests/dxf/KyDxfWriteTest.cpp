@@ -456,3 +456,196 @@ TEST_F(DxfWriteTest, AWriteCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile)
     EXPECT_EQ(writeTo(database.get(), path), 0);
     EXPECT_NE(fileContents(path), old);
 }
+
+namespace
+{
+std::string dxfWriteNumbers(std::initializer_list<double> values)
+{
+    std::string text;
+    for (double value : values) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof(buffer), " %.7f", std::fabs(value) < 5e-8 ? 0.0 : value);
+        text += buffer;
+    }
+    return text;
+}
+
+std::string dxfWritePoint(const KcGePoint3d& point)
+{
+    return dxfWriteNumbers({point.x, point.y, point.z});
+}
+
+// The kind, colour, layer, lineweight and geometry of an entity as text.
+std::string dxfWriteDescribe(const KcDbObjectId& id)
+{
+    KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+    if (entity.m_openStatus != Kcad::eOk)
+        return "?";
+    const KcDbEntity* e = entity.m_pObject;
+    std::string text = std::string(e->isA()->name()) + " colour " + std::to_string(e->colorIndex()) + " layer " +
+                       e->layer() + " weight " + std::to_string(int(e->lineWeight())) + ":";
+    if (const KcDbLine* line = KcDbLine::cast(e)) {
+        text += dxfWritePoint(line->startPoint()) + dxfWritePoint(line->endPoint());
+    } else if (const KcDbPoint* point = KcDbPoint::cast(e)) {
+        text += dxfWritePoint(point->position());
+    } else if (const KcDbArc* arc = KcDbArc::cast(e)) {
+        text += dxfWritePoint(arc->center()) + dxfWriteNumbers({arc->radius(), arc->startAngle(), arc->endAngle()});
+    } else if (const KcDbCircle* circle = KcDbCircle::cast(e)) {
+        text += dxfWritePoint(circle->center()) + dxfWriteNumbers({circle->radius()});
+    } else if (const KcDbEllipse* ellipse = KcDbEllipse::cast(e)) {
+        const KcGeVector3d axis = ellipse->majorAxis();
+        text += dxfWritePoint(ellipse->center()) + dxfWriteNumbers({axis.x, axis.y, axis.z, ellipse->radiusRatio()});
+    } else if (const KcDbPolyline* polyline = KcDbPolyline::cast(e)) {
+        text += polyline->isClosed() ? " closed" : " open";
+        for (uint32_t i = 0; i < polyline->numVerts(); ++i) {
+            KcGePoint3d vertex;
+            double bulge = 0.0;
+            polyline->getPointAt(i, vertex);
+            polyline->getBulgeAt(i, bulge);
+            text += dxfWritePoint(vertex) + dxfWriteNumbers({bulge});
+        }
+    } else if (const KcDbText* line = KcDbText::cast(e)) {
+        text += dxfWritePoint(line->position()) + " " + line->textStringConst() + dxfWriteNumbers({line->rotation()});
+    } else if (const KcDbBlockReference* reference = KcDbBlockReference::cast(e)) {
+        KcDbObjectPointer<KcDbBlockTableRecord> block(reference->blockTableRecord(), KcDb::kForRead);
+        KyStringA name;
+        if (block.m_openStatus == Kcad::eOk)
+            block.m_pObject->getName(name);
+        const KcGeScale3d scale = reference->scaleFactors();
+        text += std::string(" ") + name.c_str() + dxfWritePoint(reference->position()) +
+                dxfWriteNumbers({reference->rotation(), scale.sx, scale.sy, scale.sz});
+    }
+    return text;
+}
+
+std::vector<std::string> dxfWriteDescribeAll(const std::vector<KcDbObjectId>& ids)
+{
+    std::vector<std::string> texts;
+    for (const KcDbObjectId& id : ids)
+        texts.push_back(dxfWriteDescribe(id));
+    return texts;
+}
+} // namespace
+
+class DxfWriteDrawingTest : public DxfWriteTest
+{
+protected:
+    // Model space: the supported kinds with colours, a layer and a
+    // lineweight, then a hatch, an MText and an attribute definition; a line
+    // in paper space; block "Door" at (1, 2, 0) with a line and a circle.
+    void SetUp() override
+    {
+        DxfWriteTest::SetUp();
+        KcDbDatabase* db = database.get();
+        const KcDbObjectId walls = dxfWriteAddRecord<KcDbLayerTable, KcDbLayerTableRecord>(db, "Walls");
+        {
+            KcDbObjectPointer<KcDbLayerTableRecord> layer(walls, KcDb::kForWrite);
+            ASSERT_EQ(layer.m_openStatus, Kcad::eOk);
+            layer.m_pObject->setColor(colorFromDxfIndex(5));
+            layer.m_pObject->setLineWeight(KcDb::LineWeight(35));
+        }
+        doorId = dxfWriteAddBlock(db, "Door", KcGePoint3d(1, 2, 0));
+        ASSERT_FALSE(doorId.isNull());
+        dxfWriteAppend(db, "Door", new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 2, 0)));
+        dxfWriteAppend(db, "Door", new KcDbCircle(KcGePoint3d(1, 1, 0), KcGeVector3d::kZAxis, 0.25));
+
+        auto* line = new KcDbLine(KcGePoint3d(1, 2, 3), KcGePoint3d(4, 5, 6));
+        line->setColorIndex(1);
+        line->setLayer("Walls");
+        line->setLineWeight(KcDb::LineWeight(50));
+        model.push_back(line);
+        model.push_back(new KcDbPoint(KcGePoint3d(7, 8, 5)));
+        auto* arc = new KcDbArc(KcGePoint3d(0, 0, 0), 2.0, 0.0, kDxfWriteQuarterTurn);
+        arc->setColorIndex(3);
+        model.push_back(arc);
+        model.push_back(new KcDbCircle(KcGePoint3d(3, 3, 0), KcGeVector3d::kZAxis, 1.5));
+        model.push_back(new KcDbEllipse(KcGePoint3d(10, 0, 0), KcGeVector3d::kZAxis, KcGeVector3d(4, 0, 0), 0.5,
+                                        0.3, 2.5));
+        auto* polyline = new KcDbPolyline();
+        polyline->addVertexAt(KcGePoint2d(0, 0), 0.0);
+        polyline->addVertexAt(KcGePoint2d(5, 0), 0.5);
+        polyline->addVertexAt(KcGePoint2d(5, 5), 0.0);
+        polyline->setClosed(true);
+        model.push_back(polyline);
+        // A style id that opens as no text style.
+        auto* text = new KcDbText(KcGePoint3d(1, 1, 0), "Door 1", KcDbObjectId(), 2.5, 0.5);
+        model.push_back(text);
+        auto* turned = new KcDbBlockReference(KcGePoint3d(20, 0, 0), doorId);
+        turned->setRotation(kDxfWriteQuarterTurn / 2);
+        turned->setScaleFactors(KcGeScale3d(1, 1, 2));
+        model.push_back(turned);
+        auto* scaled = new KcDbBlockReference(KcGePoint3d(30, 0, 0), doorId);
+        scaled->setScaleFactors(KcGeScale3d(2, 3, 4));
+        model.push_back(scaled);
+        for (KcDbEntity* entity : model) {
+            modelIds.push_back(dxfWriteAppend(db, "*Model_Space", entity));
+            ASSERT_FALSE(modelIds.back().isNull());
+        }
+        {
+            KcDbObjectPointer<KcDbText> written(modelIds[6], KcDb::kForWrite);
+            ASSERT_EQ(written.m_openStatus, Kcad::eOk);
+            written.m_pObject->setTextStyle(doorId);
+        }
+        auto* mtext = new KcDbMText();
+        mtext->setContents("Notes");
+        for (KcDbEntity* ignored : std::initializer_list<KcDbEntity*>{new KcDbHatch(), mtext, new KcDbAttributeDefinition()})
+            ASSERT_FALSE(dxfWriteAppend(db, "*Model_Space", ignored).isNull());
+        if (dxfTestBlockId(db, "*Paper_Space").isNull())
+            dxfWriteAddBlock(db, "*Paper_Space", KcGePoint3d(0, 0, 0));
+        ASSERT_FALSE(
+            dxfWriteAppend(db, "*Paper_Space", new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(9, 9, 0))).isNull());
+    }
+
+    KcDbObjectId doorId;
+    std::vector<KcDbEntity*> model;
+    std::vector<KcDbObjectId> modelIds;
+};
+
+TEST_F(DxfWriteDrawingTest, ModelSpaceEntitiesAreWrittenAndReadBackInAnyLocale)
+{
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale)) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        rapidjson::Document view;
+        DxfWriteGroups groups;
+        const std::string path = writeChecked(database.get(), view, groups);
+        std::setlocale(LC_ALL, "C");
+        const DxfWriteGroups entities = dxfWriteSection(groups, "ENTITIES");
+        std::vector<std::string> kinds;
+        for (const auto& group : entities)
+            if (group.first == 0)
+                kinds.push_back(group.second);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "POINT", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "TEXT",
+                                                   "INSERT", "INSERT"}));
+        const auto arc = dxfWriteRecords(entities, "ARC").at(0);
+        EXPECT_EQ(dxfWriteValues(arc, 50), std::vector<std::string>{"0.0"});
+        EXPECT_EQ(std::stod(dxfWriteValues(arc, 51).at(0)), 90.0);
+        EXPECT_EQ(std::stod(dxfWriteValues(dxfWriteRecords(entities, "INSERT").at(0), 50).at(0)), 45.0);
+        const auto polyline = dxfWriteRecords(entities, "LWPOLYLINE").at(0);
+        EXPECT_EQ(dxfWriteValues(polyline, 70), std::vector<std::string>{"1"});
+        EXPECT_EQ(dxfWriteValues(polyline, 10), (std::vector<std::string>{"0.0", "5.0", "5.0"}));
+        EXPECT_EQ(dxfWriteValues(dxfWriteRecords(entities, "TEXT").at(0), 7), std::vector<std::string>{"Standard"});
+
+        std::setlocale(LC_ALL, locale);
+        KcDbDatabase again;
+        ASSERT_EQ(KyDxfOpt().readDxfFile(&again, path.c_str()), 0);
+        std::setlocale(LC_ALL, "C");
+        const std::vector<KcDbObjectId> read = dxfTestEntityIds(&again, "*Model_Space");
+        EXPECT_EQ(dxfWriteDescribeAll(read), dxfWriteDescribeAll(modelIds));
+        const auto ends = dxfWriteEllipseEnds(read);
+        const auto expectedEnds = dxfWriteEllipseEnds(modelIds);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_LT(ends[0].first.distanceTo(expectedEnds[0].first), 1e-9);
+        EXPECT_LT(ends[0].second.distanceTo(expectedEnds[0].second), 1e-9);
+        EXPECT_EQ(dxfWriteDescribeAll(dxfTestEntityIds(&again, "Door")),
+                  dxfWriteDescribeAll(dxfTestEntityIds(database.get(), "Door")));
+        KcDbObjectPointer<KcDbBlockTableRecord> door(dxfTestBlockId(&again, "Door"), KcDb::kForRead);
+        ASSERT_EQ(door.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(dxfWritePoint(door.m_pObject->origin()), dxfWritePoint(KcGePoint3d(1, 2, 0)));
+        EXPECT_TRUE(dxfTestEntityIds(&again, "*Paper_Space").empty());
+        EXPECT_EQ(dxfWriteLayersOf(&again), dxfWriteLayersOf(database.get()));
+    }
+}
