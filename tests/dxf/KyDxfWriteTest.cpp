@@ -649,3 +649,146 @@ TEST_F(DxfWriteDrawingTest, ModelSpaceEntitiesAreWrittenAndReadBackInAnyLocale)
         EXPECT_EQ(dxfWriteLayersOf(&again), dxfWriteLayersOf(database.get()));
     }
 }
+
+namespace
+{
+// The HEADER variables of a written file in order: name, then its groups.
+std::vector<std::pair<std::string, DxfWriteGroups>> dxfWriteHeaderOf(const DxfWriteGroups& groups)
+{
+    std::vector<std::pair<std::string, DxfWriteGroups>> variables;
+    for (const auto& group : dxfWriteSection(groups, "HEADER")) {
+        if (group.first == 9)
+            variables.emplace_back(group.second, DxfWriteGroups());
+        else if (!variables.empty())
+            variables.back().second.push_back(group);
+    }
+    return variables;
+}
+
+const DxfWriteGroups* dxfWriteVariable(const std::vector<std::pair<std::string, DxfWriteGroups>>& header,
+                                       const char* name)
+{
+    for (const auto& variable : header)
+        if (variable.first == name)
+            return &variable.second;
+    return nullptr;
+}
+
+std::vector<int> dxfWriteCodes(const DxfWriteGroups* groups)
+{
+    std::vector<int> codes;
+    if (groups)
+        for (const auto& group : *groups)
+            codes.push_back(group.first);
+    return codes;
+}
+
+bool dxfWriteSetColor(KcDbDatabase* database, uint16_t index)
+{
+    KcCmColor color;
+    color.setColorIndex(index);
+    resbuf value{};
+    value.type = KyRb::kLong;
+    value.value.longValue = int32_t(color.color());
+    return IKyDxf::SetSysVar("CECOLOR", &value, database) == KyRb::kNorm;
+}
+
+// The header problems of a new drawing written in a process that has read no
+// DXF file; empty when there are none.
+std::string dxfWriteFreshHeaderProblems(KcDbDatabase* database, const std::string& path)
+{
+    std::string problems;
+    auto written = [&]() {
+        if (KyDxfOpt().writeDxfFile(database, path.c_str()) != 0)
+            problems += "the write failed; ";
+        return dxfWriteHeaderOf(dxfWriteGroupsOf(path));
+    };
+    const auto header = written();
+    const std::vector<std::pair<std::string, int>> expected = {{"$ACADVER", 1}, {"$HANDSEED", 5},
+        {"$CELTSCALE", 40}, {"$CELTYPE", 6}, {"$TEXTSTYLE", 7}, {"$CLAYER", 8}, {"$CECOLOR", 62}};
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto& variable : header)
+        found.emplace_back(variable.first, variable.second.size() == 1 ? variable.second[0].first : -1);
+    if (found != expected) {
+        problems += "header:";
+        for (const auto& variable : found)
+            problems += " " + variable.first + "/" + std::to_string(variable.second);
+        problems += "; ";
+    }
+    if (header.size() < 2 || header[0].second.at(0).second != "AC1015" || header[1].second.at(0).second != "FFFF")
+        problems += "version or handle seed; ";
+    for (const auto& colour : {std::make_pair(uint16_t(1), "1"), std::make_pair(uint16_t(256), "256")}) {
+        if (!dxfWriteSetColor(database, colour.first))
+            problems += "CECOLOR not set; ";
+        const auto again = written();
+        const DxfWriteGroups* cecolor = dxfWriteVariable(again, "$CECOLOR");
+        if (!cecolor || *cecolor != DxfWriteGroups{{62, colour.second}})
+            problems += std::string("CECOLOR is not written ") + colour.second + "; ";
+    }
+    return problems;
+}
+} // namespace
+
+TEST_F(DxfWriteTest, ANewDrawingCarriesTheFiveDefaultVariablesWhenNoFileWasRead)
+{
+    // Reads record group codes for the process: the check runs in a process
+    // of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = scratch.file("fresh.dxf");
+    EXPECT_EXIT(
+        {
+            const std::string problems = dxfWriteFreshHeaderProblems(database.get(), path);
+            std::fputs(problems.c_str(), stderr);
+            std::fflush(stderr);
+            ::_exit(problems.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DxfWriteTest, VariablesWhoseCodesAReadRecordedAreWrittenWithThoseCodes)
+{
+    const KyDxfPairs header = {{9, "$LIMMIN"}, {10, "-4"}, {20, "5"}, {9, "$INSBASE"}, {10, "1"}, {20, "2"},
+                               {30, "3"}, {9, "$PDMODE"}, {70, "3"}};
+    ASSERT_EQ(readText(dxfFile(&header, nullptr, nullptr, nullptr)), 0);
+    KcDbDatabase other;
+    {
+        KyDabebaseSystemVariableAutoCreateSysVar create(other.getImpDatabase()->SysVar());
+        resbuf limits{};
+        limits.type = KyRb::kPoint;
+        limits.value.point[0] = 7.0;
+        limits.value.point[1] = 8.0;
+        limits.value.point[2] = 9.0;
+        ASSERT_EQ(IKyDxf::SetSysVar("LIMMIN", &limits, &other), KyRb::kNorm);
+    }
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    writeChecked(&other, view, groups);
+    const auto written = dxfWriteHeaderOf(groups);
+    const DxfWriteGroups* limmin = dxfWriteVariable(written, "$LIMMIN");
+    ASSERT_NE(limmin, nullptr);
+    EXPECT_EQ(dxfWriteCodes(limmin), (std::vector<int>{10, 20}));
+    EXPECT_EQ(std::stod(limmin->at(0).second), 7.0);
+    EXPECT_EQ(std::stod(limmin->at(1).second), 8.0);
+    EXPECT_EQ(dxfWriteCodes(dxfWriteVariable(written, "$INSBASE")), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(dxfWriteCodes(dxfWriteVariable(written, "$PDMODE")), (std::vector<int>{70}));
+    // Each name once.
+    std::set<std::string> names;
+    for (const auto& variable : written)
+        EXPECT_TRUE(names.insert(variable.first).second) << variable.first;
+}
+
+TEST_F(DxfWriteTest, TheCodePageIsWrittenByNameAfterAReadThatHadIt)
+{
+    if (sharedDataFolder().empty())
+        GTEST_SKIP() << "no shared test data";
+    const std::string sample = sharedDataFolder() + "dxf/acadsharp/sample_AC1015_ascii.dxf";
+    ASSERT_EQ(KyDxfOpt().readDxfFile(database.get(), sample.c_str()), 0);
+    KcDbDatabase fresh;
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    writeChecked(&fresh, view, groups);
+    const auto header = dxfWriteHeaderOf(groups);
+    const DxfWriteGroups* codePage = dxfWriteVariable(header, "$DWGCODEPAGE");
+    ASSERT_NE(codePage, nullptr);
+    EXPECT_EQ(*codePage, (DxfWriteGroups{{3, "ANSI_936"}}));
+}
