@@ -792,3 +792,200 @@ TEST_F(DxfWriteTest, TheCodePageIsWrittenByNameAfterAReadThatHadIt)
     ASSERT_NE(codePage, nullptr);
     EXPECT_EQ(*codePage, (DxfWriteGroups{{3, "ANSI_936"}}));
 }
+
+namespace
+{
+// The records of table `name`: the values of group 2 in order.
+std::vector<std::string> dxfWriteTableNames(const DxfWriteGroups& groups, const char* name)
+{
+    std::vector<std::string> names;
+    for (const DxfWriteGroups& record : dxfWriteRecords(dxfWriteTable(groups, name), name))
+        names.push_back(dxfWriteValues(record, 2).at(0));
+    return names;
+}
+
+// The record of table `table` named `name`; empty when there is none.
+DxfWriteGroups dxfWriteTableRecord(const DxfWriteGroups& groups, const char* table, const char* name)
+{
+    for (const DxfWriteGroups& record : dxfWriteRecords(dxfWriteTable(groups, table), table))
+        if (dxfWriteValues(record, 2).at(0) == name)
+            return record;
+    return {};
+}
+
+std::vector<double> dxfWriteReals(const DxfWriteGroups& groups, int code)
+{
+    std::vector<double> values;
+    for (const std::string& value : dxfWriteValues(groups, code))
+        values.push_back(std::stod(value));
+    return values;
+}
+
+// The blocks of the BLOCKS section in order: name, base point and the kinds
+// of its entities.
+struct DxfWriteBlock
+{
+    std::string name;
+    std::vector<double> base;
+    std::vector<std::string> kinds;
+};
+
+std::vector<DxfWriteBlock> dxfWriteBlocksOf(const DxfWriteGroups& groups)
+{
+    std::vector<DxfWriteBlock> blocks;
+    bool inHead = false;
+    for (const auto& group : dxfWriteSection(groups, "BLOCKS")) {
+        if (group.first == 0) {
+            inHead = group.second == "BLOCK";
+            if (inHead)
+                blocks.push_back({});
+            else if (group.second != "ENDBLK" && !blocks.empty())
+                blocks.back().kinds.push_back(group.second);
+        } else if (inHead && group.first == 2) {
+            blocks.back().name = group.second;
+        } else if (inHead && (group.first == 10 || group.first == 20 || group.first == 30)) {
+            blocks.back().base.push_back(std::stod(group.second));
+        }
+    }
+    return blocks;
+}
+} // namespace
+
+TEST_F(DxfWriteTest, LinetypesAndLayersAreWrittenFromTheDrawing)
+{
+    const KyDxfPairs tables = {{0, "TABLE"}, {2, "LAYER"}, {70, "3"},
+        {0, "LAYER"}, {2, "Walls"}, {70, "5"}, {62, "0"}, {6, "DASHED"}, {370, "50"},
+        {0, "LAYER"}, {2, "Doors"}, {70, "1"}, {62, "256"}, {6, "Continuous"}, {370, "-3"},
+        {0, "ENDTAB"}};
+    ASSERT_EQ(readText(dxfFile(nullptr, &tables, nullptr, nullptr)), 0);
+    int liveLinetypes = 0;
+    {
+        KcDbSymbolTablePointer<KcDbLinetypeTable> table(database.get(), KcDb::kForRead);
+        KcDbLinetypeTableIterator* iterator = nullptr;
+        ASSERT_EQ(table.m_pObject->newIterator(iterator), Kcad::eOk);
+        for (; !iterator->done(); iterator->step())
+            ++liveLinetypes;
+        delete iterator;
+    }
+
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    testing::internal::CaptureStderr();
+    writeChecked(database.get(), view, groups);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(dxfWriteTableNames(groups, "VPORT"), std::vector<std::string>{"*Active"});
+    const DxfWriteGroups ltype = dxfWriteTable(groups, "LTYPE");
+    EXPECT_EQ(dxfWriteValues(ltype, 70).at(0), std::to_string(liveLinetypes));
+    EXPECT_EQ(dxfWriteTableNames(groups, "LTYPE").size(), size_t(liveLinetypes));
+    const DxfWriteGroups dashed = dxfWriteTableRecord(groups, "LTYPE", "DASHED");
+    ASSERT_FALSE(dashed.empty());
+    EXPECT_FALSE(dxfWriteValues(dashed, 3).at(0).empty());
+    EXPECT_EQ(dxfWriteReals(dashed, 49), (std::vector<double>{12.7, -6.35}));
+    ASSERT_EQ(dxfWriteReals(dashed, 40).size(), 1u);
+    EXPECT_NEAR(dxfWriteReals(dashed, 40)[0], 19.05, 1e-12);
+    EXPECT_EQ(dxfWriteReals(dxfWriteTableRecord(groups, "LTYPE", "Continuous"), 40), std::vector<double>{0.0});
+    KcDbDatabase again;
+    ASSERT_EQ(KyDxfOpt().readDxfFile(&again, scratch.file("written.dxf").c_str()), 0);
+    KcDbSymbolTableRecordPointer<KcDbLinetypeTableRecord> dashedAgain("DASHED", &again, KcDb::kForRead);
+    ASSERT_EQ(dashedAgain.m_openStatus, Kcad::eOk);
+    const char* description = nullptr;
+    dashedAgain.m_pObject->comments(description);
+    EXPECT_EQ(std::string(description), dxfWriteValues(dashed, 3).at(0));
+
+    const DxfWriteGroups layer = dxfWriteTable(groups, "LAYER");
+    EXPECT_EQ(dxfWriteValues(layer, 70).at(0), "3");
+    // In table order, which is the order of the names.
+    EXPECT_EQ(dxfWriteTableNames(groups, "LAYER"), (std::vector<std::string>{"0", "Doors", "Walls"}));
+    const struct
+    {
+        const char* name;
+        const char* flags;
+        const char* colour;
+        const char* lineType;
+        const char* weight;
+    } layers[] = {// The layer record keeps neither by block nor by layer: both become 7.
+                  {"Walls", "5", "7", "DASHED", "50"},
+                  {"Doors", "1", "7", "Continuous", "-3"}};
+    for (const auto& expected : layers) {
+        const DxfWriteGroups record = dxfWriteTableRecord(groups, "LAYER", expected.name);
+        EXPECT_EQ(dxfWriteValues(record, 70), std::vector<std::string>{expected.flags}) << expected.name;
+        EXPECT_EQ(dxfWriteValues(record, 62), std::vector<std::string>{expected.colour}) << expected.name;
+        EXPECT_EQ(dxfWriteUpper(dxfWriteValues(record, 6).at(0)), dxfWriteUpper(expected.lineType)) << expected.name;
+        EXPECT_EQ(dxfWriteValues(record, 370), std::vector<std::string>{expected.weight}) << expected.name;
+    }
+
+    // A layer whose linetype record is gone.
+    const KcDbObjectId lost = dxfWriteAddRecord<KcDbLinetypeTable, KcDbLinetypeTableRecord>(database.get(), "LOST");
+    const KcDbObjectId layerId = dxfWriteAddRecord<KcDbLayerTable, KcDbLayerTableRecord>(database.get(), "Stray");
+    {
+        KcDbObjectPointer<KcDbLayerTableRecord> stray(layerId, KcDb::kForWrite);
+        ASSERT_EQ(stray.m_openStatus, Kcad::eOk);
+        stray.m_pObject->setLinetypeObjectId(lost);
+    }
+    {
+        KcDbObjectPointer<KcDbLinetypeTableRecord> record(lost, KcDb::kForWrite);
+        ASSERT_EQ(record.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(record.m_pObject->erase(), Kcad::eOk);
+    }
+    writeChecked(database.get(), view, groups);
+    EXPECT_EQ(dxfWriteValues(dxfWriteTableRecord(groups, "LAYER", "Stray"), 6), std::vector<std::string>{"CONTINUOUS"});
+    EXPECT_EQ(dxfWriteValues(dxfWriteTable(groups, "LTYPE"), 70).at(0), std::to_string(liveLinetypes));
+}
+
+TEST_F(DxfWriteTest, TextStylesApplicationsAndDimensionStylesAreNotWritten)
+{
+    ASSERT_FALSE((dxfWriteAddRecord<KcDbTextStyleTable, KcDbTextStyleTableRecord>(database.get(), "Notes")).isNull());
+    ASSERT_FALSE((dxfWriteAddRecord<KcDbRegAppTable, KcDbRegAppTableRecord>(database.get(), "MYAPP")).isNull());
+    ASSERT_FALSE((dxfWriteAddRecord<KcDbDimStyleTable, KcDbDimStyleTableRecord>(database.get(), "ISO")).isNull());
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    writeChecked(database.get(), view, groups);
+    EXPECT_EQ(dxfWriteTableNames(groups, "STYLE"), std::vector<std::string>{"Standard"});
+    EXPECT_EQ(dxfWriteTableNames(groups, "APPID"), std::vector<std::string>{"ACAD"});
+    EXPECT_EQ(dxfWriteTableNames(groups, "DIMSTYLE"), std::vector<std::string>{"Standard"});
+}
+
+TEST_F(DxfWriteTest, BlockRecordsAndBlocksListTheLayoutBlocksFirst)
+{
+    KcDbDatabase* db = database.get();
+    ASSERT_FALSE(dxfWriteAddBlock(db, "Door", KcGePoint3d(1, 2, 3)).isNull());
+    dxfWriteAppend(db, "Door", new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(0, 2, 0)));
+    dxfWriteAppend(db, "Door", new KcDbCircle(KcGePoint3d(1, 1, 0), KcGeVector3d::kZAxis, 0.25));
+    ASSERT_FALSE(dxfWriteAddBlock(db, "*U1", KcGePoint3d(0, 0, 0)).isNull());
+    dxfWriteAppend(db, "*U1", new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(3, 0, 0)));
+
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    writeChecked(db, view, groups);
+    // The other blocks in table order, which is the order of the names.
+    EXPECT_EQ(dxfWriteTableNames(groups, "BLOCK_RECORD"),
+              (std::vector<std::string>{"*Model_Space", "*Paper_Space", "*Paper_Space0", "*U1", "Door"}));
+    std::vector<DxfWriteBlock> blocks = dxfWriteBlocksOf(groups);
+    ASSERT_EQ(blocks.size(), 5u);
+    const char* const layouts[] = {"*Model_Space", "*Paper_Space", "*Paper_Space0"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(blocks[i].name, layouts[i]);
+        EXPECT_EQ(blocks[i].base, (std::vector<double>{0, 0, 0})) << layouts[i];
+        EXPECT_TRUE(blocks[i].kinds.empty()) << layouts[i];
+    }
+    EXPECT_EQ(blocks[3].name, "*U1");
+    EXPECT_EQ(blocks[3].kinds, std::vector<std::string>{"LINE"});
+    EXPECT_EQ(blocks[4].name, "Door");
+    EXPECT_EQ(blocks[4].base, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(blocks[4].kinds, (std::vector<std::string>{"LINE", "CIRCLE"}));
+
+    // A paper space block named in another case is not listed twice; a
+    // further paper space is an ordinary block.
+    ASSERT_FALSE(dxfWriteAddBlock(db, "*PAPER_SPACE0", KcGePoint3d(0, 0, 0)).isNull());
+    ASSERT_FALSE(dxfWriteAddBlock(db, "*Paper_Space1", KcGePoint3d(0, 0, 0)).isNull());
+    dxfWriteAppend(db, "*PAPER_SPACE0", new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(3, 0, 0)));
+    writeChecked(db, view, groups);
+    EXPECT_EQ(dxfWriteTableNames(groups, "BLOCK_RECORD"),
+              (std::vector<std::string>{"*Model_Space", "*Paper_Space", "*Paper_Space0", "*Paper_Space1", "*U1",
+                                        "Door"}));
+    blocks = dxfWriteBlocksOf(groups);
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_TRUE(blocks[2].kinds.empty());
+    EXPECT_EQ(blocks[3].name, "*Paper_Space1");
+}
