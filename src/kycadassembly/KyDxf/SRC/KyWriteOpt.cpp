@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <unistd.h>
@@ -236,7 +235,7 @@ bool KyWriteOpt::writeHeaderVariables(KyWriteContext& context, DL_WriterA& write
             }
             continue;
         }
-        KrxDbgRbList value(Ky::kcutNewRb(KyRb::kNone));
+        KrxDbgRbList value(Ky::kcutNewRb(KyRb::kShort));
         if (!value.data() || IKyDxf::GetSysVar(name.c_str(), value.data(), database) != KyRb::kNorm)
             continue;
         const resbuf& rb = *value.data();
