@@ -453,8 +453,10 @@ TEST_F(DxfWriteTest, AWriteCutShortByTheFileSizeLimitFailsAndKeepsTheOldFile)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"kept.dxf"});
     // Without the limit the same write replaces the file.
-    EXPECT_EQ(writeTo(database.get(), path), 0);
-    EXPECT_NE(fileContents(path), old);
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    writeChecked(database.get(), view, groups, "kept.dxf");
+    EXPECT_EQ(view["modelspace"].Size(), 2000u);
 }
 
 namespace
@@ -737,7 +739,12 @@ TEST_F(DxfWriteTest, ANewDrawingCarriesTheFiveDefaultVariablesWhenNoFileWasRead)
     const std::string path = scratch.file("fresh.dxf");
     EXPECT_EXIT(
         {
-            const std::string problems = dxfWriteFreshHeaderProblems(database.get(), path);
+            std::string problems = dxfWriteFreshHeaderProblems(database.get(), path);
+        rapidjson::Document view;
+        std::string failure;
+        if (!readWithEzdxf(path, view, failure) || std::string(view["dxfversion"].GetString()) != "AC1015" ||
+            view["audit"]["errors"].Size() != 0)
+            problems += "ezdxf: " + failure;
             std::fputs(problems.c_str(), stderr);
             std::fflush(stderr);
             ::_exit(problems.empty() ? 0 : 1);
