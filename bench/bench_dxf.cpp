@@ -3,10 +3,12 @@
 // database, beside dxflib's bare parse of the same file into a creation
 // interface that does nothing; and the real sample_AC1015_ascii.dxf when the
 // shared data folder is there. The ratio of the two line timings is what the
-// plug-in adds to dxflib.
+// plug-in adds to dxflib. Writing: a drawing of 1,000,000 lines written as
+// an AC1015 file through the plug-in's whole write.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,10 +17,15 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbLine.h"
+#include "KcDbObjectPointer.h"
 #include "KyBenchEngine.h"
 #include "KyBenchFolder.h"
 #include "KyReadOpt.h"
+#include "KyWriteOpt.h"
 #include "platform/KyPlatformProcess.h"
 
 namespace
@@ -116,6 +123,57 @@ void BM_ReadSampleAc1015(benchmark::State& state)
     static double bytesPerEntity = -1.0;
     timeDxfReads(state, path, 223, bytesPerEntity);
 }
+
+// Writes a drawing of kDxfLineCount lines. Beside the entity rate: the growth
+// of resident memory per entity during the first write of the process (the
+// allocator's free memory handed back before it), and the bytes per entity
+// of the file.
+void BM_WriteLines(benchmark::State& state)
+{
+    StartedEngine engine;
+    BenchFolder folder;
+    const std::string path = folder.path + "written.dxf";
+    KcDbDatabase database;
+    {
+        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> model("*Model_Space", &database, KcDb::kForWrite);
+        if (model.m_openStatus != Kcad::eOk) {
+            state.SkipWithError("the model space does not open");
+            return;
+        }
+        for (int i = 0; i < kDxfLineCount; ++i) {
+            auto* line = new KcDbLine(KcGePoint3d(i, 0, 0), KcGePoint3d(i, 1, 0));
+            if (model.m_pObject->appendAcDbEntity(line) != Kcad::eOk) {
+                delete line;
+                state.SkipWithError("a line was refused");
+                return;
+            }
+            line->close();
+        }
+    }
+    double bytesPerEntity = -1.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const size_t before = KyPlatform::ResidentBytes();
+        state.ResumeTiming();
+        KyWriteOpt writer;
+        if (!writer.writeDxf(&database, path.c_str())) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+        state.PauseTiming();
+        if (bytesPerEntity < 0.0)
+            bytesPerEntity = (double(KyPlatform::ResidentBytes()) - double(before)) / kDxfLineCount;
+        state.ResumeTiming();
+    }
+    std::error_code error;
+    const auto fileBytes = std::filesystem::file_size(path, error);
+    state.SetItemsProcessed(state.iterations() * kDxfLineCount);
+    state.counters["resident_bytes_per_entity"] = bytesPerEntity;
+    state.counters["file_bytes_per_entity"] = error ? -1.0 : double(fileBytes) / kDxfLineCount;
+    state.counters["entities_per_second"] =
+        benchmark::Counter(double(state.iterations()) * kDxfLineCount, benchmark::Counter::kIsRate);
+}
 } // namespace
 
 // The small sample first: after the large reads its memory would come from
@@ -123,3 +181,4 @@ void BM_ReadSampleAc1015(benchmark::State& state)
 BENCHMARK(BM_ReadSampleAc1015)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -99,7 +99,7 @@ TEST_F(DxfReadTest, CodesOutliveUninitAndInit)
     ASSERT_TRUE(Init());
     EXPECT_EQ(headerGroupCode("PDSIZE"), 40);
     EXPECT_EQ(CKyDxf::instance().reserved(), 0);
-    EXPECT_EQ(CKyDxf::instance().write(database.get(), scratch.file("out.dxf").c_str()), 3);
+    EXPECT_EQ(CKyDxf::instance().write(database.get(), scratch.file("out.dxf").c_str()), 0);
 }
 
 TEST_F(DxfHeaderParse, VariablesArriveWithoutTheirDollarAsTheirValueClass)

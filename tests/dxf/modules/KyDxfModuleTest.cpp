@@ -89,6 +89,18 @@ TEST_F(DxfModule, TheEngineLoadsThePlugInWhichRegistersAndReads)
     EXPECT_EQ(KyDxfOpt().readDxfFile(drawing.GetDatabase(), (scratch.path() + "none.dxf").c_str()), 3);
 }
 
+TEST_F(DxfModule, ThePlugInWritesADrawingThatItReadsBack)
+{
+    ASSERT_TRUE(KyDxfOpt::AtuoLoad());
+    ASSERT_EQ(KyDxfOpt().readDxfFile(drawing.GetDatabase(), file.c_str()), 0);
+    const std::string written = scratch.path() + "written.dxf";
+    ASSERT_EQ(KyDxfOpt().writeDxfFile(drawing.GetDatabase(), written.c_str()), 0);
+    EXPECT_EQ(KyDxfOpt().writeDxfFile(drawing.GetDatabase(), (scratch.path() + "missing/written.dxf").c_str()), 3);
+    // Read into the same drawing: the written line joins the first.
+    ASSERT_EQ(KyDxfOpt().readDxfFile(drawing.GetDatabase(), written.c_str()), 0);
+    EXPECT_EQ(modelSpaceLines(), 2);
+}
+
 TEST_F(DxfModule, UninitWithdrawsThePlugInAndInitRegistersItAgain)
 {
     ASSERT_TRUE(KyDxfOpt::AtuoLoad());

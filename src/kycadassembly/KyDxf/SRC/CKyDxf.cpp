@@ -3,6 +3,7 @@
 #include "KyDxfData.h"
 #include "KyLineTypeData.h"
 #include "KyReadOpt.h"
+#include "KyWriteOpt.h"
 
 namespace
 {
@@ -51,11 +52,16 @@ int CKyDxf::read(KcDbDatabase* database, const char* fileName)
 
 int CKyDxf::write(KcDbDatabase* database, const char* fileName)
 {
-    // Writing DXF comes with the plug-in's write driver; until then every
-    // write fails without touching the file.
-    (void)database;
-    (void)fileName;
-    return kKyDxfFailed;
+    if (!database)
+        return kKyDxfFailed;
+    try {
+        KyWriteOpt writer;
+        return writer.writeDxf(database, fileName) ? kKyDxfOk : kKyDxfFailed;
+    } catch (...) {
+        // Nothing may leave the plug-in towards the engine; the target keeps
+        // its old bytes and the temporary file is gone.
+        return kKyDxfFailed;
+    }
 }
 
 int CKyDxf::reserved()

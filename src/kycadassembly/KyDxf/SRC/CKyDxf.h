@@ -17,7 +17,8 @@ public:
     static CKyDxf& instance();
 
     int read(KcDbDatabase* database, const char* fileName) override;
-    // 3: writing DXF is not available yet.
+    // Writes the drawing as an AC1015 DXF file, replacing the file at the
+    // path only when the whole file was written.
     int write(KcDbDatabase* database, const char* fileName) override;
     // 0; the engine never calls it.
     int reserved() override;

@@ -1,0 +1,280 @@
+#include "KyWriteOpt.h"
+
+#include <cassert>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+#include <dl_dxf.h>
+#include <dl_writer_ascii.h>
+
+#include "CCharCodePage.h"
+#include "IKyDxf.h"
+#include "KcCmColor.h"
+#include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbSymbolTableIterator.h"
+#include "KrxDbgRbList.h"
+#include "KyDebugText.h"
+#include "KyDxfData.h"
+#include "KyFile.h"
+#include "KyOptBlockTable.h"
+#include "KyOptEntity.h"
+#include "KyOptLayerTable.h"
+#include "KyOptLineTypeTable.h"
+#include "KyResbufUtils.h"
+#include "KyWriteContext.h"
+#include "resbuf.h"
+
+namespace
+{
+// The temporary file of one write, beside its target: created exclusively,
+// removed again unless it was put in place.
+class WriteOptTemporaryFile
+{
+public:
+    WriteOptTemporaryFile() = default;
+    ~WriteOptTemporaryFile()
+    {
+        if (!m_path.empty())
+            std::remove(m_path.c_str());
+    }
+    WriteOptTemporaryFile(const WriteOptTemporaryFile&) = delete;
+    WriteOptTemporaryFile& operator=(const WriteOptTemporaryFile&) = delete;
+
+    // Creates a new empty file named after `target`; false when none can be
+    // made (a missing folder, among others).
+    bool create(const std::string& target)
+    {
+        static unsigned serial = 0;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const std::string path = target + ".kytmp" + std::to_string(long(::getpid())) + "-" +
+                                     std::to_string(++serial);
+            KyFile file;
+            if (file.Open(path.c_str(), KyFile::modeCreate | KyFile::modeCreateNew)) {
+                file.Close();
+                m_path = path;
+                return true;
+            }
+            if (std::FILE* existing = std::fopen(path.c_str(), "rb"))
+                std::fclose(existing);
+            else
+                return false; // not a name clash: the folder refuses the file
+        }
+        return false;
+    }
+    const std::string& path() const { return m_path; }
+    // Puts the file in place of `target`; false, removing it, when that fails.
+    bool replace(const std::string& target)
+    {
+        if (std::rename(m_path.c_str(), target.c_str()) != 0)
+            return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    std::string m_path;
+};
+
+// True when the file ends with the 0 "EOF" group: every earlier group was
+// written, since a stream that failed once writes nothing further.
+bool writeOptEndsWithEof(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char tail[16] = {};
+    size_t count = 0;
+    if (std::fseek(file, -long(sizeof(tail)), SEEK_END) == 0 || std::fseek(file, 0, SEEK_SET) == 0)
+        count = std::fread(tail, 1, sizeof(tail), file);
+    std::fclose(file);
+    const std::string text(tail, count);
+    const std::string ending = "\n  0\nEOF\n";
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// The point variables whose value has no third coordinate in a DXF header.
+bool writeOptIsTwoDimensionalVariable(const KyStringA& name)
+{
+    static const char* const names[] = {"LIMMIN", "LIMMAX", "PLIMMIN", "PLIMMAX", "GRIDUNIT", "VIEWCTR"};
+    for (const char* twoDimensional : names)
+        if (name == twoDimensional)
+            return true;
+    return false;
+}
+
+// "ANSI_" and the Windows code page of the drawing; empty for none or UTF-8.
+std::string writeOptCodePageName(KcDbDatabase* database)
+{
+    const int32_t codePage = CCharCodePage::AcadCpToAnsiCp(database->getCodePage());
+    if (codePage == 0 || codePage == 65001)
+        return std::string();
+    return "ANSI_" + std::to_string(codePage);
+}
+} // namespace
+
+KyWriteOpt::KyWriteOpt() = default;
+
+KyWriteOpt::~KyWriteOpt() = default;
+
+bool KyWriteOpt::writeDxf(KcDbDatabase* database, const char* fileName)
+{
+    assert(database != nullptr && "pSrcDatabase != 0");
+    if (!fileName || !*fileName) {
+        m_strError = "文件路径为空";
+        return false;
+    }
+    if (!database)
+        return false;
+    const std::string target(fileName);
+    // Declared before the writer, so that the writer closes before the file
+    // is removed.
+    WriteOptTemporaryFile temporary;
+    if (!temporary.create(target))
+        return false;
+
+    std::unique_ptr<DL_Dxf> dxf(new (std::nothrow) DL_Dxf());
+    if (!dxf) {
+        KyT::Bug("memory faild");
+        return false;
+    }
+    std::unique_ptr<DL_WriterA> writer(dxf->out(temporary.path().c_str(), DL_VERSION_2000));
+    if (!writer)
+        return false;
+    KyWriteContext context(database, dxf.get());
+    writeSections(context, *writer);
+    writer->dxfEOF();
+    writer->close();
+    writer.reset();
+    if (!writeOptEndsWithEof(temporary.path()))
+        return false;
+    return temporary.replace(target);
+}
+
+bool KyWriteOpt::writeSections(KyWriteContext& context, DL_WriterA& writer)
+{
+    DL_Dxf& dxf = *context.dxf();
+    dxf.writeHeader(writer);
+    writeHeaderVariables(context, writer);
+
+    writer.sectionTables();
+    dxf.writeVPort(writer);
+    KyOptLineTypeTable(&context).writeLinetypes(writer);
+    KyOptLayerTable(&context).writeLayers(writer);
+    // Before DIMSTYLE, which refers to it.
+    writer.tableStyle(1);
+    dxf.writeStyle(writer, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    writer.tableEnd();
+    dxf.writeView(writer);
+    dxf.writeUcs(writer);
+    writer.tableAppid(1);
+    dxf.writeAppid(writer, "ACAD");
+    writer.tableEnd();
+    dxf.writeDimStyle(writer, 2.5, 1.25, 0.625, 0.625, 2.5);
+    writeBlockRecords(context, writer);
+    writer.sectionEnd();
+
+    KyOptBlockTable blocks(&context);
+    blocks.writeBlocks(writer);
+    writer.sectionEntities();
+    blocks.writeBlockEntities("*Model_Space", writer);
+    writer.sectionEnd();
+
+    dxf.writeObjects(writer);
+    dxf.writeObjectsEnd(writer);
+    return true;
+}
+
+void KyWriteOpt::writeBlockRecords(KyWriteContext& context, DL_WriterA& writer)
+{
+    DL_Dxf& dxf = *context.dxf();
+    // The head and the three layout records.
+    dxf.writeBlockRecord(writer);
+    KcDbSymbolTablePointer<KcDbBlockTable> table(context.database(), KcDb::kForRead);
+    KcDbBlockTableIterator* iterator = nullptr;
+    if (table.m_openStatus == Kcad::eOk && table.m_pObject->newIterator(iterator) == Kcad::eOk && iterator) {
+        std::unique_ptr<KcDbBlockTableIterator> owned(iterator);
+        for (; !iterator->done(); iterator->step()) {
+            KcDbObjectId id;
+            if (iterator->getRecordId(id) != Kcad::eOk)
+                continue;
+            KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> record(id, KcDb::kForRead);
+            KyStringA name;
+            if (record.m_openStatus != Kcad::eOk || record.m_pObject->getName(name) != Kcad::eOk)
+                continue;
+            if (!isWrittenLayoutBlockName(name))
+                dxf.writeBlockRecord(writer, name.c_str());
+        }
+    }
+    writer.tableEnd();
+}
+
+bool KyWriteOpt::writeHeaderVariables(KyWriteContext& context, DL_WriterA& writer)
+{
+    KcDbDatabase* database = context.database();
+    std::vector<KyStringA> names;
+    IKyDxf::GetAllSysVarName(names, database);
+    for (const KyStringA& name : names) {
+        if (name == "ACADVER" || name == "HANDSEED")
+            continue;
+        int code = 0;
+        if (!KyDxfData::instance().getGroupCode(name, code))
+            continue;
+        const std::string tagged = "$" + std::string(name.c_str());
+        if (name.CompareNoCase("DWGCODEPAGE") == 0) {
+            // The variable holds an index; a file names the code page.
+            const std::string codePage = writeOptCodePageName(database);
+            if (!codePage.empty()) {
+                writer.dxfString(9, tagged);
+                writer.dxfString(code, codePage);
+            }
+            continue;
+        }
+        KrxDbgRbList value(Ky::kcutNewRb(KyRb::kShort));
+        if (!value.data() || IKyDxf::GetSysVar(name.c_str(), value.data(), database) != KyRb::kNorm)
+            continue;
+        const resbuf& rb = *value.data();
+        switch (IKyDxf::DXFToType(rb.type)) {
+        case KyRb::kReal:
+            writer.dxfString(9, tagged);
+            writer.dxfReal(code, rb.value.real);
+            break;
+        case KyRb::kLong: {
+            int number = rb.value.longValue;
+            if (name == "CECOLOR") {
+                KcCmColor color;
+                color.setColor(uint32_t(rb.value.longValue));
+                number = dxfIndexFromColor(color);
+            }
+            writer.dxfString(9, tagged);
+            writer.dxfInt(code, number);
+            break;
+        }
+        case KyRb::kShort:
+            writer.dxfString(9, tagged);
+            writer.dxfInt(code, int(rb.value.shortValue));
+            break;
+        case KyRb::kString:
+            writer.dxfString(9, tagged);
+            writer.dxfString(code, rb.value.string ? rb.value.string : "");
+            break;
+        case KyRb::k3dPoint:
+        case KyRb::kPoint:
+            writer.dxfString(9, tagged);
+            writer.dxfReal(code, rb.value.point[0]);
+            writer.dxfReal(code + 10, rb.value.point[1]);
+            if (!writeOptIsTwoDimensionalVariable(name))
+                writer.dxfReal(code + 20, rb.value.point[2]);
+            break;
+        default:
+            break;
+        }
+    }
+    writer.sectionEnd();
+    return true;
+}
