@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "KcGePoint3d.h"
+
+// Plane geometry shared by the dimension layouts, their text placement and the
+// surveyor's angle format. Intersections are found in x and y; z is
+// interpolated along one of the lines. Angles are radians, counter-clockwise
+// from the x axis.
+
+// Crossing of the lines A1-A2 and B1-B2. -1 when they are parallel (|cross| below
+// 1e-10), `out` untouched; otherwise 0 to 3: bit 1 when the crossing lies on
+// the segment A1-A2, bit 2 when it lies on B1-B2 (within 1e-7). z follows A1-A2
+// when the code is exactly 1, else B1-B2.
+int16_t DimIntersectLines(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
+                          const KcGePoint3d& b2, KcGePoint3d& out);
+
+// Crossing of A1-A2 and B1-B2 in 3D terms, for the generator: 5100 with `out`;
+// 0 when one of the two is a single point lying on the other's line; -5001 when
+// both are points, the lines are parallel, the lines start at different z, or,
+// with `segmentsOnly`, the crossing is not on both segments.
+int DimLineIntersection(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
+                        const KcGePoint3d& b2, bool segmentsOnly, KcGePoint3d& out);
+
+// Whether `a` and `b` are equal within `tolerance` once each is brought into
+// [0, 2pi]. An angle just below 2pi is not equal to 0: callers meaning the same
+// direction test against both.
+bool DimAnglesEqual(double a, double b, double tolerance);
+
+// Direction of q - p in [0, 2pi); 0 when either point is null or the two are
+// within 1e-11 of each other in x and in y.
+double DimVectorAngle(const KcGePoint3d* p, const KcGePoint3d* q);
+
+// p moved by `distance` in the direction `angle`, keeping its z.
+void DimPolarPoint(const KcGePoint3d& p, double angle, double distance, KcGePoint3d& out);
