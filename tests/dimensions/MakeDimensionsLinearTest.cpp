@@ -15,6 +15,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbPoint.h"
 #include "KcDbSolid.h"
+#include "KyArxScopeGuards.h"
 #include "KyEngineFixture.h"
 #include "dimensions/MakeDimensions.h"
 
@@ -28,6 +29,7 @@ struct LinearBlockItem
     int color = 0;
     int lineWeight = 0;
     std::string contents;
+    double rotation = 0.0;
 };
 
 std::vector<LinearBlockItem> linearBlockItems(const KcDbObjectId& blockId)
@@ -51,6 +53,7 @@ std::vector<LinearBlockItem> linearBlockItems(const KcDbObjectId& blockId)
             item.kind = 'M';
             item.p1 = text->location();
             item.contents = text->contents() ? text->contents() : "";
+            item.rotation = text->rotation();
         } else if (KcDbSolid::cast(entity.m_pObject)) {
             item.kind = 'S';
         }
@@ -83,6 +86,15 @@ std::string linearText(const std::vector<LinearBlockItem>& items)
             return item.contents;
     }
     return std::string();
+}
+
+const LinearBlockItem* linearTextItem(const std::vector<LinearBlockItem>& items)
+{
+    for (const LinearBlockItem& item : items) {
+        if (item.kind == 'M')
+            return &item;
+    }
+    return nullptr;
 }
 
 int linearCountKind(const std::vector<LinearBlockItem>& items, char kind)
@@ -311,6 +323,76 @@ TEST_F(LinearDimensionLayout, CoincidentPointsAndAResetTableStayFinite)
         EXPECT_TRUE(std::isfinite(item.p1.x) && std::isfinite(item.p1.y) && std::isfinite(item.p2.x) &&
                     std::isfinite(item.p2.y));
     }
+}
+
+TEST_F(LinearDimensionLayout, PlacementMirrorsLiftsAndStandsTheText)
+{
+    // A line point below the two points gives the same shape turned over.
+    KcDbRotatedDimension below(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, -3, 0));
+    std::vector<LinearBlockItem> items = regenerate(below);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0, -0.0625, 0), KcGePoint3d(0, -3.18, 0)), 1);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(10, -0.0625, 0), KcGePoint3d(10, -3.18, 0)), 1);
+    EXPECT_NEAR(below.textPosition().y, -3.0, 1e-9);
+
+    // DIMTAD 1: one piece under the lifted text, drawn plain and with its arrowhead.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimtad(1); });
+    KcDbRotatedDimension above(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    items = regenerate(above);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.18, 3, 0), KcGePoint3d(9.82, 3, 0)), 2);
+    EXPECT_EQ(linearCountKind(items, 'L'), 4);
+    EXPECT_GT(above.textPosition().y, 3.0);
+
+    // DIMJUST 3: the text stands over extension line 1, turned by 90 degrees.
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimtad(0);
+        style.setDimjust(3);
+    });
+    KcDbRotatedDimension standing(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    items = regenerate(standing);
+    ASSERT_NE(linearTextItem(items), nullptr);
+    EXPECT_NEAR(linearTextItem(items)->rotation, 1.570796326795, 1e-6); // stored as a float
+    EXPECT_NEAR(standing.textPosition().x, 0.0, 1e-9);
+    EXPECT_GT(standing.textPosition().y, 3.18);
+}
+
+TEST_F(LinearDimensionLayout, VerticalTextAngleFollowsDimtih)
+{
+    for (const bool tih : {true, false}) {
+        editStyle([tih](KcDbDimStyleTableRecord& style) { style.setDimtih(tih); });
+        KcDbRotatedDimension vertical(1.5707963267948966, KcGePoint3d(0, 0, 0), KcGePoint3d(0, 10, 0),
+                                      KcGePoint3d(3, 5, 0));
+        const std::vector<LinearBlockItem> items = regenerate(vertical);
+        ASSERT_NE(linearTextItem(items), nullptr);
+        EXPECT_NEAR(linearTextItem(items)->rotation, tih ? 0.0 : 1.5707963267948966, 1e-6) << tih;
+    }
+}
+
+TEST_F(LinearDimensionLayout, PlacedTextKeepsItsAlongCoordinate)
+{
+    KcDbRotatedDimension placed(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    placed.setTextPosition(KcGePoint3d(3, 4.5, 0));
+    placed.useSetTextPosition();
+    regenerate(placed);
+    EXPECT_NEAR(placed.textPosition().x, 3.0, 1e-9);
+    EXPECT_NEAR(placed.textPosition().y, 3.0, 1e-9);
+
+    // Outside a grip drag DIMTMOVE 1 does not free the text from the line.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimtmove(1); });
+    KcDbRotatedDimension tied(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    tied.setTextPosition(KcGePoint3d(3, 4.5, 0));
+    tied.useSetTextPosition();
+    regenerate(tied);
+    EXPECT_NEAR(tied.textPosition().y, 3.0, 1e-9);
+
+    // In a grip drag it stays where the entity has it.
+    KcDbRotatedDimension dragged(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    dragged.setTextPosition(KcGePoint3d(3, 4.5, 0));
+    dragged.useSetTextPosition();
+    {
+        CSetDimDragStatus drag(2, 0);
+        regenerate(dragged);
+    }
+    EXPECT_TRUE(linearSame(dragged.textPosition(), KcGePoint3d(3, 4.5, 0)));
 }
 
 TEST(LinearDimensionTicks, TickNamesAnyCase)
