@@ -395,6 +395,28 @@ TEST_F(LinearDimensionLayout, PlacedTextKeepsItsAlongCoordinate)
     EXPECT_TRUE(linearSame(dragged.textPosition(), KcGePoint3d(3, 4.5, 0)));
 }
 
+TEST_F(LinearDimensionLayout, LineweightsFollowTheVariables)
+{
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimlwe(KcDb::kLnWt030);
+        style.setDimlwd(KcDb::kLnWt013);
+    });
+    KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    dimension.setLineWeight(KcDb::kLnWt050);
+    const std::vector<LinearBlockItem> items = regenerate(dimension);
+    ASSERT_EQ(linearCountKind(items, 'P'), 2);
+    for (const LinearBlockItem& item : items) {
+        if (item.kind == 'P') {
+            EXPECT_EQ(item.lineWeight, DimCurrentLineWeight()) << "CELWEIGHT as the engine reads it";
+        } else if (item.kind == 'M') {
+            EXPECT_EQ(item.lineWeight, 50);
+        } else if (item.kind == 'L') {
+            const bool extension = std::fabs(item.p1.x - item.p2.x) < 1e-9;
+            EXPECT_EQ(item.lineWeight, extension ? 30 : 13);
+        }
+    }
+}
+
 TEST(LinearDimensionTicks, TickNamesAnyCase)
 {
     std::vector<DimVarEntry> vars(kDimVarCount);
