@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../database/KyDrawingFixture.h"
+#include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbDimension.h"
@@ -15,6 +16,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbPoint.h"
 #include "KcDbSolid.h"
+#include "KcDbSymbolTable.h"
 #include "KyArxScopeGuards.h"
 #include "KyEngineFixture.h"
 #include "dimensions/MakeDimensions.h"
@@ -415,6 +417,30 @@ TEST_F(LinearDimensionLayout, LineweightsFollowTheVariables)
             EXPECT_EQ(item.lineWeight, extension ? 30 : 13);
         }
     }
+}
+
+TEST_F(LinearDimensionLayout, ANamedArrowheadGetsItsBlock)
+{
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimsah(true);
+        style.setDimblk1("_DOT");
+    });
+    auto* dimension = new KcDbRotatedDimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    dimension->setDimensionStyle(database->dimstyle());
+    const KcDbObjectId id = appendTo(database->currentSpaceId(), dimension);
+    KcDbObjectId blockId;
+    {
+        KcDbObjectPointer<KcDbRotatedDimension> open(id, KcDb::kForWrite);
+        ASSERT_EQ(open.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(open.m_pObject->recomputeDimBlock(true, false), Kcad::eOk);
+        blockId = open.m_pObject->dimBlockId();
+    }
+    KcDbSymbolTablePointer<KcDbBlockTable> blocks(database.get(), KcDb::kForRead);
+    ASSERT_EQ(blocks.m_openStatus, Kcad::eOk);
+    EXPECT_TRUE(blocks.m_pObject->has("_DOT"));
+    // The first end is the block, the second the filled arrowhead.
+    const std::vector<LinearBlockItem> items = linearBlockItems(blockId);
+    EXPECT_EQ(linearCountKind(items, 'S'), 1);
 }
 
 TEST(LinearDimensionTicks, TickNamesAnyCase)
