@@ -6,12 +6,70 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDimension.h"
+#include "KcDbDimStyleTable.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbSymbolTable.h"
+#include "KcDbTextStyleTable.h"
 #include "KyBenchEngine.h"
+#include "KyBenchFonts.h"
 
 namespace
 {
 constexpr int kDimensions = 10000;
+
+// The engine reads its font folder once: one folder for every run.
+void startDimensionFonts()
+{
+    static BenchFontFolder fonts("ky_bench_dimensions_", {sharedShxFont("kst32b.shx")});
+    fonts.loadShx("kst32b");
+}
+
+// The text style of the dimensions in kst32b.shx, made the drawing's dimension text style.
+void useDimensionFont(KcDbDatabase& database)
+{
+    auto* style = new KcDbTextStyleTableRecord();
+    style->setName("DimText");
+    style->setFileName("kst32b.shx");
+    style->setXScale(1.0);
+    KcDbObjectId styleId;
+    {
+        KcDbSymbolTablePointer<KcDbTextStyleTable> table(&database, KcDb::kForWrite);
+        table.m_pObject->add(styleId, style);
+        style->close();
+    }
+    KcDbObjectPointer<KcDbDimStyleTableRecord> dimStyle(database.dimstyle(), KcDb::kForWrite);
+    if (dimStyle.m_openStatus == Kcad::eOk)
+        dimStyle.m_pObject->setDimtxsty(styleId);
+}
+
+// 10,000 rotated and 10,000 aligned dimensions of one drawing, laid out
+// once before timing.
+std::unique_ptr<KcDbDatabase> linearDimensionsDrawing(std::vector<KcDbObjectId>& ids)
+{
+    startDimensionFonts();
+    auto database = std::make_unique<KcDbDatabase>();
+    useDimensionFont(*database);
+    KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
+    for (int i = 0; i < 2 * kDimensions; ++i) {
+        const double x = (i % 200) * 20.0;
+        const double y = (i / 200) * 20.0;
+        KcDbDimension* dimension = nullptr;
+        if (i % 2 == 0) {
+            dimension = new KcDbRotatedDimension(0.0, KcGePoint3d(x, y, 0), KcGePoint3d(x + 10, y + 2, 0),
+                                                 KcGePoint3d(x + 5, y + 5, 0));
+        } else {
+            dimension = new KcDbAlignedDimension(KcGePoint3d(x, y, 0), KcGePoint3d(x + 8, y + 6, 0),
+                                                 KcGePoint3d(x + 2, y + 8, 0));
+        }
+        KcDbObjectId id;
+        space.m_pObject->appendAcDbEntity(id, dimension);
+        dimension->setDimensionStyle(database->dimstyle());
+        dimension->recomputeDimBlock(true, false);
+        dimension->close();
+        ids.push_back(id);
+    }
+    return database;
+}
 
 // One drawing of rotated dimensions on a grid, each with its block built.
 std::unique_ptr<KcDbDatabase> dimensionsDrawing(std::vector<KcDbObjectId>& ids)
@@ -51,3 +109,23 @@ static void BM_RegenerateRotatedDimensions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(ids.size()));
 }
 BENCHMARK(BM_RegenerateRotatedDimensions)->Unit(benchmark::kMillisecond);
+
+// Lays out every rotated and aligned dimension of the drawing once per
+// iteration, with the text measured in kst32b.shx.
+static void BM_LayOutLinearDimensions(benchmark::State& state)
+{
+    StartedEngine engine;
+    std::vector<KcDbObjectId> ids;
+    const std::unique_ptr<KcDbDatabase> database = linearDimensionsDrawing(ids);
+    for (auto _ : state) {
+        for (const KcDbObjectId& id : ids) {
+            KcDbObjectPointer<KcDbDimension> dimension(id, KcDb::kForWrite);
+            if (dimension.m_openStatus != Kcad::eOk || dimension.m_pObject->recomputeDimBlock(true, false) != Kcad::eOk) {
+                state.SkipWithError("a dimension did not regenerate");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(ids.size()));
+}
+BENCHMARK(BM_LayOutLinearDimensions)->Unit(benchmark::kMillisecond);

@@ -263,14 +263,17 @@ TEST_F(DimensionGenerator, PointsThatAreNotFiniteStopTheLayout)
         const KcGePoint3d text = c.dimension->textPosition();
         EXPECT_EQ(c.dimension->recomputeDimBlock(true, false), Kcad::eOk);
         ASSERT_FALSE(c.dimension->dimBlockId().isNull());
-        EXPECT_TRUE(entitiesOfBlock(c.dimension->dimBlockId()).empty());
+        EXPECT_EQ(entitiesOfBlock(c.dimension->dimBlockId()).empty(), c.status != 0);
         EXPECT_EQ(c.dimension->dimLinePoint(), KcGePoint3d(5, 3, 0));
         EXPECT_EQ(c.dimension->xLine2Point(), KcGePoint3d(10, 0, 0));
         EXPECT_STREQ(c.dimension->dimensionText(), c.text);
         if (c.dimension == &badText) {
             EXPECT_TRUE(std::isinf(c.dimension->textPosition().x));
-        } else {
+        } else if (c.status != 0) {
             EXPECT_EQ(c.dimension->textPosition(), text);
+        } else {
+            EXPECT_NE(c.dimension->textPosition(), text) << "the laid-out text written back";
+            EXPECT_TRUE(std::isfinite(c.dimension->textPosition().x));
         }
 
         // The generator itself refuses the run.

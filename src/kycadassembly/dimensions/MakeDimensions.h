@@ -13,6 +13,7 @@ class KcDbBlockTableRecord;
 class KcDbDatabase;
 class KcDbDimension;
 class KcDbPolyline;
+struct DimLinearOutput;
 
 // Results of the block entity writers.
 constexpr int kDimWriteDone = 5100;
@@ -55,11 +56,27 @@ public:
                         KyStringA& second);
 
     // The layouts of the three families; each answers true on success.
-    // The rotated and aligned, angular and radial layouts are not yet
-    // built: each answers false, so the block stays empty.
+    // The angular and radial layouts are not yet built: each answers false,
+    // so the block stays empty.
     bool MakeLinearDim(DimData* data, KcDbDatabase* database, int mode);
     bool MakeAngularDim(DimData* data, KcDbDatabase* database, int mode);
     bool MakeRadialDim(DimData* data, KcDbDatabase* database, int mode);
+
+    // Crossing of A1-A2 and B1-B2 in 3D terms: 5100 with `out`; 0 when one
+    // of the two is a single point lying on the other's line; -5001 when
+    // both are points, the lines are parallel, the lines start at different
+    // z, or, with `segmentsOnly`, the crossing is not on both segments.
+    static int LineIntersection(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
+                                const KcGePoint3d& b2, bool segmentsOnly, KcGePoint3d& out);
+
+    // Linear layout. IsTickArrow: whether the arrowhead name at `index`
+    // (DIMBLK, DIMBLK1 or DIMBLK2) is tick-like ("_OBLIQUE", "_ARCHTICK",
+    // "_INTEGRAL", "_NONE", any case). WriteLinearDim appends the computed
+    // geometry (local frame at point13) to the block and stores the text
+    // position; 1 when everything was appended, 0 otherwise.
+    static bool IsTickArrow(int index, const DimVarEntry* vars);
+    int WriteLinearDim(DimData* data, int mode, const DimLinearOutput& out, DimVarEntry* vars,
+                       KcDbDatabase* database);
 
     // Arrowheads. MakeArrowBlock answers 1 when the block of the standard
     // arrowhead `name` (any case) exists afterwards, 0 otherwise; only a
