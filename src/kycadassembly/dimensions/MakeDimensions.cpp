@@ -496,11 +496,6 @@ bool MakeDimensions::MakeLinearDim(DimData*, KcDbDatabase*, int)
     return false;
 }
 
-bool MakeDimensions::MakeAngularDim(DimData*, KcDbDatabase*, int)
-{
-    return false;
-}
-
 bool MakeDimensions::MakeRadialDim(DimData*, KcDbDatabase*, int)
 {
     return false;
