@@ -320,3 +320,143 @@ TEST_F(AngularLayout, DegenerateInputWritesOnlyFiniteEntities)
     unscaled->recomputeDimBlock(true, false);
     EXPECT_TRUE(angularTestBlock(*unscaled).allFinite);
 }
+
+TEST_F(AngularLayout, TwoLineArcPointOnALineKeepsTheLinesRays)
+{
+    auto dim = twoLine(KcGePoint3d(5, 0, 0));
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    // Rays 0 and pi/2; the point on the start ray counts as outside the
+    // quarter, so the arc runs the long way from pi/2 to 0.
+    EXPECT_TRUE(coversFromTo(seen, kAngularTestPi / 2, 0.0));
+    EXPECT_NE(seen.textContents.find("90"), std::string::npos) << seen.textContents;
+}
+
+TEST_F(AngularLayout, TextTooWideForTheArcMovesOutsideOnlyWithTmoveZero)
+{
+    const double r = std::sqrt(50.0);
+    for (int tmove : {0, 1}) {
+        auto dim = threePoint(KcGePoint3d(5, 5, 0));
+        dim->setDimgap(6.0); // a box of 12 against a chord of about 10
+        dim->setDimtmove(tmove);
+        ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+        const KcGePoint3d t = dim->textPosition();
+        if (tmove == 0) {
+            EXPECT_GT(std::fabs(t.x - 5.0) + std::fabs(t.y - 5.0), 1.0);
+        } else {
+            EXPECT_NEAR(t.x, r * std::cos(kAngularTestPi / 4), 1e-9);
+            EXPECT_NEAR(t.y, r * std::sin(kAngularTestPi / 4), 1e-9);
+        }
+    }
+}
+
+TEST_F(AngularLayout, BoxAcrossTheArcCutsItAtTheCrossings)
+{
+    auto dim = threePoint(KcGePoint3d(5, 5, 0));
+    dim->setDimgap(0.5);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    ASSERT_EQ(seen.arcs.size(), 2u);
+    // The inner ends lie on the box: half size 0.5 plus the measured text,
+    // turned by the text direction -pi/4 around (5, 5).
+    const double r = std::sqrt(50.0);
+    for (double angle : {seen.arcs[0].end, seen.arcs[1].start}) {
+        const double x = r * std::cos(angle) - 5.0;
+        const double y = r * std::sin(angle) - 5.0;
+        const double c = std::cos(-kAngularTestPi / 4);
+        const double s = std::sin(-kAngularTestPi / 4);
+        const double bx = x * c + y * s;
+        const double by = -x * s + y * c;
+        EXPECT_NEAR(std::max(std::fabs(bx), std::fabs(by)), 0.5, 1e-2) << angle;
+    }
+    // Text above the arc leaves the arc whole.
+    dim->setDimtad(1);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    EXPECT_EQ(angularTestBlock(*dim).arcs.size(), 1u);
+}
+
+TEST_F(AngularLayout, TadTwoPutsHorizontalTextCornerAnUnscaledGapOutside)
+{
+    auto dim = threePoint(KcGePoint3d(-5, -5, 0));
+    dim->setDimtih(true);
+    dim->setDimtad(2);
+    dim->setDimscale(2.0);
+    dim->setDimtxt(0.09);
+    dim->setDimasz(0.09);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    // The text's box half sizes are the gap (scaled) plus half the text.
+    const KcGePoint3d t = dim->textPosition();
+    EXPECT_LT(t.x, 0.0);
+    EXPECT_LT(t.y, 0.0);
+    const double r = std::sqrt(50.0);
+    const double m = r + 0.09;
+    // The upper right corner sits at r + |DIMGAP| along the text direction:
+    // the text is moved so that T + (bx, by) is that point.
+    const double cornerX = -m * std::cos(kAngularTestPi / 4);
+    const double cornerY = -m * std::sin(kAngularTestPi / 4);
+    const double bx = cornerX - t.x;
+    const double by = cornerY - t.y;
+    EXPECT_GE(bx, 0.18 - 1e-9);
+    EXPECT_NEAR(bx, by, 0.3);
+    EXPECT_EQ(seen.texts, 1);
+}
+
+TEST_F(AngularLayout, HorizontalOutsideTextLeaderRunsLeftAboveHalfTurn)
+{
+    auto dim = twoLine(KcGePoint3d(-5, -5, 0));
+    KcCmColor color;
+    color.setColorIndex(1);
+    dim->setDimclrd(color);
+    color.setColorIndex(2);
+    dim->setDimclre(color);
+    dim->setDimgap(6.0);
+    dim->setDimtoh(true);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    int leaders = 0;
+    for (const auto& line : seen.lines) {
+        if (line.color != 1)
+            continue;
+        ++leaders;
+        EXPECT_LT(line.end.x, line.start.x);
+        EXPECT_NEAR(line.end.y, line.start.y, 1e-12);
+    }
+    EXPECT_EQ(leaders, 1);
+}
+
+TEST_F(AngularLayout, ZeroClearanceKeepsOutsideTextAtTheShortLeader)
+{
+    auto dim = threePoint(KcGePoint3d(5, 5, 0));
+    KcCmColor color;
+    color.setColorIndex(1);
+    dim->setDimclrd(color);
+    dim->setDimgap(0.0);
+    dim->setDimtxt(0.0);
+    dim->setDimtoh(true);
+    dim->setDimtad(1);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    std::vector<AngularSeenLine> leaders;
+    for (const auto& line : seen.lines) {
+        if (line.color == 1)
+            leaders.push_back(line);
+    }
+    ASSERT_EQ(leaders.size(), 1u);
+    // The short leader of one arrow size, not extended; the empty text sits
+    // at its end.
+    EXPECT_NEAR(std::hypot(leaders[0].end.x - leaders[0].start.x, leaders[0].end.y - leaders[0].start.y), 0.18,
+                1e-9);
+    EXPECT_NEAR(dim->textPosition().x, leaders[0].end.x, 1e-9);
+    EXPECT_NEAR(dim->textPosition().y, leaders[0].end.y, 1e-9);
+}
+
+TEST_F(AngularLayout, DefinitionPointsTakeTheCurrentLineweight)
+{
+    auto dim = threePoint(KcGePoint3d(5, 5, 0));
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    ASSERT_EQ(seen.pointWeights.size(), 3u);
+    for (int weight : seen.pointWeights)
+        EXPECT_EQ(weight, int(DimCurrentLineWeight()));
+}
