@@ -491,11 +491,6 @@ void MakeDimensions::GetArrowBlocks(KcDbDatabase* database, DimData* data, DimVa
         MakeArrowBlock(second, database, data, vars);
 }
 
-bool MakeDimensions::MakeAngularDim(DimData*, KcDbDatabase*, int)
-{
-    return false;
-}
-
 bool MakeDimensions::MakeRadialDim(DimData*, KcDbDatabase*, int)
 {
     return false;
