@@ -501,11 +501,6 @@ bool MakeDimensions::MakeAngularDim(DimData*, KcDbDatabase*, int)
     return false;
 }
 
-bool MakeDimensions::MakeRadialDim(DimData*, KcDbDatabase*, int)
-{
-    return false;
-}
-
 bool MakeDimensions::openBlock()
 {
     if (m_pBlock)
