@@ -281,6 +281,46 @@ TEST(RadialDimensionPredicates, LeftwardSteepAndTheDefaultRange)
     EXPECT_FALSE(generator.RadialInOppositeRange(0.75));
 }
 
+TEST(RadialDimensionPredicates, TextBoxTestsTurnTheBoxWithTheLeader)
+{
+    MakeDimensions generator(1);
+    std::vector<DimVarEntry> vars(kDimVarCount);
+    generator.InitDimVars(vars.data());
+    vars[kDimScale].realValue = 1.0;
+    vars[kDimAsz].realValue = 1.0;
+    DimData& d = *generator.dimData();
+    d.textRotation = 0.0;
+    d.vertexPoint = KcGePoint3d(0, 0, 0);
+    d.textPoint = KcGePoint3d(5, 0, 0);
+    const DimTextSize box{4.0, 1.0};
+    const struct
+    {
+        KcGePoint3d start, end;
+        bool overlaps;
+    } segments[] = {
+        {{0, 0, 0}, {10, 0, 0}, true},     // through the box along its length
+        {{5, -3, 0}, {5, 3, 0}, true},     // across it
+        {{6.9, 0.4, 0}, {20, 0.4, 0}, true}, // one end inside
+        {{0, 2, 0}, {10, 2, 0}, false},    // above it
+        {{7.5, -3, 0}, {7.5, 3, 0}, false}, // beyond its end
+    };
+    for (const auto& s : segments)
+        EXPECT_EQ(generator.TextBoxOverlapsSegment(box, s.start, s.end), s.overlaps) << s.start.x << "," << s.start.y;
+    // Turned with a leader at 90 degrees, the box stands upright.
+    d.textPoint = KcGePoint3d(0, 5, 0);
+    EXPECT_TRUE(generator.PointInTextBox(box, KcGePoint3d(0, 6.9, 0)));
+    EXPECT_FALSE(generator.PointInTextBox(box, KcGePoint3d(1.0, 5, 0)));
+
+    // The far arrow of a radial dimension: its arrow-length piece at the
+    // centre side of the chord point.
+    d.point10 = KcGePoint3d(0, 0, 0);
+    d.point15 = KcGePoint3d(10, 0, 0);
+    d.textPoint = KcGePoint3d(0.5, 0, 0);
+    EXPECT_TRUE(generator.FarArrowOverlapsText(box, false));
+    d.textPoint = KcGePoint3d(5, 3, 0);
+    EXPECT_FALSE(generator.FarArrowOverlapsText(box, false));
+}
+
 TEST_F(RadialDimensionLayout, TheTextCarriesTheKindPrefix)
 {
     const RadialTestBlock radial = blockOf(addRadial(KcGePoint3d(12.5, 0, 0), KcGePoint3d(30, 0, 0)));
