@@ -6,6 +6,7 @@
 #include "KcGePoint3d.h"
 #include "dimensions/KyDimGeometry.h"
 #include "dimensions/KyDimTextPlacement.h"
+#include "dimensions/MakeDimensions.h"
 
 namespace
 {
@@ -31,16 +32,17 @@ TEST(DimGeometry, LineCrossingsCarryWhereTheyLie)
 
 TEST(DimGeometry, LineIntersectionOfPointsAndLinesApart)
 {
+    const auto crossing = &MakeDimensions::LineIntersection;
     KcGePoint3d out;
     const KcGePoint3d b1(0, 0, 0), b2(4, 0, 0);
-    EXPECT_EQ(DimLineIntersection(KcGePoint3d(1, 0, 0), KcGePoint3d(1, 0, 0), b1, b2, false, out), 0);
-    EXPECT_EQ(DimLineIntersection(KcGePoint3d(1, 1, 0), KcGePoint3d(1, 1, 0), b1, b2, false, out), -5001);
-    EXPECT_EQ(DimLineIntersection(b1, b1, b2, b2, false, out), -5001);
-    EXPECT_EQ(DimLineIntersection(KcGePoint3d(1, -1, 1), KcGePoint3d(1, 1, 1), b1, b2, false, out), -5001);
-    EXPECT_EQ(DimLineIntersection(KcGePoint3d(1, -1, 0), KcGePoint3d(1, 1, 0), b1, b2, false, out), 5100);
+    EXPECT_EQ(crossing(KcGePoint3d(1, 0, 0), KcGePoint3d(1, 0, 0), b1, b2, false, out), 0);
+    EXPECT_EQ(crossing(KcGePoint3d(1, 1, 0), KcGePoint3d(1, 1, 0), b1, b2, false, out), -5001);
+    EXPECT_EQ(crossing(b1, b1, b2, b2, false, out), -5001);
+    EXPECT_EQ(crossing(KcGePoint3d(1, -1, 1), KcGePoint3d(1, 1, 1), b1, b2, false, out), -5001);
+    EXPECT_EQ(crossing(KcGePoint3d(1, -1, 0), KcGePoint3d(1, 1, 0), b1, b2, false, out), 5100);
     EXPECT_NEAR(out.x, 1.0, 1e-12);
-    EXPECT_EQ(DimLineIntersection(KcGePoint3d(5, -1, 0), KcGePoint3d(5, 1, 0), b1, b2, true, out), -5001);
-    EXPECT_EQ(DimLineIntersection(KcGePoint3d(5, -1, 0), KcGePoint3d(5, 1, 0), b1, b2, false, out), 5100);
+    EXPECT_EQ(crossing(KcGePoint3d(5, -1, 0), KcGePoint3d(5, 1, 0), b1, b2, true, out), -5001);
+    EXPECT_EQ(crossing(KcGePoint3d(5, -1, 0), KcGePoint3d(5, 1, 0), b1, b2, false, out), 5100);
 }
 
 TEST(DimGeometry, AnglesCompareWithinOneTurn)

@@ -1,5 +1,7 @@
 #include "KyDimGeometry.h"
 
+#include "MakeDimensions.h"
+
 #include <cmath>
 
 namespace
@@ -66,8 +68,8 @@ int16_t DimIntersectLines(const KcGePoint3d& a1, const KcGePoint3d& a2, const Kc
     return code;
 }
 
-int DimLineIntersection(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
-                        const KcGePoint3d& b2, bool segmentsOnly, KcGePoint3d& out)
+int MakeDimensions::LineIntersection(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
+                                     const KcGePoint3d& b2, bool segmentsOnly, KcGePoint3d& out)
 {
     double dA[3] = {a2.x - a1.x, a2.y - a1.y, a2.z - a1.z};
     double dB[3] = {b2.x - b1.x, b2.y - b1.y, b2.z - b1.z};

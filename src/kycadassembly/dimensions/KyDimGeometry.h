@@ -16,13 +16,6 @@
 int16_t DimIntersectLines(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
                           const KcGePoint3d& b2, KcGePoint3d& out);
 
-// Crossing of A1-A2 and B1-B2 in 3D terms, for the generator: 5100 with `out`;
-// 0 when one of the two is a single point lying on the other's line; -5001 when
-// both are points, the lines are parallel, the lines start at different z, or,
-// with `segmentsOnly`, the crossing is not on both segments.
-int DimLineIntersection(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
-                        const KcGePoint3d& b2, bool segmentsOnly, KcGePoint3d& out);
-
 // Whether `a` and `b` are equal within `tolerance` once each is brought into
 // [0, 2pi]. An angle just below 2pi is not equal to 0: callers meaning the same
 // direction test against both.

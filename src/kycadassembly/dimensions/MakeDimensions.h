@@ -103,6 +103,13 @@ public:
     bool MakeAngularDim(DimData* data, KcDbDatabase* database, int mode);
     bool MakeRadialDim(DimData* data, KcDbDatabase* database, int mode);
 
+    // Crossing of A1-A2 and B1-B2 in 3D terms: 5100 with `out`; 0 when one
+    // of the two is a single point lying on the other's line; -5001 when
+    // both are points, the lines are parallel, the lines start at different
+    // z, or, with `segmentsOnly`, the crossing is not on both segments.
+    static int LineIntersection(const KcGePoint3d& a1, const KcGePoint3d& a2, const KcGePoint3d& b1,
+                                const KcGePoint3d& b2, bool segmentsOnly, KcGePoint3d& out);
+
     // Arrowheads. MakeArrowBlock answers 1 when the block of the standard
     // arrowhead `name` (any case) exists afterwards, 0 otherwise; only a
     // whole standard name is made. AddArrowhead draws one arrowhead (see
