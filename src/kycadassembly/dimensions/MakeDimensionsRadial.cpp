@@ -681,7 +681,7 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
     const KcGePoint3d& c = d.vertexPoint;
     const KcGePoint3d towards = radialPolar(t, horizontal ? 0.0 : angle + kRadialHalfPi, 1.0);
     KcGePoint3d x;
-    if (DimLineIntersection(p15, c, t, towards, false, x) != kDimWriteDone)
+    if (LineIntersection(p15, c, t, towards, false, x) != kDimWriteDone)
         x = KcGePoint3d(0.0, 0.0, 0.0);
     d.vertexPoint.z = d.point13.z;
 
