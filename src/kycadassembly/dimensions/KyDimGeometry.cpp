@@ -7,6 +7,8 @@
 namespace
 {
 constexpr double kDimGeometryTwoPi = 6.283185307179586;
+constexpr double kDimGeometryPi = 3.141592653589793;
+constexpr double kDimGeometryHalfPi = 1.5707963267948966;
 constexpr int kDimGeometryDone = 5100;
 constexpr int kDimGeometryFailed = -5001;
 
@@ -122,4 +124,59 @@ double DimVectorAngle(const KcGePoint3d* p, const KcGePoint3d* q)
 void DimPolarPoint(const KcGePoint3d& p, double angle, double distance, KcGePoint3d& out)
 {
     out = KcGePoint3d(p.x + distance * std::cos(angle), p.y + distance * std::sin(angle), p.z);
+}
+
+double DimPointDistance(const KcGePoint3d* p, const KcGePoint3d* q)
+{
+    if (!p || !q)
+        return 0.0;
+    const double dx = q->x - p->x;
+    const double dy = q->y - p->y;
+    const double dz = q->z - p->z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+int DimDominantAxis(double dx, double dy, double dz)
+{
+    const double ax = std::fabs(dx);
+    const double ay = std::fabs(dy);
+    const double az = std::fabs(dz);
+    if (ax > ay && az <= ax)
+        return 0;
+    if (ax <= ay && az <= ay)
+        return 1;
+    return 2;
+}
+
+bool DimSameDirection(const KcGePoint3d& p, const KcGePoint3d& a, const KcGePoint3d& q, const KcGePoint3d& b)
+{
+    const int k = DimDominantAxis(a.x - p.x, a.y - p.y, a.z - p.z);
+    return (a[unsigned(k)] - p[unsigned(k)]) * (b[unsigned(k)] - q[unsigned(k)]) > 0.0;
+}
+
+bool DimPointsEqualRelative(const KcGePoint3d& p, const KcGePoint3d& q, double tolerance)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(q[unsigned(i)]) > tolerance) {
+            if (!(std::fabs(p[unsigned(i)] / q[unsigned(i)] - 1.0) < tolerance))
+                return false;
+        } else if (!(std::fabs(p[unsigned(i)]) <= tolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double DimSafeAtan2(double y, double x)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    if (ax < 1e-300 && ay < 1e-300)
+        return 0.0;
+    if (ax < 1e-300 || (ay >= 1e-300 && std::log10(ay) - std::log10(ax) > 300.0))
+        return y > 0.0 ? kDimGeometryHalfPi : -kDimGeometryHalfPi;
+    double angle = std::atan(y / x);
+    if (x < 0.0)
+        angle += y >= 0.0 ? kDimGeometryPi : -kDimGeometryPi;
+    return angle;
 }

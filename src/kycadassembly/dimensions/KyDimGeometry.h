@@ -27,3 +27,21 @@ double DimVectorAngle(const KcGePoint3d* p, const KcGePoint3d* q);
 
 // p moved by `distance` in the direction `angle`, keeping its z.
 void DimPolarPoint(const KcGePoint3d& p, double angle, double distance, KcGePoint3d& out);
+
+// The 3D distance from p to q; 0 when either point is null.
+double DimPointDistance(const KcGePoint3d* p, const KcGePoint3d* q);
+
+// The dominant axis of (dx, dy, dz): 0 for x, 1 for y, 2 for z (x wins ties
+// against z, y wins ties against x and z).
+int DimDominantAxis(double dx, double dy, double dz);
+
+// Whether b - q points the same way as a - p along the dominant axis of a - p.
+bool DimSameDirection(const KcGePoint3d& p, const KcGePoint3d& a, const KcGePoint3d& q, const KcGePoint3d& b);
+
+// Whether p equals q coordinate by coordinate within the relative tolerance
+// `tolerance` (absolute where q's coordinate is within the tolerance of 0).
+bool DimPointsEqualRelative(const KcGePoint3d& p, const KcGePoint3d& q, double tolerance);
+
+// atan2 guarded against overflow: 0 when both are below 1e-300, +-pi/2 when x
+// is negligible against y; otherwise in (-pi, pi].
+double DimSafeAtan2(double y, double x);

@@ -66,6 +66,30 @@ constexpr int kDimWriteNotDone = -5001;
 // its data copied into a DimData, the layout of its kind appends the
 // entities, and a dimension in no database gets the computed positions
 // written back. thread: the one that regenerates the dimension.
+// The working quantities of one angular layout.
+struct DimAngularLayout
+{
+    bool twoLine = false;
+    KcGePoint3d vertex, p1, p2;
+    KcGePoint3d arcStart, arcEnd;             // the arc points on the start and end rays
+    KcGePoint3d start1, end1, start2, end2;   // extension lines
+    bool drawExt1 = true, drawExt2 = true;
+    double radius = 0.0;
+    double rays[4] = {0.0, 0.0, 0.0, 0.0};    // two-line: the four candidate rays
+    int side = 1;                             // 1 when the arc runs from the start ray to the end ray
+    double gammaS = 0.0, gammaE = 0.0;        // arrowhead chord directions
+    double beta1s = 0.0, beta1e = 0.0;
+    double bx = 0.0, by = 0.0;                // half sizes of the text box with its gap
+    double textDirection = 0.0;
+    bool outside = false;
+    double outsideDirection = 0.0;
+    bool leader = false;
+    KcGePoint3d leader0, leader1;
+    double pieces[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    int count = 0;
+    std::string text;
+};
+
 class MakeDimensions
 {
 public:
@@ -172,9 +196,57 @@ public:
     int OffsetRadialText(const DimTextSize& rotated, RadialLineSet& set, double angle);
     int PlaceRadialTextOutside(const DimTextSize& rotated, RadialLineSet& set, double angle, bool diametric);
     int PlaceRadialTextHorizontal(const DimTextSize& rotated, RadialLineSet& set, double angle, bool diametric);
-    // The clearance between text and dimension line:
-    // (DIMTXT / 2 + |gap|) x DIMSCALE, a negative DIMGAP counting twice.
-    double RadialClearance() const;
+
+    // Arc and segment routines of the angular and radial layouts.
+    // ProjectPointOnLine: the foot of the perpendicular from `point` to the
+    // line s0-s1 and its distance; 1 when the foot is on the closed segment,
+    // 0 when outside, 255 for a segment shorter than 1e-11 (distance to s0,
+    // foot s0), 254 for a null point (distance 0, foot the origin).
+    static int ProjectPointOnLine(const KcGePoint3d* point, const KcGePoint3d* s0, const KcGePoint3d* s1,
+                                  double& distance, KcGePoint3d& foot);
+    // Crossings of the segment s0-s1 with the arc (centre, radius, start,
+    // end): bit 1 first point on the segment, 2 first point on the arc,
+    // 4 and 8 the same for the second; -1 when the line misses the circle.
+    static int IntersectSegmentArc(const KcGePoint3d& s0, const KcGePoint3d& s1, const KcGePoint3d& center,
+                                   double radius, double start, double end, KcGePoint3d& first,
+                                   KcGePoint3d& second);
+    // The nearest point of the arc (radius, start, end) to `point`.
+    static void NearestPointOnCurve(const KcGePoint3d& point, const KcGePoint3d& center, const double* arc,
+                                    double& distance, KcGePoint3d& nearest);
+    // The 2D box of the arc.
+    static void ArcBounds(const KcGePoint3d& center, double radius, double start, double end,
+                          KcGePoint3d& minimum, KcGePoint3d& maximum);
+    // The number of points (0 to 2) in which the segment meets the arc
+    // (radius, start, end) within `tolerance`.
+    static int IntersectCurves(const KcGePoint3d& s0, const KcGePoint3d& s1, const KcGePoint3d& center,
+                               const double* arc, double tolerance, KcGePoint3d& first, KcGePoint3d& second);
+    // The distance between the text and the dimension line or arc:
+    // (DIMTXT / 2 + |gap|) * DIMSCALE, the gap doubled when negative.
+    static double TextClearance(const DimVarEntry* vars);
+    // Writes an arc; angles that are not numbers write nothing. 5100.
+    int AddArc(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& center, double radius,
+               double startAngle, double endAngle, KcDbBlockTableRecord* record);
+
+    // The angular layout's text placement and output. The working record
+    // of one angular layout is DimAngularLayout (below).
+    // IntersectTextBoxWithArc: the four edges of the text box (half sizes bx,
+    // by, turned by `direction`, at `textPos`) against the arc; edge i writes
+    // slots 2i and 2i+1 of `points` and its result byte (255: no crossing)
+    // goes into byte i of the answer.
+    static uint32_t IntersectTextBoxWithArc(double bx, double by, double direction, const KcGePoint3d& textPos,
+                                            const KcGePoint3d& center, double radius, double r0, double r1,
+                                            KcGePoint3d* points);
+    // The pieces of the arc from `first` to `last` left where the text box
+    // at the text position crosses the arc r0..r1: up to six angles, `count`
+    // 1, 3 or 5.
+    void SplitArcAroundText(double bx, double by, double direction, const KcGePoint3d& center, double radius,
+                            double r0, double r1, double first, double last, double* pieces, int& count);
+    // Moves the text above or beside the arc as DIMTAD says; true when moved.
+    bool PlaceAngularTextAbove(DimData* data, double bx, double by, const KcGePoint3d& center);
+    void PlaceAngularTextOutside(DimData* data, struct DimAngularLayout& layout);
+    // Writes the finished angular dimension; false when the block cannot be
+    // opened or a writer fails.
+    bool EmitAngularDim(struct DimAngularLayout& layout);
 
     // The state of a run, for the layouts.
     DimData* dimData() const { return m_pDimData; }

@@ -77,13 +77,6 @@ bool DimIsSteep(double angle)
     return std::fabs(a) >= kRadialSteepLimit;
 }
 
-double MakeDimensions::RadialClearance() const
-{
-    const DimVarEntry* vars = m_pDimVars;
-    const double gap = vars[kDimGap].realValue < 0.0 ? 2.0 * vars[kDimGap].realValue : vars[kDimGap].realValue;
-    return (vars[kDimTxt].realValue * 0.5 + std::fabs(gap)) * vars[kDimScale].realValue;
-}
-
 bool MakeDimensions::MakeRadialDim(DimData* data, KcDbDatabase* database, int)
 {
     DimVarEntry* vars = m_pDimVars;
@@ -469,7 +462,7 @@ int MakeDimensions::PlaceRadialTextInside(RadialLineSet& set, double angle, cons
         set.lines[diametric ? 1 : 2].end = firstNearer ? crossing2 : crossing1;
     } else {
         const double side = DimIsLeftward(angle) ? angle - kRadialHalfPi : angle + kRadialHalfPi;
-        d.textPoint = radialPolar(d.textPoint, side, RadialClearance());
+        d.textPoint = radialPolar(d.textPoint, side, TextClearance(m_pDimVars));
         besideLine = true;
     }
     set.lines[3].on = false;
@@ -560,7 +553,7 @@ int MakeDimensions::OffsetRadialText(const DimTextSize& rotated, RadialLineSet& 
     }
     d.textPoint = radialPolar(d.textPoint, along, shift);
     if (above)
-        d.textPoint = radialPolar(d.textPoint, side, RadialClearance());
+        d.textPoint = radialPolar(d.textPoint, side, TextClearance(m_pDimVars));
     return 1;
 }
 
@@ -760,7 +753,7 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
         } else {
             landing.end.x = t.x + g;
         }
-        t.y = x.y + RadialClearance();
+        t.y = x.y + TextClearance(m_pDimVars);
     } else {
         landing.on = false;
         if (distance < std::fabs(w / 2.0 + wa)) {
@@ -770,7 +763,8 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
             line.end = radialPolar(p15, leader, w / 2.0 + distance);
             t = x;
         }
-        t = radialPolar(t, DimIsLeftward(angle) ? angle - kRadialHalfPi : angle + kRadialHalfPi, RadialClearance());
+        const double side = DimIsLeftward(angle) ? angle - kRadialHalfPi : angle + kRadialHalfPi;
+        t = radialPolar(t, side, TextClearance(m_pDimVars));
     }
     set.lines[0].on = false;
     set.lines[1].on = false;
@@ -824,7 +818,7 @@ int MakeDimensions::PlaceRadialTextHorizontal(const DimTextSize& rotated, Radial
     const double g = p15.x > oldX ? -w / 2.0 : w / 2.0;
     if (vars[kDimTad].intValue != 0) {
         line.end.x += g;
-        t.y += RadialClearance();
+        t.y += TextClearance(m_pDimVars);
     } else {
         line.end.x -= g;
     }
