@@ -86,7 +86,8 @@ void radialRegenerate(benchmark::State& state, bool diametric)
     for (auto _ : state) {
         for (const KcDbObjectId& id : ids) {
             KcDbObjectPointer<KcDbDimension> dimension(id, KcDb::kForWrite);
-            if (dimension.m_openStatus != Kcad::eOk || dimension.m_pObject->recomputeDimBlock(true, false) != Kcad::eOk) {
+            if (dimension.m_openStatus != Kcad::eOk ||
+                dimension.m_pObject->recomputeDimBlock(true, false) != Kcad::eOk) {
                 state.SkipWithError("a dimension did not regenerate");
                 return;
             }

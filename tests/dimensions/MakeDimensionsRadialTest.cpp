@@ -127,7 +127,8 @@ RadialTestBlock radialTestRead(const KcDbObjectId& blockId)
             continue;
         if (auto* line = KcDbLine::cast(entity)) {
             seen.lines.push_back({line->startPoint(), line->endPoint(), line->colorIndex(), int(line->lineWeight())});
-            seen.allFinite = seen.allFinite && radialTestFinite(line->startPoint()) && radialTestFinite(line->endPoint());
+            seen.allFinite =
+                seen.allFinite && radialTestFinite(line->startPoint()) && radialTestFinite(line->endPoint());
         } else if (auto* point = KcDbPoint::cast(entity)) {
             seen.points.push_back(point->position());
             seen.pointColors.push_back(point->colorIndex());
@@ -387,8 +388,10 @@ TEST_F(RadialDimensionLayout, InsideTextSitsAtHalfTheRadiusOnABrokenLine)
     const DimTextSize flat = measure(seen.texts[0]);
     ASSERT_EQ(seen.lines.size(), 2u);
     for (const RadialTestLine& line : seen.lines) {
-        const double near = std::min(line.start.distanceTo(KcGePoint3d(0, 0, 0)), line.end.distanceTo(KcGePoint3d(0, 0, 0)));
-        const double far = std::max(line.start.distanceTo(KcGePoint3d(0, 0, 0)), line.end.distanceTo(KcGePoint3d(0, 0, 0)));
+        const double fromStart = line.start.distanceTo(KcGePoint3d(0, 0, 0));
+        const double fromEnd = line.end.distanceTo(KcGePoint3d(0, 0, 0));
+        const double near = std::min(fromStart, fromEnd);
+        const double far = std::max(fromStart, fromEnd);
         EXPECT_TRUE(far <= 10 - flat.width / 2 + 1e-6 || near >= 10 + flat.width / 2 - 1e-6)
             << near << " to " << far;
     }
