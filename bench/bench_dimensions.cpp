@@ -135,7 +135,7 @@ namespace
 // A drawing of `kDimensions` dimensions made by `make` (x, y) on a grid, each
 // with its block built.
 template <class Make>
-std::unique_ptr<KcDbDatabase> angularDimensionsDrawing(std::vector<KcDbObjectId>& ids, Make make)
+std::unique_ptr<KcDbDatabase> dimensionsDrawingOf(std::vector<KcDbObjectId>& ids, Make make)
 {
     auto database = std::make_unique<KcDbDatabase>();
     KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
@@ -151,11 +151,11 @@ std::unique_ptr<KcDbDatabase> angularDimensionsDrawing(std::vector<KcDbObjectId>
 }
 
 template <class Make>
-void angularRegenerate(benchmark::State& state, Make make)
+void regenerateEach(benchmark::State& state, Make make)
 {
     StartedEngine engine;
     std::vector<KcDbObjectId> ids;
-    const std::unique_ptr<KcDbDatabase> database = angularDimensionsDrawing(ids, make);
+    const std::unique_ptr<KcDbDatabase> database = dimensionsDrawingOf(ids, make);
     for (auto _ : state) {
         for (const KcDbObjectId& id : ids) {
             KcDbObjectPointer<KcDbDimension> dimension(id, KcDb::kForWrite);
@@ -171,7 +171,7 @@ void angularRegenerate(benchmark::State& state, Make make)
 
 static void BM_RegenerateTwoLineAngularDimensions(benchmark::State& state)
 {
-    angularRegenerate(state, [](double x, double y) -> KcDbDimension* {
+    regenerateEach(state, [](double x, double y) -> KcDbDimension* {
         return new KcDb2LineAngularDimension(KcGePoint3d(x + 1, y, 0), KcGePoint3d(x + 10, y, 0),
                                              KcGePoint3d(x, y + 1, 0), KcGePoint3d(x + 3, y + 10, 0),
                                              KcGePoint3d(x + 6, y + 6, 0));
@@ -181,9 +181,31 @@ BENCHMARK(BM_RegenerateTwoLineAngularDimensions)->Unit(benchmark::kMillisecond);
 
 static void BM_RegenerateThreePointAngularDimensions(benchmark::State& state)
 {
-    angularRegenerate(state, [](double x, double y) -> KcDbDimension* {
+    regenerateEach(state, [](double x, double y) -> KcDbDimension* {
         return new KcDb3PointAngularDimension(KcGePoint3d(x, y, 0), KcGePoint3d(x + 10, y, 0),
                                               KcGePoint3d(x + 2, y + 10, 0), KcGePoint3d(x + 6, y + 6, 0));
     });
 }
 BENCHMARK(BM_RegenerateThreePointAngularDimensions)->Unit(benchmark::kMillisecond);
+
+// Rebuilds the block of every radial, respectively diametric, dimension of a
+// drawing of circles of radius 5, each with its text inside at 45 degrees.
+static void BM_RegenerateRadialDimensions(benchmark::State& state)
+{
+    regenerateEach(state, [](double x, double y) -> KcDbDimension* {
+        auto* dimension = new KcDbRadialDimension(KcGePoint3d(x, y, 0), KcGePoint3d(x + 5, y, 0), 0.0);
+        dimension->setTextPosition(KcGePoint3d(x + 2, y + 2, 0));
+        return dimension;
+    });
+}
+BENCHMARK(BM_RegenerateRadialDimensions)->Unit(benchmark::kMillisecond);
+
+static void BM_RegenerateDiametricDimensions(benchmark::State& state)
+{
+    regenerateEach(state, [](double x, double y) -> KcDbDimension* {
+        auto* dimension = new KcDbDiametricDimension(KcGePoint3d(x + 5, y, 0), KcGePoint3d(x - 5, y, 0), 0.0);
+        dimension->setTextPosition(KcGePoint3d(x + 2, y + 2, 0));
+        return dimension;
+    });
+}
+BENCHMARK(BM_RegenerateDiametricDimensions)->Unit(benchmark::kMillisecond);

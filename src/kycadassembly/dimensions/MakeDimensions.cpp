@@ -491,11 +491,6 @@ void MakeDimensions::GetArrowBlocks(KcDbDatabase* database, DimData* data, DimVa
         MakeArrowBlock(second, database, data, vars);
 }
 
-bool MakeDimensions::MakeRadialDim(DimData*, KcDbDatabase*, int)
-{
-    return false;
-}
-
 bool MakeDimensions::openBlock()
 {
     if (m_pBlock)

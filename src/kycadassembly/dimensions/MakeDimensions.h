@@ -16,6 +16,47 @@ class KcDbDimension;
 class KcDbPolyline;
 struct DimLinearOutput;
 
+// Radial and diametric layout: what the fit strategies decide to draw. Six
+// line slots with fixed roles (0 and 1 the halves of an inside line broken
+// by the text, 2 the main line, 3 the landing at the text, 4 a second
+// inside piece or the stub beyond the far end, 5 the inside line drawn with
+// DIMTOFL), the two arrowheads, and the inside and fit flags.
+struct RadialLineSet
+{
+    struct Slot
+    {
+        bool on = false;
+        KcGePoint3d start, end;
+    };
+    Slot lines[6];
+    bool arrow1On = true;
+    KcGePoint3d arrow1;
+    bool arrow2On = true;
+    KcGePoint3d arrow2;
+    int inside = 1; // also the arrowheads' flip state
+    int fit = 1;
+    double textAngle = 0.0;
+
+    RadialLineSet()
+    {
+        lines[0].on = true;
+        lines[1].on = true;
+    }
+};
+
+// A measured text: width and height, both including twice the text gap.
+struct DimTextSize
+{
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// Radial leader direction tests: leftward when, in [0, 2pi], the angle lies
+// strictly between the quarter and three-quarter turn; steep unless within
+// 15 degrees of horizontal.
+bool DimIsLeftward(double angle);
+bool DimIsSteep(double angle);
+
 // Results of the block entity writers.
 constexpr int kDimWriteDone = 5100;
 constexpr int kDimWriteNotDone = -5001;
@@ -81,8 +122,6 @@ public:
                         KyStringA& second);
 
     // The layouts of the three families; each answers true on success.
-    // The radial layout is not yet built: it answers false, so the block
-    // stays empty.
     bool MakeLinearDim(DimData* data, KcDbDatabase* database, int mode);
     bool MakeAngularDim(DimData* data, KcDbDatabase* database, int mode);
     bool MakeRadialDim(DimData* data, KcDbDatabase* database, int mode);
@@ -127,6 +166,44 @@ public:
     // right, bottom left, bottom right; false at the first one not written.
     bool AddFrame(int16_t color, int16_t lineWeight, const KcGePoint3d& c0, const KcGePoint3d& c1,
                   const KcGePoint3d& c2, const KcGePoint3d& c3, KcDbBlockTableRecord* record);
+
+    // Radial and diametric layout. MakeRadialDim answers false only when the
+    // block cannot be opened; a writer failing part-way stops the output
+    // but the layout still answers true. The helpers work on the run's
+    // DimData and effective variables.
+    int MeasureText(const std::string& text, double rotation, DimTextSize& size, KcDbDatabase* database);
+    bool EmitRadialDim(RadialLineSet& set, double angle, const std::string& text, const DimTextSize& flat,
+                       KcDbDatabase* database);
+    void AddRadialCenterOrInnerLine(RadialLineSet& set, bool diametric);
+    void AddCenterMark(const KcGePoint3d& center);
+    double RadialTextAngle(bool horizontal, double angle) const;
+    bool PointInTextBox(const DimTextSize& size, const KcGePoint3d& point) const;
+    bool TextBoxOverlapsSegment(const DimTextSize& size, const KcGePoint3d& start, const KcGePoint3d& end) const;
+    bool TextBoxOverlapsArrow(const DimTextSize& size, bool diametric) const;
+    bool FarArrowOverlapsText(const DimTextSize& size, bool diametric) const;
+    // Whether a direction in [0, 2pi) lies in the extension-arc range, or in
+    // the range opposite it.
+    bool RadialInExtArcRange(double angle) const;
+    bool RadialInOppositeRange(double angle) const;
+    // The fit strategies by DIMFIT (0 to 2, 3, 4, 5) and their steps; each
+    // may replace the leader direction `angle`. All answer 1.
+    int FitRadialDefault(KcDbDatabase* database, const DimTextSize& rotated, const DimTextSize& flat,
+                         RadialLineSet& set, double& angle, bool diametric);
+    int FitRadialFit3(KcDbDatabase* database, const DimTextSize& rotated, const DimTextSize& flat,
+                      RadialLineSet& set, double& angle, bool diametric);
+    int FitRadialFit4(KcDbDatabase* database, const DimTextSize& rotated, const DimTextSize& flat,
+                      RadialLineSet& set, double& angle, bool diametric);
+    int FitRadialFit5(KcDbDatabase* database, const DimTextSize& rotated, const DimTextSize& flat,
+                      RadialLineSet& set, double& angle, bool diametric);
+    int ChooseExtArcEnd(double& angle);
+    int CheckRadialTextFit(const DimTextSize& flat, RadialLineSet& set, double angle, KcGePoint3d& crossing1,
+                           KcGePoint3d& crossing2);
+    int PlaceRadialTextInside(RadialLineSet& set, double angle, const KcGePoint3d& crossing1,
+                              const KcGePoint3d& crossing2);
+    int PlaceRadialTextOnLeader(const DimTextSize& rotated, RadialLineSet& set, double angle);
+    int OffsetRadialText(const DimTextSize& rotated, RadialLineSet& set, double angle);
+    int PlaceRadialTextOutside(const DimTextSize& rotated, RadialLineSet& set, double angle, bool diametric);
+    int PlaceRadialTextHorizontal(const DimTextSize& rotated, RadialLineSet& set, double angle, bool diametric);
 
     // Arc and segment routines of the angular and radial layouts.
     // ProjectPointOnLine: the foot of the perpendicular from `point` to the
