@@ -71,67 +71,6 @@ std::unique_ptr<KcDbDatabase> linearDimensionsDrawing(std::vector<KcDbObjectId>&
     return database;
 }
 
-// One drawing of rotated dimensions on a grid, each with its block built.
-std::unique_ptr<KcDbDatabase> dimensionsDrawing(std::vector<KcDbObjectId>& ids)
-{
-    auto database = std::make_unique<KcDbDatabase>();
-    KcDbObjectPointer<KcDbBlockTableRecord> space(database->currentSpaceId(), KcDb::kForWrite);
-    for (int i = 0; i < kDimensions; ++i) {
-        const double x = (i % 100) * 20.0;
-        const double y = (i / 100) * 20.0;
-        auto* dimension = new KcDbRotatedDimension(0.0, KcGePoint3d(x, y, 0), KcGePoint3d(x + 10, y + 2, 0),
-                                                   KcGePoint3d(x + 5, y + 5, 0));
-        KcDbObjectId id;
-        space.m_pObject->appendAcDbEntity(id, dimension);
-        dimension->recomputeDimBlock(true, false);
-        dimension->close();
-        ids.push_back(id);
-    }
-    return database;
-}
-} // namespace
-
-// Rebuilds the block of every dimension of the drawing once per iteration.
-static void BM_RegenerateRotatedDimensions(benchmark::State& state)
-{
-    StartedEngine engine;
-    std::vector<KcDbObjectId> ids;
-    const std::unique_ptr<KcDbDatabase> database = dimensionsDrawing(ids);
-    for (auto _ : state) {
-        for (const KcDbObjectId& id : ids) {
-            KcDbObjectPointer<KcDbRotatedDimension> dimension(id, KcDb::kForWrite);
-            if (dimension.m_openStatus != Kcad::eOk || dimension.m_pObject->recomputeDimBlock(true, false) != Kcad::eOk) {
-                state.SkipWithError("a dimension did not regenerate");
-                return;
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(ids.size()));
-}
-BENCHMARK(BM_RegenerateRotatedDimensions)->Unit(benchmark::kMillisecond);
-
-// Lays out every rotated and aligned dimension of the drawing once per
-// iteration, with the text measured in kst32b.shx.
-static void BM_LayOutLinearDimensions(benchmark::State& state)
-{
-    StartedEngine engine;
-    std::vector<KcDbObjectId> ids;
-    const std::unique_ptr<KcDbDatabase> database = linearDimensionsDrawing(ids);
-    for (auto _ : state) {
-        for (const KcDbObjectId& id : ids) {
-            KcDbObjectPointer<KcDbDimension> dimension(id, KcDb::kForWrite);
-            if (dimension.m_openStatus != Kcad::eOk || dimension.m_pObject->recomputeDimBlock(true, false) != Kcad::eOk) {
-                state.SkipWithError("a dimension did not regenerate");
-                return;
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(ids.size()));
-}
-BENCHMARK(BM_LayOutLinearDimensions)->Unit(benchmark::kMillisecond);
-
-namespace
-{
 // A drawing of `kDimensions` dimensions made by `make` (x, y) on a grid, each
 // with its block built.
 template <class Make>
@@ -150,12 +89,9 @@ std::unique_ptr<KcDbDatabase> dimensionsDrawingOf(std::vector<KcDbObjectId>& ids
     return database;
 }
 
-template <class Make>
-void regenerateEach(benchmark::State& state, Make make)
+// Rebuilds the block of every dimension of `ids` once per iteration.
+void regenerateAll(benchmark::State& state, const std::vector<KcDbObjectId>& ids)
 {
-    StartedEngine engine;
-    std::vector<KcDbObjectId> ids;
-    const std::unique_ptr<KcDbDatabase> database = dimensionsDrawingOf(ids, make);
     for (auto _ : state) {
         for (const KcDbObjectId& id : ids) {
             KcDbObjectPointer<KcDbDimension> dimension(id, KcDb::kForWrite);
@@ -167,7 +103,37 @@ void regenerateEach(benchmark::State& state, Make make)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(ids.size()));
 }
+
+// A drawing of dimensions made by `make`, regenerated once per iteration.
+template <class Make>
+void regenerateEach(benchmark::State& state, Make make)
+{
+    StartedEngine engine;
+    std::vector<KcDbObjectId> ids;
+    const std::unique_ptr<KcDbDatabase> database = dimensionsDrawingOf(ids, make);
+    regenerateAll(state, ids);
+}
 } // namespace
+
+static void BM_RegenerateRotatedDimensions(benchmark::State& state)
+{
+    regenerateEach(state, [](double x, double y) -> KcDbDimension* {
+        return new KcDbRotatedDimension(0.0, KcGePoint3d(x, y, 0), KcGePoint3d(x + 10, y + 2, 0),
+                                        KcGePoint3d(x + 5, y + 5, 0));
+    });
+}
+BENCHMARK(BM_RegenerateRotatedDimensions)->Unit(benchmark::kMillisecond);
+
+// Lays out every rotated and aligned dimension of the drawing once per
+// iteration, with the text measured in kst32b.shx.
+static void BM_LayOutLinearDimensions(benchmark::State& state)
+{
+    StartedEngine engine;
+    std::vector<KcDbObjectId> ids;
+    const std::unique_ptr<KcDbDatabase> database = linearDimensionsDrawing(ids);
+    regenerateAll(state, ids);
+}
+BENCHMARK(BM_LayOutLinearDimensions)->Unit(benchmark::kMillisecond);
 
 static void BM_RegenerateTwoLineAngularDimensions(benchmark::State& state)
 {
