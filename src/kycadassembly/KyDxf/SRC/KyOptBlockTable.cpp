@@ -61,6 +61,28 @@ bool isWrittenLayoutBlockName(const KyStringA& name)
 
 KyOptBlockTable::KyOptBlockTable(KyWriteContext* writeContext) : m_pWriteContext(writeContext) {}
 
+std::vector<KyStringA> writtenBlockNames(KcDbDatabase* database)
+{
+    std::vector<KyStringA> names;
+    KcDbSymbolTablePointer<KcDbBlockTable> table(database, KcDb::kForRead);
+    KcDbBlockTableIterator* iterator = nullptr;
+    if (table.m_openStatus != Kcad::eOk || table.m_pObject->newIterator(iterator) != Kcad::eOk || !iterator)
+        return names;
+    std::unique_ptr<KcDbBlockTableIterator> owned(iterator);
+    for (; !iterator->done(); iterator->step()) {
+        KcDbObjectId id;
+        if (iterator->getRecordId(id) != Kcad::eOk)
+            continue;
+        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> record(id, KcDb::kForRead);
+        KyStringA name;
+        if (record.m_openStatus != Kcad::eOk || record.m_pObject->getName(name) != Kcad::eOk)
+            continue;
+        if (!isWrittenLayoutBlockName(name))
+            names.push_back(name);
+    }
+    return names;
+}
+
 bool KyOptBlockTable::writeBlocks(DL_WriterA& writer)
 {
     if (!m_pWriteContext)
@@ -70,26 +92,7 @@ bool KyOptBlockTable::writeBlocks(DL_WriterA& writer)
         writeBlock(layout, writer, false);
 
     // The names first, so that no record stays open while its block is written.
-    std::vector<KyStringA> names;
-    {
-        KcDbSymbolTablePointer<KcDbBlockTable> table(m_pWriteContext->database(), KcDb::kForRead);
-        KcDbBlockTableIterator* iterator = nullptr;
-        if (table.m_openStatus == Kcad::eOk && table.m_pObject->newIterator(iterator) == Kcad::eOk && iterator) {
-            std::unique_ptr<KcDbBlockTableIterator> owned(iterator);
-            for (; !iterator->done(); iterator->step()) {
-                KcDbObjectId id;
-                if (iterator->getRecordId(id) != Kcad::eOk)
-                    continue;
-                KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> record(id, KcDb::kForRead);
-                KyStringA name;
-                if (record.m_openStatus != Kcad::eOk || record.m_pObject->getName(name) != Kcad::eOk)
-                    continue;
-                if (!isWrittenLayoutBlockName(name))
-                    names.push_back(name);
-            }
-        }
-    }
-    for (const KyStringA& name : names)
+    for (const KyStringA& name : writtenBlockNames(m_pWriteContext->database()))
         writeBlock(name, writer, true);
     writer.sectionEnd();
     return true;

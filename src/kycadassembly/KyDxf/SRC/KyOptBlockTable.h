@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <dl_entities.h>
 
 #include "KcDbObjectId.h"
@@ -18,6 +20,10 @@ bool isModelOrPaperSpaceName(const KyStringA& name);
 // True when `name` is "*Model_Space", "*Paper_Space" or "*Paper_Space0" in any
 // case: the layout blocks a DXF write lists itself, always empty.
 bool isWrittenLayoutBlockName(const KyStringA& name);
+
+// Names of the blocks of `database` other than the written layout blocks, in
+// the table's order; no record stays open.
+std::vector<KyStringA> writtenBlockNames(KcDbDatabase* database);
 
 // Carries BLOCK definitions between a DXF file and the drawing's block table.
 // Made on a read context for one BLOCK, or on a write context for the BLOCKS

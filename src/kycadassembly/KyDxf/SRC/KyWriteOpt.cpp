@@ -195,22 +195,8 @@ void KyWriteOpt::writeBlockRecords(KyWriteContext& context, DL_WriterA& writer)
     DL_Dxf& dxf = *context.dxf();
     // The head and the three layout records.
     dxf.writeBlockRecord(writer);
-    KcDbSymbolTablePointer<KcDbBlockTable> table(context.database(), KcDb::kForRead);
-    KcDbBlockTableIterator* iterator = nullptr;
-    if (table.m_openStatus == Kcad::eOk && table.m_pObject->newIterator(iterator) == Kcad::eOk && iterator) {
-        std::unique_ptr<KcDbBlockTableIterator> owned(iterator);
-        for (; !iterator->done(); iterator->step()) {
-            KcDbObjectId id;
-            if (iterator->getRecordId(id) != Kcad::eOk)
-                continue;
-            KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> record(id, KcDb::kForRead);
-            KyStringA name;
-            if (record.m_openStatus != Kcad::eOk || record.m_pObject->getName(name) != Kcad::eOk)
-                continue;
-            if (!isWrittenLayoutBlockName(name))
-                dxf.writeBlockRecord(writer, name.c_str());
-        }
-    }
+    for (const KyStringA& name : writtenBlockNames(context.database()))
+        dxf.writeBlockRecord(writer, name.c_str());
     writer.tableEnd();
 }
 
