@@ -552,6 +552,22 @@ TEST_F(AngularLayout, HorizontalOutsideTextLeaderRunsLeftAboveHalfTurn)
     EXPECT_NEAR(dim->textPosition().x, l1.x - box.bx, 1e-9);
     EXPECT_NEAR(dim->textPosition().y, l1.y, 1e-9);
     EXPECT_NEAR(seen.textRotation, 0.0, 1e-12);
+
+    // Text above the line: lifted by the clearance, and the leader runs on
+    // under the whole box.
+    dim->setDimtad(1);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock above = angularTestBlock(*dim);
+    leaders.clear();
+    for (const auto& line : above.lines) {
+        if (line.color == 1)
+            leaders.push_back(line);
+    }
+    ASSERT_EQ(leaders.size(), 1u);
+    EXPECT_NEAR(leaders[0].start.distanceTo(l0), 0.0, 1e-9);
+    EXPECT_NEAR(leaders[0].end.distanceTo(KcGePoint3d(l1.x - 2 * box.bx, l1.y, 0.0)), 0.0, 1e-9);
+    EXPECT_NEAR(dim->textPosition().x, l1.x - box.bx, 1e-9);
+    EXPECT_NEAR(dim->textPosition().y, l1.y + height / 2 + 0.09, 1e-9);
 }
 
 TEST_F(AngularLayout, ZeroClearanceKeepsOutsideTextAtTheShortLeader)
@@ -580,16 +596,8 @@ TEST_F(AngularLayout, ZeroClearanceKeepsOutsideTextAtTheShortLeader)
     const KcGePoint3d l0 = polar(KcGePoint3d(0, 0, 0), -std::acos(1 - a * a / (r * r)), r);
     EXPECT_NEAR(leaders[0].start.distanceTo(l0), 0.0, 1e-9);
     EXPECT_NEAR(leaders[0].end.distanceTo(KcGePoint3d(l0.x + a, l0.y, 0.0)), 0.0, 1e-9);
-    KcDbMText text;
-    text.setContents(seen.textContents.c_str());
-    text.setTextHeight(0.0);
-    text.setTextStyle(database->textstyle());
-    text.reCompute();
-    KcDbExtents extents;
-    const double halfWidth = text.getGeomExtents(extents, false) == Kcad::eOk
-                                 ? (extents.maxPoint().x - extents.minPoint().x) / 2
-                                 : 0.0;
-    EXPECT_NEAR(dim->textPosition().x, leaders[0].end.x + halfWidth, 1e-9);
+    const Box box = measuredBox(seen.textContents, 0.0, 0.0);
+    EXPECT_NEAR(dim->textPosition().x, leaders[0].end.x + box.bx, 1e-9);
     EXPECT_NEAR(dim->textPosition().y, leaders[0].end.y, 1e-9);
 }
 
