@@ -53,6 +53,16 @@ struct AngularSeenBlock
     int textColor = 0, textWeight = 0;
     int entities = 0;
     bool allFinite = true;
+
+    std::vector<AngularSeenLine> linesOfColor(int color) const
+    {
+        std::vector<AngularSeenLine> out;
+        for (const auto& line : lines) {
+            if (line.color == color)
+                out.push_back(line);
+        }
+        return out;
+    }
 };
 
 bool angularTestFinite(const KcGePoint3d& p)
@@ -533,11 +543,7 @@ TEST_F(AngularLayout, HorizontalOutsideTextLeaderRunsLeftAboveHalfTurn)
     dim->setDimtoh(true);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock seen = angularTestBlock(*dim);
-    std::vector<AngularSeenLine> leaders;
-    for (const auto& line : seen.lines) {
-        if (line.color == 1)
-            leaders.push_back(line);
-    }
+    std::vector<AngularSeenLine> leaders = seen.linesOfColor(1);
     ASSERT_EQ(leaders.size(), 1u);
     // The arc runs from pi: the leader starts on it a chord of sqrt(2)
     // arrow sizes before, runs one arrow size to the left, and the text's
@@ -558,11 +564,7 @@ TEST_F(AngularLayout, HorizontalOutsideTextLeaderRunsLeftAboveHalfTurn)
     dim->setDimtad(1);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock above = angularTestBlock(*dim);
-    leaders.clear();
-    for (const auto& line : above.lines) {
-        if (line.color == 1)
-            leaders.push_back(line);
-    }
+    leaders = above.linesOfColor(1);
     ASSERT_EQ(leaders.size(), 1u);
     EXPECT_NEAR(leaders[0].start.distanceTo(l0), 0.0, 1e-9);
     EXPECT_NEAR(leaders[0].end.distanceTo(KcGePoint3d(l1.x - 2 * box.bx, l1.y, 0.0)), 0.0, 1e-9);
@@ -582,11 +584,7 @@ TEST_F(AngularLayout, ZeroClearanceKeepsOutsideTextAtTheShortLeader)
     dim->setDimtad(1);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock seen = angularTestBlock(*dim);
-    std::vector<AngularSeenLine> leaders;
-    for (const auto& line : seen.lines) {
-        if (line.color == 1)
-            leaders.push_back(line);
-    }
+    std::vector<AngularSeenLine> leaders = seen.linesOfColor(1);
     ASSERT_EQ(leaders.size(), 1u);
     // The short leader of one arrow size to the right, not extended under
     // the text, whose middle is half its box beyond the leader's end (a text
@@ -620,11 +618,7 @@ TEST_F(AngularLayout, NegativeGapFramesTheTextAGapWider)
     const KcGePoint3d k[4] = {corner(-box.bx, box.by), corner(box.bx, box.by), corner(-box.bx, -box.by),
                               corner(box.bx, -box.by)};
     const int edges[4][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}};
-    std::vector<AngularSeenLine> frame;
-    for (const auto& line : seen.lines) {
-        if (line.color == 1)
-            frame.push_back(line);
-    }
+    const std::vector<AngularSeenLine> frame = seen.linesOfColor(1);
     ASSERT_EQ(frame.size(), 4u);
     for (const auto& edge : edges) {
         const KcGePoint3d& p = k[edge[0]];
