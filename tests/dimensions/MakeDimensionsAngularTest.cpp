@@ -14,10 +14,13 @@
 #include "KcDbDatabase.h"
 #include "KcDbDimension.h"
 #include "KcDbEntity.h"
+#include "KcDbExtents.h"
 #include "KcDbLine.h"
 #include "KcDbMText.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbPoint.h"
+#include "KernelData.h"
+#include "KyBarShxFont.h"
 #include "KyEngineFixture.h"
 #include "dimensions/MakeDimensions.h"
 
@@ -50,6 +53,16 @@ struct AngularSeenBlock
     int textColor = 0, textWeight = 0;
     int entities = 0;
     bool allFinite = true;
+
+    std::vector<AngularSeenLine> linesOfColor(int color) const
+    {
+        std::vector<AngularSeenLine> out;
+        for (const auto& line : lines) {
+            if (line.color == color)
+                out.push_back(line);
+        }
+        return out;
+    }
 };
 
 bool angularTestFinite(const KcGePoint3d& p)
@@ -113,6 +126,38 @@ AngularSeenBlock angularTestBlock(KcDbDimension& dimension)
 class AngularLayout : public NewDrawingTest
 {
 protected:
+    void SetUp() override
+    {
+        startBarShxFont();
+        NewDrawingTest::SetUp();
+    }
+    void TearDown() override
+    {
+        NewDrawingTest::TearDown();
+        KernelData::get().shxFilesManager->Clear();
+    }
+    // Half sizes of the text box the layout works with: the extents of the
+    // contents as an MText of `height` in the drawing's text style, plus the
+    // gap on each side.
+    struct Box
+    {
+        double bx, by;
+    };
+    Box measuredBox(const std::string& contents, double height, double gap) const
+    {
+        KcDbMText text;
+        text.setAttachment(KcDbMText::kMiddleCenter);
+        text.setContents(contents.c_str());
+        text.setTextHeight(height);
+        text.setWidth(0.0);
+        text.setTextStyle(database->textstyle());
+        text.reCompute();
+        KcDbExtents extents;
+        EXPECT_EQ(text.getGeomExtents(extents, false), Kcad::eOk) << contents;
+        const double w = extents.maxPoint().x - extents.minPoint().x;
+        const double h = extents.maxPoint().y - extents.minPoint().y;
+        return {w / 2 + std::fabs(gap), h / 2 + std::fabs(gap)};
+    }
     // Sizes of a drawing in inches, whatever the drawing's style says.
     static void inchSizes(KcDbDimension& dim)
     {
@@ -143,6 +188,22 @@ protected:
         dim->setDimensionStyle(database->dimstyle());
         inchSizes(*dim);
         return dim;
+    }
+    // The text of threePoint((5, 5)), a right angle.
+    std::string defaultContents()
+    {
+        auto dim = threePoint(KcGePoint3d(5, 5, 0));
+        EXPECT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+        return angularTestBlock(*dim).textContents;
+    }
+    // The angle that a chord of length `chord` subtends on a circle.
+    static double chordAngle(double chord, double radius)
+    {
+        return std::acos(1.0 - chord * chord / (2 * radius * radius));
+    }
+    static KcGePoint3d polar(const KcGePoint3d& base, double angle, double distance)
+    {
+        return KcGePoint3d(base.x + distance * std::cos(angle), base.y + distance * std::sin(angle), base.z);
     }
     // Arc pieces merged into the sweep they cover: the first start and last end.
     static bool coversFromTo(const AngularSeenBlock& seen, double from, double to)
@@ -332,47 +393,117 @@ TEST_F(AngularLayout, TwoLineArcPointOnALineKeepsTheLinesRays)
     EXPECT_NE(seen.textContents.find("90"), std::string::npos) << seen.textContents;
 }
 
-TEST_F(AngularLayout, TextTooWideForTheArcMovesOutsideOnlyWithTmoveZero)
+// The quarter arc of radius sqrt(50) from (10, 0) to (0, 10): a text wider
+// than the chord between the arrowheads' inner ends does not fit. The text's
+// extent is its measured width, or with DIMTIH set its measured height, plus
+// the gap on each side. Four decimals make the text long and low.
+TEST_F(AngularLayout, FittingComparesTheRoomWithTheTextExtent)
 {
     const double r = std::sqrt(50.0);
-    for (int tmove : {0, 1}) {
+    const double a = 0.18;
+    const double phi1 = chordAngle(a, r);
+    const double room = 2 * r * std::sin(kAngularTestPi / 4 - phi1);
+    auto longText = [&] {
         auto dim = threePoint(KcGePoint3d(5, 5, 0));
-        dim->setDimgap(6.0); // a box of 12 against a chord of about 10
-        dim->setDimtmove(tmove);
+        dim->setDimadec(4);
+        return dim;
+    };
+    std::string contents;
+    {
+        auto dim = longText();
         ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+        contents = angularTestBlock(*dim).textContents;
+    }
+    const Box unit = measuredBox(contents, 1.0, 0.0);
+    const double widthPerHeight = 2 * unit.bx;
+    const double heightPerHeight = 2 * unit.by;
+    ASSERT_GT(heightPerHeight, 0.0);
+    struct Case
+    {
+        bool tih;
+        int tmove;
+        double height;
+        bool outside;
+    } cases[] = {
+        {false, 0, (room + 0.01 - 0.18) / widthPerHeight, true},
+        {false, 0, (room - 0.01 - 0.18) / widthPerHeight, false},
+        {false, 1, (room + 0.01 - 0.18) / widthPerHeight, false},
+        // Horizontal text wider than the room but low enough fits.
+        {true, 0, (room + 0.5 - 0.18) / widthPerHeight, false},
+        {false, 0, (room + 0.5 - 0.18) / widthPerHeight, true},
+        {true, 0, (room + 0.01 - 0.18) / heightPerHeight, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "DIMTIH " << c.tih << " DIMTMOVE " << c.tmove << " DIMTXT " << c.height);
+        auto dim = longText();
+        dim->setDimtxt(c.height);
+        dim->setDimtih(c.tih);
+        dim->setDimtmove(c.tmove);
+        ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+        const AngularSeenBlock seen = angularTestBlock(*dim);
+        ASSERT_EQ(seen.textContents, contents);
+        const Box box = measuredBox(contents, c.height, 0.09);
+        EXPECT_EQ((c.tih ? 2 * box.by : 2 * box.bx) > room, c.outside || c.tmove != 0);
+        if (c.tih) {
+            EXPECT_GT(2 * box.bx, room);
+        }
         const KcGePoint3d t = dim->textPosition();
-        if (tmove == 0) {
-            EXPECT_GT(std::fabs(t.x - 5.0) + std::fabs(t.y - 5.0), 1.0);
+        if (c.outside) {
+            // Half the box beyond the arc point a chord of sqrt(2) arrow
+            // sizes before the start ray.
+            const KcGePoint3d l0 = polar(KcGePoint3d(0, 0, 0), -std::acos(1 - a * a / (r * r)), r);
+            EXPECT_NEAR(t.distanceTo(l0), box.bx, 1e-9);
+            EXPECT_LT(t.y, 0.0);
         } else {
-            EXPECT_NEAR(t.x, r * std::cos(kAngularTestPi / 4), 1e-9);
-            EXPECT_NEAR(t.y, r * std::sin(kAngularTestPi / 4), 1e-9);
+            EXPECT_NEAR(t.x, 5.0, 1e-9);
+            EXPECT_NEAR(t.y, 5.0, 1e-9);
+        }
+        if (c.tmove != 0) {
+            // The arrowheads stay inside: the arc runs from the first
+            // arrowhead's inner end to the second's, with no stubs beyond.
+            ASSERT_FALSE(seen.arcs.empty());
+            EXPECT_NEAR(seen.arcs.front().start, phi1, 1e-12);
+            EXPECT_NEAR(seen.arcs.back().end, kAngularTestPi / 2 - phi1, 1e-12);
+            for (const auto& arc : seen.arcs) {
+                EXPECT_GE(arc.start, phi1 - 1e-12);
+                EXPECT_LE(arc.end, kAngularTestPi / 2 - phi1 + 1e-12);
+            }
         }
     }
 }
 
 TEST_F(AngularLayout, BoxAcrossTheArcCutsItAtTheCrossings)
 {
+    const double r = std::sqrt(50.0);
+    const double phi1 = chordAngle(0.18, r);
     auto dim = threePoint(KcGePoint3d(5, 5, 0));
     dim->setDimgap(0.5);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock seen = angularTestBlock(*dim);
+    // The box lies along the arc at its middle: the arc leaves through the
+    // box's ends, half the box's width from the middle along the chord.
+    const Box box = measuredBox(seen.textContents, 0.18, 0.5);
+    const double half = std::asin(box.bx / r);
     ASSERT_EQ(seen.arcs.size(), 2u);
-    // The inner ends lie on the box: half size 0.5 plus the measured text,
-    // turned by the text direction -pi/4 around (5, 5).
-    const double r = std::sqrt(50.0);
-    for (double angle : {seen.arcs[0].end, seen.arcs[1].start}) {
-        const double x = r * std::cos(angle) - 5.0;
-        const double y = r * std::sin(angle) - 5.0;
-        const double c = std::cos(-kAngularTestPi / 4);
-        const double s = std::sin(-kAngularTestPi / 4);
-        const double bx = x * c + y * s;
-        const double by = -x * s + y * c;
-        EXPECT_NEAR(std::max(std::fabs(bx), std::fabs(by)), 0.5, 1e-2) << angle;
-    }
-    // Text above the arc leaves the arc whole.
+    EXPECT_NEAR(seen.arcs[0].start, phi1, 1e-12);
+    EXPECT_NEAR(seen.arcs[0].end, kAngularTestPi / 4 - half, 1e-12);
+    EXPECT_NEAR(seen.arcs[1].start, kAngularTestPi / 4 + half, 1e-12);
+    EXPECT_NEAR(seen.arcs[1].end, kAngularTestPi / 2 - phi1, 1e-12);
+
+    // Text above the arc: a negative gap lifts the text by its half height
+    // and twice the gap, so the box, |gap| larger than the text, stays clear
+    // of the arc, which is left whole between the arrowheads.
+    dim->setDimgap(-0.5);
     dim->setDimtad(1);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
-    EXPECT_EQ(angularTestBlock(*dim).arcs.size(), 1u);
+    const AngularSeenBlock above = angularTestBlock(*dim);
+    const Box aboveBox = measuredBox(above.textContents, 0.18, 0.5);
+    const double lift = 0.09 + 1.0;
+    EXPECT_NEAR(dim->textPosition().distanceTo(KcGePoint3d(0, 0, 0)), r + lift, 1e-9);
+    EXPECT_GT(r + lift - aboveBox.by, r);
+    ASSERT_EQ(above.arcs.size(), 1u);
+    EXPECT_NEAR(above.arcs[0].start, phi1, 1e-12);
+    EXPECT_NEAR(above.arcs[0].end, kAngularTestPi / 2 - phi1, 1e-12);
 }
 
 TEST_F(AngularLayout, TadTwoPutsHorizontalTextCornerAnUnscaledGapOutside)
@@ -385,21 +516,17 @@ TEST_F(AngularLayout, TadTwoPutsHorizontalTextCornerAnUnscaledGapOutside)
     dim->setDimasz(0.09);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock seen = angularTestBlock(*dim);
-    // The text's box half sizes are the gap (scaled) plus half the text.
+    ASSERT_EQ(seen.texts, 1);
+    // The box holds the scaled gap; its upper right corner sits on the
+    // middle ray, the unscaled gap outside the arc.
+    const Box box = measuredBox(seen.textContents, 0.18, 0.18);
+    const double m = std::sqrt(50.0) + 0.09;
     const KcGePoint3d t = dim->textPosition();
-    EXPECT_LT(t.x, 0.0);
-    EXPECT_LT(t.y, 0.0);
-    const double r = std::sqrt(50.0);
-    const double m = r + 0.09;
-    // The upper right corner sits at r + |DIMGAP| along the text direction:
-    // the text is moved so that T + (bx, by) is that point.
-    const double cornerX = -m * std::cos(kAngularTestPi / 4);
-    const double cornerY = -m * std::sin(kAngularTestPi / 4);
-    const double bx = cornerX - t.x;
-    const double by = cornerY - t.y;
-    EXPECT_GE(bx, 0.18 - 1e-9);
-    EXPECT_NEAR(bx, by, 0.3);
-    EXPECT_EQ(seen.texts, 1);
+    EXPECT_NEAR(t.x + box.bx, m * std::cos(5 * kAngularTestPi / 4), 1e-9);
+    EXPECT_NEAR(t.y + box.by, m * std::sin(5 * kAngularTestPi / 4), 1e-9);
+    EXPECT_NEAR(seen.textLocation.x, t.x, 1e-12);
+    EXPECT_NEAR(seen.textLocation.y, t.y, 1e-12);
+    EXPECT_EQ(seen.arcs.size(), 1u);
 }
 
 TEST_F(AngularLayout, HorizontalOutsideTextLeaderRunsLeftAboveHalfTurn)
@@ -410,19 +537,39 @@ TEST_F(AngularLayout, HorizontalOutsideTextLeaderRunsLeftAboveHalfTurn)
     dim->setDimclrd(color);
     color.setColorIndex(2);
     dim->setDimclre(color);
-    dim->setDimgap(6.0);
+    // A text twice as wide as the arc is long.
+    const double height = 2 * kAngularTestPi / 2 * std::sqrt(50.0) / (2 * measuredBox(defaultContents(), 1, 0).bx);
+    dim->setDimtxt(height);
     dim->setDimtoh(true);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock seen = angularTestBlock(*dim);
-    int leaders = 0;
-    for (const auto& line : seen.lines) {
-        if (line.color != 1)
-            continue;
-        ++leaders;
-        EXPECT_LT(line.end.x, line.start.x);
-        EXPECT_NEAR(line.end.y, line.start.y, 1e-12);
-    }
-    EXPECT_EQ(leaders, 1);
+    std::vector<AngularSeenLine> leaders = seen.linesOfColor(1);
+    ASSERT_EQ(leaders.size(), 1u);
+    // The arc runs from pi: the leader starts on it a chord of sqrt(2)
+    // arrow sizes before, runs one arrow size to the left, and the text's
+    // middle is half the box further left.
+    const double r = std::sqrt(50.0);
+    const double a = 0.18;
+    const KcGePoint3d l0 = polar(KcGePoint3d(0, 0, 0), kAngularTestPi - std::acos(1 - a * a / (r * r)), r);
+    const KcGePoint3d l1(l0.x - a, l0.y, 0.0);
+    EXPECT_NEAR(leaders[0].start.distanceTo(l0), 0.0, 1e-9);
+    EXPECT_NEAR(leaders[0].end.distanceTo(l1), 0.0, 1e-9);
+    const Box box = measuredBox(seen.textContents, height, 0.09);
+    EXPECT_NEAR(dim->textPosition().x, l1.x - box.bx, 1e-9);
+    EXPECT_NEAR(dim->textPosition().y, l1.y, 1e-9);
+    EXPECT_NEAR(seen.textRotation, 0.0, 1e-12);
+
+    // Text above the line: lifted by the clearance, and the leader runs on
+    // under the whole box.
+    dim->setDimtad(1);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock above = angularTestBlock(*dim);
+    leaders = above.linesOfColor(1);
+    ASSERT_EQ(leaders.size(), 1u);
+    EXPECT_NEAR(leaders[0].start.distanceTo(l0), 0.0, 1e-9);
+    EXPECT_NEAR(leaders[0].end.distanceTo(KcGePoint3d(l1.x - 2 * box.bx, l1.y, 0.0)), 0.0, 1e-9);
+    EXPECT_NEAR(dim->textPosition().x, l1.x - box.bx, 1e-9);
+    EXPECT_NEAR(dim->textPosition().y, l1.y + height / 2 + 0.09, 1e-9);
 }
 
 TEST_F(AngularLayout, ZeroClearanceKeepsOutsideTextAtTheShortLeader)
@@ -437,18 +584,51 @@ TEST_F(AngularLayout, ZeroClearanceKeepsOutsideTextAtTheShortLeader)
     dim->setDimtad(1);
     ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
     const AngularSeenBlock seen = angularTestBlock(*dim);
-    std::vector<AngularSeenLine> leaders;
-    for (const auto& line : seen.lines) {
-        if (line.color == 1)
-            leaders.push_back(line);
-    }
+    std::vector<AngularSeenLine> leaders = seen.linesOfColor(1);
     ASSERT_EQ(leaders.size(), 1u);
-    // The short leader of one arrow size, not extended; the empty text sits
-    // at its end.
-    EXPECT_NEAR(std::hypot(leaders[0].end.x - leaders[0].start.x, leaders[0].end.y - leaders[0].start.y), 0.18,
-                1e-9);
-    EXPECT_NEAR(dim->textPosition().x, leaders[0].end.x, 1e-9);
+    // The short leader of one arrow size to the right, not extended under
+    // the text, whose middle is half its box beyond the leader's end (a text
+    // of height 0 measures nothing).
+    const double r = std::sqrt(50.0);
+    const double a = 0.18;
+    const KcGePoint3d l0 = polar(KcGePoint3d(0, 0, 0), -std::acos(1 - a * a / (r * r)), r);
+    EXPECT_NEAR(leaders[0].start.distanceTo(l0), 0.0, 1e-9);
+    EXPECT_NEAR(leaders[0].end.distanceTo(KcGePoint3d(l0.x + a, l0.y, 0.0)), 0.0, 1e-9);
+    const Box box = measuredBox(seen.textContents, 0.0, 0.0);
+    EXPECT_NEAR(dim->textPosition().x, leaders[0].end.x + box.bx, 1e-9);
     EXPECT_NEAR(dim->textPosition().y, leaders[0].end.y, 1e-9);
+}
+
+TEST_F(AngularLayout, NegativeGapFramesTheTextAGapWider)
+{
+    auto dim = threePoint(KcGePoint3d(5, 5, 0));
+    KcCmColor color;
+    color.setColorIndex(1);
+    dim->setDimclrd(color);
+    dim->setDimgap(-0.09);
+    ASSERT_EQ(dim->recomputeDimBlock(true, false), Kcad::eOk);
+    const AngularSeenBlock seen = angularTestBlock(*dim);
+    ASSERT_NEAR(dim->textPosition().x, 5.0, 1e-9);
+    ASSERT_NEAR(dim->textPosition().y, 5.0, 1e-9);
+    // The frame is the box around the text turned along the arc (-pi/4).
+    const Box box = measuredBox(seen.textContents, 0.18, 0.09);
+    const double c = std::cos(-kAngularTestPi / 4);
+    const double s = std::sin(-kAngularTestPi / 4);
+    auto corner = [&](double x, double y) { return KcGePoint3d(5 + x * c - y * s, 5 + x * s + y * c, 0.0); };
+    const KcGePoint3d k[4] = {corner(-box.bx, box.by), corner(box.bx, box.by), corner(-box.bx, -box.by),
+                              corner(box.bx, -box.by)};
+    const int edges[4][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}};
+    const std::vector<AngularSeenLine> frame = seen.linesOfColor(1);
+    ASSERT_EQ(frame.size(), 4u);
+    for (const auto& edge : edges) {
+        const KcGePoint3d& p = k[edge[0]];
+        const KcGePoint3d& q = k[edge[1]];
+        const bool found = std::any_of(frame.begin(), frame.end(), [&](const AngularSeenLine& line) {
+            return (line.start.distanceTo(p) < 1e-9 && line.end.distanceTo(q) < 1e-9) ||
+                   (line.start.distanceTo(q) < 1e-9 && line.end.distanceTo(p) < 1e-9);
+        });
+        EXPECT_TRUE(found) << edge[0] << "-" << edge[1];
+    }
 }
 
 TEST_F(AngularLayout, DefinitionPointsTakeTheCurrentLineweight)
@@ -460,3 +640,4 @@ TEST_F(AngularLayout, DefinitionPointsTakeTheCurrentLineweight)
     for (int weight : seen.pointWeights)
         EXPECT_EQ(weight, int(DimCurrentLineWeight()));
 }
+

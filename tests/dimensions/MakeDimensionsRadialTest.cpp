@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,34 +21,15 @@
 #include "KcDbPoint.h"
 #include "KcDbSolid.h"
 #include "KernelData.h"
+#include "KyBarShxFont.h"
 #include "KyEngineFixture.h"
 #include "KyShxFilesManage.h"
-#include "KyShxFontWriter.h"
 #include "KyTestSupport.h"
 #include "dimensions/MakeDimensions.h"
 
 namespace
 {
 const double kRadialTestPi = 3.14159265358979323846;
-
-// Points the engine, once per process, at a font folder whose default
-// "txt.shx" draws the digits, the point and the letters as bars of their
-// whole advance, so that a dimension text measures a non-empty box.
-void radialTestFont()
-{
-    static const ScratchFolder engine;
-    static const bool written = [] {
-        std::filesystem::create_directory(engine.file("fonts"));
-        std::vector<ShxShape> glyphs;
-        for (int code = 0x21; code < 0x7F; ++code)
-            glyphs.push_back({uint16_t(code), "", ShxFontWriter::bytes({0x08, 20, 0x00, 0x00})});
-        engine.write("fonts/txt.shx", ShxFontWriter::shapeFont('1', glyphs));
-        return true;
-    }();
-    (void)written;
-    Ky::SetDllPath(engine.path().c_str());
-    KernelData::get().shxFilesManager->Init();
-}
 
 // The effective DIMFIT comes from DIMATFIT, or 4 and 5 from DIMTMOVE 1 and 2.
 void radialTestFit(KcDbDimStyleTableRecord& style, int fit)
@@ -162,7 +142,7 @@ class RadialDimensionLayout : public NewDrawingTest
 protected:
     void SetUp() override
     {
-        radialTestFont();
+        startBarShxFont();
         NewDrawingTest::SetUp();
         editStyle([](KcDbDimStyleTableRecord& style) {
             style.setDimscale(1.0);

@@ -171,7 +171,6 @@ public:
     // block cannot be opened; a writer failing part-way stops the output
     // but the layout still answers true. The helpers work on the run's
     // DimData and effective variables.
-    int MeasureText(const std::string& text, double rotation, DimTextSize& size, KcDbDatabase* database);
     bool EmitRadialDim(RadialLineSet& set, double angle, const std::string& text, const DimTextSize& flat,
                        KcDbDatabase* database);
     void AddRadialCenterOrInnerLine(RadialLineSet& set, bool diametric);
@@ -231,6 +230,11 @@ public:
     // The distance between the text and the dimension line or arc:
     // (DIMTXT / 2 + |gap|) * DIMSCALE, the gap doubled when negative.
     static double TextClearance(const DimVarEntry* vars);
+    // The box of the dimension text: the extents of `text` laid out as an
+    // MText of height DIMTXT * DIMSCALE in the DIMTXSTY style (by id, else
+    // by name), turned by `rotation`, each side grown by 2|DIMGAP * DIMSCALE|.
+    // An empty or unmeasurable text measures the gaps alone. Answers 1.
+    int MeasureText(const std::string& text, double rotation, DimTextSize& size, KcDbDatabase* database);
     // Writes an arc; angles that are not numbers write nothing. 5100.
     int AddArc(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& center, double radius,
                double startAngle, double endAngle, KcDbBlockTableRecord* record);

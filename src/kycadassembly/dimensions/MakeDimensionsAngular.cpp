@@ -8,11 +8,7 @@
 
 #include "ArxData.h"
 #include "KcDbBlockTableRecord.h"
-#include "KcDbDatabase.h"
-#include "KcDbExtents.h"
 #include "KcDbMText.h"
-#include "KcDbObjectPointer.h"
-#include "KcDbTextStyleTable.h"
 #include "KyDimData.h"
 #include "KyDimGeometry.h"
 #include "KyDimText.h"
@@ -83,40 +79,6 @@ double angularAlone(double value)
     return value;
 }
 
-// Half width and half height of the dimension text measured as a middle
-// centred MText of height `height` in the DIMTXSTY style.
-void angularMeasureText(const std::string& text, double height, const DimVarEntry* vars, KcDbDatabase* database,
-                        double& width, double& textHeight)
-{
-    width = 0.0;
-    textHeight = 0.0;
-    KcDbMText mtext;
-    mtext.setAttachment(KcDbMText::kMiddleCenter);
-    mtext.setContents(text.c_str());
-    mtext.setLocation(KcGePoint3d(0, 0, 0));
-    mtext.setRotation(0.0);
-    mtext.setTextHeight(height);
-    mtext.setWidth(0.0);
-    KcDbObjectId style = vars[kDimTxsty].objectId;
-    if (style.isNull() && database && !vars[kDimTxsty].strValue.empty()) {
-        KcDbSymbolTablePointer<KcDbTextStyleTable> table(database, KcDb::kForRead);
-        KcDbObjectId named;
-        if (table.m_openStatus == Kcad::eOk &&
-            table.m_pObject->getAt(vars[kDimTxsty].strValue.c_str(), named, true) == Kcad::eOk)
-            style = named;
-    }
-    if (!style.isNull())
-        mtext.setTextStyle(style);
-    KcDbExtents extents;
-    if (mtext.getGeomExtents(extents, false) != Kcad::eOk)
-        return;
-    width = extents.maxPoint().x - extents.minPoint().x;
-    textHeight = extents.maxPoint().y - extents.minPoint().y;
-    if (!std::isfinite(width) || !std::isfinite(textHeight)) {
-        width = 0.0;
-        textHeight = 0.0;
-    }
-}
 } // namespace
 
 uint32_t MakeDimensions::IntersectTextBoxWithArc(double bx, double by, double direction, const KcGePoint3d& textPos,
@@ -573,12 +535,11 @@ bool MakeDimensions::MakeAngularDim(DimData* d, KcDbDatabase* database, int)
             layout.textDirection -= kAngularPi;
     }
     MakeDimText(*d, layout.text, d->measurement, "", 0, vars, database);
-    double width = 0.0;
-    double height = 0.0;
-    angularMeasureText(layout.text, vars[kDimTxt].realValue * scale, vars, database, width, height);
-    const double g = 2.0 * std::fabs(vars[kDimGap].realValue * scale);
-    layout.bx = (width + g) * 0.5;
-    layout.by = (height + g) * 0.5;
+    // The box already holds the gap on each side.
+    DimTextSize box;
+    MeasureText(layout.text, 0.0, box, database);
+    layout.bx = box.width * 0.5;
+    layout.by = box.height * 0.5;
 
     // Fitting. Without a radius the chords have no angle: no arc pieces and
     // no arrowheads are drawn.

@@ -1,10 +1,16 @@
 // Segment and arc routines shared by the angular and radial layouts, the text
-// clearance and the arc writer.
+// box and clearance, and the arc writer.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "KcDbArc.h"
 #include "KcDbBlockTableRecord.h"
+#include "KcDbDatabase.h"
+#include "KcDbExtents.h"
+#include "KcDbMText.h"
+#include "KcDbObjectPointer.h"
+#include "KcDbTextStyleTable.h"
 #include "KyDimData.h"
 #include "KyDimGeometry.h"
 #include "KyNumeric.h"
@@ -289,6 +295,41 @@ double MakeDimensions::TextClearance(const DimVarEntry* vars)
     if (gap < 0.0)
         gap *= 2.0;
     return (vars[kDimTxt].realValue * 0.5 + std::fabs(gap)) * vars[kDimScale].realValue;
+}
+
+int MakeDimensions::MeasureText(const std::string& text, double rotation, DimTextSize& size, KcDbDatabase* database)
+{
+    const DimVarEntry* vars = m_pDimVars;
+    const double scale = vars[kDimScale].realValue;
+    auto* mtext = new KcDbMText();
+    mtext->setAttachment(KcDbMText::kBottomLeft);
+    mtext->setContents(text.c_str());
+    mtext->setLocation(KcGePoint3d(0.0, 0.0, 0.0));
+    mtext->setRotation(rotation);
+    mtext->setTextHeight(scale * vars[kDimTxt].realValue);
+    mtext->setWidth(0.0);
+    if (!vars[kDimTxsty].objectId.isNull()) {
+        mtext->setTextStyle(vars[kDimTxsty].objectId);
+    } else if (database) {
+        KcDbObjectId named;
+        KcDbSymbolTablePointer<KcDbTextStyleTable> table(database, KcDb::kForRead);
+        if (table.m_openStatus == Kcad::eOk &&
+            table.m_pObject->getAt(vars[kDimTxsty].strValue.c_str(), named, false) == Kcad::eOk && !named.isNull())
+            mtext->setTextStyle(named);
+    }
+    mtext->reCompute();
+    KcDbExtents extents;
+    double width = 0.0;
+    double height = 0.0;
+    if (mtext->getGeomExtents(extents, false) == Kcad::eOk) {
+        width = extents.maxPoint().x - extents.minPoint().x;
+        height = extents.maxPoint().y - extents.minPoint().y;
+    }
+    delete mtext;
+    const double gaps = 2.0 * std::fabs(scale * vars[kDimGap].realValue);
+    size.width = gaps + width;
+    size.height = gaps + height;
+    return 1;
 }
 
 int MakeDimensions::AddArc(KyStringA layer, int16_t color, int16_t lineWeight, const KcGePoint3d& center,

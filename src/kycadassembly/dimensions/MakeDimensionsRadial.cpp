@@ -11,8 +11,6 @@
 #include "KcDbDatabase.h"
 #include "KcDbExtents.h"
 #include "KcDbMText.h"
-#include "KcDbObjectPointer.h"
-#include "KcDbTextStyleTable.h"
 #include "KyDimGeometry.h"
 #include "KyDimText.h"
 #include "KyDimTextPlacement.h"
@@ -132,41 +130,6 @@ bool MakeDimensions::MakeRadialDim(DimData* data, KcDbDatabase* database, int)
     }
     EmitRadialDim(set, angle, text, flat, database);
     return true;
-}
-
-int MakeDimensions::MeasureText(const std::string& text, double rotation, DimTextSize& size, KcDbDatabase* database)
-{
-    const DimVarEntry* vars = m_pDimVars;
-    const double scale = vars[kDimScale].realValue;
-    auto* mtext = new KcDbMText();
-    mtext->setAttachment(KcDbMText::kBottomLeft);
-    mtext->setContents(text.c_str());
-    mtext->setLocation(KcGePoint3d(0.0, 0.0, 0.0));
-    mtext->setRotation(rotation);
-    mtext->setTextHeight(scale * vars[kDimTxt].realValue);
-    mtext->setWidth(0.0);
-    if (!vars[kDimTxsty].objectId.isNull()) {
-        mtext->setTextStyle(vars[kDimTxsty].objectId);
-    } else if (database) {
-        KcDbObjectId named;
-        KcDbSymbolTablePointer<KcDbTextStyleTable> table(database, KcDb::kForRead);
-        if (table.m_openStatus == Kcad::eOk &&
-            table.m_pObject->getAt(vars[kDimTxsty].strValue.c_str(), named, false) == Kcad::eOk && !named.isNull())
-            mtext->setTextStyle(named);
-    }
-    mtext->reCompute();
-    KcDbExtents extents;
-    double width = 0.0;
-    double height = 0.0;
-    if (mtext->getGeomExtents(extents, false) == Kcad::eOk) {
-        width = extents.maxPoint().x - extents.minPoint().x;
-        height = extents.maxPoint().y - extents.minPoint().y;
-    }
-    delete mtext;
-    const double gaps = 2.0 * std::fabs(scale * vars[kDimGap].realValue);
-    size.width = gaps + width;
-    size.height = gaps + height;
-    return 1;
 }
 
 bool MakeDimensions::EmitRadialDim(RadialLineSet& set, double angle, const std::string& text,
