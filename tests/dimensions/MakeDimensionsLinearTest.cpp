@@ -744,3 +744,46 @@ TEST_F(LinearDimensionLayout, AKywebDrawingKeepsTheRegeneratedBlock)
         EXPECT_EQ(read[i].color, written[i].color) << i;
     }
 }
+
+// Text placed before extension line 1 that the fit does not move: it lies
+// off the line, half its turned width beyond the outer end of the second
+// piece as that was built.
+TEST_F(LinearDimensionLayout, UnmovedTextBeforeExtensionLine1StaysOffTheLine)
+{
+    struct UnmovedCase
+    {
+        double length;
+        bool toh;
+        double pieceFrom, pieceTo, pieceToBoxes; // the second piece
+        double textX, textBoxes;                 // the text centre: textX + textBoxes x box width
+    };
+    const UnmovedCase cases[] = {
+        // Arrows inside: the piece leads from extension line 1 to a arrow
+        // size past the text's right edge.
+        {1.0, false, 0.0, -2 + 0.18, 0.5, -2 + 0.18, 0},
+        // Arrows outside: the second tail lies before extension line 1.
+        {0.4, true, -0.18, -0.36, 0, -0.36, -0.5},
+        {0.4, false, -0.18, -0.36, 0, -0.36, -0.5},
+    };
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimtix(false);
+        style.setDimatfit(3);
+    });
+    for (const UnmovedCase& unmoved : cases) {
+        editStyle([&unmoved](KcDbDimStyleTableRecord& style) { style.setDimtoh(unmoved.toh); });
+        KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(unmoved.length, 0, 0),
+                                       KcGePoint3d(unmoved.length / 2, 1, 0));
+        dimension.setTextPosition(KcGePoint3d(-2, 1, 0));
+        dimension.useSetTextPosition();
+        const std::vector<LinearBlockItem> items = regenerate(dimension);
+        const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+        const KcGePoint3d to(unmoved.pieceTo + unmoved.pieceToBoxes * box, 1, 0);
+        EXPECT_EQ(linearCountLines(items, KcGePoint3d(unmoved.pieceFrom, 1, 0), to), 2)
+            << unmoved.length << " " << unmoved.toh;
+        EXPECT_NEAR(dimension.textPosition().x, unmoved.textX + unmoved.textBoxes * box, 1e-9)
+            << unmoved.length << " " << unmoved.toh;
+        EXPECT_NEAR(dimension.textPosition().y, 1.0, 1e-9);
+        EXPECT_LT(dimension.textPosition().x + box / 2.0, std::min(to.x, unmoved.pieceFrom) + 1e-9)
+            << "clear of the piece";
+    }
+}
