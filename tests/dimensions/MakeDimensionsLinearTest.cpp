@@ -611,6 +611,66 @@ TEST_F(LinearDimensionLayout, LeadersCarryTextThatDoesNotFit)
     EXPECT_EQ(linearTextItem(items)->rotation, 0.0);
 }
 
+// Leaders of text the fit has moved: the text stays where the fit put it.
+TEST_F(LinearDimensionLayout, LeadersOfMovedText)
+{
+    const double leader = 0.18 + 0.38 + 0.0625;
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimdli(0.38);
+        style.setDimtix(false);
+        style.setDimtoh(true);
+        style.setDimupt(true);
+        style.setDimatfit(3);
+        style.setDimtmove(1);
+    });
+    // The 90-degree leader without a landing.
+    KcDbRotatedDimension upright(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(0.4, 0, 0), KcGePoint3d(3, 1, 0));
+    std::vector<LinearBlockItem> items = regenerate(upright);
+    const KcGePoint3d top(0.2 + leader * std::cos(1.570796326795), 1 + leader * std::sin(1.570796326795), 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.2, 1, 0), top), 1);
+    EXPECT_EQ(linearCountLines(items, top, KcGePoint3d(top.x + 0.09, top.y, 0)), 0);
+    EXPECT_TRUE(linearSame(upright.textPosition(), KcGePoint3d(3, 1, 0)));
+
+    // The reflected leader runs from the text's edge one arrow size on; the
+    // dimension line moves to its start.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimtmove(0); });
+    KcDbRotatedDimension vertical(1.5707963267948966, KcGePoint3d(0, 0, 0), KcGePoint3d(0, 0.4, 0),
+                                  KcGePoint3d(-1, 3, 0));
+    items = regenerate(vertical);
+    const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    const double line = 1 + box / 2.0 + 0.18; // across the dimension direction
+    EXPECT_TRUE(linearSame(vertical.textPosition(), KcGePoint3d(-1, 3, 0), 1e-9));
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-line, 3, 0), KcGePoint3d(-1 - box / 2.0, 3, 0), 1e-6), 1);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-0.0625, 0, 0), KcGePoint3d(-line - 0.0625, 0, 0), 1e-6), 1);
+    // The second tail runs on to the leader's start.
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-line, 0.58, 0), KcGePoint3d(-line, 3, 0), 1e-6), 2);
+}
+
+TEST_F(LinearDimensionLayout, TextOutsideArrowsInsideOnALeader)
+{
+    const double leader = 0.18 + 0.38 + 0.0625;
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimdli(0.38);
+        style.setDimtix(false);
+        style.setDimtoh(false);
+        style.setDimatfit(3);
+        style.setDimtmove(1);
+    });
+    // The text is wider than the line, the arrows fit: the 75-degree leader
+    // starts at the middle of the first piece.
+    KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(0.5, 1, 0),
+                                   "<> long");
+    const std::vector<LinearBlockItem> items = regenerate(dimension);
+    const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    ASSERT_GE(box, 1.0) << "the text must not fit: " << linearText(items);
+    const KcGePoint3d bend(0.5 + leader * std::cos(1.3089969389958334), 1 + leader * std::sin(1.3089969389958334), 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.18, 1, 0), KcGePoint3d(0.82, 1, 0)), 2);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.5, 1, 0), bend), 1);
+    EXPECT_EQ(linearCountLines(items, bend, KcGePoint3d(bend.x + 0.09, bend.y, 0)), 1);
+    EXPECT_TRUE(linearSame(dimension.textPosition(), KcGePoint3d(bend.x + 0.09 + box / 2.0, bend.y, 0)));
+    EXPECT_EQ(linearCountKind(items, 'S'), 2);
+}
+
 // Text a user placed away from a line it does not fit: after the fit has
 // moved it, the piece that leads to it runs to the text's edge.
 TEST_F(LinearDimensionLayout, MovedTextIsReachedByTheSecondPiece)
