@@ -7,19 +7,34 @@
 #include <vector>
 
 #include "../database/KyDrawingFixture.h"
+#include "ArxData.h"
+#include "CKySysVar.h"
+#include "IKyFile.h"
 #include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbDimension.h"
+#include "KcDbDimensionImp.h"
+#include "KcDbExtents.h"
 #include "KcDbLine.h"
 #include "KcDbMText.h"
+#include "KcDbMTextImp.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbPoint.h"
 #include "KcDbSolid.h"
 #include "KcDbSymbolTable.h"
+#include "KernelData.h"
 #include "KyArxScopeGuards.h"
+#include "KyBarShxFont.h"
+#include "KyDocArx.h"
+#include "KyDocumentFunctions.h"
+#include "KyFileOpt.h"
 #include "KyEngineFixture.h"
+#include "KyShxFilesManage.h"
+#include "KyTestSupport.h"
 #include "dimensions/MakeDimensions.h"
+#include "fileformat/KyFileImp.h"
+#include "resbuf.h"
 
 namespace
 {
@@ -56,25 +71,27 @@ std::vector<LinearBlockItem> linearBlockItems(const KcDbObjectId& blockId)
             item.p1 = text->location();
             item.contents = text->contents() ? text->contents() : "";
             item.rotation = text->rotation();
-        } else if (KcDbSolid::cast(entity.m_pObject)) {
+        } else if (auto* solid = KcDbSolid::cast(entity.m_pObject)) {
             item.kind = 'S';
+            solid->getPointAt(0, item.p1);
         }
         items.push_back(item);
     }
     return items;
 }
 
-bool linearSame(const KcGePoint3d& a, const KcGePoint3d& b)
+bool linearSame(const KcGePoint3d& a, const KcGePoint3d& b, double tolerance = 1e-9)
 {
-    return a.distanceTo(b) < 1e-9;
+    return a.distanceTo(b) < tolerance;
 }
 
-int linearCountLines(const std::vector<LinearBlockItem>& items, const KcGePoint3d& a, const KcGePoint3d& b)
+int linearCountLines(const std::vector<LinearBlockItem>& items, const KcGePoint3d& a, const KcGePoint3d& b,
+                     double tolerance = 1e-9)
 {
     int count = 0;
     for (const LinearBlockItem& item : items) {
-        if (item.kind == 'L' && ((linearSame(item.p1, a) && linearSame(item.p2, b)) ||
-                                 (linearSame(item.p1, b) && linearSame(item.p2, a))))
+        if (item.kind == 'L' && ((linearSame(item.p1, a, tolerance) && linearSame(item.p2, b, tolerance)) ||
+                                 (linearSame(item.p1, b, tolerance) && linearSame(item.p2, a, tolerance))))
             ++count;
     }
     return count;
@@ -113,6 +130,7 @@ class LinearDimensionLayout : public NewDrawingTest
 protected:
     void SetUp() override
     {
+        startBarShxFont();
         NewDrawingTest::SetUp();
         editStyle([](KcDbDimStyleTableRecord& style) {
             style.setDimscale(1.0);
@@ -128,6 +146,32 @@ protected:
             style.setDimgap(0.09);
         });
     }
+    void TearDown() override
+    {
+        NewDrawingTest::TearDown();
+        KernelData::get().shxFilesManager->Clear();
+    }
+
+    // The extents of an MText with these contents as the dimension's text
+    // (the style's DIMTXT, the drawing's text style), measured by the MText.
+    KcDbExtents measuredText(const std::string& contents, double rotation = 0.0)
+    {
+        KcDbMText text;
+        text.setAttachment(KcDbMText::kTopLeft);
+        text.setContents(contents.c_str());
+        text.setRotation(rotation);
+        {
+            KcDbObjectPointer<KcDbDimStyleTableRecord> style(database->dimstyle(), KcDb::kForRead);
+            text.setTextHeight(style.m_pObject->dimtxt() * style.m_pObject->dimscale());
+        }
+        text.setTextStyle(database->textstyle());
+        EXPECT_EQ(KcDbMTextImp::RecomputeMText(&text, 0), 0);
+        KcDbExtents extents;
+        EXPECT_EQ(text.getGeomExtents(extents, false), Kcad::eOk);
+        return extents;
+    }
+    static double widthOf(const KcDbExtents& extents) { return extents.maxPoint().x - extents.minPoint().x; }
+    static double heightOf(const KcDbExtents& extents) { return extents.maxPoint().y - extents.minPoint().y; }
 
     template <class Edit>
     void editStyle(Edit edit)
@@ -194,8 +238,11 @@ TEST_F(LinearDimensionLayout, ShortDimensionPutsArrowsAndTailsOutside)
     // The tails, each appended once as the line and once with its arrowhead.
     EXPECT_EQ(linearCountLines(items, KcGePoint3d(-0.18, 1, 0), KcGePoint3d(-0.36, 1, 0)), 2);
     EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.58, 1, 0), KcGePoint3d(0.76, 1, 0)), 2);
-    EXPECT_GT(dimension.textPosition().x, 0.76);
     EXPECT_EQ(linearCountKind(items, 'S'), 2);
+    // Half the turned box (text and twice the gap) beyond the second tail.
+    const double turnedWidth = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    EXPECT_NEAR(dimension.textPosition().x, 0.76 + turnedWidth / 2.0, 1e-9);
+    EXPECT_NEAR(dimension.textPosition().y, 1.0, 1e-9);
 }
 
 TEST_F(LinearDimensionLayout, BlockContentsFollowTheSuppressionsAndColours)
@@ -254,6 +301,18 @@ TEST_F(LinearDimensionLayout, BlockContentsFollowTheSuppressionsAndColours)
         blueLines += item.kind == 'L' && item.color == 5 ? 1 : 0;
     // Two pieces twice, and the four sides of the frame.
     EXPECT_EQ(blueLines, 8);
+    // The frame is the text's box grown by the gap of 1 on each side.
+    const KcDbExtents text = measuredText(linearText(items));
+    const double halfWidth = widthOf(text) / 2.0 + 1.0, halfHeight = heightOf(text) / 2.0 + 1.0;
+    const KcGePoint3d at = framed.textPosition();
+    const KcGePoint3d topLeft(at.x - halfWidth, at.y + halfHeight, 0), topRight(at.x + halfWidth, at.y + halfHeight, 0);
+    const KcGePoint3d bottomLeft(at.x - halfWidth, at.y - halfHeight, 0),
+        bottomRight(at.x + halfWidth, at.y - halfHeight, 0);
+    EXPECT_EQ(linearCountLines(items, topLeft, topRight), 1);
+    EXPECT_EQ(linearCountLines(items, topLeft, bottomLeft), 1);
+    EXPECT_EQ(linearCountLines(items, topRight, bottomRight), 1);
+    EXPECT_EQ(linearCountLines(items, bottomLeft, bottomRight), 1);
+    EXPECT_TRUE(linearSame(at, KcGePoint3d(5, 3, 0)));
 }
 
 TEST_F(LinearDimensionLayout, AnEmptyTextStillGivesOneMTextAndNoGap)
@@ -271,12 +330,38 @@ TEST_F(LinearDimensionLayout, AnEmptyTextStillGivesOneMTextAndNoGap)
 
 TEST_F(LinearDimensionLayout, WriteBackOutsideADatabaseOnly)
 {
+    // Turned by the layout: the new direction, the text position it computed,
+    // and the text, points and oblique angle it worked with.
+    KcDbRotatedDimension turned(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 5, 0), KcGePoint3d(20, 2, 0), "<> mm");
+    regenerate(turned);
+    EXPECT_NEAR(turned.rotation(), 1.570796326795, 1e-12);
+    EXPECT_TRUE(linearSame(turned.textPosition(), KcGePoint3d(20, 2.5, 0)));
+    EXPECT_STREQ(turned.dimensionText(), "<> mm");
+    EXPECT_EQ(turned.xLine1Point(), KcGePoint3d(0, 0, 0));
+    EXPECT_EQ(turned.xLine2Point(), KcGePoint3d(10, 5, 0));
+    EXPECT_EQ(turned.dimLinePoint(), KcGePoint3d(20, 2, 0));
+    EXPECT_EQ(turned.oblique(), 0.0);
+    EXPECT_EQ(turned.horizontalRotation(), 0.0);
+    EXPECT_EQ(turned.textRotation(), 0.0);
+
+    // User-positioned text moves the dimension line to it: the line point
+    // written back lies on the line through the text.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimupt(true); });
+    KcDbAlignedDimension aligned(KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    aligned.setOblique(1.2);
+    regenerate(aligned);
+    EXPECT_TRUE(linearSame(aligned.dimLinePoint(), KcGePoint3d(5, 3, 0)));
+    EXPECT_EQ(aligned.oblique(), 1.2);
+    EXPECT_NEAR(aligned.textPosition().x, 5.0, 1e-9);
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimupt(false); });
+
     KcDbRotatedDimension dimension(0.2, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
     dimension.setHorizontalRotation(0.5);
     regenerate(dimension);
     const double turn = 6.283185307179586;
     const double back = std::fmod(std::fmod(dimension.rotation() - 0.2, turn) + turn, turn);
     EXPECT_TRUE(back < 1e-9 || turn - back < 1e-9) << dimension.rotation();
+    EXPECT_EQ(dimension.horizontalRotation(), 0.5);
 
     auto* resident = new KcDbRotatedDimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 5, 0),
                                               KcGePoint3d(20, 2, 0));
@@ -295,6 +380,9 @@ TEST_F(LinearDimensionLayout, CoincidentPointsAndAResetTableStayFinite)
     KcDbRotatedDimension dimension(0.0, KcGePoint3d(1, 1, 0), KcGePoint3d(1, 1, 0), KcGePoint3d(1, 2, 0));
     std::vector<LinearBlockItem> items = regenerate(dimension);
     EXPECT_NE(linearText(items).find("0"), std::string::npos) << linearText(items);
+    // Nothing fits between lines that coincide: arrows and text go outside.
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.82, 2, 0), KcGePoint3d(0.64, 2, 0)), 2);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(1.18, 2, 0), KcGePoint3d(1.36, 2, 0)), 2);
     EXPECT_FALSE(items.empty());
     for (const LinearBlockItem& item : items) {
         EXPECT_TRUE(std::isfinite(item.p1.x) && std::isfinite(item.p1.y) && std::isfinite(item.p2.x) &&
@@ -342,7 +430,9 @@ TEST_F(LinearDimensionLayout, PlacementMirrorsLiftsAndStandsTheText)
     items = regenerate(above);
     EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.18, 3, 0), KcGePoint3d(9.82, 3, 0)), 2);
     EXPECT_EQ(linearCountKind(items, 'L'), 4);
-    EXPECT_GT(above.textPosition().y, 3.0);
+    // Lifted by half the text box (text and twice the gap).
+    const double boxHeight = heightOf(measuredText(linearText(items))) + 2 * 0.09;
+    EXPECT_NEAR(above.textPosition().y, 3.0 + boxHeight / 2.0, 1e-9);
 
     // DIMJUST 3: the text stands over extension line 1, turned by 90 degrees.
     editStyle([](KcDbDimStyleTableRecord& style) {
@@ -354,7 +444,9 @@ TEST_F(LinearDimensionLayout, PlacementMirrorsLiftsAndStandsTheText)
     ASSERT_NE(linearTextItem(items), nullptr);
     EXPECT_NEAR(linearTextItem(items)->rotation, 1.570796326795, 1e-6); // stored as a float
     EXPECT_NEAR(standing.textPosition().x, 0.0, 1e-9);
-    EXPECT_GT(standing.textPosition().y, 3.18);
+    // Half the turned box beyond the end of extension line 1.
+    const double turnedWidth = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    EXPECT_NEAR(standing.textPosition().y, 3.18 + turnedWidth / 2.0, 1e-9);
 }
 
 TEST_F(LinearDimensionLayout, VerticalTextAngleFollowsDimtih)
@@ -390,11 +482,19 @@ TEST_F(LinearDimensionLayout, PlacedTextKeepsItsAlongCoordinate)
     KcDbRotatedDimension dragged(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
     dragged.setTextPosition(KcGePoint3d(3, 4.5, 0));
     dragged.useSetTextPosition();
+    std::vector<LinearBlockItem> items;
     {
         CSetDimDragStatus drag(2, 0);
-        regenerate(dragged);
+        items = regenerate(dragged);
     }
     EXPECT_TRUE(linearSame(dragged.textPosition(), KcGePoint3d(3, 4.5, 0)));
+    // The line stays whole; a leader runs from its middle to the box corner
+    // facing it, and a landing of the gap along the line toward the text.
+    const KcDbExtents text = measuredText(linearText(items));
+    const KcGePoint3d corner(3 + (widthOf(text) + 0.18) / 2.0, 4.5 - (heightOf(text) + 0.18) / 2.0, 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0, 3, 0), KcGePoint3d(10, 3, 0)), 2);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(5, 3, 0), corner), 1);
+    EXPECT_EQ(linearCountLines(items, corner, KcGePoint3d(corner.x - 0.09, corner.y, 0)), 1);
 }
 
 TEST_F(LinearDimensionLayout, LineweightsFollowTheVariables)
@@ -454,4 +554,296 @@ TEST(LinearDimensionTicks, TickNamesAnyCase)
     }
     vars[kDimTxt].strValue = "_OBLIQUE";
     EXPECT_FALSE(MakeDimensions::IsTickArrow(kDimTxt, vars.data()));
+}
+
+
+TEST_F(LinearDimensionLayout, LeadersCarryTextThatDoesNotFit)
+{
+    const double leader = 0.18 + 0.38 + 0.0625; // (DIMEXE + DIMDLI + DIMEXO) x DIMSCALE
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimdli(0.38);
+        style.setDimtix(false);
+        style.setDimtoh(false);
+        style.setDimatfit(3);
+        style.setDimtmove(1); // DIMFIT 4: text on a leader
+    });
+    // The 75-degree leader from the middle of the line between the extension
+    // lines, with a landing of the gap; the text follows the landing.
+    KcDbRotatedDimension slanted(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(0.4, 0, 0), KcGePoint3d(0.2, 1, 0));
+    std::vector<LinearBlockItem> items = regenerate(slanted);
+    double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    const KcGePoint3d bend(0.2 + leader * std::cos(1.3089969389958334), 1 + leader * std::sin(1.3089969389958334), 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0, 1, 0), KcGePoint3d(0.4, 1, 0)), 1);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.2, 1, 0), bend), 1);
+    EXPECT_EQ(linearCountLines(items, bend, KcGePoint3d(bend.x + 0.09, bend.y, 0)), 1);
+    EXPECT_TRUE(linearSame(slanted.textPosition(), KcGePoint3d(bend.x + 0.09 + box / 2.0, bend.y, 0)))
+        << slanted.textPosition().x << " " << slanted.textPosition().y;
+
+    // With DIMTOH set the leader stands at 90 degrees; its landing and the
+    // horizontal text run along the drawing's x axis.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimtoh(true); });
+    KcDbRotatedDimension upright(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(0.4, 0, 0), KcGePoint3d(0.2, 1, 0));
+    items = regenerate(upright);
+    box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    const KcGePoint3d top(0.2 + leader * std::cos(1.570796326795), 1 + leader * std::sin(1.570796326795), 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.2, 1, 0), top), 1);
+    EXPECT_EQ(linearCountLines(items, top, KcGePoint3d(top.x + 0.09, top.y, 0)), 1);
+    EXPECT_TRUE(linearSame(upright.textPosition(), KcGePoint3d(top.x + 0.09 + box / 2.0, top.y, 0)))
+        << upright.textPosition().x << " " << upright.textPosition().y;
+    ASSERT_NE(linearTextItem(items), nullptr);
+    EXPECT_EQ(linearTextItem(items)->rotation, 0.0);
+
+    // A turned dimension with DIMTOH set and another DIMFIT: the reflected
+    // leader runs one arrow size from the end of the second tail, across the
+    // line, and the horizontal text follows it. The extension lines end
+    // DIMEXO beyond the dimension line.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimtmove(0); });
+    KcDbRotatedDimension vertical(1.5707963267948966, KcGePoint3d(0, 0, 0), KcGePoint3d(0, 0.4, 0),
+                                  KcGePoint3d(-1, 0.2, 0));
+    items = regenerate(vertical);
+    box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-1, 0.76, 0), KcGePoint3d(-0.82, 0.76, 0), 1e-6), 1);
+    EXPECT_TRUE(linearSame(vertical.textPosition(), KcGePoint3d(-1 + 0.18 + box / 2.0, 0.76, 0), 1e-6))
+        << vertical.textPosition().x << " " << vertical.textPosition().y;
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-0.0625, 0, 0), KcGePoint3d(-1.0625, 0, 0)), 1);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-0.0625, 0.4, 0), KcGePoint3d(-1.0625, 0.4, 0)), 1);
+    ASSERT_NE(linearTextItem(items), nullptr);
+    EXPECT_EQ(linearTextItem(items)->rotation, 0.0);
+}
+
+// Leaders of text the fit has moved: the text stays where the fit put it.
+TEST_F(LinearDimensionLayout, LeadersOfMovedText)
+{
+    const double leader = 0.18 + 0.38 + 0.0625;
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimdli(0.38);
+        style.setDimtix(false);
+        style.setDimtoh(true);
+        style.setDimupt(true);
+        style.setDimatfit(3);
+        style.setDimtmove(1);
+    });
+    // The 90-degree leader without a landing.
+    KcDbRotatedDimension upright(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(0.4, 0, 0), KcGePoint3d(3, 1, 0));
+    std::vector<LinearBlockItem> items = regenerate(upright);
+    const KcGePoint3d top(0.2 + leader * std::cos(1.570796326795), 1 + leader * std::sin(1.570796326795), 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.2, 1, 0), top), 1);
+    EXPECT_EQ(linearCountLines(items, top, KcGePoint3d(top.x + 0.09, top.y, 0)), 0);
+    EXPECT_TRUE(linearSame(upright.textPosition(), KcGePoint3d(3, 1, 0)));
+
+    // The reflected leader runs from the text's edge one arrow size on; the
+    // dimension line moves to its start.
+    editStyle([](KcDbDimStyleTableRecord& style) { style.setDimtmove(0); });
+    KcDbRotatedDimension vertical(1.5707963267948966, KcGePoint3d(0, 0, 0), KcGePoint3d(0, 0.4, 0),
+                                  KcGePoint3d(-1, 3, 0));
+    items = regenerate(vertical);
+    const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    const double line = 1 + box / 2.0 + 0.18; // across the dimension direction
+    EXPECT_TRUE(linearSame(vertical.textPosition(), KcGePoint3d(-1, 3, 0), 1e-9));
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-line, 3, 0), KcGePoint3d(-1 - box / 2.0, 3, 0), 1e-6), 1);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-0.0625, 0, 0), KcGePoint3d(-line - 0.0625, 0, 0), 1e-6), 1);
+    // The second tail runs on to the leader's start.
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(-line, 0.58, 0), KcGePoint3d(-line, 3, 0), 1e-6), 2);
+}
+
+TEST_F(LinearDimensionLayout, TextOutsideArrowsInsideOnALeader)
+{
+    const double leader = 0.18 + 0.38 + 0.0625;
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimdli(0.38);
+        style.setDimtix(false);
+        style.setDimtoh(false);
+        style.setDimatfit(3);
+        style.setDimtmove(1);
+    });
+    // The text is wider than the line, the arrows fit: the 75-degree leader
+    // starts at the middle of the first piece.
+    KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0), KcGePoint3d(0.5, 1, 0),
+                                   "<> long");
+    const std::vector<LinearBlockItem> items = regenerate(dimension);
+    const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+    ASSERT_GE(box, 1.0) << "the text must not fit: " << linearText(items);
+    const KcGePoint3d bend(0.5 + leader * std::cos(1.3089969389958334), 1 + leader * std::sin(1.3089969389958334), 0);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.18, 1, 0), KcGePoint3d(0.82, 1, 0)), 2);
+    EXPECT_EQ(linearCountLines(items, KcGePoint3d(0.5, 1, 0), bend), 1);
+    EXPECT_EQ(linearCountLines(items, bend, KcGePoint3d(bend.x + 0.09, bend.y, 0)), 1);
+    EXPECT_TRUE(linearSame(dimension.textPosition(), KcGePoint3d(bend.x + 0.09 + box / 2.0, bend.y, 0)));
+    EXPECT_EQ(linearCountKind(items, 'S'), 2);
+}
+
+// Text a user placed away from a line it does not fit: after the fit has
+// moved it, the piece that leads to it runs to the text's edge.
+TEST_F(LinearDimensionLayout, MovedTextIsReachedByTheSecondPiece)
+{
+    struct MovedCase
+    {
+        double length; // measured value: 1 keeps the arrows inside, 0.4 puts them outside
+        double textX;  // the line point, where the text is put
+        int tad;
+        double from, to, toBoxes; // the piece: from, to + toBoxes x box width
+        double expectedX, expectedBoxes;
+    };
+    const MovedCase cases[] = {
+        {1.0, 3, 0, 1.0, 3, -0.5, 3, 0},        // arrows inside, text beyond extension line 2
+        {1.0, -2, 0, 0.0, -2, 0.5, -2, 0},      // ... before extension line 1
+        {1.0, 3, 1, 1.0, 3, 0.5, 3, 0},         // ... lifted: the piece runs on under the text
+        {0.4, 3, 0, 0.58, 3, -0.5, 3, 0},       // arrows outside, the second tail runs to the text
+        {0.4, -3, 0, -0.18, -3, 0.5, -3, 0},    // ... before extension line 1
+        {0.4, 0, 0, 0.76, 0.58, 0, 0.58, 0.5},  // ... at extension line 1: moved beyond the tail
+    };
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimupt(true);
+        style.setDimtix(false);
+        style.setDimtoh(false);
+        style.setDimatfit(3);
+        style.setDimtmove(0);
+    });
+    for (const MovedCase& moved : cases) {
+        editStyle([&moved](KcDbDimStyleTableRecord& style) { style.setDimtad(moved.tad); });
+        KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(moved.length, 0, 0),
+                                       KcGePoint3d(moved.textX, 1, 0));
+        const std::vector<LinearBlockItem> items = regenerate(dimension);
+        const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+        const KcGePoint3d to(moved.to + moved.toBoxes * box, 1, 0);
+        // Appended once as a piece and once with its arrowhead.
+        EXPECT_EQ(linearCountLines(items, KcGePoint3d(moved.from, 1, 0), to), 2)
+            << moved.length << " " << moved.textX << " " << moved.tad;
+        EXPECT_NEAR(dimension.textPosition().x, moved.expectedX + moved.expectedBoxes * box, 1e-9)
+            << moved.length << " " << moved.textX;
+    }
+}
+
+TEST_F(LinearDimensionLayout, DefinitionPointsCarryTheCurrentLineweight)
+{
+    // CELWEIGHT is read from the current drawing: a document makes one current.
+    struct ActiveDocument
+    {
+        KyDocArx document;
+        ActiveDocument() { Ky::SetActiveDoc(&document); }
+        ~ActiveDocument() { Ky::SetActiveDoc(nullptr); }
+    } active;
+    for (const int weight : {25, -1}) {
+        resbuf value{};
+        value.type = KyRb::kLong;
+        value.value.longValue = weight;
+        EXPECT_EQ(Ky::kcedSetVar("CELWEIGHT", &value), KyRb::kNorm) << weight;
+        KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+        const std::vector<LinearBlockItem> items = regenerate(dimension);
+        ASSERT_EQ(linearCountKind(items, 'P'), 2);
+        for (const LinearBlockItem& item : items) {
+            if (item.kind == 'P') {
+                EXPECT_EQ(item.lineWeight, weight);
+            }
+        }
+    }
+}
+
+TEST_F(LinearDimensionLayout, APendingArrowheadIsMadeAndBoundByTheRun)
+{
+    auto* dimension = new KcDbRotatedDimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0), KcGePoint3d(5, 3, 0));
+    dimension->setDimensionStyle(database->dimstyle());
+    const KcDbObjectId id = appendTo(database->currentSpaceId(), dimension);
+    KcDbObjectPointer<KcDbRotatedDimension> open(id, KcDb::kForWrite);
+    ASSERT_EQ(open.m_openStatus, Kcad::eOk);
+    open.m_pObject->SetDimVarInt(173, 1); // DIMSAH, the override list
+    ASSERT_EQ(open.m_pObject->setDimblk1("_DOT"), Kcad::eOk);
+    EXPECT_STREQ(open.m_pObject->getDimblk1(), "_DOT") << "no block yet: pending";
+    EXPECT_EQ(open.m_pObject->recomputeDimBlock(true, false), Kcad::eOk);
+
+    KcDbObjectId dot;
+    {
+        KcDbSymbolTablePointer<KcDbBlockTable> blocks(database.get(), KcDb::kForRead);
+        ASSERT_EQ(blocks.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(blocks.m_pObject->getAt("_DOT", dot), Kcad::eOk);
+    }
+    EXPECT_STREQ(open.m_pObject->getDimblk1(), "");
+    EXPECT_EQ(open.m_pObject->GetDimVarObjectId(343), dot);
+}
+
+TEST_F(LinearDimensionLayout, AKywebDrawingKeepsTheRegeneratedBlock)
+{
+    auto* dimension = new KcDbRotatedDimension(0.5, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 2, 0), KcGePoint3d(4, 7, 0));
+    dimension->setDimensionStyle(database->dimstyle());
+    const KcDbObjectId id = appendTo(database->modelSpace(), dimension);
+    KcDbObjectId blockId;
+    {
+        KcDbObjectPointer<KcDbRotatedDimension> open(id, KcDb::kForWrite);
+        ASSERT_EQ(open.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(open.m_pObject->recomputeDimBlock(true, false), Kcad::eOk);
+        blockId = open.m_pObject->dimBlockId();
+    }
+    const std::vector<LinearBlockItem> written = linearBlockItems(blockId);
+    ASSERT_GT(written.size(), 8u);
+
+    ScratchFolder folder;
+    const std::string path = folder.file("rotated.kyweb");
+    ASSERT_EQ(KyFileOpt::saveAs(database.get(), path.c_str(), nullptr, 1, false, 0, nullptr), Kcad::eOk);
+    KyFileImp format;
+    IKyFile* registered = Ky::arxData().fileInterface;
+    IKyFile::Init(&format);
+    KcDbDatabase target;
+    const Kcad::ErrorStatus status = target.readKyFile(path.c_str(), nullptr, nullptr);
+    IKyFile::Init(registered);
+    ASSERT_EQ(status, Kcad::eOk);
+
+    KcDbObjectId readId;
+    for (const KcDbObjectId& entity : entitiesOfBlock(target.modelSpace())) {
+        if (KcDbObjectPointer<KcDbRotatedDimension>(entity, KcDb::kForRead).m_openStatus == Kcad::eOk)
+            readId = entity;
+    }
+    ASSERT_FALSE(readId.isNull());
+    KcDbObjectPointer<KcDbRotatedDimension> copy(readId, KcDb::kForRead);
+    ASSERT_EQ(copy.m_openStatus, Kcad::eOk);
+    EXPECT_FALSE(copy.m_pObject->getKcDbDimensionImp()->needsRegeneration());
+    const std::vector<LinearBlockItem> read = linearBlockItems(copy.m_pObject->dimBlockId());
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].kind, written[i].kind) << i;
+        EXPECT_TRUE(linearSame(read[i].p1, written[i].p1) && linearSame(read[i].p2, written[i].p2)) << i;
+        EXPECT_EQ(read[i].contents, written[i].contents) << i;
+        EXPECT_EQ(read[i].color, written[i].color) << i;
+    }
+}
+
+// Text placed before extension line 1 that the fit does not move: it lies
+// off the line, half its turned width beyond the outer end of the second
+// piece as that was built.
+TEST_F(LinearDimensionLayout, UnmovedTextBeforeExtensionLine1StaysOffTheLine)
+{
+    struct UnmovedCase
+    {
+        double length;
+        bool toh;
+        double pieceFrom, pieceTo, pieceToBoxes; // the second piece
+        double textX, textBoxes;                 // the text centre: textX + textBoxes x box width
+    };
+    const UnmovedCase cases[] = {
+        // Arrows inside: the piece leads from extension line 1 to a arrow
+        // size past the text's right edge.
+        {1.0, false, 0.0, -2 + 0.18, 0.5, -2 + 0.18, 0},
+        // Arrows outside: the second tail lies before extension line 1.
+        {0.4, true, -0.18, -0.36, 0, -0.36, -0.5},
+        {0.4, false, -0.18, -0.36, 0, -0.36, -0.5},
+    };
+    editStyle([](KcDbDimStyleTableRecord& style) {
+        style.setDimtix(false);
+        style.setDimatfit(3);
+    });
+    for (const UnmovedCase& unmoved : cases) {
+        editStyle([&unmoved](KcDbDimStyleTableRecord& style) { style.setDimtoh(unmoved.toh); });
+        KcDbRotatedDimension dimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(unmoved.length, 0, 0),
+                                       KcGePoint3d(unmoved.length / 2, 1, 0));
+        dimension.setTextPosition(KcGePoint3d(-2, 1, 0));
+        dimension.useSetTextPosition();
+        const std::vector<LinearBlockItem> items = regenerate(dimension);
+        const double box = widthOf(measuredText(linearText(items))) + 2 * 0.09;
+        const KcGePoint3d to(unmoved.pieceTo + unmoved.pieceToBoxes * box, 1, 0);
+        EXPECT_EQ(linearCountLines(items, KcGePoint3d(unmoved.pieceFrom, 1, 0), to), 2)
+            << unmoved.length << " " << unmoved.toh;
+        EXPECT_NEAR(dimension.textPosition().x, unmoved.textX + unmoved.textBoxes * box, 1e-9)
+            << unmoved.length << " " << unmoved.toh;
+        EXPECT_NEAR(dimension.textPosition().y, 1.0, 1e-9);
+        EXPECT_LT(dimension.textPosition().x + box / 2.0, std::min(to.x, unmoved.pieceFrom) + 1e-9)
+            << "clear of the piece";
+    }
 }

@@ -4,6 +4,14 @@
 // whose font folder holds a "txt.shx" (the default text style's font) that
 // draws every printable character except the space as one bar of its whole
 // advance, so that a text measures a non-empty box of a known height.
+//
+// The engine fixes its SHX font folder at its first font call
+// (Ky::GetShxFileDir), so a program that includes this header points the
+// engine at the folder before its first test runs: a test that reads a
+// drawing (and so loads fonts) before the first test of this font cannot fix
+// another folder.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,9 +22,8 @@
 #include "KyShxFontWriter.h"
 #include "KyTestSupport.h"
 
-// Points the engine, once per process, at that folder and starts the SHX
-// manager; the caller clears the manager (shxFilesManager->Clear()) when done.
-inline void startBarShxFont()
+// The engine folder, written once per process.
+inline const ScratchFolder& barShxFontEngine()
 {
     static const ScratchFolder engine;
     static const bool written = [] {
@@ -28,6 +35,22 @@ inline void startBarShxFont()
         return true;
     }();
     (void)written;
-    Ky::SetDllPath(engine.path().c_str());
+    return engine;
+}
+
+class KyBarShxFontEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { Ky::SetDllPath(barShxFontEngine().path().c_str()); }
+};
+
+inline ::testing::Environment* const kyBarShxFontEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KyBarShxFontEnvironment);
+
+// Points the engine at that folder and starts the SHX manager afresh; the
+// caller clears the manager (shxFilesManager->Clear()) when done.
+inline void startBarShxFont()
+{
+    Ky::SetDllPath(barShxFontEngine().path().c_str());
     KernelData::get().shxFilesManager->Init();
 }

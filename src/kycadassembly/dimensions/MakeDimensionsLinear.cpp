@@ -59,6 +59,8 @@ constexpr double kLinearQuarter = 1.570796326795;
 constexpr double kLinearUpperBound = 1.570796326805;
 constexpr double kLinearLowerBound = 4.712388980395;
 constexpr double kLinearAlmostPi = 3.1415926535898;
+constexpr double kLinearLeaderPi = 3.1415925535897933;
+constexpr double kLinear75 = 1.3089969389958334;
 
 bool linearNear(double a, double b, double tolerance)
 {
@@ -470,6 +472,78 @@ bool MakeDimensions::MakeLinearDim(DimData* data, KcDbDatabase* database, int mo
                 q[3].x = xn + start2 + run2;
             }
         };
+        // 21. Leaders, in the local frame: q6 start, q7 leader end, q8 the
+        // landing's start (= q7), q9 its end.
+        const double leaderLength = (vars[kDimExe].realValue + vars[kDimDli].realValue + vars[kDimExo].realValue) * S;
+        const bool tofl = vars[kDimTofl].intValue != 0;
+        auto midpoint = [](const KcGePoint3d& p1, const KcGePoint3d& p2) {
+            return KcGePoint3d((p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0, 0.0);
+        };
+        auto leaderAt = [&](const KcGePoint3d& from, double angle) {
+            q[6] = from;
+            q[7] = KcGePoint3d(from.x + leaderLength * std::cos(angle), from.y + leaderLength * std::sin(angle), 0.0);
+            q[8] = q[7];
+        };
+        auto leader75 = [&](const KcGePoint3d& from) {
+            leaderAt(from, kLinear75);
+            q[9] = KcGePoint3d(q[8].x + (tad ? w : std::fabs(g)), q[8].y, 0.0);
+            e = q[8].x + (tad ? 0.0 : std::fabs(g)) + w / 2.0;
+            d = q[8].y;
+            out.drawLeader = true;
+            out.drawLanding = true;
+        };
+        auto leader90 = [&](const KcGePoint3d& from) {
+            leaderAt(from, kLinearQuarter);
+            out.drawLeader = true;
+            if (moved)
+                return; // the text stays where the fit put it
+            // The landing and the text centre are offsets from q8 in drawing coordinates.
+            double direction = kLinearLeaderPi;
+            if (!side)
+                direction = kLinearQuarter;
+            else if ((run.theta > kLinearLeaderPi) != run.mirrored || linearNear(run.theta, 0.0, 1e-7) ||
+                     linearNear(run.theta, kLinearLeaderPi, 1e-7))
+                direction = 0.0;
+            const double landing = tad ? w : std::fabs(g);
+            q[9] = KcGePoint3d(landing * std::cos(direction), landing * std::sin(direction), 0.0);
+            const double along = wr / 2.0 + (tad ? 0.0 : std::fabs(g));
+            e = along * std::cos(direction);
+            d = along * std::sin(direction) + (tad ? hr / 2.0 + (g < 0.0 ? std::fabs(g) : 0.0) : 0.0);
+            out.landingRelative = true;
+            out.drawLanding = true;
+        };
+        auto reflectedLeader = [&](bool drawLeader, double halfTurn) {
+            double reflected = data->rotation;
+            DimReflectTextAngle(run.mirrored, side, reflected);
+            if (!moved) {
+                q[6] = q[3];
+                const double phi = reflected + kLinearLeaderPi;
+                const double length = (tad || v != 0.0) ? wr : a;
+                const double toText = (tad == 0 && v == 0.0) ? wr / 2.0 + a : wr / 2.0;
+                q[7] = KcGePoint3d(q[6].x + length * std::cos(phi), q[6].y + length * std::sin(phi), 0.0);
+                e = q[6].x + toText * std::cos(phi);
+                d = q[6].y + toText * std::sin(phi);
+            } else {
+                const double cr = std::cos(reflected), sr = std::sin(reflected);
+                q[7] = KcGePoint3d(e + wr / 2.0 * cr, d + wr / 2.0 * sr, 0.0);
+                q[6] = KcGePoint3d(e + (wr / 2.0 + a) * cr, d + (wr / 2.0 + a) * sr, 0.0);
+                q[3] = q[6];
+            }
+            // The dimension line moves to the leader's start, the extension lines end there.
+            l = q[6].y;
+            for (int i = 0; i < 6; ++i)
+                q[i].y = l;
+            const double end1 = l + xExo, end2 = f > l ? l - xExo : l + xExo;
+            out.ext[1] = ob != 0.0 ? linearOblique(0, 0, end1, ob) : KcGePoint3d(out.ext[1].x, end1, 0);
+            out.ext[3] = ob != 0.0 ? linearOblique(c, f, end2 - f, ob) : KcGePoint3d(out.ext[3].x, end2, 0);
+            out.drawLeader = drawLeader && reflected != 0.0;
+            if (!data->textRotated)
+                data->textRotation = 0.0;
+            if ((tad || v != 0.0) &&
+                (linearNear(data->rotation, 0.0, 1e-11) || linearNear(data->rotation, halfTurn, 1e-11)))
+                q[3].x += side ? wr : -wr;
+        };
+
         if (!arrowsInside && !textInside) {
             // 15. Arrows and text outside.
             q[4] = KcGePoint3d(x1, l, 0);
@@ -477,18 +551,48 @@ bool MakeDimensions::MakeLinearDim(DimData* data, KcDbDatabase* database, int mo
             tails();
             const double tailEnd = q[3].x;
             if (tix) {
-                out.drawTextOutsideLine = vars[kDimTofl].intValue != 0;
+                out.drawTextOutsideLine = tofl;
                 if (vars[kDimSoxd].intValue)
                     out.noDimensionLine = true;
-            } else {
-                // The text lies beside the second tail, half its turned width beyond it.
-                e = before ? tailEnd - wr / 2.0 : tailEnd + wr / 2.0;
-                if ((tad || v != 0.0) &&
-                    (!toh || linearNear(data->rotation, 0.0, 1e-11) || linearNear(data->rotation, kLinearPi, 1e-11)))
-                    q[3].x += !toh ? wr : (side ? wr : -wr);
-                out.drawTextOutsideLine = vars[kDimTofl].intValue != 0;
+            } else if (toh) {
+                if (fit == 4) {
+                    leader90(midpoint(q[4], q[5]));
+                    out.drawTextOutsideLine = true;
+                } else {
+                    if (data->rotation != 0.0) {
+                        reflectedLeader(just != 3 && just != 4, kLinearPi);
+                    } else {
+                        // Beside the second tail, half the turned width beyond its end.
+                        e = before ? tailEnd - wr / 2.0 : tailEnd + wr / 2.0;
+                        if (tad || v != 0.0)
+                            q[3].x += side ? wr : -wr;
+                    }
+                    out.drawTextOutsideLine = tofl;
+                }
                 if (!data->textRotated)
-                    data->textRotation = toh ? 0.0 : data->rotation;
+                    data->textRotation = 0.0;
+            } else {
+                if (fit == 4) {
+                    leader75(midpoint(q[4], q[5]));
+                    out.drawTextOutsideLine = true;
+                } else if (!moved) {
+                    e = before ? tailEnd - wr / 2.0 : tailEnd + wr / 2.0;
+                    if (tad || v != 0.0)
+                        q[3].x += wr; // under the lifted text
+                    out.drawTextOutsideLine = tofl;
+                } else {
+                    // The second tail runs to the moved text.
+                    if (before) {
+                        q[3].x = tad == 0 ? e + P : (side ? e + wr / 2.0 : e - wr / 2.0);
+                    } else {
+                        q[3].x = tad == 0 ? e - P : (side ? e + wr / 2.0 : e - wr / 2.0);
+                        if (!run.mirrored && !side)
+                            q[2].x += a;
+                    }
+                    out.drawTextOutsideLine = tofl;
+                }
+                if (!data->textRotated)
+                    data->textRotation = data->rotation;
             }
         } else if (arrowsInside && !textInside && just != 3 && just != 4 ? true : (before || beyond)) {
             // 16. Text outside, arrows inside.
@@ -496,21 +600,50 @@ bool MakeDimensions::MakeLinearDim(DimData* data, KcDbDatabase* database, int mo
             q[1].x = ticks ? xn : xn - a;
             if (before) {
                 q[2].x = x1;
-                q[3].x = xb + (ticks ? xDle : a);
+                if (ticks || fit != 4)
+                    q[3].x = xb + (ticks ? xDle : a);
+                if (!moved)
+                    e = q[3].x - wr / 2.0;
             } else {
-                q[2].x = xn;
-                q[3].x = xn + (ticks ? xDle : (fit == 4 ? 0.0 : a));
+                // q2 stays at c, or a inside it where the fit moved the arrows in.
+                q[3].x = q[2].x + (ticks ? xDle : (fit == 4 ? 0.0 : a));
                 if (!moved)
                     e = q[3].x + wr / 2.0;
             }
-            if (before && !moved)
-                e = q[3].x + wr / 2.0;
-            if ((!toh || data->rotation == 0.0) && (tad || v != 0.0))
-                q[3].x += wr;
-            if ((!toh || data->rotation == 0.0) && !data->textRotated)
-                data->textRotation = data->rotation;
-            if (toh && data->rotation != 0.0 && !data->textRotated)
-                data->textRotation = 0.0;
+            if (!toh || data->rotation == 0.0) {
+                if (fit == 4) {
+                    leader75(midpoint(q[0], q[1]));
+                } else {
+                    if (moved && !ticks) {
+                        // The text moves clear of the extension line it lies beside,
+                        // and the second piece leads from that line to it.
+                        const double xs = side ? out.ext[2].x : out.ext[0].x;
+                        const double m = std::max(wr / 2.0 + a, std::fabs(e - xs));
+                        const bool wasBefore = e < out.ext[0].x;
+                        q[2].x = xs;
+                        e = side ? xs + m : xs - m;
+                        double offset;
+                        if (tad == 0)
+                            offset = wasBefore ? wr / 2.0 : -wr / 2.0;
+                        else if (wasBefore)
+                            offset = side ? 1.5 * wr : -1.5 * wr;
+                        else
+                            offset = side ? -wr / 2.0 : wr / 2.0;
+                        q[3].x = e + offset;
+                    }
+                    if (tad || v != 0.0)
+                        q[3].x += wr;
+                }
+                if (!data->textRotated)
+                    data->textRotation = data->rotation;
+            } else {
+                if (fit == 4)
+                    leader90(midpoint(q[0], q[1]));
+                else
+                    reflectedLeader(true, kLinearLeaderPi);
+                if (!data->textRotated)
+                    data->textRotation = 0.0;
+            }
             textInside = false;
         } else if (arrowsInside || just == 3 || just == 4) {
             // 17. Text inside, arrows inside.
@@ -613,6 +746,19 @@ bool MakeDimensions::MakeLinearDim(DimData* data, KcDbDatabase* database, int mo
         } else if (c >= 2.5 * a) {
             q[1] = q[3] = q[2];
             out.twoPieces = false;
+            if (tmove == 1) {
+                // Beside-the-line leader: from the line's midpoint to the box
+                // corner facing it, then along the line toward the text.
+                const KcGePoint3d m((q[0].x + q[1].x) / 2.0, (q[0].y + q[1].y) / 2.0, 0.0);
+                const double towardX = e >= m.x ? 1.0 : -1.0, towardY = d >= m.y ? 1.0 : -1.0;
+                q[6] = m;
+                q[7] = KcGePoint3d(e - towardX * w / 2.0, d - towardY * hBox / 2.0, 0.0);
+                q[8] = q[7];
+                const double landing = tad ? w : std::fabs(S * vars[kDimGap].realValue);
+                q[9] = KcGePoint3d(q[8].x + towardX * landing, q[8].y, 0.0);
+                out.drawLeader = true;
+                out.drawLanding = true;
+            }
         } else {
             q[4] = KcGePoint3d(x1, l, 0);
             q[5] = KcGePoint3d(xn, l, 0);
@@ -639,20 +785,27 @@ bool MakeDimensions::MakeLinearDim(DimData* data, KcDbDatabase* database, int mo
     if (run.mirrored) {
         for (KcGePoint3d& p : out.ext)
             p.y = -p.y;
-        for (KcGePoint3d& p : out.q)
-            p.y = -p.y;
+        for (int i = 0; i < 10; ++i) {
+            if (i != 9 || !out.landingRelative)
+                out.q[i].y = -out.q[i].y;
+        }
         for (KcGePoint3d& p : out.tips)
             p.y = -p.y;
         l = -l;
-        d = -d;
+        if (!out.landingRelative)
+            d = -d;
     }
-    // The box corners handed on: laid unturned at the final text position.
+    // The box corners handed on: laid unturned at the final text position
+    // (for a relative landing, the offset from q8 turned back into the frame).
     {
+        KcGePoint3d at(e, d, 0);
+        if (out.landingRelative)
+            at = KcGePoint3d(q[8].x + run.cosT * e + run.sinT * d, q[8].y - run.sinT * e + run.cosT * d, 0);
         KcGePoint3d p1, p2;
         int16_t code1 = 0, code2 = 0;
         const KcDbExtents handed(KcGePoint3d(0, 0, 0), KcGePoint3d(textInside ? w : wr, hBox, 0));
-        DimTextBoxLineCrossings(handed, textInside ? laidAngle : 0.0, KcGePoint3d(e, d, 0), q[0], q[2], p1, p2,
-                                out.corners, code1, code2);
+        DimTextBoxLineCrossings(handed, textInside ? laidAngle : 0.0, at, q[0], q[2], p1, p2, out.corners, code1,
+                                code2);
     }
 
     // 24. Vertical text position.
@@ -660,7 +813,7 @@ bool MakeDimensions::MakeLinearDim(DimData* data, KcDbDatabase* database, int mo
     bool lift = (tad && (outsideText || !tih || data->rotation == 0.0)) || (v > 0.0 && (outsideText || !tih));
     if (tad && (data->rotation == 0.0 || linearNear(data->rotation, kLinearPi, 1e-9)))
         lift = true;
-    if (lift && textFollows && !(placed && (dragMode == 4 || dragMode == 5))) {
+    if (lift && textFollows && !out.landingRelative && !(placed && (dragMode == 4 || dragMode == 5))) {
         const double K = hBox / 2.0 + (g < 0.0 ? std::fabs(g) : 0.0);
         const bool horizontal = (tih && textInside) || (toh && outsideText);
         double offset;
