@@ -12,8 +12,6 @@
 
 #include "../database/KyDrawingFixture.h"
 #include "../database/KyUndoDrawingFixture.h"
-#include "ArxData.h"
-#include "IKyFile.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
@@ -27,8 +25,8 @@
 #include "KcDbUndoFiler.h"
 #include "KcRxClass.h"
 #include "KyEngineFixture.h"
+#include "KyEngineFileFormat.h"
 #include "KyFileOpt.h"
-#include "fileformat/KyFileImp.h"
 #include "KyMemoryFileFiler.h"
 #include "KyTestSupport.h"
 
@@ -257,14 +255,8 @@ TEST_F(DimensionFiling, AKywebDrawingKeepsTheDimensionsStyleAndBlock)
     ScratchFolder folder;
     const std::string path = folder.file("dimension.kyweb");
     ASSERT_EQ(KyFileOpt::saveAs(database.get(), path.c_str(), nullptr, 1, false, 7, nullptr), Kcad::eOk);
-    // The database reads through the registered format, the engine's own.
-    KyFileImp format;
-    IKyFile* registered = Ky::arxData().fileInterface;
-    IKyFile::Init(&format);
     KcDbDatabase target;
-    const Kcad::ErrorStatus status = target.readKyFile(path.c_str(), nullptr, nullptr);
-    IKyFile::Init(registered);
-    ASSERT_EQ(status, Kcad::eOk);
+    ASSERT_EQ(readKywebWithEngineFormat(target, path.c_str()), Kcad::eOk);
 
     std::vector<KcDbObjectId> read;
     for (const KcDbObjectId& id : entitiesOfBlock(target.modelSpace()))

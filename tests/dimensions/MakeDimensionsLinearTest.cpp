@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "../database/KyDrawingFixture.h"
-#include "ArxData.h"
 #include "CKySysVar.h"
-#include "IKyFile.h"
 #include "KcDbBlockTable.h"
 #include "KcDbDatabase.h"
 #include "KcDbDimStyleTable.h"
@@ -28,12 +26,12 @@
 #include "KyBarShxFont.h"
 #include "KyDocArx.h"
 #include "KyDocumentFunctions.h"
+#include "KyEngineFileFormat.h"
 #include "KyFileOpt.h"
 #include "KyEngineFixture.h"
 #include "KyShxFilesManage.h"
 #include "KyTestSupport.h"
 #include "dimensions/MakeDimensions.h"
-#include "fileformat/KyFileImp.h"
 #include "resbuf.h"
 
 namespace
@@ -778,13 +776,8 @@ TEST_F(LinearDimensionLayout, AKywebDrawingKeepsTheRegeneratedBlock)
     ScratchFolder folder;
     const std::string path = folder.file("rotated.kyweb");
     ASSERT_EQ(KyFileOpt::saveAs(database.get(), path.c_str(), nullptr, 1, false, 0, nullptr), Kcad::eOk);
-    KyFileImp format;
-    IKyFile* registered = Ky::arxData().fileInterface;
-    IKyFile::Init(&format);
     KcDbDatabase target;
-    const Kcad::ErrorStatus status = target.readKyFile(path.c_str(), nullptr, nullptr);
-    IKyFile::Init(registered);
-    ASSERT_EQ(status, Kcad::eOk);
+    ASSERT_EQ(readKywebWithEngineFormat(target, path.c_str()), Kcad::eOk);
 
     KcDbObjectId readId;
     for (const KcDbObjectId& entity : entitiesOfBlock(target.modelSpace())) {
