@@ -15,16 +15,61 @@ int64_t KyFileWriteKeys::keyOf(const KcDbObjectId& id)
     return keyOfValue(id.asOldId());
 }
 
+namespace
+{
+constexpr size_t kWriteKeysLeastSlots = 64;
+
+// The slot a raw id value starts its search at: the value's bits mixed, since
+// addresses share their low bits, then the top ones taken.
+size_t writeKeysHome(int64_t idValue, unsigned shift)
+{
+    return size_t((uint64_t(idValue) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+} // namespace
+
+void KyFileWriteKeys::reserve(size_t count)
+{
+    size_t slots = kWriteKeysLeastSlots;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots > m_slots.size())
+        rehash(slots);
+}
+
+void KyFileWriteKeys::rehash(size_t slotCount)
+{
+    std::vector<Slot> old(slotCount, Slot{0, 0});
+    old.swap(m_slots);
+    unsigned bits = 0;
+    while ((size_t(1) << bits) < slotCount)
+        ++bits;
+    m_shift = 64 - bits;
+    const size_t mask = slotCount - 1;
+    for (const Slot& slot : old) {
+        if (slot.idValue == 0)
+            continue;
+        size_t i = writeKeysHome(slot.idValue, m_shift);
+        while (m_slots[i].idValue != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
 int64_t KyFileWriteKeys::keyOfValue(int64_t idValue)
 {
     if (idValue == 0)
         return 0;
-    // Looked up first: emplace would make a node only to drop it again.
-    const auto found = m_keys.find(idValue);
-    if (found != m_keys.end())
-        return found->second;
-    const int64_t key = int64_t(m_keys.size()) + 1;
-    m_keys.emplace(idValue, key);
+    if (2 * (m_size + 1) > m_slots.size())
+        rehash(m_slots.empty() ? kWriteKeysLeastSlots : 2 * m_slots.size());
+    const size_t mask = m_slots.size() - 1;
+    size_t i = writeKeysHome(idValue, m_shift);
+    while (m_slots[i].idValue != 0) {
+        if (m_slots[i].idValue == idValue)
+            return m_slots[i].key;
+        i = (i + 1) & mask;
+    }
+    const int64_t key = int64_t(++m_size);
+    m_slots[i] = Slot{idValue, key};
     return key;
 }
 
@@ -32,7 +77,7 @@ void KyFileWriteKeys::install(KyStream& stream)
 {
     stream.setWriteKeyFunction([this](KyStream& target, int64_t idValue) {
         const int64_t key = keyOfValue(idValue);
-        return target.write(&key, 8);
+        return target.put(&key, 8);
     });
 }
 

@@ -28,14 +28,29 @@ public:
     // write-key hook and resbuf chains carry).
     int64_t keyOfValue(int64_t idValue);
     // The number of objects named so far.
-    size_t size() const { return m_keys.size(); }
+    size_t size() const { return m_size; }
+    // Makes room for `count` objects at once, so that naming as many grows
+    // nothing.
+    void reserve(size_t count);
 
     // Makes every key the stream writes go through this map. lifetime: the map
     // must outlive the stream's use of the hook, or the hook be reset first.
     void install(KyStream& stream);
 
 private:
-    std::unordered_map<int64_t, int64_t> m_keys;
+    // An open-addressed table of raw id values and their keys; value 0 marks
+    // a free slot, which the null id never takes. At most half the slots are
+    // used.
+    struct Slot
+    {
+        int64_t idValue;
+        int64_t key;
+    };
+    void rehash(size_t slotCount);
+
+    std::vector<Slot> m_slots;
+    size_t m_size = 0;
+    unsigned m_shift = 64;
 };
 
 // The keys of a body being read, and the ids they became. A key from a file

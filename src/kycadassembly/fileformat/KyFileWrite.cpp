@@ -1,10 +1,12 @@
 #include "fileformat/KyFileWrite.h"
 
+#include <new>
 #include <type_traits>
 
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbDictionary.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayerTable.h"
@@ -105,6 +107,23 @@ void KyFileWrite::makeCurrentAgain()
         writer->makeCurrent();
 }
 
+void KyFileWrite::reserveForRecords()
+{
+    // Every record with an id carries a handle of the database, so the
+    // handle seed bounds their number; the bound of a drawing read from a
+    // file with a far handle is capped, and a reservation refused is only
+    // growth later.
+    constexpr uint64_t kMostReserved = uint64_t(1) << 22;
+    uint64_t seed = 0;
+    m_database->getImpDatabase()->GetCurrentMaxHandle(seed);
+    const size_t expected = size_t(seed < kMostReserved ? seed : kMostReserved);
+    try {
+        m_index.reserve(expected);
+        m_keys.reserve(expected);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void KyFileWrite::addIndexEntry(int64_t key, int32_t length)
 {
     m_index.push_back(KyFileIndexEntry{length, key});
@@ -123,6 +142,7 @@ Kcad::ErrorStatus KyFileWrite::Do(const void* previewData, uint32_t previewSize,
         return Kcad::eInvalidInput;
     m_progressCount = 0;
     m_index.clear();
+    reserveForRecords();
     CDisableAssertRead noReadAssert;
     CDisableAssertWrite noWriteAssert;
     CDisableCloseOption noCloseEvents;

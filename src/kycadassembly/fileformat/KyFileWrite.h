@@ -60,6 +60,8 @@ public:
 
 private:
     Kcad::ErrorStatus writeSections();
+    // Reserves the index and the keys for the records the database can hold.
+    void reserveForRecords();
 
     KyStream* m_stream;
     KcDbDatabase* m_database;

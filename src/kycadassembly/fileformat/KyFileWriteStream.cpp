@@ -1,10 +1,16 @@
 #include "fileformat/KyFileWriteStream.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
-KyFileWriteStream::KyFileWriteStream(bool floatCoordinates, bool twoDimensional, uint32_t lengthLimit)
-    : KyStream(floatCoordinates, twoDimensional), m_lengthLimit(lengthLimit)
+#include <snappy.h>
+
+KyFileWriteStream::KyFileWriteStream(bool floatCoordinates, bool twoDimensional, uint32_t lengthLimit,
+                                     uint32_t blockSize)
+    : KyStream(floatCoordinates, twoDimensional), m_blockSize(blockSize == 0 ? kInitialCapacity : blockSize),
+      m_lengthLimit(lengthLimit)
 {
 }
 
@@ -30,15 +36,44 @@ bool KyFileWriteStream::openFile(const char* path, uint32_t flags)
     if (!file->Open(path, flags))
         return false;
     m_file = std::move(file);
-    m_capacity = kInitialCapacity;
+    m_capacity = m_blockSize;
     m_buffer.reset(new unsigned char[m_capacity]);
     m_used = m_total = 0;
     m_failed = m_tooLarge = false;
+    givePutRoom();
     return true;
+}
+
+void KyFileWriteStream::takePutBytes()
+{
+    if (!m_putAt)
+        return;
+    const uint32_t put = uint32_t(m_putAt - (m_buffer.get() + m_used));
+    m_used += put;
+    m_total += put;
+    m_putAt = m_putEnd = nullptr;
+}
+
+void KyFileWriteStream::givePutRoom()
+{
+    if (!m_file || !m_buffer || m_tooLarge)
+        return;
+    const uint32_t room = m_capacity - m_used;
+    const uint32_t allowed = m_lengthLimit - m_total;
+    m_putAt = m_buffer.get() + m_used;
+    m_putEnd = m_putAt + (room < allowed ? room : allowed);
+}
+
+uint32_t KyFileWriteStream::tell()
+{
+    if (m_putAt)
+        return m_total + uint32_t(m_putAt - (m_buffer.get() + m_used));
+    return m_total;
 }
 
 bool KyFileWriteStream::close()
 {
+    takePutBytes();
     if (!m_file)
         return !m_failed;
     writeBuffer();
@@ -57,6 +92,14 @@ void KyFileWriteStream::writeBuffer()
 }
 
 Kcad::ErrorStatus KyFileWriteStream::write(const void* data, uint32_t length)
+{
+    takePutBytes();
+    const Kcad::ErrorStatus status = writeBlock(data, length);
+    givePutRoom();
+    return status;
+}
+
+Kcad::ErrorStatus KyFileWriteStream::writeBlock(const void* data, uint32_t length)
 {
     if (length == 0)
         return Kcad::eOk;
@@ -165,4 +208,176 @@ Kcad::ErrorStatus KyFileWriteStreamMemorySize::read(void*, uint32_t)
 bool KyFileWriteStreamMemorySize::seek(int32_t, int)
 {
     return false;
+}
+
+namespace
+{
+constexpr uint32_t kSnappyLongestLength = 5;
+
+// The bytes of snappy's variable-length form of `value`: seven bits a byte,
+// the lowest first, every byte but the last with its top bit set.
+uint32_t snappyLengthBytes(uint32_t value, unsigned char* out)
+{
+    uint32_t count = 0;
+    while (value >= 0x80) {
+        out[count++] = static_cast<unsigned char>(value | 0x80);
+        value >>= 7;
+    }
+    out[count++] = static_cast<unsigned char>(value);
+    return count;
+}
+
+// Moves the bytes of the file from `from` to its end so that they start at
+// `to`, and ends the file after them.
+bool snappyMoveFileTail(KyFile& file, const char* path, uint32_t from, uint32_t to)
+{
+    const uint32_t end = file.GetLength();
+    if (end < from)
+        return false;
+    const uint32_t size = end - from;
+    constexpr uint32_t kPiece = 1u << 20;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kPiece]);
+    if (!buffer)
+        return false;
+    // Towards the start the pieces go from the first on, towards the end
+    // from the last, so that no piece overwrites bytes not yet moved.
+    for (uint32_t done = 0; done < size;) {
+        const uint32_t piece = size - done < kPiece ? size - done : kPiece;
+        const uint32_t offset = to < from ? done : size - done - piece;
+        if (file.Seek(int32_t(from + offset), 0) != from + offset || file.Read(buffer.get(), piece) != piece)
+            return false;
+        if (file.Seek(int32_t(to + offset), 0) != to + offset || !file.Write(buffer.get(), piece))
+            return false;
+        done += piece;
+    }
+    if (!file.Flush())
+        return false;
+    if (to < from) {
+        std::error_code error;
+        std::filesystem::resize_file(path, uint64_t(to) + size, error);
+        if (error)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+KyFileSnappyWriteStream::KyFileSnappyWriteStream(bool floatCoordinates, bool twoDimensional,
+                                                 KyFileWriteStream& target, uint32_t expectedLength)
+    : KyStream(floatCoordinates, twoDimensional), m_target(target),
+      m_block(new char[kBlockSize]), m_compressed(new char[snappy::MaxCompressedLength(kBlockSize)]),
+      m_lengthAt(target.tell())
+{
+    unsigned char room[kSnappyLongestLength] = {};
+    m_lengthRoom = snappyLengthBytes(expectedLength, room);
+    std::memset(room, 0, sizeof room);
+    m_target.write(room, m_lengthRoom);
+    givePutRoom();
+}
+
+KyFileSnappyWriteStream::~KyFileSnappyWriteStream() = default;
+
+void KyFileSnappyWriteStream::takePutBytes()
+{
+    if (!m_putAt)
+        return;
+    const uint32_t put = uint32_t(m_putAt - reinterpret_cast<unsigned char*>(m_block.get() + m_used));
+    m_used += put;
+    m_total += put;
+    m_putAt = m_putEnd = nullptr;
+}
+
+void KyFileSnappyWriteStream::givePutRoom()
+{
+    if (m_tooLarge)
+        return;
+    const uint32_t room = kBlockSize - m_used;
+    const uint32_t allowed = kMaxLength - m_total;
+    m_putAt = reinterpret_cast<unsigned char*>(m_block.get() + m_used);
+    m_putEnd = m_putAt + (room < allowed ? room : allowed);
+}
+
+uint32_t KyFileSnappyWriteStream::tell()
+{
+    if (m_putAt)
+        return m_total + uint32_t(m_putAt - reinterpret_cast<unsigned char*>(m_block.get() + m_used));
+    return m_total;
+}
+
+void KyFileSnappyWriteStream::compressBlock()
+{
+    if (m_used == 0)
+        return;
+    // A block alone compresses as one fragment of a whole body does; only
+    // its own length in front is left out.
+    size_t size = 0;
+    snappy::RawCompress(m_block.get(), m_used, m_compressed.get(), &size);
+    size_t skip = 0;
+    while (skip < size && (static_cast<unsigned char>(m_compressed[skip]) & 0x80))
+        ++skip;
+    ++skip;
+    if (skip < size)
+        m_target.write(m_compressed.get() + skip, uint32_t(size - skip));
+    m_used = 0;
+}
+
+Kcad::ErrorStatus KyFileSnappyWriteStream::write(const void* data, uint32_t length)
+{
+    takePutBytes();
+    if (length == 0)
+        return Kcad::eOk;
+    if (!data) {
+        m_failed = true;
+        givePutRoom();
+        return Kcad::eOk;
+    }
+    // Past the limit the body could not be read back: nothing more is taken.
+    if (m_tooLarge || length > kMaxLength - m_total) {
+        m_tooLarge = true;
+        return Kcad::eKyWebBodyTooLarge;
+    }
+    m_total += length;
+    const char* in = static_cast<const char*>(data);
+    while (length != 0) {
+        const uint32_t room = kBlockSize - m_used;
+        const uint32_t piece = length < room ? length : room;
+        std::memcpy(m_block.get() + m_used, in, piece);
+        m_used += piece;
+        in += piece;
+        length -= piece;
+        if (m_used == kBlockSize)
+            compressBlock();
+    }
+    givePutRoom();
+    return Kcad::eOk;
+}
+
+Kcad::ErrorStatus KyFileSnappyWriteStream::read(void*, uint32_t)
+{
+    return Kcad::eInvalidInput;
+}
+
+bool KyFileSnappyWriteStream::seek(int32_t, int)
+{
+    return false;
+}
+
+bool KyFileSnappyWriteStream::finish(const char* path)
+{
+    takePutBytes();
+    compressBlock();
+    const bool written = m_target.close();
+    if (!written || m_tooLarge || m_failed)
+        return false;
+    unsigned char number[kSnappyLongestLength];
+    const uint32_t count = snappyLengthBytes(m_total, number);
+    KyFile file;
+    if (!file.Open(path, KyFile::modeReadWrite | KyFile::typeBinary))
+        return false;
+    if (count != m_lengthRoom && !snappyMoveFileTail(file, path, m_lengthAt + m_lengthRoom, m_lengthAt + count))
+        return false;
+    const bool placed =
+        file.Seek(int32_t(m_lengthAt), 0) == m_lengthAt && file.Write(number, count) && file.Flush();
+    file.Close();
+    return placed;
 }

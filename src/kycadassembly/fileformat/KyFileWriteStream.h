@@ -6,20 +6,23 @@
 #include "KyFile.h"
 #include "fileformat/KyStream.h"
 
-// A file written through one buffer of 10,240 bytes. A full buffer goes to the
-// file at once (and on to the system, so a full disk shows early); a write
-// larger than the buffer's free part fills and writes it, then keeps the rest,
-// growing the buffer to the next multiple of its capacity when the rest is
-// larger. A short write or a refused flush is remembered and reported by
-// close. The stream takes at most `lengthLimit` bytes: the write that would
+// A file written through one buffer of 10,240 bytes, or of the block size
+// given. A full buffer goes to the file at once (and on to the system, so a
+// full disk shows early); a write larger than the buffer's free part fills and
+// writes it, then keeps the rest, growing the buffer to the next multiple of
+// its capacity when the rest is larger. A short write or a refused flush is
+// remembered and reported by close. The stream takes at most `lengthLimit` bytes: the write that would
 // pass it, and every write after it, takes nothing and answers 3287, and
 // close reports the failure too.
 class KyFileWriteStream : public KyStream
 {
 public:
     static constexpr uint32_t kInitialCapacity = 10240;
+    // The block whole drawings are saved through: few writes to the system.
+    static constexpr uint32_t kDrawingBlockSize = 1u << 20;
 
-    KyFileWriteStream(bool floatCoordinates, bool twoDimensional, uint32_t lengthLimit = kMaxLength);
+    KyFileWriteStream(bool floatCoordinates, bool twoDimensional, uint32_t lengthLimit = kMaxLength,
+                      uint32_t blockSize = kInitialCapacity);
     // Closes, and so writes, what is still buffered.
     ~KyFileWriteStream() override;
 
@@ -39,9 +42,9 @@ public:
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
     bool seek(int32_t offset, int origin) override;
     // The bytes written since open, buffered ones included.
-    uint32_t tell() override { return m_total; }
+    uint32_t tell() override;
     bool isOpen() override { return m_file != nullptr; }
-    uint32_t length() override { return m_total; }
+    uint32_t length() override { return tell(); }
 
     uint32_t capacity() const { return m_capacity; }
     // Whether a write since open would have passed the length limit.
@@ -50,12 +53,18 @@ public:
 private:
     bool openFile(const char* path, uint32_t flags);
     void writeBuffer();
+    // Counts the bytes put into the buffer directly, and gives put the free
+    // part of the buffer that the length limit allows.
+    void takePutBytes();
+    void givePutRoom();
+    Kcad::ErrorStatus writeBlock(const void* data, uint32_t length);
 
     std::unique_ptr<KyFile> m_file;
     std::unique_ptr<unsigned char[]> m_buffer;
     uint32_t m_used = 0;
     uint32_t m_total = 0;
     uint32_t m_capacity = kInitialCapacity;
+    uint32_t m_blockSize;
     uint32_t m_lengthLimit;
     bool m_failed = false;
     bool m_tooLarge = false;
@@ -110,4 +119,57 @@ public:
 
 private:
     uint32_t m_count = 0;
+};
+
+// A plain body compressed with snappy on its way into a file write stream, so
+// that the file receives the raw snappy form of every byte written here: the
+// plain length as snappy's variable-length number, then each block of 64 KiB
+// (the last one shorter) compressed on its own, as snappy cuts a whole body.
+// No copy of the whole body is kept. The length is known only at the end; the
+// file keeps room for the number a body of `expectedLength` bytes takes, and
+// finish writes it there, moving the blocks behind it when the number takes
+// more or fewer bytes. Positions and lengths are those of the plain body. The
+// body takes at most kMaxLength bytes: the write that would pass it, and every
+// write after it, takes nothing and answers 3287.
+class KyFileSnappyWriteStream : public KyStream
+{
+public:
+    static constexpr uint32_t kBlockSize = 1u << 16;
+
+    // `target` is open, and stands where the compressed body starts.
+    KyFileSnappyWriteStream(bool floatCoordinates, bool twoDimensional, KyFileWriteStream& target,
+                            uint32_t expectedLength);
+    ~KyFileSnappyWriteStream() override;
+
+    // Compresses the last block, closes the target, whose file is at `path`,
+    // and puts the plain length in its place. False when any write of the
+    // target failed, the length could not be placed or the body grew too
+    // large.
+    bool finish(const char* path);
+
+    Kcad::ErrorStatus write(const void* data, uint32_t length) override;
+    // Reading is refused with 3.
+    Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
+    bool seek(int32_t offset, int origin) override;
+    uint32_t tell() override;
+    bool isOpen() override { return m_target.isOpen(); }
+    uint32_t length() override { return tell(); }
+
+    // Whether a write would have passed kMaxLength.
+    bool tooLarge() const { return m_tooLarge; }
+
+private:
+    void takePutBytes();
+    void givePutRoom();
+    void compressBlock();
+
+    KyFileWriteStream& m_target;
+    std::unique_ptr<char[]> m_block;
+    std::unique_ptr<char[]> m_compressed;
+    uint32_t m_used = 0;
+    uint32_t m_total = 0;
+    uint32_t m_lengthAt;
+    uint32_t m_lengthRoom;
+    bool m_tooLarge = false;
+    bool m_failed = false;
 };
