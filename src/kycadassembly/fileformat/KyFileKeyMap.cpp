@@ -38,7 +38,8 @@ void KyFileWriteKeys::reserve(size_t count)
 
 void KyFileWriteKeys::rehash(size_t slotCount)
 {
-    std::vector<Slot> old(slotCount, Slot{0, 0});
+    KyFileLargeArray<Slot> old;
+    old.assignZeroed(slotCount);
     old.swap(m_slots);
     unsigned bits = 0;
     while ((size_t(1) << bits) < slotCount)
@@ -53,6 +54,12 @@ void KyFileWriteKeys::rehash(size_t slotCount)
             i = (i + 1) & mask;
         m_slots[i] = slot;
     }
+}
+
+void KyFileWriteKeys::prefetch(int64_t idValue) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[writeKeysHome(idValue, m_shift)]);
 }
 
 int64_t KyFileWriteKeys::keyOfValue(int64_t idValue)

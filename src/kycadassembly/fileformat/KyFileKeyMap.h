@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KcDbObjectId.h"
+#include "fileformat/KyFileLargeArray.h"
 
 class KyStream;
 
@@ -32,6 +33,9 @@ public:
     // Makes room for `count` objects at once, so that naming as many grows
     // nothing.
     void reserve(size_t count);
+    // Asks the processor for the slot where the id's key is looked up, ahead
+    // of the lookup.
+    void prefetch(int64_t idValue) const;
 
     // Makes every key the stream writes go through this map. lifetime: the map
     // must outlive the stream's use of the hook, or the hook be reset first.
@@ -48,7 +52,7 @@ private:
     };
     void rehash(size_t slotCount);
 
-    std::vector<Slot> m_slots;
+    KyFileLargeArray<Slot> m_slots;
     size_t m_size = 0;
     unsigned m_shift = 64;
 };

@@ -86,23 +86,28 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& length
 
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal)
 {
+    return write(stream, entries.data(), entries.size(), progressTotal);
+}
+
+Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal)
+{
     Kcad::ErrorStatus status = Kcad::eOk;
     const auto put = [&](const void* data, uint32_t length) {
-        const Kcad::ErrorStatus written = stream.write(data, length);
+        const Kcad::ErrorStatus written = stream.put(data, length);
         if (status == Kcad::eOk)
             status = written;
     };
-    for (const KyFileIndexEntry& entry : entries) {
+    for (size_t i = 0; i < count; ++i) {
         unsigned char bytes[kIndexEntrySize] = {};
-        std::memcpy(bytes, &entry.length, sizeof entry.length);
-        std::memcpy(bytes + 8, &entry.key, sizeof entry.key);
+        std::memcpy(bytes, &entries[i].length, sizeof entries[i].length);
+        std::memcpy(bytes + 8, &entries[i].key, sizeof entries[i].key);
         put(bytes, kIndexEntrySize);
     }
     unsigned char trailer[kTrailerSize] = {};
     static_assert(sizeof kEndText <= kEndTextField, "the end text fits its field");
     std::memcpy(trailer, kEndText, sizeof kEndText);
-    const int32_t count = int32_t(entries.size());
-    std::memcpy(trailer + kCountOffset, &count, sizeof count);
+    const int32_t stored = int32_t(count);
+    std::memcpy(trailer + kCountOffset, &stored, sizeof stored);
     std::memcpy(trailer + kProgressOffset, &progressTotal, sizeof progressTotal);
     put(trailer, kTrailerSize);
     return status;

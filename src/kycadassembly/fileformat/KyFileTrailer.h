@@ -38,4 +38,5 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& ent
 // Writes the entries, then the trailer with their number. The first failing
 // write's status, else 0.
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal);
+Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal);
 } // namespace KyFileTrailer

@@ -179,7 +179,7 @@ Kcad::ErrorStatus KyFileWrite::Do(const void* previewData, uint32_t previewSize,
         status = writeSections();
     if (status != Kcad::eOk)
         return status;
-    return KyFileTrailer::write(*m_stream, m_index, m_progressCount);
+    return KyFileTrailer::write(*m_stream, m_index.data(), m_index.size(), m_progressCount);
 }
 
 Kcad::ErrorStatus KyFileWrite::writeSections()

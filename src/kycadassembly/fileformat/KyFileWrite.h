@@ -6,6 +6,7 @@
 #include "KcadErrorStatus.h"
 #include "fileformat/KyFileKcDbObject.h"
 #include "fileformat/KyFileKeyMap.h"
+#include "fileformat/KyFileLargeArray.h"
 #include "fileformat/KyFileTrailer.h"
 
 class KcDbDatabase;
@@ -54,7 +55,7 @@ public:
     void syncActiveView();
 
     KyFileWriteKeys& keys() { return m_keys; }
-    const std::vector<KyFileIndexEntry>& indexEntries() const { return m_index; }
+    const KyFileLargeArray<KyFileIndexEntry>& indexEntries() const { return m_index; }
     KyStream* stream() const { return m_stream; }
     KcDbDatabase* database() const { return m_database; }
 
@@ -65,7 +66,7 @@ private:
 
     KyStream* m_stream;
     KcDbDatabase* m_database;
-    std::vector<KyFileIndexEntry> m_index;
+    KyFileLargeArray<KyFileIndexEntry> m_index;
     int32_t m_progressCount = 0;
     KyFileWriteKeys m_keys;
 };
