@@ -18,6 +18,7 @@
 #include "fileformat/KyFileReadStream.h"
 #include "fileformat/KyFileSeqStreams.h"
 #include "fileformat/KyFileWriteStream.h"
+#include "platform/KyPlatformMemory.h"
 
 // The LZMA SDK is reached from this file only: its Types.h defines macros
 // (True, False, Bool) that must not meet the rest of the engine.
@@ -223,6 +224,24 @@ bool readWhole(KyFile& file, char* buffer, size_t size)
 }
 } // namespace
 
+bool KyFileBodyBuffer::allocate(uint32_t size)
+{
+    release();
+    // One byte at least, so that an empty body is still a buffer.
+    m_data = static_cast<char*>(KyPlatform::AllocatePages(size == 0 ? 1 : size));
+    if (!m_data)
+        return false;
+    m_size = size;
+    return true;
+}
+
+void KyFileBodyBuffer::release()
+{
+    KyPlatform::FreePages(m_data, m_size == 0 ? 1 : m_size);
+    m_data = nullptr;
+    m_size = 0;
+}
+
 KyFile7Z::KyFile7Z() = default;
 
 KyFile7Z::~KyFile7Z() = default;
@@ -338,7 +357,7 @@ int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgres
 
 int KyFile7Z::decodeSnappy(const char* source, KyFileBodyBuffer& body, Kcad::ErrorStatus& headStatus)
 {
-    body = KyFileBodyBuffer();
+    body.release();
     KyFileReadStream stream;
     if (!stream.open(source))
         return Kcad::eKyWebCannotOpenFile;
@@ -369,16 +388,17 @@ int KyFile7Z::decodeSnappy(const char* source, KyFileBodyBuffer& body, Kcad::Err
     }
     if (plainLength > size_t(size) * kSnappyMostExpansion)
         return kRawDataError;
-    std::unique_ptr<char[]> plain(new (std::nothrow) char[plainLength == 0 ? 1 : plainLength]);
-    if (!plain)
+    if (!body.allocate(uint32_t(plainLength)))
         return kRawMemory;
-    if (file->Seek(int32_t(start), 0) != start)
+    if (file->Seek(int32_t(start), 0) != start) {
+        body.release();
         return kRawReadFailed;
+    }
     SnappyFileSource compressed(*file, size);
-    if (!snappy::RawUncompress(&compressed, plain.get()))
+    if (!snappy::RawUncompress(&compressed, body.data())) {
+        body.release();
         return compressed.failed() ? kRawReadFailed : kRawDataError;
-    body.data = std::move(plain);
-    body.size = uint32_t(plainLength);
+    }
     return kRawOk;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "KcadErrorStatus.h"
@@ -11,11 +10,27 @@ class KyFileHead;
 class KyFileProgress;
 struct KyFilePreview;
 
-// A plain body decoded into memory.
-struct KyFileBodyBuffer
+// A plain body decoded into memory, in pages of its own (see
+// KyPlatform::AllocatePages), given back when the buffer ends.
+class KyFileBodyBuffer
 {
-    std::unique_ptr<char[]> data;
-    uint32_t size = 0;
+public:
+    KyFileBodyBuffer() = default;
+    ~KyFileBodyBuffer() { release(); }
+    KyFileBodyBuffer(const KyFileBodyBuffer&) = delete;
+    KyFileBodyBuffer& operator=(const KyFileBodyBuffer&) = delete;
+
+    // Room for `size` bytes in place of what was held; false, holding
+    // nothing, when it cannot be had.
+    bool allocate(uint32_t size);
+    void release();
+
+    char* data() const { return m_data; }
+    uint32_t size() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    uint32_t m_size = 0;
 };
 
 // The two coders of a compressed kyweb file, each from one file to another.

@@ -124,7 +124,8 @@ KyFileReadKeys::~KyFileReadKeys()
 void KyFileReadKeys::expectKeys(size_t count)
 {
     // Keys already read move into the table.
-    m_denseIds.assign(count, KcDbObjectId());
+    // Zero bytes are the null id.
+    m_denseIds.assignZeroed(count);
     for (auto it = m_ids.begin(); it != m_ids.end();) {
         if (it->first >= 1 && uint64_t(it->first) <= count) {
             m_denseIds[size_t(it->first - 1)] = it->second;

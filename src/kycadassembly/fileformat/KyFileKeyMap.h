@@ -96,7 +96,7 @@ public:
     void install(KyStream& stream);
 
 private:
-    std::vector<KcDbObjectId> m_denseIds;
+    KyFileLargeArray<KcDbObjectId> m_denseIds;
     std::unordered_map<int64_t, KcDbObjectId> m_ids;
     std::unordered_map<int64_t, KcDbObjectId> m_placeholders;
 };

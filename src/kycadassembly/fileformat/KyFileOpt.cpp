@@ -370,8 +370,8 @@ Kcad::ErrorStatus KyFileOpt::readFile(const char* path, KcDbDatabase* database, 
     }
     const char* body = notCompressed ? source.c_str() : decoded.path();
     KyFileReadStream stream(KyFileReadStream::kDrawingBlockSize);
-    const bool opened = memoryBody.data ? stream.openMemory(memoryBody.data.get(), memoryBody.size)
-                                        : stream.open(body);
+    const bool opened = memoryBody.data() ? stream.openMemory(memoryBody.data(), memoryBody.size())
+                                          : stream.open(body);
     if (!opened) {
         logError("KyFileOpt::readFile open error", body);
         return Kcad::eKyWebCannotOpenFile;

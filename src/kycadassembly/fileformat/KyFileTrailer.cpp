@@ -43,7 +43,8 @@ Kcad::ErrorStatus readProgressTotal(KyStream& stream, int32_t& progressTotal)
     return returnTo(stream, position, status);
 }
 
-Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries)
+template <class Entries>
+Kcad::ErrorStatus readIndexInto(KyStream& stream, Entries& entries)
 {
     const uint32_t position = stream.tell();
     unsigned char trailer[kTrailerSize];
@@ -73,6 +74,16 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& ent
         done += run;
     }
     return returnTo(stream, position, Kcad::eOk);
+}
+
+Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries)
+{
+    return readIndexInto(stream, entries);
+}
+
+Kcad::ErrorStatus readIndex(KyStream& stream, KyFileLargeArray<KyFileIndexEntry>& entries)
+{
+    return readIndexInto(stream, entries);
 }
 
 Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths)

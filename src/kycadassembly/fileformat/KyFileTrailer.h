@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KcadErrorStatus.h"
+#include "fileformat/KyFileLargeArray.h"
 
 class KyStream;
 
@@ -35,6 +36,7 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& length
 // The same into `entries`, in file order. The entry count is checked against
 // the stream's length before anything is allocated for it.
 Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries);
+Kcad::ErrorStatus readIndex(KyStream& stream, KyFileLargeArray<KyFileIndexEntry>& entries);
 // Writes the entries, then the trailer with their number. The first failing
 // write's status, else 0.
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal);

@@ -7,7 +7,7 @@
 #include "KyStringA.h"
 
 class KyFileProgress;
-struct KyFileBodyBuffer;
+class KyFileBodyBuffer;
 
 // Turns a plain kyweb body file into a compressed kyweb file and back. The
 // compression of new files is snappy, or LZMA when the configuration's
