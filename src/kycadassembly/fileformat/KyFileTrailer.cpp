@@ -29,6 +29,34 @@ Kcad::ErrorStatus returnTo(KyStream& stream, uint32_t position, Kcad::ErrorStatu
     stream.seek(int32_t(position), 0);
     return status;
 }
+
+// Writes the entries, then the trailer with their number.
+template <class Entry>
+Kcad::ErrorStatus trailerWriteEntries(KyStream& stream, const Entry* entries, size_t count, int32_t progressTotal)
+{
+    Kcad::ErrorStatus status = Kcad::eOk;
+    const auto put = [&](const void* data, uint32_t length) {
+        const Kcad::ErrorStatus written = stream.put(data, length);
+        if (status == Kcad::eOk)
+            status = written;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char bytes[KyFileTrailer::kIndexEntrySize] = {};
+        const int32_t length = entries[i].length;
+        const int64_t key = int64_t(entries[i].key);
+        std::memcpy(bytes, &length, sizeof length);
+        std::memcpy(bytes + 8, &key, sizeof key);
+        put(bytes, KyFileTrailer::kIndexEntrySize);
+    }
+    unsigned char trailer[KyFileTrailer::kTrailerSize] = {};
+    static_assert(sizeof kEndText <= kEndTextField, "the end text fits its field");
+    std::memcpy(trailer, kEndText, sizeof kEndText);
+    const int32_t stored = int32_t(count);
+    std::memcpy(trailer + kCountOffset, &stored, sizeof stored);
+    std::memcpy(trailer + kProgressOffset, &progressTotal, sizeof progressTotal);
+    put(trailer, KyFileTrailer::kTrailerSize);
+    return status;
+}
 } // namespace
 
 namespace KyFileTrailer
@@ -102,25 +130,12 @@ Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& e
 
 Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal)
 {
-    Kcad::ErrorStatus status = Kcad::eOk;
-    const auto put = [&](const void* data, uint32_t length) {
-        const Kcad::ErrorStatus written = stream.put(data, length);
-        if (status == Kcad::eOk)
-            status = written;
-    };
-    for (size_t i = 0; i < count; ++i) {
-        unsigned char bytes[kIndexEntrySize] = {};
-        std::memcpy(bytes, &entries[i].length, sizeof entries[i].length);
-        std::memcpy(bytes + 8, &entries[i].key, sizeof entries[i].key);
-        put(bytes, kIndexEntrySize);
-    }
-    unsigned char trailer[kTrailerSize] = {};
-    static_assert(sizeof kEndText <= kEndTextField, "the end text fits its field");
-    std::memcpy(trailer, kEndText, sizeof kEndText);
-    const int32_t stored = int32_t(count);
-    std::memcpy(trailer + kCountOffset, &stored, sizeof stored);
-    std::memcpy(trailer + kProgressOffset, &progressTotal, sizeof progressTotal);
-    put(trailer, kTrailerSize);
-    return status;
+    return trailerWriteEntries(stream, entries, count, progressTotal);
 }
+
+Kcad::ErrorStatus write(KyStream& stream, const KyFileSaveIndexEntry* entries, size_t count, int32_t progressTotal)
+{
+    return trailerWriteEntries(stream, entries, count, progressTotal);
+}
+
 } // namespace KyFileTrailer

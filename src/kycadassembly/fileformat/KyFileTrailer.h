@@ -17,6 +17,14 @@ struct KyFileIndexEntry
     int64_t key;
 };
 
+// An index entry as a save keeps it: the keys a save numbers its objects
+// with stay far below 2^32, and half the memory is half the pages to fill.
+struct KyFileSaveIndexEntry
+{
+    int32_t length;
+    uint32_t key;
+};
+
 // The end of a plain body: the index (16 bytes per entry: int32 length, 4 zero
 // bytes, int64 key) and the 48-byte trailer (the end text "KyWeb10End" in a
 // 32-byte field, int32 entry count n, int32 progress total, 8 zero bytes). The
@@ -41,4 +49,5 @@ Kcad::ErrorStatus readIndex(KyStream& stream, KyFileLargeArray<KyFileIndexEntry>
 // write's status, else 0.
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal);
 Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal);
+Kcad::ErrorStatus write(KyStream& stream, const KyFileSaveIndexEntry* entries, size_t count, int32_t progressTotal);
 } // namespace KyFileTrailer

@@ -126,7 +126,8 @@ void KyFileWrite::reserveForRecords()
 
 void KyFileWrite::addIndexEntry(int64_t key, int32_t length)
 {
-    m_index.push_back(KyFileIndexEntry{length, key});
+    // The keys are this writer's own numbers, fewer than the body's bytes.
+    m_index.push_back(KyFileSaveIndexEntry{length, uint32_t(key)});
 }
 
 Kcad::ErrorStatus KyFileWrite::writeDictionaryBody(const KcDbDictionary* dictionary)

@@ -46,7 +46,8 @@ public:
     // Makes the context's writer current again, when there is one: a nested
     // part may have made another reader or writer current.
     static void makeCurrentAgain();
-    // Called after the record of each object that has an id.
+    // Called after the record of each object that has an id, with the key
+    // keyOf gave it.
     int64_t keyOf(const KcDbObjectId& id) override { return m_keys.keyOf(id); }
     void addIndexEntry(int64_t key, int32_t length) override;
     Kcad::ErrorStatus writeDictionaryBody(const KcDbDictionary* dictionary) override;
@@ -55,7 +56,7 @@ public:
     void syncActiveView();
 
     KyFileWriteKeys& keys() { return m_keys; }
-    const KyFileLargeArray<KyFileIndexEntry>& indexEntries() const { return m_index; }
+    const KyFileLargeArray<KyFileSaveIndexEntry>& indexEntries() const { return m_index; }
     KyStream* stream() const { return m_stream; }
     KcDbDatabase* database() const { return m_database; }
 
@@ -66,7 +67,7 @@ private:
 
     KyStream* m_stream;
     KcDbDatabase* m_database;
-    KyFileLargeArray<KyFileIndexEntry> m_index;
+    KyFileLargeArray<KyFileSaveIndexEntry> m_index;
     int32_t m_progressCount = 0;
     KyFileWriteKeys m_keys;
 };
