@@ -19,11 +19,16 @@ namespace
 {
 constexpr size_t kWriteKeysLeastSlots = 64;
 
-// The slot a raw id value starts its search at: the value's bits mixed, since
-// addresses share their low bits, then the top ones taken.
-size_t writeKeysHome(int64_t idValue, unsigned shift)
+// The value's bits mixed, since addresses share their low bits: the top ones
+// give the slot a search starts at, the middle ones tell keys apart.
+uint64_t writeKeysHash(int64_t idValue)
 {
-    return size_t((uint64_t(idValue) * 0x9E3779B97F4A7C15ull) >> shift);
+    return uint64_t(idValue) * 0x9E3779B97F4A7C15ull;
+}
+
+uint32_t writeKeysCheck(uint64_t hash)
+{
+    return uint32_t(hash >> 16);
 }
 } // namespace
 
@@ -34,6 +39,7 @@ void KyFileWriteKeys::reserve(size_t count)
         slots *= 2;
     if (slots > m_slots.size())
         rehash(slots);
+    m_values.reserve(count);
 }
 
 void KyFileWriteKeys::rehash(size_t slotCount)
@@ -47,10 +53,10 @@ void KyFileWriteKeys::rehash(size_t slotCount)
     m_shift = 64 - bits;
     const size_t mask = slotCount - 1;
     for (const Slot& slot : old) {
-        if (slot.idValue == 0)
+        if (slot.key == 0)
             continue;
-        size_t i = writeKeysHome(slot.idValue, m_shift);
-        while (m_slots[i].idValue != 0)
+        size_t i = size_t(writeKeysHash(m_values[slot.key - 1]) >> m_shift);
+        while (m_slots[i].key != 0)
             i = (i + 1) & mask;
         m_slots[i] = slot;
     }
@@ -59,24 +65,28 @@ void KyFileWriteKeys::rehash(size_t slotCount)
 void KyFileWriteKeys::prefetch(int64_t idValue) const
 {
     if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[writeKeysHome(idValue, m_shift)]);
+        __builtin_prefetch(&m_slots[size_t(writeKeysHash(idValue) >> m_shift)]);
 }
 
 int64_t KyFileWriteKeys::keyOfValue(int64_t idValue)
 {
     if (idValue == 0)
         return 0;
-    if (2 * (m_size + 1) > m_slots.size())
+    if (2 * (m_values.size() + 1) > m_slots.size())
         rehash(m_slots.empty() ? kWriteKeysLeastSlots : 2 * m_slots.size());
     const size_t mask = m_slots.size() - 1;
-    size_t i = writeKeysHome(idValue, m_shift);
-    while (m_slots[i].idValue != 0) {
-        if (m_slots[i].idValue == idValue)
-            return m_slots[i].key;
+    const uint64_t hash = writeKeysHash(idValue);
+    const uint32_t check = writeKeysCheck(hash);
+    size_t i = size_t(hash >> m_shift);
+    while (m_slots[i].key != 0) {
+        const Slot slot = m_slots[i];
+        if (slot.check == check && m_values[slot.key - 1] == idValue)
+            return slot.key;
         i = (i + 1) & mask;
     }
-    const int64_t key = int64_t(++m_size);
-    m_slots[i] = Slot{idValue, key};
+    m_values.push_back(idValue);
+    const uint32_t key = uint32_t(m_values.size());
+    m_slots[i] = Slot{key, check};
     return key;
 }
 

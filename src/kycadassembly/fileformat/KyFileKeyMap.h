@@ -29,7 +29,7 @@ public:
     // write-key hook and resbuf chains carry).
     int64_t keyOfValue(int64_t idValue);
     // The number of objects named so far.
-    size_t size() const { return m_size; }
+    size_t size() const { return m_values.size(); }
     // Makes room for `count` objects at once, so that naming as many grows
     // nothing.
     void reserve(size_t count);
@@ -42,18 +42,18 @@ public:
     void install(KyStream& stream);
 
 private:
-    // An open-addressed table of raw id values and their keys; value 0 marks
-    // a free slot, which the null id never takes. At most half the slots are
-    // used.
+    // An open-addressed table of keys, found by the raw id value's hash and
+    // told apart by 32 more bits of it; key 0 marks a free slot. The values
+    // themselves are in m_values, by key. At most half the slots are used.
     struct Slot
     {
-        int64_t idValue;
-        int64_t key;
+        uint32_t key;
+        uint32_t check;
     };
     void rehash(size_t slotCount);
 
     KyFileLargeArray<Slot> m_slots;
-    size_t m_size = 0;
+    KyFileLargeArray<int64_t> m_values;
     unsigned m_shift = 64;
 };
 
