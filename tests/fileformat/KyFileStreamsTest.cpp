@@ -390,9 +390,9 @@ TEST(KyFileSnappyWriteStream, TheFileHoldsTheRawSnappyFormOfTheBodyWhateverLengt
         EXPECT_TRUE(body.twoDimensional());
         size_t done = 0;
         for (size_t piece = 1; done < plain.size(); piece = piece * 3 % 70001 + 1) {
-            const size_t n = std::min(piece, plain.size() - done);
-            ASSERT_EQ(n < 16 ? body.put(plain.data() + done, uint32_t(n)) : body.write(plain.data() + done, uint32_t(n)),
-                      Kcad::eOk);
+            const uint32_t n = uint32_t(std::min(piece, plain.size() - done));
+            const char* data = plain.data() + done;
+            ASSERT_EQ(n < 16 ? body.put(data, n) : body.write(data, n), Kcad::eOk);
             done += n;
         }
         EXPECT_EQ(body.tell(), plain.size());

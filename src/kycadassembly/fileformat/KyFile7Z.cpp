@@ -210,6 +210,29 @@ private:
 // No snappy element makes more than 64 plain bytes of 3 compressed ones.
 constexpr size_t kSnappyMostExpansion = 22;
 
+// Opens a snappy file and reads its outer head and preview; `start` and `size`
+// then give the place of the compressed body in the file. The buffer has read
+// ahead of the position, so the body is read from the file itself. A raw code:
+// kRawOk when the body can be read.
+int openSnappyBody(const char* source, KyFileReadStream& stream, Kcad::ErrorStatus& headStatus, uint32_t& start,
+                   uint32_t& size)
+{
+    if (!stream.open(source))
+        return Kcad::eKyWebCannotOpenFile;
+    KyTempCurrentStream current(&stream);
+    Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
+    if (status == Kcad::eOk)
+        status = KyFileHead::readPreview(nullptr, nullptr);
+    if (status != Kcad::eOk) {
+        headStatus = status;
+        return KyFile7Z::kRawMemory;
+    }
+    headStatus = Kcad::eOk;
+    start = stream.tell();
+    size = stream.bytesLeft();
+    return KyFile7Z::kRawOk;
+}
+
 // Reads `size` bytes from where the file stands.
 bool readWhole(KyFile& file, char* buffer, size_t size)
 {
@@ -317,28 +340,16 @@ int KyFile7Z::decodeLzma(const char* source, const char* target, KyFileProgress*
 int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgress*, Kcad::ErrorStatus& headStatus)
 {
     KyFileReadStream stream;
-    if (!stream.open(source))
-        return Kcad::eKyWebCannotOpenFile;
+    uint32_t start = 0;
+    uint32_t size = 0;
+    const int opened = openSnappyBody(source, stream, headStatus, start, size);
+    if (opened != kRawOk)
+        return opened;
     std::string compressed;
-    {
-        KyTempCurrentStream current(&stream);
-        Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
-        if (status == Kcad::eOk)
-            status = KyFileHead::readPreview(nullptr, nullptr);
-        if (status != Kcad::eOk) {
-            headStatus = status;
-            return kRawMemory;
-        }
-        headStatus = Kcad::eOk;
-        // The buffer has read ahead of the position: the body is read from
-        // the file itself, from the stream's position on.
-        const uint32_t start = stream.tell();
-        const uint32_t size = stream.bytesLeft();
-        KyFile* file = stream.file();
-        compressed.resize(size);
-        if (file->Seek(int32_t(start), 0) != start || !readWhole(*file, &compressed[0], size))
-            return kRawReadFailed;
-    }
+    compressed.resize(size);
+    KyFile* file = stream.file();
+    if (file->Seek(int32_t(start), 0) != start || !readWhole(*file, &compressed[0], size))
+        return kRawReadFailed;
     stream.close();
 
     size_t plainLength = 0;
@@ -359,21 +370,11 @@ int KyFile7Z::decodeSnappy(const char* source, KyFileBodyBuffer& body, Kcad::Err
 {
     body.release();
     KyFileReadStream stream;
-    if (!stream.open(source))
-        return Kcad::eKyWebCannotOpenFile;
-    KyTempCurrentStream current(&stream);
-    Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
-    if (status == Kcad::eOk)
-        status = KyFileHead::readPreview(nullptr, nullptr);
-    if (status != Kcad::eOk) {
-        headStatus = status;
-        return kRawMemory;
-    }
-    headStatus = Kcad::eOk;
-    // The buffer has read ahead of the position: the body is read from the
-    // file itself, from the stream's position on.
-    const uint32_t start = stream.tell();
-    const uint32_t size = stream.bytesLeft();
+    uint32_t start = 0;
+    uint32_t size = 0;
+    const int opened = openSnappyBody(source, stream, headStatus, start, size);
+    if (opened != kRawOk)
+        return opened;
     KyFile* file = stream.file();
     char prefix[5];
     const uint32_t prefixSize = size < sizeof prefix ? size : uint32_t(sizeof prefix);

@@ -177,6 +177,27 @@ Kcad::ErrorStatus savePlain(KcDbDatabase* database, const KyStringA& path, bool 
     return Kcad::eOk;
 }
 
+// What writing a compressed file's body came to: 3287 for a body too large,
+// the writer's failure, 3250 when the bytes could not all be written to
+// `writtenPath`, else 0.
+Kcad::ErrorStatus bodyOutcome(Kcad::ErrorStatus status, bool tooLarge, bool written, const KyStringA& path,
+                              const char* writtenPath)
+{
+    if (tooLarge) {
+        logError("KyFileOpt::saveAs body too large", path.c_str());
+        return Kcad::eKyWebBodyTooLarge;
+    }
+    if (status != Kcad::eOk) {
+        logError("KyFileOpt::saveAs write.Do failed");
+        return status;
+    }
+    if (!written) {
+        logError("KyFileOpt::saveAs write failed", writtenPath);
+        return Kcad::eKyWebNoTempFile;
+    }
+    return Kcad::eOk;
+}
+
 // The plain body a drawing is expected to take, for the room the length of
 // its snappy form is given: a few hundred bytes per handle given out.
 uint32_t expectedBodyLength(KcDbDatabase* database)
@@ -184,8 +205,9 @@ uint32_t expectedBodyLength(KcDbDatabase* database)
     constexpr uint64_t kBytesPerHandle = 200;
     uint64_t seed = 0;
     database->getImpDatabase()->GetCurrentMaxHandle(seed);
-    const uint64_t expected = seed < KyStream::kMaxLength / kBytesPerHandle ? seed * kBytesPerHandle : KyStream::kMaxLength;
-    return uint32_t(expected);
+    if (seed >= KyStream::kMaxLength / kBytesPerHandle)
+        return KyStream::kMaxLength;
+    return uint32_t(seed * kBytesPerHandle);
 }
 
 // A snappy file written in one pass: the outer head, the preview, then the
@@ -224,20 +246,11 @@ Kcad::ErrorStatus saveSnappy(KcDbDatabase* database, const KyStringA& path, bool
         status = writer.Do(nullptr, 0, contentHash, extents, flag, ignored, false, false, false, nullptr);
     }
     const bool written = body.finish(target.path());
-    if (body.tooLarge() || file.tooLarge()) {
-        logError("KyFileOpt::saveAs body too large", path.c_str());
-        return Kcad::eKyWebBodyTooLarge;
-    }
-    if (status != Kcad::eOk) {
-        logError("KyFileOpt::saveAs write.Do failed");
-        return status;
-    }
     // A body that could not be written answers as it did when it went to a
     // temporary file first.
-    if (!written) {
-        logError("KyFileOpt::saveAs write failed", target.path());
-        return Kcad::eKyWebNoTempFile;
-    }
+    status = bodyOutcome(status, body.tooLarge() || file.tooLarge(), written, path, target.path());
+    if (status != Kcad::eOk)
+        return status;
     if (!target.place()) {
         logError("KyFileOpt::saveAs write failed 2", path.c_str());
         return Kcad::eKyWebCannotCreateFile;
@@ -268,18 +281,9 @@ Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, 
         const Kcad::ErrorStatus status =
             writer.Do(nullptr, 0, contentHash, extents, flag, ignored, false, false, false, nullptr);
         const bool written = stream.close();
-        if (stream.tooLarge()) {
-            logError("KyFileOpt::saveAs body too large", path.c_str());
-            return Kcad::eKyWebBodyTooLarge;
-        }
-        if (status != Kcad::eOk) {
-            logError("KyFileOpt::saveAs write.Do failed");
-            return status;
-        }
-        if (!written) {
-            logError("KyFileOpt::saveAs write failed", body.path());
-            return Kcad::eKyWebNoTempFile;
-        }
+        const Kcad::ErrorStatus outcome = bodyOutcome(status, stream.tooLarge(), written, path, body.path());
+        if (outcome != Kcad::eOk)
+            return outcome;
     }
     std::vector<KyStringA> fonts, images, base64Images, xrefs;
     Ky::GetTheFontUsed(database, fonts);
