@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <snappy-sinksource.h>
 #include <snappy.h>
 
 #include <algorithm>
@@ -368,25 +369,20 @@ TEST(KyFileReadStream, BytesInMemoryReadAsTheSameBytesInAFile)
     EXPECT_FALSE(KyFileReadStream().openMemory(nullptr, 0));
 }
 
-TEST(KyFileSnappyWriteStream, TheFileHoldsTheRawSnappyFormOfTheBodyWhateverLengthWasExpected)
+TEST(KyFileSnappyWriteStream, TheFileHoldsTheRawSnappyFormOfTheBody)
 {
     KywebFiles files;
     const std::string head = "head bytes";
-    struct Case
-    {
-        size_t size;
-        uint32_t expected;
-    } cases[] = {
-        {1, 1},         {100, 1u << 28},    {65536, 65536}, {65537, 100},    {200000, 1u << 20},
-        {200000, 200000}, {200000, 0},      {300000, 5},    {16383, 16384},  {140000, 1u << 30},
-    };
-    for (const Case& c : cases) {
+    // Lengths whose number takes one to four bytes, around a block's end and
+    // around the length from which the blocks go to the file at once.
+    for (const size_t size : {size_t(1), size_t(127), size_t(16384), size_t(65537), size_t(2097151),
+                              size_t(2097152), size_t(2200000)}) {
         // Some of it repeats, so that snappy finds matches across pieces.
-        const std::string plain = patternedBytes(c.size / 2) + patternedBytes(c.size - c.size / 2);
+        const std::string plain = patternedBytes(size / 2) + patternedBytes(size - size / 2);
         KyFileWriteStream file(false, false, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
         ASSERT_TRUE(file.open(files.path("z").c_str()));
         file.write(head.data(), uint32_t(head.size()));
-        KyFileSnappyWriteStream body(false, true, file, c.expected);
+        KyFileSnappyWriteStream body(false, true, file);
         EXPECT_TRUE(body.twoDimensional());
         size_t done = 0;
         for (size_t piece = 1; done < plain.size(); piece = piece * 3 % 70001 + 1) {
@@ -396,27 +392,84 @@ TEST(KyFileSnappyWriteStream, TheFileHoldsTheRawSnappyFormOfTheBodyWhateverLengt
             done += n;
         }
         EXPECT_EQ(body.tell(), plain.size());
-        ASSERT_TRUE(body.finish(files.path("z").c_str())) << c.size << " expecting " << c.expected;
+        ASSERT_TRUE(body.finish()) << size;
         std::string compressed;
         snappy::Compress(plain.data(), plain.size(), &compressed);
-        EXPECT_EQ(fileContents(files.path("z")), head + compressed) << c.size << " expecting " << c.expected;
+        EXPECT_EQ(fileContents(files.path("z")), head + compressed) << size;
     }
+}
+
+namespace
+{
+// The same block of plain bytes over and over, as snappy's own input.
+class RepeatedBlockSource : public snappy::Source
+{
+public:
+    RepeatedBlockSource(const std::string& block, size_t size) : m_block(block), m_left(size) {}
+    size_t Available() const override { return m_left; }
+    const char* Peek(size_t* length) override
+    {
+        *length = std::min(m_block.size() - m_at, m_left);
+        return m_block.data() + m_at;
+    }
+    void Skip(size_t length) override
+    {
+        m_at = (m_at + length) % m_block.size();
+        m_left -= length;
+    }
+
+private:
+    const std::string& m_block;
+    size_t m_left;
+    size_t m_at = 0;
+};
+
+class StringSink : public snappy::Sink
+{
+public:
+    void Append(const char* bytes, size_t length) override { text.append(bytes, length); }
+    std::string text;
+};
+} // namespace
+
+TEST(KyFileSnappyWriteStream, ABodyWhoseLengthTakesFiveBytesMovesItsBlocksOn)
+{
+    KywebFiles files;
+    std::string block;
+    while (block.size() < KyFileSnappyWriteStream::kBlockSize)
+        block += patternedBytes(97);
+    block.resize(KyFileSnappyWriteStream::kBlockSize);
+    const size_t size = (size_t(1) << 28) + 12345;
+    KyFileWriteStream file(false, false, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
+    ASSERT_TRUE(file.open(files.path("z").c_str()));
+    file.write("H", 1);
+    KyFileSnappyWriteStream body(false, false, file);
+    for (size_t done = 0; done < size; done += block.size())
+        ASSERT_EQ(body.write(block.data(), uint32_t(std::min(block.size(), size - done))), Kcad::eOk);
+    ASSERT_TRUE(body.finish());
+    RepeatedBlockSource source(block, size);
+    StringSink sink;
+    snappy::Compress(&source, &sink);
+    EXPECT_EQ(static_cast<unsigned char>(sink.text[4]) & 0x80, 0) << "the length takes five bytes";
+    const std::string written = fileContents(files.path("z"));
+    ASSERT_EQ(written.size(), sink.text.size() + 1);
+    EXPECT_TRUE(written == "H" + sink.text);
 }
 
 TEST(KyFileSnappyWriteStream, ABodyPastTheLimitOrARefusingDeviceFailsTheFinish)
 {
     KyFileWriteStream full(false, false);
     ASSERT_TRUE(full.open("/dev/full"));
-    KyFileSnappyWriteStream refused(false, false, full, 1000);
-    const std::string plain = patternedBytes(200000);
+    KyFileSnappyWriteStream refused(false, false, full);
+    const std::string plain = patternedBytes(3000000);
     EXPECT_EQ(refused.write(plain.data(), uint32_t(plain.size())), Kcad::eOk) << "writes report nothing";
-    EXPECT_FALSE(refused.finish("/dev/full"));
+    EXPECT_FALSE(refused.finish());
     EXPECT_FALSE(refused.tooLarge());
 
     KywebFiles files;
     KyFileWriteStream file(false, false);
     ASSERT_TRUE(file.open(files.path("z").c_str()));
-    KyFileSnappyWriteStream body(false, false, file, 10);
+    KyFileSnappyWriteStream body(false, false, file);
     char byte = 0;
     EXPECT_EQ(body.read(&byte, 1), Kcad::eInvalidInput);
     EXPECT_FALSE(body.seek(0, 0));
@@ -427,5 +480,5 @@ TEST(KyFileSnappyWriteStream, ABodyPastTheLimitOrARefusingDeviceFailsTheFinish)
     EXPECT_EQ(body.put(plain.data(), 1), Kcad::eKyWebBodyTooLarge);
     EXPECT_TRUE(body.tooLarge());
     EXPECT_EQ(body.tell(), 10u);
-    EXPECT_FALSE(body.finish(files.path("z").c_str()));
+    EXPECT_FALSE(body.finish());
 }

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "KcDbDatabase.h"
-#include "KcDbDatabaseImp.h"
 #include "KyArxScopeGuards.h"
 #include "KyDrawingUsageLists.h"
 #include "KyFile.h"
@@ -198,18 +197,6 @@ Kcad::ErrorStatus bodyOutcome(Kcad::ErrorStatus status, bool tooLarge, bool writ
     return Kcad::eOk;
 }
 
-// The plain body a drawing is expected to take, for the room the length of
-// its snappy form is given: a few hundred bytes per handle given out.
-uint32_t expectedBodyLength(KcDbDatabase* database)
-{
-    constexpr uint64_t kBytesPerHandle = 200;
-    uint64_t seed = 0;
-    database->getImpDatabase()->GetCurrentMaxHandle(seed);
-    if (seed >= KyStream::kMaxLength / kBytesPerHandle)
-        return KyStream::kMaxLength;
-    return uint32_t(seed * kBytesPerHandle);
-}
-
 // A snappy file written in one pass: the outer head, the preview, then the
 // body compressed as it is written, straight into the new file beside the
 // target.
@@ -239,13 +226,13 @@ Kcad::ErrorStatus saveSnappy(KcDbDatabase* database, const KyStringA& path, bool
     }
     head.write(nullptr, nullptr, &file);
     KyFileHead::writePreview(nullptr, 0, nullptr, &file);
-    KyFileSnappyWriteStream body(false, twoDimensional, file, expectedBodyLength(database));
+    KyFileSnappyWriteStream body(false, twoDimensional, file);
     Kcad::ErrorStatus status;
     {
         KyFileWrite writer(&body, database);
         status = writer.Do(nullptr, 0, contentHash, extents, flag, ignored, false, false, false, nullptr);
     }
-    const bool written = body.finish(target.path());
+    const bool written = body.finish();
     // A body that could not be written answers as it did when it went to a
     // temporary file first.
     status = bodyOutcome(status, body.tooLarge() || file.tooLarge(), written, path, target.path());

@@ -1,9 +1,7 @@
 #include "fileformat/KyFileWriteStream.h"
 
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include <snappy.h>
 
@@ -80,6 +78,15 @@ bool KyFileWriteStream::close()
     m_file->Close();
     m_file.reset();
     return !m_failed;
+}
+
+KyFile* KyFileWriteStream::writeBufferedBytes()
+{
+    takePutBytes();
+    if (!m_file)
+        return nullptr;
+    writeBuffer();
+    return m_file.get();
 }
 
 void KyFileWriteStream::writeBuffer()
@@ -213,6 +220,10 @@ bool KyFileWriteStreamMemorySize::seek(int32_t, int)
 namespace
 {
 constexpr uint32_t kSnappyLongestLength = 5;
+// From this many plain bytes on the length takes four bytes or five.
+constexpr uint32_t kSnappyFourByteLength = 1u << 21;
+// From this many on it takes five.
+constexpr uint32_t kSnappyFiveByteLength = 1u << 28;
 
 // The bytes of snappy's variable-length form of `value`: seven bits a byte,
 // the lowest first, every byte but the last with its top bit set.
@@ -227,35 +238,24 @@ uint32_t snappyLengthBytes(uint32_t value, unsigned char* out)
     return count;
 }
 
-// Moves the bytes of the file from `from` to its end so that they start at
-// `to`, and ends the file after them.
-bool snappyMoveFileTail(KyFile& file, const char* path, uint32_t from, uint32_t to)
+// Moves the bytes of the open file from `from` to its end one byte on, the
+// last piece first, so that no piece overwrites bytes not yet moved.
+bool snappyMoveTailOneOn(KyFile& file, uint32_t from)
 {
     const uint32_t end = file.GetLength();
     if (end < from)
         return false;
-    const uint32_t size = end - from;
     constexpr uint32_t kPiece = 1u << 20;
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kPiece]);
     if (!buffer)
         return false;
-    // Towards the start the pieces go from the first on, towards the end
-    // from the last, so that no piece overwrites bytes not yet moved.
-    for (uint32_t done = 0; done < size;) {
-        const uint32_t piece = size - done < kPiece ? size - done : kPiece;
-        const uint32_t offset = to < from ? done : size - done - piece;
-        if (file.Seek(int32_t(from + offset), 0) != from + offset || file.Read(buffer.get(), piece) != piece)
+    for (uint32_t left = end - from; left != 0;) {
+        const uint32_t piece = left < kPiece ? left : kPiece;
+        left -= piece;
+        const uint32_t at = from + left;
+        if (file.Seek(int32_t(at), 0) != at || file.Read(buffer.get(), piece) != piece)
             return false;
-        if (file.Seek(int32_t(to + offset), 0) != to + offset || !file.Write(buffer.get(), piece))
-            return false;
-        done += piece;
-    }
-    if (!file.Flush())
-        return false;
-    if (to < from) {
-        std::error_code error;
-        std::filesystem::resize_file(path, uint64_t(to) + size, error);
-        if (error)
+        if (file.Seek(int32_t(at + 1), 0) != at + 1 || !file.Write(buffer.get(), piece))
             return false;
     }
     return true;
@@ -263,15 +263,10 @@ bool snappyMoveFileTail(KyFile& file, const char* path, uint32_t from, uint32_t 
 } // namespace
 
 KyFileSnappyWriteStream::KyFileSnappyWriteStream(bool floatCoordinates, bool twoDimensional,
-                                                 KyFileWriteStream& target, uint32_t expectedLength)
+                                                 KyFileWriteStream& target)
     : KyStream(floatCoordinates, twoDimensional), m_target(target),
-      m_block(new char[kBlockSize]), m_compressed(new char[snappy::MaxCompressedLength(kBlockSize)]),
-      m_lengthAt(target.tell())
+      m_block(new char[kBlockSize]), m_compressed(new char[snappy::MaxCompressedLength(kBlockSize)])
 {
-    unsigned char room[kSnappyLongestLength] = {};
-    m_lengthRoom = snappyLengthBytes(expectedLength, room);
-    std::memset(room, 0, sizeof room);
-    m_target.write(room, m_lengthRoom);
     givePutRoom();
 }
 
@@ -316,9 +311,24 @@ void KyFileSnappyWriteStream::compressBlock()
     while (skip < size && (static_cast<unsigned char>(m_compressed[skip]) & 0x80))
         ++skip;
     ++skip;
-    if (skip < size)
-        m_target.write(m_compressed.get() + skip, uint32_t(size - skip));
     m_used = 0;
+    if (skip >= size)
+        return;
+    if (m_streaming) {
+        m_target.write(m_compressed.get() + skip, uint32_t(size - skip));
+        return;
+    }
+    m_held.append(m_compressed.get() + skip, size - skip);
+    // Once the body is this long its length takes four bytes at least: the
+    // file gets room for four and what was held.
+    if (m_total >= kSnappyFourByteLength) {
+        const unsigned char room[4] = {};
+        m_lengthAt = m_target.tell();
+        m_target.write(room, sizeof room);
+        m_target.write(m_held.data(), uint32_t(m_held.size()));
+        m_held = std::string();
+        m_streaming = true;
+    }
 }
 
 Kcad::ErrorStatus KyFileSnappyWriteStream::write(const void* data, uint32_t length)
@@ -336,13 +346,13 @@ Kcad::ErrorStatus KyFileSnappyWriteStream::write(const void* data, uint32_t leng
         m_tooLarge = true;
         return Kcad::eKyWebBodyTooLarge;
     }
-    m_total += length;
     const char* in = static_cast<const char*>(data);
     while (length != 0) {
         const uint32_t room = kBlockSize - m_used;
         const uint32_t piece = length < room ? length : room;
         std::memcpy(m_block.get() + m_used, in, piece);
         m_used += piece;
+        m_total += piece;
         in += piece;
         length -= piece;
         if (m_used == kBlockSize)
@@ -362,22 +372,28 @@ bool KyFileSnappyWriteStream::seek(int32_t, int)
     return false;
 }
 
-bool KyFileSnappyWriteStream::finish(const char* path)
+bool KyFileSnappyWriteStream::finish()
 {
     takePutBytes();
     compressBlock();
-    const bool written = m_target.close();
-    if (!written || m_tooLarge || m_failed)
-        return false;
+    m_putAt = m_putEnd = nullptr;
     unsigned char number[kSnappyLongestLength];
     const uint32_t count = snappyLengthBytes(m_total, number);
-    KyFile file;
-    if (!file.Open(path, KyFile::modeReadWrite | KyFile::typeBinary))
-        return false;
-    if (count != m_lengthRoom && !snappyMoveFileTail(file, path, m_lengthAt + m_lengthRoom, m_lengthAt + count))
-        return false;
-    const bool placed =
-        file.Seek(int32_t(m_lengthAt), 0) == m_lengthAt && file.Write(number, count) && file.Flush();
-    file.Close();
-    return placed;
+    bool placed = true;
+    if (!m_streaming) {
+        m_target.write(number, count);
+        m_target.write(m_held.data(), uint32_t(m_held.size()));
+        m_held = std::string();
+    } else {
+        // The length goes into its room in the file itself, which is open
+        // for reading and writing; a five-byte one moves the blocks on.
+        KyFile* file = m_target.writeBufferedBytes();
+        placed = file != nullptr;
+        if (placed && m_total >= kSnappyFiveByteLength)
+            placed = snappyMoveTailOneOn(*file, m_lengthAt + 4);
+        placed = placed && file->Seek(int32_t(m_lengthAt), 0) == m_lengthAt && file->Write(number, count) &&
+                 file->Flush();
+    }
+    const bool written = m_target.close();
+    return placed && written && !m_tooLarge && !m_failed;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "KyFile.h"
 #include "fileformat/KyStream.h"
@@ -35,6 +36,11 @@ public:
     // Writes what is buffered and closes the file. False when any write or
     // flush since open failed; true when nothing was open.
     bool close();
+    // Writes what is buffered and gives the file, open for reading and
+    // writing, to change bytes already written in place; nothing may be
+    // written through the stream afterwards but close. Null when no file is
+    // open. lifetime: until close.
+    KyFile* writeBufferedBytes();
 
     // 0, or 3287 once the length limit is passed.
     Kcad::ErrorStatus write(const void* data, uint32_t length) override;
@@ -125,27 +131,27 @@ private:
 // that the file receives the raw snappy form of every byte written here: the
 // plain length as snappy's variable-length number, then each block of 64 KiB
 // (the last one shorter) compressed on its own, as snappy cuts a whole body.
-// No copy of the whole body is kept. The length is known only at the end; the
-// file keeps room for the number a body of `expectedLength` bytes takes, and
-// finish writes it there, moving the blocks behind it when the number takes
-// more or fewer bytes. Positions and lengths are those of the plain body. The
-// body takes at most kMaxLength bytes: the write that would pass it, and every
-// write after it, takes nothing and answers 3287.
+// The length is known only at the end, so the compressed blocks of the first
+// 2 MiB are held until the body is that long, which makes its length take
+// four bytes; the file then gets room for four, and finish writes the length
+// there (a body of 256 MiB or more, whose length takes five, moves its blocks
+// one byte on). A shorter body is held whole, compressed, until finish. No
+// larger copy of the body is kept. Positions and lengths are those of the
+// plain body. The body takes at most kMaxLength bytes: the write that would
+// pass it, and every write after it, takes nothing and answers 3287.
 class KyFileSnappyWriteStream : public KyStream
 {
 public:
     static constexpr uint32_t kBlockSize = 1u << 16;
 
     // `target` is open, and stands where the compressed body starts.
-    KyFileSnappyWriteStream(bool floatCoordinates, bool twoDimensional, KyFileWriteStream& target,
-                            uint32_t expectedLength);
+    KyFileSnappyWriteStream(bool floatCoordinates, bool twoDimensional, KyFileWriteStream& target);
     ~KyFileSnappyWriteStream() override;
 
-    // Compresses the last block, closes the target, whose file is at `path`,
-    // and puts the plain length in its place. False when any write of the
-    // target failed, the length could not be placed or the body grew too
-    // large.
-    bool finish(const char* path);
+    // Compresses the last block, puts the plain length in its place and
+    // closes the target. False when any write of the target failed, the
+    // length could not be placed or the body grew too large.
+    bool finish();
 
     Kcad::ErrorStatus write(const void* data, uint32_t length) override;
     // Reading is refused with 3.
@@ -166,10 +172,11 @@ private:
     KyFileWriteStream& m_target;
     std::unique_ptr<char[]> m_block;
     std::unique_ptr<char[]> m_compressed;
+    std::string m_held;
     uint32_t m_used = 0;
     uint32_t m_total = 0;
-    uint32_t m_lengthAt;
-    uint32_t m_lengthRoom;
+    uint32_t m_lengthAt = 0;
+    bool m_streaming = false;
     bool m_tooLarge = false;
     bool m_failed = false;
 };
