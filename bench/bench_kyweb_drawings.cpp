@@ -1,9 +1,11 @@
 // Saving and opening whole drawings in the kyweb format: 100,000 and
 // 1,000,000 lines on a layer of their own, as plain and as snappy-compressed
-// files. The counters give the file's bytes per line and, for reading, the
-// resident bytes per line the first read took.
+// files. The counters give the file's bytes per line, the first round's time
+// (the one run on fresh memory) and, for reading, the resident bytes per line
+// the first read took.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -64,18 +66,29 @@ void setBytesPerLine(benchmark::State& state, int lines, bool compressed)
     state.counters["bytes_per_line"] = ec ? 0.0 : double(size) / lines;
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_SaveAs(benchmark::State& state)
 {
     const int lines = int(state.range(0));
     const bool compressed = state.range(1) != 0;
     drawingOf(lines);
+    double firstMilliseconds = -1.0;
     for (auto _ : state) {
-        if (save(lines, compressed) != Kcad::eOk) {
+        const auto start = std::chrono::steady_clock::now();
+        const Kcad::ErrorStatus status = save(lines, compressed);
+        if (firstMilliseconds < 0.0)
+            firstMilliseconds = millisecondsSince(start);
+        if (status != Kcad::eOk) {
             state.SkipWithError("the drawing could not be saved");
             return;
         }
     }
     setBytesPerLine(state, lines, compressed);
+    state.counters["first_ms"] = firstMilliseconds;
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
@@ -89,17 +102,22 @@ void BM_ReadFile(benchmark::State& state)
     }
     const std::string path = fileName(lines, compressed);
     double firstBytesPerLine = -1.0;
+    double firstMilliseconds = -1.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<KcDbDatabase> target(new KcDbDatabase());
         const size_t before = KyPlatform::ResidentBytes();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const Kcad::ErrorStatus status = KyFileOpt::readFile(path.c_str(), target.get());
+        const double milliseconds = millisecondsSince(start);
         state.PauseTiming();
         // Only the first read takes fresh memory; later ones reuse what the
         // allocator kept.
-        if (firstBytesPerLine < 0.0)
+        if (firstBytesPerLine < 0.0) {
             firstBytesPerLine = (double(KyPlatform::ResidentBytes()) - double(before)) / lines;
+            firstMilliseconds = milliseconds;
+        }
         target.reset();
         state.ResumeTiming();
         if (status != Kcad::eOk) {
@@ -109,6 +127,7 @@ void BM_ReadFile(benchmark::State& state)
     }
     setBytesPerLine(state, lines, compressed);
     state.counters["resident_bytes_per_line"] = firstBytesPerLine;
+    state.counters["first_ms"] = firstMilliseconds;
     state.SetItemsProcessed(state.iterations() * lines);
 }
 } // namespace

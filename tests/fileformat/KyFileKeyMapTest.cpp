@@ -123,3 +123,25 @@ TEST(KyFileReadKeys, KnowsOnlyTheKeysOfRecordsRead)
     EXPECT_EQ(keys.idOf(9).asOldId(), 0x3000) << "the last record read with a key wins";
     EXPECT_EQ(keys.placeholderCount(), 0u);
 }
+
+TEST(KyFileWriteKeys, KeysStayTheFirstMentionOrderThroughGrowthAndReservation)
+{
+    // Addresses of objects side by side, and values that share a hash slot's
+    // low bits, named twice in a shuffled order.
+    std::vector<int64_t> values;
+    for (int64_t i = 1; i <= 3000; ++i)
+        values.push_back(0x7f0000001000 + i * 48);
+    for (int64_t i = 1; i <= 1000; ++i)
+        values.push_back(i << 32);
+    for (const size_t reserved : {size_t(0), size_t(10), values.size()}) {
+        KyFileWriteKeys keys;
+        keys.reserve(reserved);
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ(keys.keyOfValue(values[i]), int64_t(i + 1)) << "reserved " << reserved;
+        for (size_t i = values.size(); i-- > 0;)
+            ASSERT_EQ(keys.keyOfValue(values[i]), int64_t(i + 1)) << "reserved " << reserved;
+        EXPECT_EQ(keys.size(), values.size());
+        EXPECT_EQ(keys.keyOfValue(0), 0);
+        EXPECT_EQ(keys.keyOfValue(-5), int64_t(values.size() + 1));
+    }
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <snappy-sinksource.h>
+#include <snappy.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -297,4 +301,184 @@ TEST(KyFileWriteStreamMemory, KeepsWhatFitsAndDropsAWriteThatDoesNot)
     EXPECT_EQ(std::string(memory.data(), 60), bytes.substr(0, 60));
     EXPECT_EQ(memory.write(bytes.data() + 60, 40), Kcad::eOk);
     EXPECT_EQ(std::string(memory.data(), 100), bytes.substr(0, 100)) << "an exact fit is kept";
+}
+
+TEST(KyFileWriteStream, PutFieldsCountAndStopAtTheLengthLimitAsWritesDo)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(3000);
+    for (const uint32_t block : {KyFileWriteStream::kInitialCapacity, KyFileWriteStream::kDrawingBlockSize}) {
+        KyFileWriteStream stream(false, false, 2000, block);
+        ASSERT_TRUE(stream.open(files.path("f").c_str()));
+        size_t done = 0;
+        for (; done + 7 <= 1995; done += 7)
+            ASSERT_EQ(stream.put(bytes.data() + done, 7), Kcad::eOk) << done;
+        EXPECT_EQ(stream.tell(), done);
+        // 1,995 bytes taken: the next 7 would pass the limit of 2,000.
+        EXPECT_EQ(stream.put(bytes.data() + done, 7), Kcad::eKyWebBodyTooLarge);
+        EXPECT_EQ(stream.put(bytes.data() + done, 1), Kcad::eKyWebBodyTooLarge) << "nothing after the refused write";
+        EXPECT_TRUE(stream.tooLarge());
+        EXPECT_EQ(stream.length(), done);
+        EXPECT_FALSE(stream.close());
+        EXPECT_EQ(fileContents(files.path("f")), bytes.substr(0, done)) << block;
+    }
+}
+
+TEST(KyFileReadStream, BytesInMemoryReadAsTheSameBytesInAFile)
+{
+    KywebFiles files;
+    const std::string bytes = patternedBytes(30000);
+    files.put("f", bytes);
+    struct Step
+    {
+        char kind; // r read, s seek
+        int32_t amount;
+        int origin;
+    } steps[] = {
+        {'r', 100, 0},   {'r', 4, 0},     {'r', 15000, 0}, {'s', -50, 1},    {'r', 10, 0},     {'s', 29990, 0},
+        {'r', 20, 0},    {'r', 1, 0},     {'s', -30, 2},   {'r', 30, 0},     {'s', 5, 0},      {'r', 25000, 0},
+        {'s', 0, 1},     {'r', 3, 0},     {'s', -1, 0},    {'s', 10, 1},     {'r', 100000, 0}, {'r', 2, 0},
+    };
+    KyFileReadStream file;
+    ASSERT_TRUE(file.open(files.path("f").c_str()));
+    KyFileReadStream memory;
+    ASSERT_TRUE(memory.openMemory(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_TRUE(memory.isOpen());
+    EXPECT_EQ(memory.length(), file.length());
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        const Step& s = steps[i];
+        if (s.kind == 's') {
+            EXPECT_EQ(memory.seek(s.amount, s.origin), file.seek(s.amount, s.origin)) << "step " << i;
+        } else {
+            std::string fromFile(size_t(s.amount), '\0');
+            std::string fromMemory(size_t(s.amount), '\0');
+            // Small reads take the inline path, the others the stream's own.
+            const Kcad::ErrorStatus fileStatus =
+                s.amount < 8 ? file.get(&fromFile[0], uint32_t(s.amount)) : file.read(&fromFile[0], uint32_t(s.amount));
+            const Kcad::ErrorStatus memoryStatus = s.amount < 8 ? memory.get(&fromMemory[0], uint32_t(s.amount))
+                                                                : memory.read(&fromMemory[0], uint32_t(s.amount));
+            EXPECT_EQ(memoryStatus, fileStatus) << "step " << i;
+            if (fileStatus == Kcad::eOk) {
+                EXPECT_EQ(fromMemory, fromFile) << "step " << i;
+            }
+        }
+        EXPECT_EQ(memory.tell(), file.tell()) << "step " << i;
+        EXPECT_EQ(memory.capacity(), file.capacity()) << "step " << i;
+    }
+    EXPECT_EQ(memory.file(), nullptr);
+    EXPECT_FALSE(KyFileReadStream().openMemory(nullptr, 0));
+}
+
+TEST(KyFileSnappyWriteStream, TheFileHoldsTheRawSnappyFormOfTheBody)
+{
+    KywebFiles files;
+    const std::string head = "head bytes";
+    // Lengths whose number takes one to four bytes, around a block's end and
+    // around the length from which the blocks go to the file at once.
+    for (const size_t size : {size_t(1), size_t(127), size_t(16384), size_t(65537), size_t(2097151),
+                              size_t(2097152), size_t(2200000)}) {
+        // Some of it repeats, so that snappy finds matches across pieces.
+        const std::string plain = patternedBytes(size / 2) + patternedBytes(size - size / 2);
+        KyFileWriteStream file(false, false, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
+        ASSERT_TRUE(file.open(files.path("z").c_str()));
+        file.write(head.data(), uint32_t(head.size()));
+        KyFileSnappyWriteStream body(false, true, file);
+        EXPECT_TRUE(body.twoDimensional());
+        size_t done = 0;
+        for (size_t piece = 1; done < plain.size(); piece = piece * 3 % 70001 + 1) {
+            const uint32_t n = uint32_t(std::min(piece, plain.size() - done));
+            const char* data = plain.data() + done;
+            ASSERT_EQ(n < 16 ? body.put(data, n) : body.write(data, n), Kcad::eOk);
+            done += n;
+        }
+        EXPECT_EQ(body.tell(), plain.size());
+        ASSERT_TRUE(body.finish()) << size;
+        std::string compressed;
+        snappy::Compress(plain.data(), plain.size(), &compressed);
+        EXPECT_EQ(fileContents(files.path("z")), head + compressed) << size;
+    }
+}
+
+namespace
+{
+// The same block of plain bytes over and over, as snappy's own input.
+class RepeatedBlockSource : public snappy::Source
+{
+public:
+    RepeatedBlockSource(const std::string& block, size_t size) : m_block(block), m_left(size) {}
+    size_t Available() const override { return m_left; }
+    const char* Peek(size_t* length) override
+    {
+        *length = std::min(m_block.size() - m_at, m_left);
+        return m_block.data() + m_at;
+    }
+    void Skip(size_t length) override
+    {
+        m_at = (m_at + length) % m_block.size();
+        m_left -= length;
+    }
+
+private:
+    const std::string& m_block;
+    size_t m_left;
+    size_t m_at = 0;
+};
+
+class StringSink : public snappy::Sink
+{
+public:
+    void Append(const char* bytes, size_t length) override { text.append(bytes, length); }
+    std::string text;
+};
+} // namespace
+
+TEST(KyFileSnappyWriteStream, ABodyWhoseLengthTakesFiveBytesMovesItsBlocksOn)
+{
+    KywebFiles files;
+    std::string block;
+    while (block.size() < KyFileSnappyWriteStream::kBlockSize)
+        block += patternedBytes(97);
+    block.resize(KyFileSnappyWriteStream::kBlockSize);
+    const size_t size = (size_t(1) << 28) + 12345;
+    KyFileWriteStream file(false, false, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
+    ASSERT_TRUE(file.open(files.path("z").c_str()));
+    file.write("H", 1);
+    KyFileSnappyWriteStream body(false, false, file);
+    for (size_t done = 0; done < size; done += block.size())
+        ASSERT_EQ(body.write(block.data(), uint32_t(std::min(block.size(), size - done))), Kcad::eOk);
+    ASSERT_TRUE(body.finish());
+    RepeatedBlockSource source(block, size);
+    StringSink sink;
+    snappy::Compress(&source, &sink);
+    EXPECT_EQ(static_cast<unsigned char>(sink.text[4]) & 0x80, 0) << "the length takes five bytes";
+    const std::string written = fileContents(files.path("z"));
+    ASSERT_EQ(written.size(), sink.text.size() + 1);
+    EXPECT_TRUE(written == "H" + sink.text);
+}
+
+TEST(KyFileSnappyWriteStream, ABodyPastTheLimitOrARefusingDeviceFailsTheFinish)
+{
+    KyFileWriteStream full(false, false);
+    ASSERT_TRUE(full.open("/dev/full"));
+    KyFileSnappyWriteStream refused(false, false, full);
+    const std::string plain = patternedBytes(3000000);
+    EXPECT_EQ(refused.write(plain.data(), uint32_t(plain.size())), Kcad::eOk) << "writes report nothing";
+    EXPECT_FALSE(refused.finish());
+    EXPECT_FALSE(refused.tooLarge());
+
+    KywebFiles files;
+    KyFileWriteStream file(false, false);
+    ASSERT_TRUE(file.open(files.path("z").c_str()));
+    KyFileSnappyWriteStream body(false, false, file);
+    char byte = 0;
+    EXPECT_EQ(body.read(&byte, 1), Kcad::eInvalidInput);
+    EXPECT_FALSE(body.seek(0, 0));
+    ASSERT_EQ(body.write(plain.data(), 10), Kcad::eOk);
+    // A write of more than a body can hold is refused whole, and so is every
+    // write after it.
+    EXPECT_EQ(body.write(plain.data(), KyStream::kMaxLength), Kcad::eKyWebBodyTooLarge);
+    EXPECT_EQ(body.put(plain.data(), 1), Kcad::eKyWebBodyTooLarge);
+    EXPECT_TRUE(body.tooLarge());
+    EXPECT_EQ(body.tell(), 10u);
+    EXPECT_FALSE(body.finish());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,12 +216,38 @@ TEST(KyFileZip, DecodingFailuresGiveTheirStatuses)
         files.put("target", "old contents");
         bool notCompressed = true;
         EXPECT_EQ(decode(files, "in", "target", notCompressed), c.status) << c.name;
+        // Decoded into memory, a snappy body fails alike and leaves nothing.
+        KyFileBodyBuffer body;
+        EXPECT_EQ(KyFileZip().decode(files.path("in").c_str(), files.path("memory").c_str(), nullptr, notCompressed,
+                                     body),
+                  c.status)
+            << c.name << " into memory";
+        EXPECT_EQ(body.data(), nullptr) << c.name;
         if (c.status == Kcad::eKyWebReservedFlag || c.status == Kcad::eKyWebWrongMagic) {
             EXPECT_EQ(fileContents(files.path("target")), "old contents") << c.name << ": the target is untouched";
         }
     }
     bool notCompressed = false;
     EXPECT_EQ(decode(files, "missing", "target", notCompressed), Kcad::eKyWebCannotOpenFile);
+}
+
+TEST(KyFileZip, ASnappyBodyDecodedIntoMemoryIsThePlainBody)
+{
+    KywebFiles files;
+    for (const size_t size : {size_t(1), size_t(70000), size_t(300000)}) {
+        const std::string plain = plainBody(size);
+        files.put("plain", plain);
+        ASSERT_EQ(encode(files, "plain", "snappy", kEncodings[0]), Kcad::eOk);
+        bool notCompressed = true;
+        KyFileBodyBuffer body;
+        ASSERT_EQ(KyFileZip().decode(files.path("snappy").c_str(), files.path("unused").c_str(), nullptr,
+                                     notCompressed, body),
+                  Kcad::eOk);
+        EXPECT_FALSE(notCompressed);
+        ASSERT_NE(body.data(), nullptr);
+        EXPECT_EQ(std::string(body.data(), body.size()), plain) << size;
+        EXPECT_FALSE(std::filesystem::exists(files.path("unused"))) << "no file is made for a snappy body";
+    }
 }
 
 TEST(KyFileZip, ACorruptSnappyBodyIsRefusedBeforeItsClaimedLengthIsAllocated)

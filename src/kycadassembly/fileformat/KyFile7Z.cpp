@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <snappy-sinksource.h>
 #include <snappy.h>
 
 #include "KyFile.h"
@@ -17,6 +18,7 @@
 #include "fileformat/KyFileReadStream.h"
 #include "fileformat/KyFileSeqStreams.h"
 #include "fileformat/KyFileWriteStream.h"
+#include "platform/KyPlatformMemory.h"
 
 // The LZMA SDK is reached from this file only: its Types.h defines macros
 // (True, False, Bool) that must not meet the rest of the engine.
@@ -168,6 +170,69 @@ int writeWholeFile(const char* path, const char* data, size_t size)
     return written && flushed ? KyFile7Z::kRawOk : KyFile7Z::kRawWriteFailed;
 }
 
+// The compressed body of a snappy file for the decoder, read from where the
+// file stands one piece at a time.
+class SnappyFileSource : public snappy::Source
+{
+public:
+    SnappyFileSource(KyFile& file, size_t size) : m_file(file), m_left(size), m_piece(new char[kPiece]) {}
+
+    size_t Available() const override { return m_left; }
+    const char* Peek(size_t* length) override
+    {
+        if (m_at == m_filled && m_left != 0) {
+            m_at = 0;
+            m_filled = m_file.Read(m_piece.get(), uint32_t(m_left < kPiece ? m_left : kPiece));
+            m_failed = m_failed || m_filled == 0;
+        }
+        *length = m_filled - m_at;
+        return m_piece.get() + m_at;
+    }
+    void Skip(size_t length) override
+    {
+        m_at += length;
+        m_left -= length;
+    }
+    // Whether the file gave less than it holds.
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr size_t kPiece = 1u << 20;
+
+    KyFile& m_file;
+    size_t m_left;
+    std::unique_ptr<char[]> m_piece;
+    size_t m_at = 0;
+    size_t m_filled = 0;
+    bool m_failed = false;
+};
+
+// No snappy element makes more than 64 plain bytes of 3 compressed ones.
+constexpr size_t kSnappyMostExpansion = 22;
+
+// Opens a snappy file and reads its outer head and preview; `start` and `size`
+// then give the place of the compressed body in the file. The buffer has read
+// ahead of the position, so the body is read from the file itself. A raw code:
+// kRawOk when the body can be read.
+int openSnappyBody(const char* source, KyFileReadStream& stream, Kcad::ErrorStatus& headStatus, uint32_t& start,
+                   uint32_t& size)
+{
+    if (!stream.open(source))
+        return Kcad::eKyWebCannotOpenFile;
+    KyTempCurrentStream current(&stream);
+    Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
+    if (status == Kcad::eOk)
+        status = KyFileHead::readPreview(nullptr, nullptr);
+    if (status != Kcad::eOk) {
+        headStatus = status;
+        return KyFile7Z::kRawMemory;
+    }
+    headStatus = Kcad::eOk;
+    start = stream.tell();
+    size = stream.bytesLeft();
+    return KyFile7Z::kRawOk;
+}
+
 // Reads `size` bytes from where the file stands.
 bool readWhole(KyFile& file, char* buffer, size_t size)
 {
@@ -181,6 +246,24 @@ bool readWhole(KyFile& file, char* buffer, size_t size)
     return true;
 }
 } // namespace
+
+bool KyFileBodyBuffer::allocate(uint32_t size)
+{
+    release();
+    // One byte at least, so that an empty body is still a buffer.
+    m_data = static_cast<char*>(KyPlatform::AllocatePages(size == 0 ? 1 : size));
+    if (!m_data)
+        return false;
+    m_size = size;
+    return true;
+}
+
+void KyFileBodyBuffer::release()
+{
+    KyPlatform::FreePages(m_data, m_size == 0 ? 1 : m_size);
+    m_data = nullptr;
+    m_size = 0;
+}
 
 KyFile7Z::KyFile7Z() = default;
 
@@ -257,28 +340,16 @@ int KyFile7Z::decodeLzma(const char* source, const char* target, KyFileProgress*
 int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgress*, Kcad::ErrorStatus& headStatus)
 {
     KyFileReadStream stream;
-    if (!stream.open(source))
-        return Kcad::eKyWebCannotOpenFile;
+    uint32_t start = 0;
+    uint32_t size = 0;
+    const int opened = openSnappyBody(source, stream, headStatus, start, size);
+    if (opened != kRawOk)
+        return opened;
     std::string compressed;
-    {
-        KyTempCurrentStream current(&stream);
-        Kcad::ErrorStatus status = KyFileHead().read(nullptr, nullptr);
-        if (status == Kcad::eOk)
-            status = KyFileHead::readPreview(nullptr, nullptr);
-        if (status != Kcad::eOk) {
-            headStatus = status;
-            return kRawMemory;
-        }
-        headStatus = Kcad::eOk;
-        // The buffer has read ahead of the position: the body is read from
-        // the file itself, from the stream's position on.
-        const uint32_t start = stream.tell();
-        const uint32_t size = stream.bytesLeft();
-        KyFile* file = stream.file();
-        compressed.resize(size);
-        if (file->Seek(int32_t(start), 0) != start || !readWhole(*file, &compressed[0], size))
-            return kRawReadFailed;
-    }
+    compressed.resize(size);
+    KyFile* file = stream.file();
+    if (file->Seek(int32_t(start), 0) != start || !readWhole(*file, &compressed[0], size))
+        return kRawReadFailed;
     stream.close();
 
     size_t plainLength = 0;
@@ -293,6 +364,43 @@ int KyFile7Z::decodeSnappy(const char* source, const char* target, KyFileProgres
         return result;
     compressed = std::string();
     return writeWholeFile(target, plain.data(), plain.size());
+}
+
+int KyFile7Z::decodeSnappy(const char* source, KyFileBodyBuffer& body, Kcad::ErrorStatus& headStatus)
+{
+    body.release();
+    KyFileReadStream stream;
+    uint32_t start = 0;
+    uint32_t size = 0;
+    const int opened = openSnappyBody(source, stream, headStatus, start, size);
+    if (opened != kRawOk)
+        return opened;
+    KyFile* file = stream.file();
+    char prefix[5];
+    const uint32_t prefixSize = size < sizeof prefix ? size : uint32_t(sizeof prefix);
+    if (file->Seek(int32_t(start), 0) != start || file->Read(prefix, prefixSize) != prefixSize)
+        return kRawReadFailed;
+    size_t plainLength = 0;
+    if (!snappy::GetUncompressedLength(prefix, prefixSize, &plainLength))
+        return kRawUnsupported;
+    if (plainLength > KyStream::kMaxLength) {
+        headStatus = Kcad::eKyWebBodyTooLarge;
+        return kRawHeadFailed;
+    }
+    if (plainLength > size_t(size) * kSnappyMostExpansion)
+        return kRawDataError;
+    if (!body.allocate(uint32_t(plainLength)))
+        return kRawMemory;
+    if (file->Seek(int32_t(start), 0) != start) {
+        body.release();
+        return kRawReadFailed;
+    }
+    SnappyFileSource compressed(*file, size);
+    if (!snappy::RawUncompress(&compressed, body.data())) {
+        body.release();
+        return compressed.failed() ? kRawReadFailed : kRawDataError;
+    }
+    return kRawOk;
 }
 
 int KyFile7Z::encodeLzma(const char* source, const char* target, int mode, KyFileProgress* progress,

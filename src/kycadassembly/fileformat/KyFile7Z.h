@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "KcadErrorStatus.h"
@@ -8,6 +9,29 @@
 class KyFileHead;
 class KyFileProgress;
 struct KyFilePreview;
+
+// A plain body decoded into memory, in pages of its own (see
+// KyPlatform::AllocatePages), given back when the buffer ends.
+class KyFileBodyBuffer
+{
+public:
+    KyFileBodyBuffer() = default;
+    ~KyFileBodyBuffer() { release(); }
+    KyFileBodyBuffer(const KyFileBodyBuffer&) = delete;
+    KyFileBodyBuffer& operator=(const KyFileBodyBuffer&) = delete;
+
+    // Room for `size` bytes in place of what was held; false, holding
+    // nothing, when it cannot be had.
+    bool allocate(uint32_t size);
+    void release();
+
+    char* data() const { return m_data; }
+    uint32_t size() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    uint32_t m_size = 0;
+};
 
 // The two coders of a compressed kyweb file, each from one file to another.
 // A compressed file is the outer head block, the preview block, then the whole
@@ -47,6 +71,11 @@ public:
     // reader could walk, stops the decoding with raw -1 and 3287.
     int decodeLzma(const char* source, const char* target, KyFileProgress* progress, Kcad::ErrorStatus& headStatus);
     int decodeSnappy(const char* source, const char* target, KyFileProgress* progress, Kcad::ErrorStatus& headStatus);
+    // The same into memory: the compressed body is read piece by piece and
+    // only the plain body is kept whole. A claimed length that no snappy
+    // body of this size can reach is refused as corrupt data before
+    // anything is allocated for it.
+    int decodeSnappy(const char* source, KyFileBodyBuffer& body, Kcad::ErrorStatus& headStatus);
     // Encode the whole of `source` behind `head` (written as an outer head)
     // and `preview`. LZMA mode 1 codes fast (level 0, 8 fast bytes, 16 KiB
     // dictionary), every other mode at level 6 (32 MiB dictionary).

@@ -16,8 +16,10 @@
 #include "fileformat/KyFileContext.h"
 #include "fileformat/KyFileFiler.h"
 #include "fileformat/KyFileKcDbObject.h"
+#include "fileformat/KyFileLargeArray.h"
 #include "fileformat/KyFileRead.h"
 #include "fileformat/KyFileSectionTag.h"
+#include "fileformat/KyFileWrite.h"
 #include "fileformat/KyStream.h"
 
 namespace
@@ -56,7 +58,7 @@ Kcad::ErrorStatus writeBlock(KyFileObject* section, const KcDbObjectId& id)
     Kcad::ErrorStatus status = stream->writeKey(id.asOldId());
     if (status != Kcad::eOk)
         return status;
-    std::vector<KcDbObjectId> entities;
+    KyFileLargeArray<KcDbObjectId> entities;
     {
         KcDbBlockTableRecordIterator* walker = nullptr;
         if (block.m_pObject->newIterator(walker) != Kcad::eOk || !walker)
@@ -71,7 +73,13 @@ Kcad::ErrorStatus writeBlock(KyFileObject* section, const KcDbObjectId& id)
         }
     }
     status = KyFileFiler(section, 1, nullptr, false).writeUInt32(uint32_t(entities.size()));
+    // The key of an entity a few records on is fetched while this one is
+    // written: the key table is too large for the cache.
+    constexpr size_t kKeysAhead = 8;
+    KyFileWrite* writer = KyFileContext::current().writer;
     for (size_t i = 0; i < entities.size() && status == Kcad::eOk; ++i) {
+        if (writer && i + kKeysAhead < entities.size())
+            writer->keys().prefetch(entities[i + kKeysAhead].asOldId());
         KyIdListDirectReadObject direct(entities[i]);
         KcDbEntity* entity = KcDbEntity::cast(direct.object());
         if (!entity)

@@ -36,12 +36,12 @@ int32_t KyFileFiler::storedStringLength(const char* text, size_t length)
 
 Kcad::ErrorStatus KyFileFiler::readBytes(void* buffer, uint32_t length)
 {
-    return m_stream ? m_stream->read(buffer, length) : Kcad::eMemoryFilerExhausted;
+    return m_stream ? m_stream->get(buffer, length) : Kcad::eMemoryFilerExhausted;
 }
 
 Kcad::ErrorStatus KyFileFiler::writeBytes(const void* data, uint32_t length)
 {
-    return m_stream ? m_stream->write(data, length) : Kcad::eInvalidInput;
+    return m_stream ? m_stream->put(data, length) : Kcad::eInvalidInput;
 }
 
 template <typename T>

@@ -15,16 +15,78 @@ int64_t KyFileWriteKeys::keyOf(const KcDbObjectId& id)
     return keyOfValue(id.asOldId());
 }
 
+namespace
+{
+constexpr size_t kWriteKeysLeastSlots = 64;
+
+// The value's bits mixed, since addresses share their low bits: the top ones
+// give the slot a search starts at, the middle ones tell keys apart.
+uint64_t writeKeysHash(int64_t idValue)
+{
+    return uint64_t(idValue) * 0x9E3779B97F4A7C15ull;
+}
+
+uint32_t writeKeysCheck(uint64_t hash)
+{
+    return uint32_t(hash >> 16);
+}
+} // namespace
+
+void KyFileWriteKeys::reserve(size_t count)
+{
+    size_t slots = kWriteKeysLeastSlots;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots > m_slots.size())
+        rehash(slots);
+    m_values.reserve(count);
+}
+
+void KyFileWriteKeys::rehash(size_t slotCount)
+{
+    KyFileLargeArray<Slot> old;
+    old.assignZeroed(slotCount);
+    old.swap(m_slots);
+    unsigned bits = 0;
+    while ((size_t(1) << bits) < slotCount)
+        ++bits;
+    m_shift = 64 - bits;
+    const size_t mask = slotCount - 1;
+    for (const Slot& slot : old) {
+        if (slot.key == 0)
+            continue;
+        size_t i = size_t(writeKeysHash(m_values[slot.key - 1]) >> m_shift);
+        while (m_slots[i].key != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+void KyFileWriteKeys::prefetch(int64_t idValue) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[size_t(writeKeysHash(idValue) >> m_shift)]);
+}
+
 int64_t KyFileWriteKeys::keyOfValue(int64_t idValue)
 {
     if (idValue == 0)
         return 0;
-    // Looked up first: emplace would make a node only to drop it again.
-    const auto found = m_keys.find(idValue);
-    if (found != m_keys.end())
-        return found->second;
-    const int64_t key = int64_t(m_keys.size()) + 1;
-    m_keys.emplace(idValue, key);
+    if (2 * (m_values.size() + 1) > m_slots.size())
+        rehash(m_slots.empty() ? kWriteKeysLeastSlots : 2 * m_slots.size());
+    const size_t mask = m_slots.size() - 1;
+    const uint64_t hash = writeKeysHash(idValue);
+    const uint32_t check = writeKeysCheck(hash);
+    size_t i = size_t(hash >> m_shift);
+    while (m_slots[i].key != 0) {
+        const Slot slot = m_slots[i];
+        if (slot.check == check && m_values[slot.key - 1] == idValue)
+            return slot.key;
+        i = (i + 1) & mask;
+    }
+    m_values.push_back(idValue);
+    const uint32_t key = uint32_t(m_values.size());
+    m_slots[i] = Slot{key, check};
     return key;
 }
 
@@ -32,7 +94,7 @@ void KyFileWriteKeys::install(KyStream& stream)
 {
     stream.setWriteKeyFunction([this](KyStream& target, int64_t idValue) {
         const int64_t key = keyOfValue(idValue);
-        return target.write(&key, 8);
+        return target.put(&key, 8);
     });
 }
 
@@ -72,7 +134,8 @@ KyFileReadKeys::~KyFileReadKeys()
 void KyFileReadKeys::expectKeys(size_t count)
 {
     // Keys already read move into the table.
-    m_denseIds.assign(count, KcDbObjectId());
+    // Zero bytes are the null id.
+    m_denseIds.assignZeroed(count);
     for (auto it = m_ids.begin(); it != m_ids.end();) {
         if (it->first >= 1 && uint64_t(it->first) <= count) {
             m_denseIds[size_t(it->first - 1)] = it->second;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KcDbObjectId.h"
+#include "fileformat/KyFileLargeArray.h"
 
 class KyStream;
 
@@ -28,14 +29,32 @@ public:
     // write-key hook and resbuf chains carry).
     int64_t keyOfValue(int64_t idValue);
     // The number of objects named so far.
-    size_t size() const { return m_keys.size(); }
+    size_t size() const { return m_values.size(); }
+    // Makes room for `count` objects at once, so that naming as many grows
+    // nothing.
+    void reserve(size_t count);
+    // Asks the processor for the slot where the id's key is looked up, ahead
+    // of the lookup.
+    void prefetch(int64_t idValue) const;
 
     // Makes every key the stream writes go through this map. lifetime: the map
     // must outlive the stream's use of the hook, or the hook be reset first.
     void install(KyStream& stream);
 
 private:
-    std::unordered_map<int64_t, int64_t> m_keys;
+    // An open-addressed table of keys, found by the raw id value's hash and
+    // told apart by 32 more bits of it; key 0 marks a free slot. The values
+    // themselves are in m_values, by key. At most half the slots are used.
+    struct Slot
+    {
+        uint32_t key;
+        uint32_t check;
+    };
+    void rehash(size_t slotCount);
+
+    KyFileLargeArray<Slot> m_slots;
+    KyFileLargeArray<int64_t> m_values;
+    unsigned m_shift = 64;
 };
 
 // The keys of a body being read, and the ids they became. A key from a file
@@ -77,7 +96,7 @@ public:
     void install(KyStream& stream);
 
 private:
-    std::vector<KcDbObjectId> m_denseIds;
+    KyFileLargeArray<KcDbObjectId> m_denseIds;
     std::unordered_map<int64_t, KcDbObjectId> m_ids;
     std::unordered_map<int64_t, KcDbObjectId> m_placeholders;
 };

@@ -6,12 +6,15 @@
 #include <string>
 #include <system_error>
 
+#include "KcDbDatabase.h"
 #include "KyArxScopeGuards.h"
 #include "KyDrawingUsageLists.h"
 #include "KyFile.h"
 #include "KyFileUtils.h"
+#include "KyInIData.h"
 #include "KyNewLog.h"
 #include "editor/KyVersionText.h"
+#include "fileformat/KyFile7Z.h"
 #include "fileformat/KyFileHead.h"
 #include "fileformat/KyFileProgress.h"
 #include "fileformat/KyFileRead.h"
@@ -106,6 +109,9 @@ public:
         return false;
     }
 
+    // The new file's path while it is written.
+    const char* path() const { return m_path.c_str(); }
+
     // Renames the written file over the target.
     bool place()
     {
@@ -146,7 +152,7 @@ Kcad::ErrorStatus savePlain(KcDbDatabase* database, const KyStringA& path, bool 
                             const KyStringA& paramText)
 {
     ReplacingFile target(path);
-    KyFileWriteStream stream(false, twoDimensional);
+    KyFileWriteStream stream(false, twoDimensional, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
     if (!target.open(stream)) {
         logError("KyFileOpt::saveAs create file failed 2", path.c_str());
         return Kcad::eKyWebCannotCreateFile;
@@ -170,10 +176,81 @@ Kcad::ErrorStatus savePlain(KcDbDatabase* database, const KyStringA& path, bool 
     return Kcad::eOk;
 }
 
+// What writing a compressed file's body came to: 3287 for a body too large,
+// the writer's failure, 3250 when the bytes could not all be written to
+// `writtenPath`, else 0.
+Kcad::ErrorStatus bodyOutcome(Kcad::ErrorStatus status, bool tooLarge, bool written, const KyStringA& path,
+                              const char* writtenPath)
+{
+    if (tooLarge) {
+        logError("KyFileOpt::saveAs body too large", path.c_str());
+        return Kcad::eKyWebBodyTooLarge;
+    }
+    if (status != Kcad::eOk) {
+        logError("KyFileOpt::saveAs write.Do failed");
+        return status;
+    }
+    if (!written) {
+        logError("KyFileOpt::saveAs write failed", writtenPath);
+        return Kcad::eKyWebNoTempFile;
+    }
+    return Kcad::eOk;
+}
+
+// A snappy file written in one pass: the outer head, the preview, then the
+// body compressed as it is written, straight into the new file beside the
+// target.
+Kcad::ErrorStatus saveSnappy(KcDbDatabase* database, const KyStringA& path, bool twoDimensional, int32_t contentHash,
+                             const KcDbExtents* extents, bool flag, void* ignored, const KyStringA& paramText)
+{
+    KyFileHead head;
+    head.init(KyFileHead::kVersion, KyFileHead::kSubVersion, KyFileHead::kSnappy, false,
+              KyFileOpt::GetVersionString(), contentHash);
+    {
+        std::vector<KyStringA> fonts, images, base64Images, xrefs;
+        Ky::GetTheFontUsed(database, fonts);
+        Ky::GetTheImageUsed(database, images, true);
+        Ky::GetTheImageBase64Used(database, base64Images);
+        Ky::GetTheFromExternalReferenceUsed(database, xrefs);
+        head.addFonts(fonts);
+        head.addImages(images);
+        head.addBase64Images(base64Images);
+        head.addXrefs(xrefs);
+        head.addParam(paramText);
+    }
+    ReplacingFile target(path);
+    KyFileWriteStream file(false, false, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
+    if (!target.open(file)) {
+        logError("KyFileOpt::saveAs create file failed 2", path.c_str());
+        return Kcad::eKyWebCannotCreateFile;
+    }
+    head.write(nullptr, nullptr, &file);
+    KyFileHead::writePreview(nullptr, 0, nullptr, &file);
+    KyFileSnappyWriteStream body(false, twoDimensional, file);
+    Kcad::ErrorStatus status;
+    {
+        KyFileWrite writer(&body, database);
+        status = writer.Do(nullptr, 0, contentHash, extents, flag, ignored, false, false, false, nullptr);
+    }
+    const bool written = body.finish();
+    // A body that could not be written answers as it did when it went to a
+    // temporary file first.
+    status = bodyOutcome(status, body.tooLarge() || file.tooLarge(), written, path, target.path());
+    if (status != Kcad::eOk)
+        return status;
+    if (!target.place()) {
+        logError("KyFileOpt::saveAs write failed 2", path.c_str());
+        return Kcad::eKyWebCannotCreateFile;
+    }
+    return Kcad::eOk;
+}
+
 Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, const char* text, int mode,
                                  bool twoDimensional, int32_t contentHash, const KcDbExtents* extents, bool flag,
                                  void* ignored, const KyStringA& paramText)
 {
+    if (KyInIData::Instance()->fileNewZip)
+        return saveSnappy(database, path, twoDimensional, contentHash, extents, flag, ignored, paramText);
     PrivateTempFile body;
     if (!body.made()) {
         logError("KyFileOpt::saveAs file name is empty");
@@ -191,18 +268,9 @@ Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, 
         const Kcad::ErrorStatus status =
             writer.Do(nullptr, 0, contentHash, extents, flag, ignored, false, false, false, nullptr);
         const bool written = stream.close();
-        if (stream.tooLarge()) {
-            logError("KyFileOpt::saveAs body too large", path.c_str());
-            return Kcad::eKyWebBodyTooLarge;
-        }
-        if (status != Kcad::eOk) {
-            logError("KyFileOpt::saveAs write.Do failed");
-            return status;
-        }
-        if (!written) {
-            logError("KyFileOpt::saveAs write failed", body.path());
-            return Kcad::eKyWebNoTempFile;
-        }
+        const Kcad::ErrorStatus outcome = bodyOutcome(status, stream.tooLarge(), written, path, body.path());
+        if (outcome != Kcad::eOk)
+            return outcome;
     }
     std::vector<KyStringA> fonts, images, base64Images, xrefs;
     Ky::GetTheFontUsed(database, fonts);
@@ -282,14 +350,20 @@ Kcad::ErrorStatus KyFileOpt::readFile(const char* path, KcDbDatabase* database, 
     }
     KyFileProgress progress;
     bool notCompressed = false;
-    Kcad::ErrorStatus status = KyFileZip().decode(source.c_str(), decoded.path(), &progress, 0, notCompressed);
+    // A snappy body is decoded into memory and read there; an LZMA one goes
+    // through the temporary file.
+    KyFileBodyBuffer memoryBody;
+    Kcad::ErrorStatus status =
+        KyFileZip().decode(source.c_str(), decoded.path(), &progress, notCompressed, memoryBody);
     if (status != Kcad::eOk) {
         logError("KyFileOpt::readFile decode error", source.c_str());
         return status;
     }
     const char* body = notCompressed ? source.c_str() : decoded.path();
-    KyFileReadStream stream;
-    if (!stream.open(body)) {
+    KyFileReadStream stream(KyFileReadStream::kDrawingBlockSize);
+    const bool opened = memoryBody.data() ? stream.openMemory(memoryBody.data(), memoryBody.size())
+                                          : stream.open(body);
+    if (!opened) {
         logError("KyFileOpt::readFile open error", body);
         return Kcad::eKyWebCannotOpenFile;
     }

@@ -176,9 +176,10 @@ KcDbObjectId KyFileRead::idIn(const KeyTable& table, int64_t key)
 int32_t KyFileRead::recordLength(int64_t key, int32_t fallback) const
 {
     // The last entry with the key is the one that counts.
-    const auto after = std::upper_bound(m_recordLengths.begin(), m_recordLengths.end(), key,
+    const KyFileIndexEntry* begin = m_recordLengths.begin();
+    const auto after = std::upper_bound(begin, m_recordLengths.end(), key,
                                         [](int64_t k, const KyFileIndexEntry& entry) { return k < entry.key; });
-    if (after == m_recordLengths.begin() || (after - 1)->key != key)
+    if (after == begin || (after - 1)->key != key)
         return fallback;
     return (after - 1)->length;
 }
@@ -246,8 +247,15 @@ Kcad::ErrorStatus KyFileRead::Do()
     if (KyFileTrailer::readProgressTotal(*m_stream, m_progressTotal) != Kcad::eOk ||
         KyFileTrailer::readIndex(*m_stream, m_recordLengths) != Kcad::eOk)
         return Kcad::eMemoryFilerExhausted;
-    std::stable_sort(m_recordLengths.begin(), m_recordLengths.end(),
-                     [](const KyFileIndexEntry& a, const KyFileIndexEntry& b) { return a.key < b.key; });
+    {
+        // A body this engine wrote lists its records nearly always in key
+        // order already.
+        const auto byKey = [](const KyFileIndexEntry& a, const KyFileIndexEntry& b) { return a.key < b.key; };
+        KyFileIndexEntry* first = m_recordLengths.data();
+        KyFileIndexEntry* last = first + m_recordLengths.size();
+        if (!std::is_sorted(first, last, byKey))
+            std::stable_sort(first, last, byKey);
+    }
     // A body this engine wrote numbers its records 1, 2, ...: their keys
     // fit a table as long as the index.
     m_keys.expectKeys(m_recordLengths.size());

@@ -12,6 +12,7 @@
 #include "fileformat/KyFileExData.h"
 #include "fileformat/KyFileKcDbObject.h"
 #include "fileformat/KyFileKeyMap.h"
+#include "fileformat/KyFileLargeArray.h"
 #include "fileformat/KyFileTrailer.h"
 
 class KcDbDatabase;
@@ -89,7 +90,7 @@ public:
     KeyTable& blockKeys() { return m_blockKeys; }
     // The index's entries sorted by key; of entries with one key the last
     // in the file comes last.
-    const std::vector<KyFileIndexEntry>& recordLengths() const { return m_recordLengths; }
+    const KyFileLargeArray<KyFileIndexEntry>& recordLengths() const { return m_recordLengths; }
     // The length recorded for `key`, or `fallback` when the index has none.
     int32_t recordLength(int64_t key, int32_t fallback) const override;
 
@@ -141,7 +142,7 @@ private:
     int m_level = 12;
     bool m_newerLevel = false;
     int m_version = 6;
-    std::vector<KyFileIndexEntry> m_recordLengths;
+    KyFileLargeArray<KyFileIndexEntry> m_recordLengths;
     std::vector<std::pair<KcDbObjectId, KyFilePendingExData>> m_pendingExData;
     std::vector<std::pair<KcDbObjectId, KyFilePendingChain>> m_pendingXrecordData;
     std::vector<int64_t> m_sysVarKeys;

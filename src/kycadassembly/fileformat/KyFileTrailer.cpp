@@ -29,6 +29,34 @@ Kcad::ErrorStatus returnTo(KyStream& stream, uint32_t position, Kcad::ErrorStatu
     stream.seek(int32_t(position), 0);
     return status;
 }
+
+// Writes the entries, then the trailer with their number.
+template <class Entry>
+Kcad::ErrorStatus trailerWriteEntries(KyStream& stream, const Entry* entries, size_t count, int32_t progressTotal)
+{
+    Kcad::ErrorStatus status = Kcad::eOk;
+    const auto put = [&](const void* data, uint32_t length) {
+        const Kcad::ErrorStatus written = stream.put(data, length);
+        if (status == Kcad::eOk)
+            status = written;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char bytes[KyFileTrailer::kIndexEntrySize] = {};
+        const int32_t length = entries[i].length;
+        const int64_t key = int64_t(entries[i].key);
+        std::memcpy(bytes, &length, sizeof length);
+        std::memcpy(bytes + 8, &key, sizeof key);
+        put(bytes, KyFileTrailer::kIndexEntrySize);
+    }
+    unsigned char trailer[KyFileTrailer::kTrailerSize] = {};
+    static_assert(sizeof kEndText <= kEndTextField, "the end text fits its field");
+    std::memcpy(trailer, kEndText, sizeof kEndText);
+    const int32_t stored = int32_t(count);
+    std::memcpy(trailer + kCountOffset, &stored, sizeof stored);
+    std::memcpy(trailer + kProgressOffset, &progressTotal, sizeof progressTotal);
+    put(trailer, KyFileTrailer::kTrailerSize);
+    return status;
+}
 } // namespace
 
 namespace KyFileTrailer
@@ -43,7 +71,8 @@ Kcad::ErrorStatus readProgressTotal(KyStream& stream, int32_t& progressTotal)
     return returnTo(stream, position, status);
 }
 
-Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries)
+template <class Entries>
+Kcad::ErrorStatus readIndexInto(KyStream& stream, Entries& entries)
 {
     const uint32_t position = stream.tell();
     unsigned char trailer[kTrailerSize];
@@ -75,6 +104,16 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& ent
     return returnTo(stream, position, Kcad::eOk);
 }
 
+Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries)
+{
+    return readIndexInto(stream, entries);
+}
+
+Kcad::ErrorStatus readIndex(KyStream& stream, KyFileLargeArray<KyFileIndexEntry>& entries)
+{
+    return readIndexInto(stream, entries);
+}
+
 Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths)
 {
     std::vector<KyFileIndexEntry> entries;
@@ -86,25 +125,17 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& length
 
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal)
 {
-    Kcad::ErrorStatus status = Kcad::eOk;
-    const auto put = [&](const void* data, uint32_t length) {
-        const Kcad::ErrorStatus written = stream.write(data, length);
-        if (status == Kcad::eOk)
-            status = written;
-    };
-    for (const KyFileIndexEntry& entry : entries) {
-        unsigned char bytes[kIndexEntrySize] = {};
-        std::memcpy(bytes, &entry.length, sizeof entry.length);
-        std::memcpy(bytes + 8, &entry.key, sizeof entry.key);
-        put(bytes, kIndexEntrySize);
-    }
-    unsigned char trailer[kTrailerSize] = {};
-    static_assert(sizeof kEndText <= kEndTextField, "the end text fits its field");
-    std::memcpy(trailer, kEndText, sizeof kEndText);
-    const int32_t count = int32_t(entries.size());
-    std::memcpy(trailer + kCountOffset, &count, sizeof count);
-    std::memcpy(trailer + kProgressOffset, &progressTotal, sizeof progressTotal);
-    put(trailer, kTrailerSize);
-    return status;
+    return write(stream, entries.data(), entries.size(), progressTotal);
 }
+
+Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal)
+{
+    return trailerWriteEntries(stream, entries, count, progressTotal);
+}
+
+Kcad::ErrorStatus write(KyStream& stream, const KyFileSaveIndexEntry* entries, size_t count, int32_t progressTotal)
+{
+    return trailerWriteEntries(stream, entries, count, progressTotal);
+}
+
 } // namespace KyFileTrailer

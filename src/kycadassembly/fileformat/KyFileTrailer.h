@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KcadErrorStatus.h"
+#include "fileformat/KyFileLargeArray.h"
 
 class KyStream;
 
@@ -14,6 +15,14 @@ struct KyFileIndexEntry
 {
     int32_t length;
     int64_t key;
+};
+
+// An index entry as a save keeps it: the keys a save numbers its objects
+// with stay far below 2^32, and half the memory is half the pages to fill.
+struct KyFileSaveIndexEntry
+{
+    int32_t length;
+    uint32_t key;
 };
 
 // The end of a plain body: the index (16 bytes per entry: int32 length, 4 zero
@@ -35,7 +44,10 @@ Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& length
 // The same into `entries`, in file order. The entry count is checked against
 // the stream's length before anything is allocated for it.
 Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries);
+Kcad::ErrorStatus readIndex(KyStream& stream, KyFileLargeArray<KyFileIndexEntry>& entries);
 // Writes the entries, then the trailer with their number. The first failing
 // write's status, else 0.
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal);
+Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal);
+Kcad::ErrorStatus write(KyStream& stream, const KyFileSaveIndexEntry* entries, size_t count, int32_t progressTotal);
 } // namespace KyFileTrailer

@@ -1,10 +1,12 @@
 #include "fileformat/KyFileWrite.h"
 
+#include <new>
 #include <type_traits>
 
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbDictionary.h"
 #include "KcDbDimStyleTable.h"
 #include "KcDbLayerTable.h"
@@ -105,9 +107,27 @@ void KyFileWrite::makeCurrentAgain()
         writer->makeCurrent();
 }
 
+void KyFileWrite::reserveForRecords()
+{
+    // Every record with an id carries a handle of the database, so the
+    // handle seed bounds their number; the bound of a drawing read from a
+    // file with a far handle is capped, and a reservation refused is only
+    // growth later.
+    constexpr uint64_t kMostReserved = uint64_t(1) << 22;
+    uint64_t seed = 0;
+    m_database->getImpDatabase()->GetCurrentMaxHandle(seed);
+    const size_t expected = size_t(seed < kMostReserved ? seed : kMostReserved);
+    try {
+        m_index.reserve(expected);
+        m_keys.reserve(expected);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void KyFileWrite::addIndexEntry(int64_t key, int32_t length)
 {
-    m_index.push_back(KyFileIndexEntry{length, key});
+    // The keys are this writer's own numbers, fewer than the body's bytes.
+    m_index.push_back(KyFileSaveIndexEntry{length, uint32_t(key)});
 }
 
 Kcad::ErrorStatus KyFileWrite::writeDictionaryBody(const KcDbDictionary* dictionary)
@@ -123,6 +143,7 @@ Kcad::ErrorStatus KyFileWrite::Do(const void* previewData, uint32_t previewSize,
         return Kcad::eInvalidInput;
     m_progressCount = 0;
     m_index.clear();
+    reserveForRecords();
     CDisableAssertRead noReadAssert;
     CDisableAssertWrite noWriteAssert;
     CDisableCloseOption noCloseEvents;
@@ -159,7 +180,7 @@ Kcad::ErrorStatus KyFileWrite::Do(const void* previewData, uint32_t previewSize,
         status = writeSections();
     if (status != Kcad::eOk)
         return status;
-    return KyFileTrailer::write(*m_stream, m_index, m_progressCount);
+    return KyFileTrailer::write(*m_stream, m_index.data(), m_index.size(), m_progressCount);
 }
 
 Kcad::ErrorStatus KyFileWrite::writeSections()

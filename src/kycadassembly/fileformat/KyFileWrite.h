@@ -6,6 +6,7 @@
 #include "KcadErrorStatus.h"
 #include "fileformat/KyFileKcDbObject.h"
 #include "fileformat/KyFileKeyMap.h"
+#include "fileformat/KyFileLargeArray.h"
 #include "fileformat/KyFileTrailer.h"
 
 class KcDbDatabase;
@@ -45,7 +46,8 @@ public:
     // Makes the context's writer current again, when there is one: a nested
     // part may have made another reader or writer current.
     static void makeCurrentAgain();
-    // Called after the record of each object that has an id.
+    // Called after the record of each object that has an id, with the key
+    // keyOf gave it.
     int64_t keyOf(const KcDbObjectId& id) override { return m_keys.keyOf(id); }
     void addIndexEntry(int64_t key, int32_t length) override;
     Kcad::ErrorStatus writeDictionaryBody(const KcDbDictionary* dictionary) override;
@@ -54,16 +56,18 @@ public:
     void syncActiveView();
 
     KyFileWriteKeys& keys() { return m_keys; }
-    const std::vector<KyFileIndexEntry>& indexEntries() const { return m_index; }
+    const KyFileLargeArray<KyFileSaveIndexEntry>& indexEntries() const { return m_index; }
     KyStream* stream() const { return m_stream; }
     KcDbDatabase* database() const { return m_database; }
 
 private:
     Kcad::ErrorStatus writeSections();
+    // Reserves the index and the keys for the records the database can hold.
+    void reserveForRecords();
 
     KyStream* m_stream;
     KcDbDatabase* m_database;
-    std::vector<KyFileIndexEntry> m_index;
+    KyFileLargeArray<KyFileSaveIndexEntry> m_index;
     int32_t m_progressCount = 0;
     KyFileWriteKeys m_keys;
 };

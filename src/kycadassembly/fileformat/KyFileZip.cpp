@@ -28,6 +28,18 @@ Kcad::ErrorStatus KyFileZip::statusOfRawCode(int raw, Kcad::ErrorStatus headFail
 Kcad::ErrorStatus KyFileZip::decode(const char* source, const char* target, KyFileProgress* progress, int,
                                     bool& notCompressed)
 {
+    return decodeInto(source, target, progress, notCompressed, nullptr);
+}
+
+Kcad::ErrorStatus KyFileZip::decode(const char* source, const char* target, KyFileProgress* progress,
+                                    bool& notCompressed, KyFileBodyBuffer& body)
+{
+    return decodeInto(source, target, progress, notCompressed, &body);
+}
+
+Kcad::ErrorStatus KyFileZip::decodeInto(const char* source, const char* target, KyFileProgress* progress,
+                                        bool& notCompressed, KyFileBodyBuffer* body)
+{
     KyFileHead head;
     {
         KyFileReadStream stream;
@@ -50,7 +62,8 @@ Kcad::ErrorStatus KyFileZip::decode(const char* source, const char* target, KyFi
         raw = KyFile7Z().decodeLzma(source, target, progress, headStatus);
         break;
     case KyFileHead::kSnappy:
-        raw = KyFile7Z().decodeSnappy(source, target, progress, headStatus);
+        raw = body ? KyFile7Z().decodeSnappy(source, *body, headStatus)
+                   : KyFile7Z().decodeSnappy(source, target, progress, headStatus);
         break;
     default:
         return Kcad::eKyWebUnknownCompression;

@@ -7,6 +7,7 @@
 #include "KyStringA.h"
 
 class KyFileProgress;
+class KyFileBodyBuffer;
 
 // Turns a plain kyweb body file into a compressed kyweb file and back. The
 // compression of new files is snappy, or LZMA when the configuration's
@@ -25,6 +26,10 @@ public:
     // notCompressed and is left alone: no target is made.
     Kcad::ErrorStatus decode(const char* source, const char* target, KyFileProgress* progress, int ignored,
                              bool& notCompressed);
+    // The same, but the body of a snappy file comes into `body` instead of
+    // a file: `target` is written for an LZMA file only.
+    Kcad::ErrorStatus decode(const char* source, const char* target, KyFileProgress* progress, bool& notCompressed,
+                             KyFileBodyBuffer& body);
     // Writes `target` as a compressed file whose body is all of `source`, with
     // an outer head of the given version, sub-version and version text, the
     // content hash and the typed lists (fonts, images, base64 images, external
@@ -39,4 +44,8 @@ public:
 
     // The status of a coder's raw code; `headFailedStatus` is what -1 gives.
     static Kcad::ErrorStatus statusOfRawCode(int raw, Kcad::ErrorStatus headFailedStatus);
+
+private:
+    Kcad::ErrorStatus decodeInto(const char* source, const char* target, KyFileProgress* progress,
+                                 bool& notCompressed, KyFileBodyBuffer* body);
 };

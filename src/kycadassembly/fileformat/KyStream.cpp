@@ -8,7 +8,7 @@ namespace
 Kcad::ErrorStatus readStoredKey(KyStream& stream, int64_t& key)
 {
     unsigned char bytes[8];
-    if (stream.read(bytes, 8) != Kcad::eOk)
+    if (stream.get(bytes, 8) != Kcad::eOk)
         return Kcad::eMemoryFilerExhausted;
     std::memcpy(&key, bytes, 8);
     return Kcad::eOk;
@@ -16,7 +16,7 @@ Kcad::ErrorStatus readStoredKey(KyStream& stream, int64_t& key)
 
 Kcad::ErrorStatus writeRawValue(KyStream& stream, int64_t idValue)
 {
-    return stream.write(&idValue, 8);
+    return stream.put(&idValue, 8);
 }
 
 KcDbObjectId liveIdOfKey(int64_t key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "KcDbObjectId.h"
@@ -49,6 +50,28 @@ public:
     // stream's bytes written so far.
     virtual uint32_t length() = 0;
 
+    // What write and read do, but bytes that fit into the stream's own buffer
+    // short of its end are copied there without a virtual call: the calls
+    // that move a record's fields take these.
+    Kcad::ErrorStatus put(const void* data, uint32_t length)
+    {
+        if (data && length < uint32_t(m_putEnd - m_putAt)) {
+            std::memcpy(m_putAt, data, length);
+            m_putAt += length;
+            return Kcad::eOk;
+        }
+        return write(data, length);
+    }
+    Kcad::ErrorStatus get(void* buffer, uint32_t length)
+    {
+        if (buffer && length < uint32_t(m_getEnd - m_getAt)) {
+            std::memcpy(buffer, m_getAt, length);
+            m_getAt += length;
+            return Kcad::eOk;
+        }
+        return read(buffer, length);
+    }
+
     // The bytes between the position and the length; 0 past the end. Every
     // length read from a file is checked against it before anything is
     // allocated for it.
@@ -67,6 +90,16 @@ public:
     void setReadKeyFunction(ReadKeyFunction function);
     void setWriteKeyFunction(WriteKeyFunction function);
     void setKeyIdFunction(KeyIdFunction function);
+
+protected:
+    // The free part of a write buffer and the unread part of a read buffer
+    // that put and get use; empty ranges send every call to write and read.
+    // A stream that sets them takes the bytes moved there into account in
+    // every other call.
+    unsigned char* m_putAt = nullptr;
+    unsigned char* m_putEnd = nullptr;
+    const unsigned char* m_getAt = nullptr;
+    const unsigned char* m_getEnd = nullptr;
 
 private:
     ReadKeyFunction m_readKey;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+// Large blocks of memory taken from the system directly rather than from the
+// C heap: they come zeroed, cost no time until their pages are first touched,
+// and are backed by huge pages where the system offers them on request, so
+// that filling tens of megabytes takes few page faults. Nothing depends on
+// huge pages being there.
+namespace KyPlatform
+{
+// At least `bytes` zeroed bytes; null when they cannot be had or `bytes` is 0.
+void* AllocatePages(size_t bytes);
+// Gives back a block of AllocatePages with the size it was asked for.
+void FreePages(void* block, size_t bytes);
+} // namespace KyPlatform
