@@ -2,12 +2,15 @@
 // 1,000,000 lines on a layer of their own, as plain and as snappy-compressed
 // files. The counters give the file's bytes per line, the first round's time
 // (the one run on fresh memory) and, for reading, the resident bytes per line
-// the first read took.
+// the first read took. Before that read the allocator hands its free pages
+// back to the system, so that memory the save freed and the read reuses counts
+// as it would in a fresh process.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,6 +109,8 @@ void BM_ReadFile(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<KcDbDatabase> target(new KcDbDatabase());
+        if (firstBytesPerLine < 0.0)
+            malloc_trim(0);
         const size_t before = KyPlatform::ResidentBytes();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
