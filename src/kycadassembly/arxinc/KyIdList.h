@@ -61,7 +61,8 @@ struct KyIdListEntry
     KyIdListEntry** backLink;
     // Owned by the store; null once the object was deleted.
     KcDbObject* object;
-    // Present only while the object is open for write.
+    // Present only while the object is open for write: a shared empty filer
+    // until a change is recorded (KyIdList::WritableBeforeImage).
     KcDbUndoFiler* beforeImage;
     // KyIdFlag bits. Atomic: the OpenGL thread marks and clears the display
     // update of an entry while the command thread changes its other bits.
@@ -118,6 +119,11 @@ public:
     // store, leaves the store and is deleted. 13 for a null or removed id.
     static Kcad::ErrorStatus CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list);
 
+    // The entry's own before-image, made on the first call of a write open;
+    // null when the entry is not open for write. Whoever records a change
+    // writes into this one, never into `beforeImage` directly.
+    static KcDbUndoFiler* WritableBeforeImage(KyIdListEntry* entry);
+
     // 0 for a null id.
     static uint8_t GetOpenState(const KcDbObjectId& id);
     // Nothing for a null id.
@@ -172,3 +178,47 @@ public:
 private:
     KyIdListEntry* m_head = nullptr;
 };
+
+// The accessors of an entry are read on every open, close and write check;
+// they live here to be inlined.
+inline KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
+{
+    return reinterpret_cast<KyIdListEntry*>(intptr_t(id.asOldId()));
+}
+
+inline uint8_t KyIdList::GetOpenState(const KcDbObjectId& id)
+{
+    return id.isNull() ? KyOpenState::kClosed : Entry(id)->openState;
+}
+
+inline void KyIdList::SetOpenState(const KcDbObjectId& id, uint8_t state)
+{
+    if (!id.isNull())
+        Entry(id)->openState = state;
+}
+
+inline bool KyIdList::TestFlags(const KcDbObjectId& id, uint16_t bits)
+{
+    return !id.isNull() && (Entry(id)->flags & bits) != 0;
+}
+
+inline void KyIdList::SetFlags(const KcDbObjectId& id, uint16_t bits, bool set)
+{
+    if (id.isNull())
+        return;
+    KyIdListEntry* entry = Entry(id);
+    if (set)
+        entry->flags.fetch_or(bits);
+    else
+        entry->flags.fetch_and(uint16_t(~bits));
+}
+
+inline bool KyIdList::IsNullOrErased(const KcDbObjectId& id)
+{
+    return id.isNull() || (Entry(id)->flags & KyIdFlag::kErased) != 0;
+}
+
+inline KcDbObject* KyIdList::GetObjectPointer(const KcDbObjectId& id)
+{
+    return id.isNull() ? nullptr : Entry(id)->object;
+}

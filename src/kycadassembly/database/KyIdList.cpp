@@ -154,10 +154,29 @@ int64_t valueOf(const KyIdListEntry* entry)
     return int64_t(reinterpret_cast<intptr_t>(entry));
 }
 
+// The before-image every write open starts with: empty, never written, never
+// freed. An entry gets a filer of its own only when a change is recorded
+// (KyIdList::WritableBeforeImage), so an open without undo allocates nothing.
+KcDbUndoFiler* emptyBeforeImage()
+{
+    static KcDbUndoFiler* filer = new KcDbUndoFiler();
+    return filer;
+}
+
+// Frees the entry's before-image unless it is the shared empty one.
+void dropBeforeImage(KyIdListEntry* entry)
+{
+    if (entry->beforeImage != emptyBeforeImage())
+        delete entry->beforeImage;
+    entry->beforeImage = nullptr;
+}
+
 // The before-image's nodes, taken out of its filer. lifetime: the caller's.
 resbuf* takeBeforeImage(KyIdListEntry* entry)
 {
-    return entry->beforeImage ? entry->beforeImage->ReleaseData() : nullptr;
+    if (!entry->beforeImage || entry->beforeImage == emptyBeforeImage())
+        return nullptr;
+    return entry->beforeImage->ReleaseData();
 }
 
 // The entry whose next field `link` is; null for a store's head link.
@@ -198,7 +217,7 @@ KyIdList::~KyIdList()
         entry->openState = KyOpenState::kRead;
         if (!(entry->flags & KyIdFlag::kNotOwned))
             delete entry->object;
-        delete entry->beforeImage;
+        dropBeforeImage(entry);
         entry->live.store(0, std::memory_order_release);
         entry->next = nullptr;
         if (freedLast)
@@ -209,11 +228,6 @@ KyIdList::~KyIdList()
         entry = next;
     }
     giveBackIdEntries(freedFirst, freedLast);
-}
-
-KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
-{
-    return reinterpret_cast<KyIdListEntry*>(intptr_t(id.asOldId()));
 }
 
 Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handleTable, KcDbHandle* handle,
@@ -310,8 +324,8 @@ Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mo
         return Kcad::eWasOpenForWrite;
     if (mode == KcDb::kForWrite) {
         entry->openState = KyOpenState::kWrite;
-        delete entry->beforeImage;
-        entry->beforeImage = new KcDbUndoFiler();
+        dropBeforeImage(entry);
+        entry->beforeImage = emptyBeforeImage();
     } else if (mode == KcDb::kForRead) {
         entry->openState = KyOpenState::kRead;
     } else {
@@ -333,8 +347,17 @@ Kcad::ErrorStatus KyIdList::UpgradeOpen(const KcDbObjectId& id)
         return Kcad::eWasOpenForWrite;
     entry->openState = KyOpenState::kWrite;
     if (!entry->beforeImage)
-        entry->beforeImage = new KcDbUndoFiler();
+        entry->beforeImage = emptyBeforeImage();
     return Kcad::eOk;
+}
+
+KcDbUndoFiler* KyIdList::WritableBeforeImage(KyIdListEntry* entry)
+{
+    if (!entry || !entry->beforeImage)
+        return nullptr;
+    if (entry->beforeImage == emptyBeforeImage())
+        entry->beforeImage = new KcDbUndoFiler();
+    return entry->beforeImage;
 }
 
 Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list)
@@ -378,8 +401,7 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
             object->getImpObject()->setLastUndoCommand(0);
         entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
     }
-    delete entry->beforeImage;
-    entry->beforeImage = nullptr;
+    dropBeforeImage(entry);
 
     if (remove) {
         unlink(entry);
@@ -391,43 +413,6 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
     entry->openState = KyOpenState::kClosed;
     entry->flags &= uint16_t(~(KyIdFlag::kNew | KyIdFlag::kChanged));
     return Kcad::eOk;
-}
-
-uint8_t KyIdList::GetOpenState(const KcDbObjectId& id)
-{
-    return id.isNull() ? KyOpenState::kClosed : Entry(id)->openState;
-}
-
-void KyIdList::SetOpenState(const KcDbObjectId& id, uint8_t state)
-{
-    if (!id.isNull())
-        Entry(id)->openState = state;
-}
-
-bool KyIdList::TestFlags(const KcDbObjectId& id, uint16_t bits)
-{
-    return !id.isNull() && (Entry(id)->flags & bits) != 0;
-}
-
-void KyIdList::SetFlags(const KcDbObjectId& id, uint16_t bits, bool set)
-{
-    if (id.isNull())
-        return;
-    KyIdListEntry* entry = Entry(id);
-    if (set)
-        entry->flags.fetch_or(bits);
-    else
-        entry->flags.fetch_and(uint16_t(~bits));
-}
-
-bool KyIdList::IsNullOrErased(const KcDbObjectId& id)
-{
-    return id.isNull() || (Entry(id)->flags & KyIdFlag::kErased) != 0;
-}
-
-KcDbObject* KyIdList::GetObjectPointer(const KcDbObjectId& id)
-{
-    return id.isNull() ? nullptr : Entry(id)->object;
 }
 
 KcDbObject* KyIdList::DirectOpenRead(const KcDbObjectId& id, uint8_t& savedState)
