@@ -131,7 +131,8 @@ KyIdListEntry* takeIdEntry()
     entry->backLink = nullptr;
     entry->object = nullptr;
     entry->beforeImage = nullptr;
-    entry->flags.store(0);
+    // No other thread sees the entry before its store links it.
+    entry->flags.store(0, std::memory_order_relaxed);
     entry->openState = KyOpenState::kClosed;
     entry->live.store(1, std::memory_order_release);
     return entry;
@@ -239,7 +240,7 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
     if (!entry)
         return Kcad::eInvalidInput;
     const KcDbObjectId newId = KyUncheckedObjectId(valueOf(entry));
-    entry->flags = KyIdFlag::kNew;
+    entry->flags.store(KyIdFlag::kNew, std::memory_order_relaxed);
     entry->object = object;
     object->getImpObject()->setObjectId(newId);
 
@@ -399,19 +400,24 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
         // un-erase above all, has to reach undo.
         if (isNew && !remove)
             object->getImpObject()->setLastUndoCommand(0);
-        entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
     }
     dropBeforeImage(entry);
 
     if (remove) {
+        entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
         unlink(entry);
         entry->flags |= KyIdFlag::kErased;
         entry->object = nullptr;
         delete object;
         return Kcad::eOk;
     }
+    // A write open leaves the extents invalid; one change of the flag word
+    // does both.
+    const uint16_t cleared = entry->openState == KyOpenState::kWrite
+                                 ? uint16_t(KyIdFlag::kNew | KyIdFlag::kChanged | KyIdFlag::kExtentsValid)
+                                 : uint16_t(KyIdFlag::kNew | KyIdFlag::kChanged);
     entry->openState = KyOpenState::kClosed;
-    entry->flags &= uint16_t(~(KyIdFlag::kNew | KyIdFlag::kChanged));
+    entry->flags &= uint16_t(~cleared);
     return Kcad::eOk;
 }
 
