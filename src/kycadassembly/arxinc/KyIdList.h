@@ -41,6 +41,29 @@ constexpr uint16_t kUpdateGraphicsOnClose = 0x4000;
 constexpr uint16_t kUndoRecorded = 0x8000;
 } // namespace KyIdFlag
 
+// The before-image of an entry open for write, kept as one byte of the entry:
+// none, the shared empty filer every write open starts with, or a filer of
+// the entry's own, kept beside the entries and made when a change is
+// recorded (KyIdList::WritableBeforeImage). Used as a pointer to the filer.
+class KYCAD_API KyBeforeImageSlot
+{
+public:
+    static constexpr uint8_t kNone = 0;
+    static constexpr uint8_t kShared = 1;
+    static constexpr uint8_t kOwn = 2;
+
+    explicit operator bool() const { return m_state != kNone; }
+    KcDbUndoFiler* operator->() const { return get(); }
+    // The filer; null for none.
+    KcDbUndoFiler* get() const;
+    // One of the three values above; only the stores change it.
+    uint8_t state() const { return m_state; }
+    void setState(uint8_t state) { m_state = state; }
+
+private:
+    uint8_t m_state;
+};
+
 // The open state of an entry.
 namespace KyOpenState
 {
@@ -61,9 +84,6 @@ struct KyIdListEntry
     KyIdListEntry** backLink;
     // Owned by the store; null once the object was deleted.
     KcDbObject* object;
-    // Present only while the object is open for write: a shared empty filer
-    // until a change is recorded (KyIdList::WritableBeforeImage).
-    KcDbUndoFiler* beforeImage;
     // KyIdFlag bits. Atomic: the OpenGL thread marks and clears the display
     // update of an entry while the command thread changes its other bits.
     std::atomic<uint16_t> flags;
@@ -71,6 +91,8 @@ struct KyIdListEntry
     // Set while a store holds the entry (or it is registered): what the
     // registry answers for an entry of its slabs.
     std::atomic<uint8_t> live;
+    // Present only while the object is open for write.
+    KyBeforeImageSlot beforeImage;
 };
 
 // A position in a store: the store's head link and the current entry (null

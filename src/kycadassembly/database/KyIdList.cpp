@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@
 
 namespace
 {
-// Entries per slab: 320 KiB of entries at a time.
+// Four words an entry: the before-image is a byte of it, not a pointer.
+static_assert(sizeof(KyIdListEntry) == 32, "an id entry is four words");
+// Entries per slab: 256 KiB of entries at a time.
 constexpr size_t kIdEntrySlabEntries = 8192;
 // Entries a thread takes from the shared free list at once.
 constexpr size_t kIdEntryRefillBatch = 4096;
@@ -130,7 +133,7 @@ KyIdListEntry* takeIdEntry()
     entry->next = nullptr;
     entry->backLink = nullptr;
     entry->object = nullptr;
-    entry->beforeImage = nullptr;
+    entry->beforeImage.setState(KyBeforeImageSlot::kNone);
     // No other thread sees the entry before its store links it.
     entry->flags.store(0, std::memory_order_relaxed);
     entry->openState = KyOpenState::kClosed;
@@ -164,20 +167,56 @@ KcDbUndoFiler* emptyBeforeImage()
     return filer;
 }
 
-// Frees the entry's before-image unless it is the shared empty one.
-void dropBeforeImage(KyIdListEntry* entry)
+// The filers of the entries whose before-image is their own. Never destroyed,
+// as the entry slabs. thread: any; guarded by its mutex.
+struct OwnBeforeImages
 {
-    if (entry->beforeImage != emptyBeforeImage())
-        delete entry->beforeImage;
-    entry->beforeImage = nullptr;
+    std::mutex mutex;
+    std::unordered_map<const KyIdListEntry*, KcDbUndoFiler*> filers;
+};
+
+OwnBeforeImages& ownBeforeImages()
+{
+    static auto* images = new OwnBeforeImages();
+    return *images;
 }
 
-// The before-image's nodes, taken out of its filer. lifetime: the caller's.
+// The entry's own filer; null when it has none.
+KcDbUndoFiler* ownBeforeImageOf(const KyIdListEntry* entry)
+{
+    OwnBeforeImages& images = ownBeforeImages();
+    std::lock_guard<std::mutex> lock(images.mutex);
+    const auto found = images.filers.find(entry);
+    return found != images.filers.end() ? found->second : nullptr;
+}
+
+// Frees the entry's own before-image, if any; the entry has none afterwards.
+void dropBeforeImage(KyIdListEntry* entry)
+{
+    if (entry->beforeImage.state() == KyBeforeImageSlot::kOwn) {
+        KcDbUndoFiler* filer = nullptr;
+        {
+            OwnBeforeImages& images = ownBeforeImages();
+            std::lock_guard<std::mutex> lock(images.mutex);
+            const auto found = images.filers.find(entry);
+            if (found != images.filers.end()) {
+                filer = found->second;
+                images.filers.erase(found);
+            }
+        }
+        delete filer;
+    }
+    entry->beforeImage.setState(KyBeforeImageSlot::kNone);
+}
+
+// The nodes of the entry's own before-image, taken out of its filer; null
+// for the shared empty one. lifetime: the caller's.
 resbuf* takeBeforeImage(KyIdListEntry* entry)
 {
-    if (!entry->beforeImage || entry->beforeImage == emptyBeforeImage())
+    KcDbUndoFiler* filer = entry->beforeImage.get();
+    if (!filer || filer == emptyBeforeImage())
         return nullptr;
-    return entry->beforeImage->ReleaseData();
+    return filer->ReleaseData();
 }
 
 // The entry whose next field `link` is; null for a store's head link.
@@ -206,6 +245,17 @@ void unlink(KyIdListEntry* entry)
     entry->backLink = nullptr;
 }
 } // namespace
+
+KcDbUndoFiler* KyBeforeImageSlot::get() const
+{
+    if (m_state == kShared)
+        return emptyBeforeImage();
+    if (m_state != kOwn)
+        return nullptr;
+    const auto* entry = reinterpret_cast<const KyIdListEntry*>(reinterpret_cast<const char*>(this) -
+                                                               offsetof(KyIdListEntry, beforeImage));
+    return ownBeforeImageOf(entry);
+}
 
 KyIdList::~KyIdList()
 {
@@ -326,7 +376,7 @@ Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mo
     if (mode == KcDb::kForWrite) {
         entry->openState = KyOpenState::kWrite;
         dropBeforeImage(entry);
-        entry->beforeImage = emptyBeforeImage();
+        entry->beforeImage.setState(KyBeforeImageSlot::kShared);
     } else if (mode == KcDb::kForRead) {
         entry->openState = KyOpenState::kRead;
     } else {
@@ -348,7 +398,7 @@ Kcad::ErrorStatus KyIdList::UpgradeOpen(const KcDbObjectId& id)
         return Kcad::eWasOpenForWrite;
     entry->openState = KyOpenState::kWrite;
     if (!entry->beforeImage)
-        entry->beforeImage = emptyBeforeImage();
+        entry->beforeImage.setState(KyBeforeImageSlot::kShared);
     return Kcad::eOk;
 }
 
@@ -356,9 +406,16 @@ KcDbUndoFiler* KyIdList::WritableBeforeImage(KyIdListEntry* entry)
 {
     if (!entry || !entry->beforeImage)
         return nullptr;
-    if (entry->beforeImage == emptyBeforeImage())
-        entry->beforeImage = new KcDbUndoFiler();
-    return entry->beforeImage;
+    if (entry->beforeImage.state() == KyBeforeImageSlot::kOwn)
+        return entry->beforeImage.get();
+    auto* filer = new KcDbUndoFiler();
+    {
+        OwnBeforeImages& images = ownBeforeImages();
+        std::lock_guard<std::mutex> lock(images.mutex);
+        images.filers[entry] = filer;
+    }
+    entry->beforeImage.setState(KyBeforeImageSlot::kOwn);
+    return filer;
 }
 
 Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list)
