@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "KcDbBlockTableRecordIterator.h"
@@ -84,6 +85,40 @@ TEST_F(Entity, SettersKeepWhatTheStorageHolds)
         entity.setNormal(c.normal);
         EXPECT_EQ(entity.is2d(), c.flat) << c.normal.x << " " << c.normal.z;
     }
+}
+
+// The normal is kept apart from the entity unless it is +Z: copies and
+// assignments carry it both ways, +Z set again drops it, and a signed zero is
+// a normal of its own.
+TEST_F(Entity, NormalsOtherThanPlusZSurviveCopiesAssignmentsAndResets)
+{
+    const KcGeVector3d tilted(0, 0.5, 0.75);
+    const KcGeVector3d negativeZeroY(0, -0.0, 1);
+    auto* tiltedImp = new KcDbEntityImp(nullptr);
+    tiltedImp->setNormal(tilted);
+    KcDbEntityImp copied(*tiltedImp);
+    KcDbEntityImp plain(nullptr);
+    KcDbEntityImp assigned(nullptr);
+    assigned.setNormal(negativeZeroY);
+    delete tiltedImp;
+    // A new object, possibly at the freed address, starts at +Z.
+    KcDbEntityImp fresh(nullptr);
+    EXPECT_EQ(fresh.normal(), KcGeVector3d(0, 0, 1));
+    EXPECT_EQ(copied.normal(), tilted);
+    EXPECT_FALSE(copied.is2d());
+
+    EXPECT_TRUE(std::signbit(assigned.normal().y));
+    assigned = copied;
+    EXPECT_EQ(assigned.normal(), tilted);
+    copied = plain;
+    EXPECT_EQ(copied.normal(), KcGeVector3d(0, 0, 1));
+    EXPECT_TRUE(copied.is2d());
+    EXPECT_EQ(assigned.normal(), tilted);
+    assigned.setNormal(KcGeVector3d(0, 0, 1));
+    EXPECT_EQ(assigned.normal(), KcGeVector3d(0, 0, 1));
+    assigned.setNormal(negativeZeroY);
+    EXPECT_TRUE(std::signbit(assigned.normal().y));
+    EXPECT_TRUE(assigned.is2d());
 }
 
 TEST_F(Entity, TheBaseHasNoGeometry)

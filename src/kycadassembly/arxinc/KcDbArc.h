@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KcDbCurve.h"
+#include "KcDbEntityImp.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
 
@@ -11,7 +12,8 @@ class KcGeCircArc2d;
 // P(t) = C + r (cos t, sin t), t from s to e', e' being e raised by whole
 // turns until it is not below s (equal angles: an empty range). Its geometry
 // lives in the XY plane (the normal only decides how it is drawn); its fields
-// live in the public object beside a plain KcDbEntityImp. Angles set through
+// live in the public object beside a plain KcDbEntityImp, which the arc keeps
+// as a member: one allocation per arc. Angles set through
 // the constructor and the setters are kept in [0, 2pi]; angles read from a
 // filer are kept as read.
 // thread: the thread of its database.
@@ -120,4 +122,6 @@ private:
     KcGePoint3d m_center;
     double m_startAngle = 0.0;
     double m_endAngle = 1.5707963267948966;
+    // Handed to the base before it is built; the base only keeps its address.
+    KcDbEntityImp m_imp;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KcDbCurve.h"
+#include "KcDbEntityImp.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KyExport.h"
@@ -8,7 +9,8 @@
 // The circle about a centre C of radius r: P(t) = C + r (cos t, sin t) over
 // [0, 2pi], starting on the +X side. Its geometry lives in the XY plane; the
 // normal only decides whether it is drawn (only a flat circle is). Its fields
-// live in the public object beside a plain KcDbEntityImp. Pieces it hands out
+// live in the public object beside a plain KcDbEntityImp, which the circle
+// keeps as a member: one allocation per circle. Pieces it hands out
 // are KcDbArcs.
 // thread: the thread of its database.
 class KYCAD_API KcDbCircle : public KcDbCurve
@@ -90,4 +92,6 @@ public:
 private:
     double m_radius = 1.0;
     KcGePoint3d m_center;
+    // Handed to the base before it is built; the base only keeps its address.
+    KcDbEntityImp m_imp;
 };

@@ -25,7 +25,9 @@ using KyODDrawingSimplifiedRecords = std::vector<ODDRAWING::stuODDrawingEntityGL
 // The implementation object of an entity: the properties every entity shares.
 // Every entity implementation begins with these fields, so they are filed the
 // same way for every entity class. Doubles handed in (normal, linetype scale)
-// are kept as floats. Copying copies every field.
+// are kept as floats. The normal is kept in the object only as a flag bit
+// while it is +Z, as it nearly always is; any other normal lives in a table
+// beside the objects. Copying copies every field.
 class KYCAD_API KcDbEntityImp : public KyEntityDisplayDataControl
 {
 public:
@@ -35,8 +37,8 @@ public:
     // Colour method 9 with the channels of index 7 and n 0xFF, linetype scale
     // 1, lineweight -3, normal +Z, draw order 0, no layer, linetype or style.
     explicit KcDbEntityImp(KcDbEntity* entity);
-    KcDbEntityImp(const KcDbEntityImp&) = default;
-    KcDbEntityImp& operator=(const KcDbEntityImp&) = default;
+    KcDbEntityImp(const KcDbEntityImp& other);
+    KcDbEntityImp& operator=(const KcDbEntityImp& other);
     ~KcDbEntityImp() override;
 
     // Erases the entity and marks its entry to leave its store at the next
@@ -86,10 +88,10 @@ public:
     KcDbObjectId textStyle() const { return m_textStyleId; }
     double linetypeScale() const { return m_linetypeScale; }
     KcDb::LineWeight lineWeight() const { return KcDb::LineWeight(m_lineWeight); }
-    KcGeVector3d normal() const { return m_normal; }
+    KcGeVector3d normal() const;
     KcDb::Visibility visibility() const { return isInVisibility() ? KcDb::kInvisible : KcDb::kVisible; }
     int32_t DrawOrder() const { return m_drawOrder; }
-    bool is2d() const { return m_normal.is2d(); }
+    bool is2d() const;
     bool isInVisibility() const { return (flags() & kInvisible) != 0; }
     void seInVisibility(bool invisible) { setFlags(kInvisible, invisible); }
     // The name of the layer (linetype) record, opened for read and closed
@@ -102,7 +104,8 @@ public:
     KyStringA linetypeEx() const;
     KyStringA textStyleEx() const;
 
-    void setNormal(const KcGeVector3d& normal) { m_normal = normal; }
+    // Kept in single precision, as every normal.
+    void setNormal(const KcGeVector3d& normal);
     void setTextStyle(KcDbObjectId textStyleId) { m_textStyleId = textStyleId; }
     void SetDrawOrder(int32_t drawOrder) { m_drawOrder = drawOrder; }
 
@@ -114,10 +117,15 @@ public:
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const;
 
 private:
+    // Bit of the flag word: the normal is not +Z and lives in the normal table.
+    static constexpr uint16_t kTableNormal = 0x8000;
+
+    // Copies the fields of this class (not those of the bases) and the normal.
+    void copyEntityFields(const KcDbEntityImp& other);
+
     KcDbObjectId m_layerId;
     KcDbObjectId m_linetypeId;
     KcDbObjectId m_textStyleId;
-    KcGeVector3dFloat m_normal{0.0f, 0.0f, 1.0f};
     float m_linetypeScale = 1.0f;
     int32_t m_drawOrder = 0;
     int16_t m_lineWeight = KcDb::kLnWtByLwDefault;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KcDbCurve.h"
+#include "KcDbEntityImp.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
 
@@ -8,7 +9,8 @@ class KcGeLineSeg2d;
 
 // The segment from a start point S to an end point E: P(t) = S + t (E - S)
 // over [0, 1], measured on its XY projection. Its fields live in the public
-// object itself beside a plain KcDbEntityImp. Pieces and offsets it hands out
+// object itself beside a plain KcDbEntityImp, which the line keeps as a member:
+// one allocation per line. Pieces and offsets it hands out
 // are new KcDbLines with default entity properties.
 // thread: the thread of its database.
 class KYCAD_API KcDbLine : public KcDbCurve
@@ -91,4 +93,6 @@ private:
 
     KcGePoint3d m_start;
     KcGePoint3d m_end;
+    // Handed to the base before it is built; the base only keeps its address.
+    KcDbEntityImp m_imp;
 };

@@ -188,6 +188,11 @@ public:
 protected:
     // Takes ownership of a derived implementation object.
     explicit KcDbObject(KcDbObjectImp* imp);
+    // A class that keeps its implementation object as a member of its own
+    // (one allocation instead of two) hands it in through the constructor
+    // above and calls this in its destructor, so that the base does not free
+    // the member.
+    void releaseEmbeddedImpObject() { m_pImpObj = nullptr; }
     // True exactly when the object is open for write and changed, unless the
     // engine forbids modified marks, the object has no database or id, or
     // `skip` answers true for the database. An empty `skip` answers false.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "KcDbDwgFiler.h"
 #include "KcDbHandle.h"
@@ -124,7 +123,8 @@ public:
 
 private:
     // Runs `notify` unless the re-entry bit is set, with the bit set meanwhile.
-    bool sendOnce(uint16_t bit, const std::function<void()>& notify);
+    template <class Notify>
+    bool sendOnce(uint16_t bit, const Notify& notify);
     // The map for this object, made when `create`; null when absent.
     KyXdataMap* xdataMap(bool create);
     // Drops the side-table entry once its map is empty.

@@ -41,6 +41,29 @@ constexpr uint16_t kUpdateGraphicsOnClose = 0x4000;
 constexpr uint16_t kUndoRecorded = 0x8000;
 } // namespace KyIdFlag
 
+// The before-image of an entry open for write, kept as one byte of the entry:
+// none, the shared empty filer every write open starts with, or a filer of
+// the entry's own, kept beside the entries and made when a change is
+// recorded (KyIdList::WritableBeforeImage). Used as a pointer to the filer.
+class KYCAD_API KyBeforeImageSlot
+{
+public:
+    static constexpr uint8_t kNone = 0;
+    static constexpr uint8_t kShared = 1;
+    static constexpr uint8_t kOwn = 2;
+
+    explicit operator bool() const { return m_state != kNone; }
+    KcDbUndoFiler* operator->() const { return get(); }
+    // The filer; null for none.
+    KcDbUndoFiler* get() const;
+    // One of the three values above; only the stores change it.
+    uint8_t state() const { return m_state; }
+    void setState(uint8_t state) { m_state = state; }
+
+private:
+    uint8_t m_state;
+};
+
 // The open state of an entry.
 namespace KyOpenState
 {
@@ -61,8 +84,6 @@ struct KyIdListEntry
     KyIdListEntry** backLink;
     // Owned by the store; null once the object was deleted.
     KcDbObject* object;
-    // Present only while the object is open for write.
-    KcDbUndoFiler* beforeImage;
     // KyIdFlag bits. Atomic: the OpenGL thread marks and clears the display
     // update of an entry while the command thread changes its other bits.
     std::atomic<uint16_t> flags;
@@ -70,6 +91,8 @@ struct KyIdListEntry
     // Set while a store holds the entry (or it is registered): what the
     // registry answers for an entry of its slabs.
     std::atomic<uint8_t> live;
+    // Present only while the object is open for write.
+    KyBeforeImageSlot beforeImage;
 };
 
 // A position in a store: the store's head link and the current entry (null
@@ -117,6 +140,11 @@ public:
     // open state. An erased object marked kRemoveAtClose, closed with its
     // store, leaves the store and is deleted. 13 for a null or removed id.
     static Kcad::ErrorStatus CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list);
+
+    // The entry's own before-image, made on the first call of a write open;
+    // null when the entry is not open for write. Whoever records a change
+    // writes into this one, never into `beforeImage` directly.
+    static KcDbUndoFiler* WritableBeforeImage(KyIdListEntry* entry);
 
     // 0 for a null id.
     static uint8_t GetOpenState(const KcDbObjectId& id);
@@ -172,3 +200,47 @@ public:
 private:
     KyIdListEntry* m_head = nullptr;
 };
+
+// The accessors of an entry are read on every open, close and write check;
+// they live here to be inlined.
+inline KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
+{
+    return reinterpret_cast<KyIdListEntry*>(intptr_t(id.asOldId()));
+}
+
+inline uint8_t KyIdList::GetOpenState(const KcDbObjectId& id)
+{
+    return id.isNull() ? KyOpenState::kClosed : Entry(id)->openState;
+}
+
+inline void KyIdList::SetOpenState(const KcDbObjectId& id, uint8_t state)
+{
+    if (!id.isNull())
+        Entry(id)->openState = state;
+}
+
+inline bool KyIdList::TestFlags(const KcDbObjectId& id, uint16_t bits)
+{
+    return !id.isNull() && (Entry(id)->flags & bits) != 0;
+}
+
+inline void KyIdList::SetFlags(const KcDbObjectId& id, uint16_t bits, bool set)
+{
+    if (id.isNull())
+        return;
+    KyIdListEntry* entry = Entry(id);
+    if (set)
+        entry->flags.fetch_or(bits);
+    else
+        entry->flags.fetch_and(uint16_t(~bits));
+}
+
+inline bool KyIdList::IsNullOrErased(const KcDbObjectId& id)
+{
+    return id.isNull() || (Entry(id)->flags & KyIdFlag::kErased) != 0;
+}
+
+inline KcDbObject* KyIdList::GetObjectPointer(const KcDbObjectId& id)
+{
+    return id.isNull() ? nullptr : Entry(id)->object;
+}

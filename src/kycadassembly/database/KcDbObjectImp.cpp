@@ -145,7 +145,7 @@ void KcDbObjectImp::assertWriteEnabled(bool autoUndo, bool attributeModified, bo
             if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
                 entry->beforeImage && !entry->beforeImage->IsHaveData()) {
                 m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
-                m_object->dwgOut(entry->beforeImage);
+                m_object->dwgOut(KyIdList::WritableBeforeImage(entry));
             }
         }
         m_object->OnObjectAttributeModiftEvent(mode);
@@ -205,6 +205,17 @@ Kcad::ErrorStatus KcDbObjectImp::erase(bool erasing)
     return Kcad::eOk;
 }
 
+template <class Notify>
+bool KcDbObjectImp::sendOnce(uint16_t bit, const Notify& notify)
+{
+    if (m_flags & bit)
+        return false;
+    m_flags |= bit;
+    notify();
+    m_flags &= uint16_t(~bit);
+    return true;
+}
+
 bool KcDbObjectImp::NotifyobjectClose()
 {
     return sendOnce(kInObjectClose, [this] { m_object->objectClose(m_object); });
@@ -223,16 +234,6 @@ bool KcDbObjectImp::Notifygoodbye()
 bool KcDbObjectImp::Notifymodified()
 {
     return sendOnce(kInModified, [this] { m_object->modified(m_object); });
-}
-
-bool KcDbObjectImp::sendOnce(uint16_t bit, const std::function<void()>& notify)
-{
-    if (m_flags & bit)
-        return false;
-    m_flags |= bit;
-    notify();
-    m_flags &= uint16_t(~bit);
-    return true;
 }
 
 bool KcDbObjectImp::NotifyopenedForModify()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@
 
 namespace
 {
-// Entries per slab: 320 KiB of entries at a time.
+// Four words an entry: the before-image is a byte of it, not a pointer.
+static_assert(sizeof(KyIdListEntry) == 32, "an id entry is four words");
+// Entries per slab: 256 KiB of entries at a time.
 constexpr size_t kIdEntrySlabEntries = 8192;
 // Entries a thread takes from the shared free list at once.
 constexpr size_t kIdEntryRefillBatch = 4096;
@@ -130,8 +133,9 @@ KyIdListEntry* takeIdEntry()
     entry->next = nullptr;
     entry->backLink = nullptr;
     entry->object = nullptr;
-    entry->beforeImage = nullptr;
-    entry->flags.store(0);
+    entry->beforeImage.setState(KyBeforeImageSlot::kNone);
+    // No other thread sees the entry before its store links it.
+    entry->flags.store(0, std::memory_order_relaxed);
     entry->openState = KyOpenState::kClosed;
     entry->live.store(1, std::memory_order_release);
     return entry;
@@ -154,10 +158,65 @@ int64_t valueOf(const KyIdListEntry* entry)
     return int64_t(reinterpret_cast<intptr_t>(entry));
 }
 
-// The before-image's nodes, taken out of its filer. lifetime: the caller's.
+// The before-image every write open starts with: empty, never written, never
+// freed. An entry gets a filer of its own only when a change is recorded
+// (KyIdList::WritableBeforeImage), so an open without undo allocates nothing.
+KcDbUndoFiler* emptyBeforeImage()
+{
+    static KcDbUndoFiler* filer = new KcDbUndoFiler();
+    return filer;
+}
+
+// The filers of the entries whose before-image is their own. Never destroyed,
+// as the entry slabs. thread: any; guarded by its mutex.
+struct OwnBeforeImages
+{
+    std::mutex mutex;
+    std::unordered_map<const KyIdListEntry*, KcDbUndoFiler*> filers;
+};
+
+OwnBeforeImages& ownBeforeImages()
+{
+    static auto* images = new OwnBeforeImages();
+    return *images;
+}
+
+// The entry's own filer; null when it has none.
+KcDbUndoFiler* ownBeforeImageOf(const KyIdListEntry* entry)
+{
+    OwnBeforeImages& images = ownBeforeImages();
+    std::lock_guard<std::mutex> lock(images.mutex);
+    const auto found = images.filers.find(entry);
+    return found != images.filers.end() ? found->second : nullptr;
+}
+
+// Frees the entry's own before-image, if any; the entry has none afterwards.
+void dropBeforeImage(KyIdListEntry* entry)
+{
+    if (entry->beforeImage.state() == KyBeforeImageSlot::kOwn) {
+        KcDbUndoFiler* filer = nullptr;
+        {
+            OwnBeforeImages& images = ownBeforeImages();
+            std::lock_guard<std::mutex> lock(images.mutex);
+            const auto found = images.filers.find(entry);
+            if (found != images.filers.end()) {
+                filer = found->second;
+                images.filers.erase(found);
+            }
+        }
+        delete filer;
+    }
+    entry->beforeImage.setState(KyBeforeImageSlot::kNone);
+}
+
+// The nodes of the entry's own before-image, taken out of its filer; null
+// for the shared empty one. lifetime: the caller's.
 resbuf* takeBeforeImage(KyIdListEntry* entry)
 {
-    return entry->beforeImage ? entry->beforeImage->ReleaseData() : nullptr;
+    KcDbUndoFiler* filer = entry->beforeImage.get();
+    if (!filer || filer == emptyBeforeImage())
+        return nullptr;
+    return filer->ReleaseData();
 }
 
 // The entry whose next field `link` is; null for a store's head link.
@@ -187,6 +246,17 @@ void unlink(KyIdListEntry* entry)
 }
 } // namespace
 
+KcDbUndoFiler* KyBeforeImageSlot::get() const
+{
+    if (m_state == kShared)
+        return emptyBeforeImage();
+    if (m_state != kOwn)
+        return nullptr;
+    const auto* entry = reinterpret_cast<const KyIdListEntry*>(reinterpret_cast<const char*>(this) -
+                                                               offsetof(KyIdListEntry, beforeImage));
+    return ownBeforeImageOf(entry);
+}
+
 KyIdList::~KyIdList()
 {
     KyIdListEntry* entry = m_head;
@@ -198,7 +268,7 @@ KyIdList::~KyIdList()
         entry->openState = KyOpenState::kRead;
         if (!(entry->flags & KyIdFlag::kNotOwned))
             delete entry->object;
-        delete entry->beforeImage;
+        dropBeforeImage(entry);
         entry->live.store(0, std::memory_order_release);
         entry->next = nullptr;
         if (freedLast)
@@ -211,11 +281,6 @@ KyIdList::~KyIdList()
     giveBackIdEntries(freedFirst, freedLast);
 }
 
-KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
-{
-    return reinterpret_cast<KyIdListEntry*>(intptr_t(id.asOldId()));
-}
-
 Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handleTable, KcDbHandle* handle,
                                       KcDbObjectId& id)
 {
@@ -225,7 +290,7 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
     if (!entry)
         return Kcad::eInvalidInput;
     const KcDbObjectId newId = KyUncheckedObjectId(valueOf(entry));
-    entry->flags = KyIdFlag::kNew;
+    entry->flags.store(KyIdFlag::kNew, std::memory_order_relaxed);
     entry->object = object;
     object->getImpObject()->setObjectId(newId);
 
@@ -310,8 +375,8 @@ Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mo
         return Kcad::eWasOpenForWrite;
     if (mode == KcDb::kForWrite) {
         entry->openState = KyOpenState::kWrite;
-        delete entry->beforeImage;
-        entry->beforeImage = new KcDbUndoFiler();
+        dropBeforeImage(entry);
+        entry->beforeImage.setState(KyBeforeImageSlot::kShared);
     } else if (mode == KcDb::kForRead) {
         entry->openState = KyOpenState::kRead;
     } else {
@@ -333,8 +398,24 @@ Kcad::ErrorStatus KyIdList::UpgradeOpen(const KcDbObjectId& id)
         return Kcad::eWasOpenForWrite;
     entry->openState = KyOpenState::kWrite;
     if (!entry->beforeImage)
-        entry->beforeImage = new KcDbUndoFiler();
+        entry->beforeImage.setState(KyBeforeImageSlot::kShared);
     return Kcad::eOk;
+}
+
+KcDbUndoFiler* KyIdList::WritableBeforeImage(KyIdListEntry* entry)
+{
+    if (!entry || !entry->beforeImage)
+        return nullptr;
+    if (entry->beforeImage.state() == KyBeforeImageSlot::kOwn)
+        return entry->beforeImage.get();
+    auto* filer = new KcDbUndoFiler();
+    {
+        OwnBeforeImages& images = ownBeforeImages();
+        std::lock_guard<std::mutex> lock(images.mutex);
+        images.filers[entry] = filer;
+    }
+    entry->beforeImage.setState(KyBeforeImageSlot::kOwn);
+    return filer;
 }
 
 Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* database, KyIdList* list)
@@ -376,58 +457,25 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
         // un-erase above all, has to reach undo.
         if (isNew && !remove)
             object->getImpObject()->setLastUndoCommand(0);
-        entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
     }
-    delete entry->beforeImage;
-    entry->beforeImage = nullptr;
+    dropBeforeImage(entry);
 
     if (remove) {
+        entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
         unlink(entry);
         entry->flags |= KyIdFlag::kErased;
         entry->object = nullptr;
         delete object;
         return Kcad::eOk;
     }
+    // A write open leaves the extents invalid; one change of the flag word
+    // does both.
+    const uint16_t cleared = entry->openState == KyOpenState::kWrite
+                                 ? uint16_t(KyIdFlag::kNew | KyIdFlag::kChanged | KyIdFlag::kExtentsValid)
+                                 : uint16_t(KyIdFlag::kNew | KyIdFlag::kChanged);
     entry->openState = KyOpenState::kClosed;
-    entry->flags &= uint16_t(~(KyIdFlag::kNew | KyIdFlag::kChanged));
+    entry->flags &= uint16_t(~cleared);
     return Kcad::eOk;
-}
-
-uint8_t KyIdList::GetOpenState(const KcDbObjectId& id)
-{
-    return id.isNull() ? KyOpenState::kClosed : Entry(id)->openState;
-}
-
-void KyIdList::SetOpenState(const KcDbObjectId& id, uint8_t state)
-{
-    if (!id.isNull())
-        Entry(id)->openState = state;
-}
-
-bool KyIdList::TestFlags(const KcDbObjectId& id, uint16_t bits)
-{
-    return !id.isNull() && (Entry(id)->flags & bits) != 0;
-}
-
-void KyIdList::SetFlags(const KcDbObjectId& id, uint16_t bits, bool set)
-{
-    if (id.isNull())
-        return;
-    KyIdListEntry* entry = Entry(id);
-    if (set)
-        entry->flags.fetch_or(bits);
-    else
-        entry->flags.fetch_and(uint16_t(~bits));
-}
-
-bool KyIdList::IsNullOrErased(const KcDbObjectId& id)
-{
-    return id.isNull() || (Entry(id)->flags & KyIdFlag::kErased) != 0;
-}
-
-KcDbObject* KyIdList::GetObjectPointer(const KcDbObjectId& id)
-{
-    return id.isNull() ? nullptr : Entry(id)->object;
 }
 
 KcDbObject* KyIdList::DirectOpenRead(const KcDbObjectId& id, uint8_t& savedState)

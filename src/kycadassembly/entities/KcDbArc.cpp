@@ -48,17 +48,22 @@ KcGePoint3d pointAtAngle(const KcGePoint3d& center, double radius, double angle)
 
 KCRX_DEFINE_MEMBERS(KcDbArc, "KcDbCurve", &newArc, true)
 
-KcDbArc::KcDbArc() = default;
+KcDbArc::KcDbArc() : KcDbCurve(&m_imp), m_imp(this) {}
 
 KcDbArc::KcDbArc(const KcGePoint3d& center, double radius, double startAngle, double endAngle)
-    : m_radius(radius),
+    : KcDbCurve(&m_imp),
+      m_radius(radius),
       m_center(center),
       m_startAngle(arcAngleInOneTurn(startAngle)),
-      m_endAngle(arcAngleInOneTurn(endAngle))
+      m_endAngle(arcAngleInOneTurn(endAngle)),
+      m_imp(this)
 {
 }
 
-KcDbArc::~KcDbArc() = default;
+KcDbArc::~KcDbArc()
+{
+    releaseEmbeddedImpObject();
+}
 
 KcGePoint3d KcDbArc::center() const
 {

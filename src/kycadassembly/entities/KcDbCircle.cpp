@@ -40,16 +40,19 @@ bool isZAxis(const KcGeVector3d& normal)
 
 KCRX_DEFINE_MEMBERS(KcDbCircle, "KcDbCurve", &newCircle, true)
 
-KcDbCircle::KcDbCircle() = default;
+KcDbCircle::KcDbCircle() : KcDbCurve(&m_imp), m_imp(this) {}
 
 KcDbCircle::KcDbCircle(const KcGePoint3d& center, const KcGeVector3d& normal, double radius)
-    : m_radius(radius), m_center(center)
+    : KcDbCurve(&m_imp), m_radius(radius), m_center(center), m_imp(this)
 {
     if (!isZAxis(normal))
         setNormal(normal);
 }
 
-KcDbCircle::~KcDbCircle() = default;
+KcDbCircle::~KcDbCircle()
+{
+    releaseEmbeddedImpObject();
+}
 
 KcGePoint3d KcDbCircle::center() const
 {

@@ -1,5 +1,9 @@
 #include "KcDbEntityImp.h"
 
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordImp.h"
 #include "KcDbDatabase.h"
@@ -35,6 +39,30 @@ void freeRenderRecords(std::vector<Record*>* records)
     }
     delete records;
 }
+// The normals of the entities whose normal is not +Z, keyed by their
+// implementation object. Never destroyed: entities may outlive the statics.
+// thread: any; guarded by its mutex.
+struct EntityNormalTable
+{
+    std::mutex mutex;
+    std::unordered_map<const KcDbEntityImp*, KcGeVector3dFloat> normals;
+};
+
+EntityNormalTable& entityNormalTable()
+{
+    static auto* table = new EntityNormalTable();
+    return *table;
+}
+
+// Exactly +Z as stored: a signed zero or any other bit pattern is kept as given.
+bool entityNormalIsPlusZ(const KcGeVector3dFloat& normal)
+{
+    return normal.x == 0.0f && normal.y == 0.0f && normal.z == 1.0f && !std::signbit(normal.x) &&
+           !std::signbit(normal.y);
+}
+
+constexpr KcGeVector3dFloat kEntityPlusZ{0.0f, 0.0f, 1.0f};
+
 // Filer type that no filer of the engine makes but callers may pass: the
 // common fields without references and without the draw order.
 constexpr int32_t kAttributesFiler = 10;
@@ -112,7 +140,75 @@ KcDbEntityImp::KcDbEntityImp(KcDbEntity* entity) : KyEntityDisplayDataControl(en
     m_color.setColorMethod(KcCmColor::kNone);
 }
 
-KcDbEntityImp::~KcDbEntityImp() = default;
+KcDbEntityImp::KcDbEntityImp(const KcDbEntityImp& other) : KyEntityDisplayDataControl(other)
+{
+    setFlags(kTableNormal, false);
+    copyEntityFields(other);
+}
+
+KcDbEntityImp& KcDbEntityImp::operator=(const KcDbEntityImp& other)
+{
+    if (this == &other)
+        return *this;
+    const bool tableNormal = (flags() & kTableNormal) != 0;
+    KyEntityDisplayDataControl::operator=(other);
+    setFlags(kTableNormal, tableNormal);
+    copyEntityFields(other);
+    return *this;
+}
+
+void KcDbEntityImp::copyEntityFields(const KcDbEntityImp& other)
+{
+    m_layerId = other.m_layerId;
+    m_linetypeId = other.m_linetypeId;
+    m_textStyleId = other.m_textStyleId;
+    m_linetypeScale = other.m_linetypeScale;
+    m_drawOrder = other.m_drawOrder;
+    m_lineWeight = other.m_lineWeight;
+    m_color = other.m_color;
+    setNormal(other.normal());
+}
+
+KcDbEntityImp::~KcDbEntityImp()
+{
+    if (!(flags() & kTableNormal))
+        return;
+    EntityNormalTable& table = entityNormalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.normals.erase(this);
+}
+
+KcGeVector3d KcDbEntityImp::normal() const
+{
+    if (!(flags() & kTableNormal))
+        return kEntityPlusZ;
+    EntityNormalTable& table = entityNormalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.normals.find(this);
+    return found != table.normals.end() ? KcGeVector3d(found->second) : KcGeVector3d(kEntityPlusZ);
+}
+
+bool KcDbEntityImp::is2d() const
+{
+    if (!(flags() & kTableNormal))
+        return true;
+    return KcGeVector3dFloat(normal()).is2d();
+}
+
+void KcDbEntityImp::setNormal(const KcGeVector3d& normal)
+{
+    const KcGeVector3dFloat kept(normal);
+    const bool plusZ = entityNormalIsPlusZ(kept);
+    if (plusZ && !(flags() & kTableNormal))
+        return;
+    EntityNormalTable& table = entityNormalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (plusZ)
+        table.normals.erase(this);
+    else
+        table.normals[this] = kept;
+    setFlags(kTableNormal, !plusZ);
+}
 
 Kcad::ErrorStatus KcDbEntityImp::clear()
 {
@@ -265,7 +361,7 @@ Kcad::ErrorStatus KcDbEntityImp::dwgOutFields(KcDbDwgFiler* filer) const
     filer->writeReal(m_linetypeScale);
     filer->writeLong(visibility() == KcDb::kInvisible ? 1 : 0);
     filer->writeLong(m_lineWeight);
-    filer->writeVector3d(m_normal);
+    filer->writeVector3d(normal());
     if (inMemory)
         filer->writeHardPointerId(m_textStyleId);
     if (type == kAttributesFiler) {
@@ -292,7 +388,6 @@ Kcad::ErrorStatus KcDbEntityImp::dwgInFields(KcDbDwgFiler* filer)
     // What a record that ends early leaves: these three their presets, the
     // colour and the rest of the fields what they held.
     m_linetypeScale = 1.0f;
-    m_normal = KcGeVector3d(0.0, 0.0, 0.0);
     const bool readsN = type != KcDb::kFileFiler || newerFile;
     if (readsN)
         m_color.setN(0xFF);
@@ -316,9 +411,11 @@ Kcad::ErrorStatus KcDbEntityImp::dwgInFields(KcDbDwgFiler* filer)
     int32_t weight = 0;
     if (reader.next([&](KcDbDwgFiler* f) { return f->readLong(&weight); }))
         m_lineWeight = int16_t(uint16_t(uint32_t(weight) & 0xFFFFu));
+    // (0, 0, 0) when the record ends before it.
     KcGeVector3d normal(0.0, 0.0, 0.0);
-    if (reader.next([&](KcDbDwgFiler* f) { return f->readVector3d(&normal); }))
-        m_normal = normal;
+    if (!reader.next([&](KcDbDwgFiler* f) { return f->readVector3d(&normal); }))
+        normal = KcGeVector3d(0.0, 0.0, 0.0);
+    setNormal(normal);
     if (inMemory) {
         KcDbHardPointerId style;
         if (reader.next([&](KcDbDwgFiler* f) { return f->readHardPointerId(&style); }))

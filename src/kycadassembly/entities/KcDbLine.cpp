@@ -28,11 +28,17 @@ constexpr double kExtendFactor = 100000000.0;
 
 KCRX_DEFINE_MEMBERS(KcDbLine, "KcDbCurve", &newLine, true)
 
-KcDbLine::KcDbLine() = default;
+KcDbLine::KcDbLine() : KcDbCurve(&m_imp), m_imp(this) {}
 
-KcDbLine::KcDbLine(const KcGePoint3d& start, const KcGePoint3d& end) : m_start(start), m_end(end) {}
+KcDbLine::KcDbLine(const KcGePoint3d& start, const KcGePoint3d& end)
+    : KcDbCurve(&m_imp), m_start(start), m_end(end), m_imp(this)
+{
+}
 
-KcDbLine::~KcDbLine() = default;
+KcDbLine::~KcDbLine()
+{
+    releaseEmbeddedImpObject();
+}
 
 KcGeLineSeg2d KcDbLine::segment() const
 {
