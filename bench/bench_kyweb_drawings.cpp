@@ -1,7 +1,8 @@
 // Saving and opening whole drawings in the kyweb format: 100,000 and
 // 1,000,000 lines on a layer of their own, as plain and as snappy-compressed
 // files. The counters give the file's bytes per line, the first round's time
-// (the one run on fresh memory) and, for reading, the resident bytes per line
+// (the one run on fresh memory), the lines per second of the other rounds
+// (on memory the allocator kept) and, for reading, the resident bytes per line
 // the first read took. Before that read the allocator hands its free pages
 // back to the system, so that memory the save freed and the read reuses counts
 // as it would in a fresh process.
@@ -74,24 +75,36 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The first round's milliseconds and the lines per second of the rounds after it.
+void setRoundCounters(benchmark::State& state, int lines, double firstMilliseconds, double allMilliseconds)
+{
+    state.counters["first_ms"] = firstMilliseconds;
+    const double warmSeconds = (allMilliseconds - firstMilliseconds) / 1000.0;
+    state.counters["warm_lines_per_second"] =
+        state.iterations() > 1 && warmSeconds > 0.0 ? double(state.iterations() - 1) * lines / warmSeconds : 0.0;
+}
+
 void BM_SaveAs(benchmark::State& state)
 {
     const int lines = int(state.range(0));
     const bool compressed = state.range(1) != 0;
     drawingOf(lines);
     double firstMilliseconds = -1.0;
+    double allMilliseconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const Kcad::ErrorStatus status = save(lines, compressed);
+        const double milliseconds = millisecondsSince(start);
+        allMilliseconds += milliseconds;
         if (firstMilliseconds < 0.0)
-            firstMilliseconds = millisecondsSince(start);
+            firstMilliseconds = milliseconds;
         if (status != Kcad::eOk) {
             state.SkipWithError("the drawing could not be saved");
             return;
         }
     }
     setBytesPerLine(state, lines, compressed);
-    state.counters["first_ms"] = firstMilliseconds;
+    setRoundCounters(state, lines, firstMilliseconds, allMilliseconds);
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
@@ -106,6 +119,7 @@ void BM_ReadFile(benchmark::State& state)
     const std::string path = fileName(lines, compressed);
     double firstBytesPerLine = -1.0;
     double firstMilliseconds = -1.0;
+    double allMilliseconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<KcDbDatabase> target(new KcDbDatabase());
@@ -116,6 +130,7 @@ void BM_ReadFile(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const Kcad::ErrorStatus status = KyFileOpt::readFile(path.c_str(), target.get());
         const double milliseconds = millisecondsSince(start);
+        allMilliseconds += milliseconds;
         state.PauseTiming();
         // Only the first read takes fresh memory; later ones reuse what the
         // allocator kept.
@@ -132,7 +147,7 @@ void BM_ReadFile(benchmark::State& state)
     }
     setBytesPerLine(state, lines, compressed);
     state.counters["resident_bytes_per_line"] = firstBytesPerLine;
-    state.counters["first_ms"] = firstMilliseconds;
+    setRoundCounters(state, lines, firstMilliseconds, allMilliseconds);
     state.SetItemsProcessed(state.iterations() * lines);
 }
 } // namespace
