@@ -20,7 +20,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbPoint.h"
 #include "KernelData.h"
-#include "KyBarShxFont.h"
+#include "KyDimLayoutFixture.h"
 #include "KyEngineFixture.h"
 #include "dimensions/MakeDimensions.h"
 
@@ -123,19 +123,9 @@ AngularSeenBlock angularTestBlock(KcDbDimension& dimension)
 
 } // namespace
 
-class AngularLayout : public NewDrawingTest
+class AngularLayout : public DimensionLayoutTest
 {
 protected:
-    void SetUp() override
-    {
-        startBarShxFont();
-        NewDrawingTest::SetUp();
-    }
-    void TearDown() override
-    {
-        NewDrawingTest::TearDown();
-        KernelData::get().shxFilesManager->Clear();
-    }
     // Half sizes of the text box the layout works with: the extents of the
     // contents as an MText of `height` in the drawing's text style, plus the
     // gap on each side.
@@ -145,15 +135,7 @@ protected:
     };
     Box measuredBox(const std::string& contents, double height, double gap) const
     {
-        KcDbMText text;
-        text.setAttachment(KcDbMText::kMiddleCenter);
-        text.setContents(contents.c_str());
-        text.setTextHeight(height);
-        text.setWidth(0.0);
-        text.setTextStyle(database->textstyle());
-        text.reCompute();
-        KcDbExtents extents;
-        EXPECT_EQ(text.getGeomExtents(extents, false), Kcad::eOk) << contents;
+        const KcDbExtents extents = measuredTextExtents(contents, height);
         const double w = extents.maxPoint().x - extents.minPoint().x;
         const double h = extents.maxPoint().y - extents.minPoint().y;
         return {w / 2 + std::fabs(gap), h / 2 + std::fabs(gap)};

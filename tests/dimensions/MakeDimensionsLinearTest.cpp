@@ -23,7 +23,7 @@
 #include "KcDbSymbolTable.h"
 #include "KernelData.h"
 #include "KyArxScopeGuards.h"
-#include "KyBarShxFont.h"
+#include "KyDimLayoutFixture.h"
 #include "KyDocArx.h"
 #include "KyDocumentFunctions.h"
 #include "KyEngineFileFormat.h"
@@ -123,13 +123,12 @@ int linearCountKind(const std::vector<LinearBlockItem>& items, char kind)
 }
 } // namespace
 
-class LinearDimensionLayout : public NewDrawingTest
+class LinearDimensionLayout : public DimensionLayoutTest
 {
 protected:
     void SetUp() override
     {
-        startBarShxFont();
-        NewDrawingTest::SetUp();
+        DimensionLayoutTest::SetUp();
         editStyle([](KcDbDimStyleTableRecord& style) {
             style.setDimscale(1.0);
             style.setDimasz(0.18);
@@ -144,40 +143,15 @@ protected:
             style.setDimgap(0.09);
         });
     }
-    void TearDown() override
-    {
-        NewDrawingTest::TearDown();
-        KernelData::get().shxFilesManager->Clear();
-    }
-
     // The extents of an MText with these contents as the dimension's text
     // (the style's DIMTXT, the drawing's text style), measured by the MText.
     KcDbExtents measuredText(const std::string& contents, double rotation = 0.0)
     {
-        KcDbMText text;
-        text.setAttachment(KcDbMText::kTopLeft);
-        text.setContents(contents.c_str());
-        text.setRotation(rotation);
-        {
-            KcDbObjectPointer<KcDbDimStyleTableRecord> style(database->dimstyle(), KcDb::kForRead);
-            text.setTextHeight(style.m_pObject->dimtxt() * style.m_pObject->dimscale());
-        }
-        text.setTextStyle(database->textstyle());
-        EXPECT_EQ(KcDbMTextImp::RecomputeMText(&text, 0), 0);
-        KcDbExtents extents;
-        EXPECT_EQ(text.getGeomExtents(extents, false), Kcad::eOk);
-        return extents;
+        KcDbObjectPointer<KcDbDimStyleTableRecord> style(database->dimstyle(), KcDb::kForRead);
+        return measuredTextExtents(contents, style.m_pObject->dimtxt() * style.m_pObject->dimscale(), rotation);
     }
     static double widthOf(const KcDbExtents& extents) { return extents.maxPoint().x - extents.minPoint().x; }
     static double heightOf(const KcDbExtents& extents) { return extents.maxPoint().y - extents.minPoint().y; }
-
-    template <class Edit>
-    void editStyle(Edit edit)
-    {
-        KcDbObjectPointer<KcDbDimStyleTableRecord> style(database->dimstyle(), KcDb::kForWrite);
-        ASSERT_EQ(style.m_openStatus, Kcad::eOk);
-        edit(*style.m_pObject);
-    }
 
     std::vector<LinearBlockItem> regenerate(KcDbDimension& dimension)
     {

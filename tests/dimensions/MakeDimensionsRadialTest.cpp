@@ -21,7 +21,7 @@
 #include "KcDbPoint.h"
 #include "KcDbSolid.h"
 #include "KernelData.h"
-#include "KyBarShxFont.h"
+#include "KyDimLayoutFixture.h"
 #include "KyEngineFixture.h"
 #include "KyShxFilesManage.h"
 #include "KyTestSupport.h"
@@ -137,13 +137,12 @@ RadialTestBlock radialTestRead(const KcDbObjectId& blockId)
 }
 } // namespace
 
-class RadialDimensionLayout : public NewDrawingTest
+class RadialDimensionLayout : public DimensionLayoutTest
 {
 protected:
     void SetUp() override
     {
-        startBarShxFont();
-        NewDrawingTest::SetUp();
+        DimensionLayoutTest::SetUp();
         editStyle([](KcDbDimStyleTableRecord& style) {
             style.setDimscale(1.0);
             style.setDimasz(1.0);
@@ -163,19 +162,6 @@ protected:
             style.setDimtoh(0);
             radialTestFit(style, 0);
         });
-    }
-    void TearDown() override
-    {
-        NewDrawingTest::TearDown();
-        KernelData::get().shxFilesManager->Clear();
-    }
-
-    template <class Edit>
-    void editStyle(Edit edit)
-    {
-        KcDbObjectPointer<KcDbDimStyleTableRecord> style(database->dimstyle(), KcDb::kForWrite);
-        ASSERT_EQ(style.m_openStatus, Kcad::eOk);
-        edit(*style.m_pObject);
     }
 
     // A radial dimension about (0, 0) with its chord point at `chord`, its

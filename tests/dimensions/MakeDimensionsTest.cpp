@@ -15,6 +15,7 @@
 #include "KcDbDimension.h"
 #include "KcDbDimensionImp.h"
 #include "KcDbObjectPointer.h"
+#include "KyDimLayoutFixture.h"
 #include "KyEngineFixture.h"
 #include "KyResbufList.h"
 #include "dimensions/MakeDimensions.h"
@@ -45,18 +46,9 @@ std::string generatorHandleText(const KcDbDimension& dimension)
 }
 } // namespace
 
-class DimensionGenerator : public NewDrawingTest
+class DimensionGenerator : public DimensionStyleTest
 {
 protected:
-    // Runs `edit` on the drawing's current dimension style, open for write.
-    template <class Edit>
-    void editStyle(Edit edit)
-    {
-        KcDbObjectPointer<KcDbDimStyleTableRecord> style(database->dimstyle(), KcDb::kForWrite);
-        ASSERT_EQ(style.m_openStatus, Kcad::eOk);
-        edit(*style.m_pObject);
-    }
-
     KcDbObjectId addBlock(const char* name)
     {
         return addSymbolRecord<KcDbBlockTable>(database.get(), name, new KcDbBlockTableRecord());
