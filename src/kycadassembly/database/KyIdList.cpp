@@ -18,6 +18,13 @@
 #include "database/KyUncheckedObjectId.h"
 #include "platform/KyPlatformMemory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KY_ID_ENTRIES_LEAK_CHECKED 1
+#else
+#define KY_ID_ENTRIES_LEAK_CHECKED 0
+#endif
+
 KyIdListEntry* KyIdList::s_entries = nullptr;
 
 // Sets where the entries of the region start, once, before the first is
@@ -99,6 +106,11 @@ struct IdEntryRegion
         auto* bytes = reinterpret_cast<char*>(base.load(std::memory_order_relaxed));
         if (!KyPlatform::CommitPages(bytes + committedBytes, to - committedBytes))
             return false;
+#if KY_ID_ENTRIES_LEAK_CHECKED
+        // The leak checker looks for pointers in the heap and in globals only;
+        // the objects that only entries point to are not leaked.
+        __lsan_register_root_region(bytes + committedBytes, to - committedBytes);
+#endif
         committedBytes = to;
         usable.store(uint32_t(to / sizeof(KyIdListEntry)), std::memory_order_release);
         return true;
