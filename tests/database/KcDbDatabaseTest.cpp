@@ -68,7 +68,7 @@ int storeSize(const KcDbDatabase& database)
 {
     KyIdListCursor* cursor = database.getImpDatabase()->GetIdList()->NewIterator();
     int count = 0;
-    for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next)
+    for (KyIdListEntry* entry = cursor->store->First(); entry; entry = KyIdList::Next(entry))
         ++count;
     delete cursor;
     return count;

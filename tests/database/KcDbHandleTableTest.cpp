@@ -7,17 +7,66 @@
 #include "KcDbExtents.h"
 #include "KcDbHandle.h"
 #include "KcDbHandleTable.h"
+#include "KyDbTestObjects.h"
+#include "KyIdList.h"
 #include "database/KyUncheckedObjectId.h"
 
 namespace
 {
-const KcDbObjectId kSomeId = KyUncheckedObjectId(0x1000);
-const KcDbObjectId kOtherId = KyUncheckedObjectId(0x2000);
+// Ids of entries of a store, which the table keeps by their index. Made once
+// and never freed, so they stay valid for every test of the program.
+struct HandleTableIds
+{
+    KyIdList store;
+    KcDbObjectId some;
+    KcDbObjectId other;
+
+    HandleTableIds()
+    {
+        store.AddObject(new KyTestObject(), nullptr, nullptr, some);
+        store.AddObject(new KyTestObject(), nullptr, nullptr, other);
+    }
+};
+
+const HandleTableIds& handleTableIds()
+{
+    static const HandleTableIds* ids = new HandleTableIds();
+    return *ids;
+}
+
+const KcDbObjectId& someId()
+{
+    return handleTableIds().some;
+}
+
+const KcDbObjectId& otherId()
+{
+    return handleTableIds().other;
+}
 
 void enter(KcDbHandleTable& table, std::initializer_list<uint64_t> handles)
 {
     for (uint64_t handle : handles)
-        ASSERT_TRUE(table.AddHandle(KcDbHandle(handle), kSomeId)) << handle;
+        ASSERT_TRUE(table.AddHandle(KcDbHandle(handle), someId())) << handle;
+}
+
+TEST(KcDbHandleTable, KeepsIdsThatAreNoEntryOfAStoreAsWell)
+{
+    // Values a host made up, and the null id, are found as any other.
+    const KcDbObjectId madeUp = KyUncheckedObjectId(0x1000);
+    KcDbHandleTable table;
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x30), madeUp));
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x31), someId()));
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x32), KcDbObjectId::kNull));
+    EXPECT_FALSE(table.AddHandle(KcDbHandle(0x30), otherId()));
+    EXPECT_FALSE(table.AddHandle(KcDbHandle(0x32), otherId()));
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(0x30)), madeUp);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(0x31)), someId());
+    EXPECT_EQ(table.AllocHandle().value(), 0x33u);
+    table.EraseHandle(KcDbHandle(0x30));
+    EXPECT_TRUE(table.GetObjectId(KcDbHandle(0x30)).isNull());
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x30), otherId()));
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(0x30)), otherId());
 }
 
 TEST(KcDbHandleTable, NewTableHandsOutTwoFirst)
@@ -66,19 +115,19 @@ TEST(KcDbHandleTable, SeedRunningIntoALargeEnteredHandleRescans)
 TEST(KcDbHandleTable, RefusesTheNullHandleAndHandlesInUse)
 {
     KcDbHandleTable table;
-    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x30), kSomeId));
-    EXPECT_FALSE(table.AddHandle(KcDbHandle(0x30), kOtherId));
-    EXPECT_EQ(table.GetObjectId(KcDbHandle(0x30)), kSomeId);
-    EXPECT_FALSE(table.AddHandle(KcDbHandle(), kOtherId));
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x30), someId()));
+    EXPECT_FALSE(table.AddHandle(KcDbHandle(0x30), otherId()));
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(0x30)), someId());
+    EXPECT_FALSE(table.AddHandle(KcDbHandle(), otherId()));
     EXPECT_TRUE(table.GetObjectId(KcDbHandle()).isNull());
 }
 
 TEST(KcDbHandleTable, AcceptsTheUnenteredHandleWithoutEnteringIt)
 {
     KcDbHandleTable table;
-    EXPECT_TRUE(table.AddHandle(KcDbHandle(KcDbHandleTable::kUnenteredHandle), kSomeId));
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(KcDbHandleTable::kUnenteredHandle), someId()));
     EXPECT_TRUE(table.GetObjectId(KcDbHandle(0xfffffffffffff0)).isNull());
-    EXPECT_TRUE(table.AddHandle(KcDbHandle(0xfffffffffffff0), kOtherId));
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0xfffffffffffff0), otherId()));
 }
 
 TEST(KcDbHandleTable, ErasedHandleNoLongerFindsItsObject)
@@ -87,7 +136,7 @@ TEST(KcDbHandleTable, ErasedHandleNoLongerFindsItsObject)
     enter(table, {0x40});
     table.EraseHandle(KcDbHandle(0x40));
     EXPECT_TRUE(table.GetObjectId(KcDbHandle(0x40)).isNull());
-    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x40), kOtherId));
+    EXPECT_TRUE(table.AddHandle(KcDbHandle(0x40), otherId()));
 }
 
 TEST(KcDbHandleTable, AHandleFarBeyondTheOthersTakesNoSlotForEveryHandleBelowIt)
@@ -101,8 +150,8 @@ TEST(KcDbHandleTable, AHandleFarBeyondTheOthersTakesNoSlotForEveryHandleBelowIt)
     // A slot per handle below the first far one alone would be 80 MB.
     EXPECT_LT(grown, size_t(1) << 20);
 
-    EXPECT_EQ(table.GetObjectId(KcDbHandle(KcDbHandleTable::kCheckedHandleStart - 1)), kSomeId);
-    EXPECT_EQ(table.GetObjectId(KcDbHandle(uint64_t(1) << 50)), kSomeId);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(KcDbHandleTable::kCheckedHandleStart - 1)), someId());
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(uint64_t(1) << 50)), someId());
     EXPECT_TRUE(table.GetObjectId(KcDbHandle(3)).isNull());
     EXPECT_TRUE(table.GetObjectId(KcDbHandle((uint64_t(1) << 50) - 1)).isNull());
     EXPECT_EQ(table.AllocHandle().value(), (uint64_t(1) << 50) + 1);
@@ -113,7 +162,7 @@ TEST(KcDbHandleTable, AHandleFarBeyondTheOthersTakesNoSlotForEveryHandleBelowIt)
     KcDbHandleTable copy(table);
     copy.EraseHandle(KcDbHandle(2));
     EXPECT_TRUE(copy.GetObjectId(KcDbHandle(2)).isNull());
-    EXPECT_EQ(table.GetObjectId(KcDbHandle(2)), kSomeId);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(2)), someId());
 }
 
 TEST(KcDbHandleTable, RescanFindsTheHighestHandleAcrossPagesAndSkipsEnteredOnes)
@@ -124,10 +173,10 @@ TEST(KcDbHandleTable, RescanFindsTheHighestHandleAcrossPagesAndSkipsEnteredOnes)
     table.ResetSeed();
     // The pending rescan starts above the highest handle still entered.
     EXPECT_EQ(table.AllocHandle().value(), 70001u);
-    table.AddHandle(KcDbHandle(70002), kOtherId);
+    table.AddHandle(KcDbHandle(70002), otherId());
     EXPECT_EQ(table.AllocHandle().value(), 70003u);
-    EXPECT_EQ(table.GetObjectId(KcDbHandle(70002)), kOtherId);
-    EXPECT_EQ(table.GetObjectId(KcDbHandle(4096)), kSomeId);
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(70002)), otherId());
+    EXPECT_EQ(table.GetObjectId(KcDbHandle(4096)), someId());
 }
 
 TEST(KcDbHandle, HexTextReadsInEitherCaseAndStopsAtTheFirstNonDigit)

@@ -277,11 +277,47 @@ TEST_F(ObjectStore, StoreListsItsEntriesNewestFirst)
     store.AddObject(new KyTestObject(), nullptr, nullptr, first);
     store.AddObject(new KyTestObject(), nullptr, nullptr, second);
     KyIdListCursor* cursor = store.NewIterator();
-    ASSERT_NE(*cursor->headLink, nullptr);
-    EXPECT_EQ(*cursor->headLink, KyIdList::Entry(second));
-    EXPECT_EQ((*cursor->headLink)->next, KyIdList::Entry(first));
+    ASSERT_NE(cursor->store->First(), nullptr);
+    EXPECT_EQ(cursor->store->First(), KyIdList::Entry(second));
+    EXPECT_EQ(KyIdList::Next(cursor->store->First()), KyIdList::Entry(first));
     EXPECT_EQ(cursor->current, nullptr);
+    EXPECT_EQ(store.Previous(KyIdList::Entry(second)), nullptr);
+    EXPECT_EQ(store.Previous(KyIdList::Entry(first)), KyIdList::Entry(second));
+    // The store's own head entry, before its first, is no id.
+    const KyIdListEntry* head = KyIdList::EntryAt(KyIdList::Entry(second)->previous);
+    ASSERT_NE(head, nullptr);
+    EXPECT_FALSE(KyIdList::IsRegisteredEntry(int64_t(reinterpret_cast<intptr_t>(head))));
     delete cursor;
+}
+
+TEST_F(ObjectStore, AnEntryTakenOutLeavesItsNeighboursLinkedAndGoesBackBetweenThem)
+{
+    KcDbDatabase database;
+    const KcDbObjectId oldest = addClosed(database);
+    const KcDbObjectId middle = addClosed(database);
+    const KcDbObjectId newest = addClosed(database);
+    KyIdList* store = database.getImpDatabase()->GetIdList();
+    KcDbObjectId next;
+    KcDbObjectId previous;
+    store->GetNeighbours(middle, next, previous);
+    EXPECT_EQ(next, oldest);
+    EXPECT_EQ(previous, newest);
+
+    KcDbObject* object = nullptr;
+    ASSERT_EQ(Ky::kcdbOpenKcDbObject(object, middle, KcDb::kForWrite), Kcad::eOk);
+    object->erase();
+    KyIdList::SetFlags(middle, KyIdFlag::kRemoveAtClose, true);
+    ASSERT_EQ(object->getImpObject()->close(store), Kcad::eOk);
+    EXPECT_EQ(KyIdList::Next(KyIdList::Entry(newest)), KyIdList::Entry(oldest));
+    EXPECT_EQ(store->Previous(KyIdList::Entry(oldest)), KyIdList::Entry(newest));
+    ASSERT_TRUE(KyIdList::IsRestorable(middle));
+
+    ASSERT_EQ(store->RestoreObject(middle, new KyTestObject(), oldest, newest), Kcad::eOk);
+    EXPECT_EQ(KyIdList::Next(KyIdList::Entry(newest)), KyIdList::Entry(middle));
+    EXPECT_EQ(KyIdList::Next(KyIdList::Entry(middle)), KyIdList::Entry(oldest));
+    EXPECT_EQ(store->Previous(KyIdList::Entry(oldest)), KyIdList::Entry(middle));
+    EXPECT_TRUE(middle.isValid());
+    KyIdList::CloseObject(KyIdList::GetObjectPointer(middle), &database, store);
 }
 
 TEST_F(ObjectStore, ChangeKindReportsOnlyWriteOpenEntries)

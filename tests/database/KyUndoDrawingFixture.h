@@ -142,7 +142,7 @@ protected:
     {
         std::vector<KcDbObjectId> ids;
         KyIdListCursor* cursor = store->NewIterator();
-        for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next)
+        for (KyIdListEntry* entry = cursor->store->First(); entry; entry = KyIdList::Next(entry))
             ids.push_back(entry->object ? entry->object->objectId() : KcDbObjectId::kNull);
         delete cursor;
         return ids;

@@ -122,7 +122,7 @@ protected:
         const KcDbObjectId undoObject = database->getImpDatabase()->sysVarUndoObjectId();
         for (KyIdList* store : {database->getImpDatabase()->GetIdList(), modelSpaceStore()}) {
             KyIdListCursor* cursor = store->NewIterator();
-            for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next) {
+            for (KyIdListEntry* entry = cursor->store->First(); entry; entry = KyIdList::Next(entry)) {
                 if (!entry->object || (entry->flags & (KyIdFlag::kErased | KyIdFlag::kNotOwned)))
                     continue;
                 const KcDbObject& object = *entry->object;

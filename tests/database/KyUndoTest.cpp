@@ -397,7 +397,7 @@ TEST_F(UndoTest, ObjectsRemovedInAnyOrderComeBackInTheirPlaces)
     const auto storeOrder = [](KyIdList& store) {
         std::vector<int64_t> ids;
         KyIdListCursor* cursor = store.NewIterator();
-        for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next)
+        for (KyIdListEntry* entry = cursor->store->First(); entry; entry = KyIdList::Next(entry))
             ids.push_back(int64_t(reinterpret_cast<intptr_t>(entry)));
         delete cursor;
         return ids;
@@ -454,7 +454,7 @@ TEST_F(UndoTest, AnEraseListUnitWithoutAnIdRestoresUnderANewOne)
     EXPECT_EQ(KyTestObject::s_alive, alive + 1);
     int restored = 0;
     KyIdListCursor* cursor = store->NewIterator();
-    for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next) {
+    for (KyIdListEntry* entry = cursor->store->First(); entry; entry = KyIdList::Next(entry)) {
         auto* test = entry->object ? KyTestObject::cast(entry->object) : nullptr;
         if (!test || test->objectId() == id)
             continue;

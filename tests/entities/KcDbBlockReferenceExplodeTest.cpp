@@ -103,7 +103,7 @@ protected:
         size_t count = 0;
         for (KyIdList* store : {database->getImpDatabase()->GetIdList(), blockImp(modelSpaceId)->GetIdList()}) {
             std::unique_ptr<KyIdListCursor> cursor(store->NewIterator());
-            for (const KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next)
+            for (const KyIdListEntry* entry = cursor->store->First(); entry; entry = KyIdList::Next(entry))
                 ++count;
         }
         return count;

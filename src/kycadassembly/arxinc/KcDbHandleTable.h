@@ -56,9 +56,11 @@ private:
 
     // The ids of kPageSlots handles in a row (null where none is entered);
     // empty until the first one is entered.
+    // The ids of a page, each kept as the region index of its entry (0 for
+    // none); an id that is no entry of the region goes to the map.
     struct Page
     {
-        std::vector<KcDbObjectId> ids;
+        std::vector<uint32_t> entries;
         uint32_t used = 0;
     };
 
@@ -67,7 +69,8 @@ private:
     uint64_t highestEntered() const;
 
     std::vector<Page> m_pages;
-    // Larger handles, and handles entered for the null id.
+    // Larger handles, and handles entered for the null id or for an id that
+    // is no entry of the region.
     std::map<uint64_t, KcDbObjectId> m_handles;
     uint64_t m_seed = 1;
     bool m_rescan = true;

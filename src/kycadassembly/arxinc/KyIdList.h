@@ -12,6 +12,7 @@ class KcDbDatabase;
 class KcDbHandle;
 class KcDbHandleTable;
 class KcDbUndoFiler;
+class KyIdList;
 
 // The bits of an id entry's flag word.
 namespace KyIdFlag
@@ -72,16 +73,18 @@ constexpr uint8_t kWrite = 1;
 constexpr uint8_t kRead = 2;
 } // namespace KyOpenState
 
-// One entry of an object store; its address is the object's id. Taken zeroed
-// from slabs that are never freed, and never moved. An entry taken out of its
-// store is kept for the life of the process, so its id stays safe to test; a
-// destroyed store's entries are given out again.
+// One entry of an object store; its address is the object's id. Entries are
+// taken zeroed from one region of the address space that is never given back
+// and never moves, so an entry is also known by its index in the region. An
+// entry taken out of its store is kept for the life of the process, so its id
+// stays safe to test; a destroyed store's entries are given out again.
 struct KyIdListEntry
 {
-    KyIdListEntry* next;
-    // The link that points to this entry (the store's head link or the
-    // previous entry's next); null once the entry left its store.
-    KyIdListEntry** backLink;
+    // The index of the next entry of the store; 0 at its end.
+    uint32_t next;
+    // The index of the entry before this one (the store's head entry before
+    // the first); 0 once the entry left its store.
+    uint32_t previous;
     // Owned by the store; null once the object was deleted.
     KcDbObject* object;
     // KyIdFlag bits. Atomic: the OpenGL thread marks and clears the display
@@ -89,21 +92,22 @@ struct KyIdListEntry
     std::atomic<uint16_t> flags;
     uint8_t openState;
     // Set while a store holds the entry (or it is registered): what the
-    // registry answers for an entry of its slabs.
+    // registry answers for an entry of the region.
     std::atomic<uint8_t> live;
     // Present only while the object is open for write.
     KyBeforeImageSlot beforeImage;
 };
 
-// A position in a store: the store's head link and the current entry (null
-// before the first step).
+// A position in a store: the store and the current entry (null before the
+// first step).
 struct KyIdListCursor
 {
-    KyIdListEntry** headLink;
+    const KyIdList* store;
     KyIdListEntry* current;
 };
 
-// An object store: an intrusive list of id entries, newest first. The
+// An object store: an intrusive list of id entries, newest first, linked by
+// their indices behind a head entry of the store's own. The
 // database has one for its objects and every block table record one for its
 // entities. Destroying a store deletes its objects, except those of entries
 // marked kNotOwned, and frees its entries.
@@ -166,6 +170,19 @@ public:
     static int32_t ChangeKind(const KcDbObjectId& id);
     // The entry of an id the engine made; null for the null id.
     static KyIdListEntry* Entry(const KcDbObjectId& id);
+    // The entry at `index` of the entry region; null for 0.
+    static KyIdListEntry* EntryAt(uint32_t index);
+    // The index of `id` in the entry region; 0 for the null id and for any
+    // value that is no entry of the region (an entry made elsewhere).
+    static uint32_t RegionIndex(const KcDbObjectId& id);
+    // Whether the entry is in a store.
+    static bool InStore(const KyIdListEntry* entry) { return entry->previous != 0; }
+    // The first entry of this store; null when it is empty.
+    KyIdListEntry* First() const;
+    // The entry after `entry` in its store; null at the end.
+    static KyIdListEntry* Next(const KyIdListEntry* entry) { return EntryAt(entry->next); }
+    // The entry before `entry` in this store; null for the first.
+    KyIdListEntry* Previous(const KyIdListEntry* entry) const;
 
     // Puts `object` back into the entry `id` that was taken out of this
     // store: just before `next` when that entry is in a store, else just
@@ -198,7 +215,19 @@ public:
     static void UnregisterEntry(const KyIdListEntry* entry);
 
 private:
-    KyIdListEntry* m_head = nullptr;
+    friend struct KyIdListRegion;
+
+    // The store's head entry, taken with its first entry; null when no
+    // entry can be had.
+    KyIdListEntry* headEntry();
+
+    // The first entry of the region, where index 0 points; set once, before
+    // the first entry is given out.
+    static KyIdListEntry* s_entries;
+
+    // The index of the head entry: its next is the first entry; 0 until the
+    // store took its first entry.
+    uint32_t m_head = 0;
 };
 
 // The accessors of an entry are read on every open, close and write check;
@@ -206,6 +235,21 @@ private:
 inline KyIdListEntry* KyIdList::Entry(const KcDbObjectId& id)
 {
     return reinterpret_cast<KyIdListEntry*>(intptr_t(id.asOldId()));
+}
+
+inline KyIdListEntry* KyIdList::EntryAt(uint32_t index)
+{
+    return index ? s_entries + index : nullptr;
+}
+
+inline KyIdListEntry* KyIdList::First() const
+{
+    return m_head ? EntryAt(EntryAt(m_head)->next) : nullptr;
+}
+
+inline KyIdListEntry* KyIdList::Previous(const KyIdListEntry* entry) const
+{
+    return entry->previous == m_head ? nullptr : EntryAt(entry->previous);
 }
 
 inline uint8_t KyIdList::GetOpenState(const KcDbObjectId& id)

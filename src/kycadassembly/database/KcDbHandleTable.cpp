@@ -1,5 +1,8 @@
 #include "KcDbHandleTable.h"
 
+#include "KyIdList.h"
+#include "database/KyUncheckedObjectId.h"
+
 namespace
 {
 // Where a new drawing's own handles end and allocation resumes.
@@ -12,8 +15,8 @@ bool KcDbHandleTable::isEntered(uint64_t value) const
 {
     if (value < kCheckedHandleStart) {
         const uint64_t page = value >> kPageShift;
-        if (page < m_pages.size() && !m_pages[page].ids.empty() &&
-            !m_pages[page].ids[value & (kPageSlots - 1)].isNull())
+        if (page < m_pages.size() && !m_pages[page].entries.empty() &&
+            m_pages[page].entries[value & (kPageSlots - 1)] != 0)
             return true;
     }
     return !m_handles.empty() && m_handles.count(value) != 0;
@@ -28,9 +31,9 @@ uint64_t KcDbHandleTable::highestEntered() const
     for (size_t page = m_pages.size(); page-- > 0;) {
         if (m_pages[page].used == 0)
             continue;
-        const std::vector<KcDbObjectId>& ids = m_pages[page].ids;
-        for (size_t slot = ids.size(); slot-- > 0;) {
-            if (!ids[slot].isNull()) {
+        const std::vector<uint32_t>& entries = m_pages[page].entries;
+        for (size_t slot = entries.size(); slot-- > 0;) {
+            if (entries[slot] != 0) {
                 const uint64_t value = (uint64_t(page) << kPageShift) + slot;
                 return value > highest ? value : highest;
             }
@@ -46,16 +49,17 @@ bool KcDbHandleTable::AddHandle(const KcDbHandle& handle, const KcDbObjectId& id
         return true;
     if (value == 0)
         return false;
-    if (value < kCheckedHandleStart && !id.isNull()) {
+    const uint32_t entry = value < kCheckedHandleStart ? KyIdList::RegionIndex(id) : 0;
+    if (entry != 0) {
         if (isEntered(value))
             return false;
         const uint64_t page = value >> kPageShift;
         if (page >= m_pages.size())
             m_pages.resize(page + 1);
         Page& into = m_pages[page];
-        if (into.ids.empty())
-            into.ids.resize(kPageSlots);
-        into.ids[value & (kPageSlots - 1)] = id;
+        if (into.entries.empty())
+            into.entries.resize(kPageSlots);
+        into.entries[value & (kPageSlots - 1)] = entry;
         ++into.used;
     } else {
         if ((value < kCheckedHandleStart && isEntered(value)) || !m_handles.emplace(value, id).second)
@@ -92,10 +96,10 @@ void KcDbHandleTable::EraseHandle(const KcDbHandle& handle)
     const uint64_t value = handle.value();
     if (value < kCheckedHandleStart) {
         const uint64_t page = value >> kPageShift;
-        if (page < m_pages.size() && !m_pages[page].ids.empty()) {
-            KcDbObjectId& slot = m_pages[page].ids[value & (kPageSlots - 1)];
-            if (!slot.isNull()) {
-                slot.setNull();
+        if (page < m_pages.size() && !m_pages[page].entries.empty()) {
+            uint32_t& slot = m_pages[page].entries[value & (kPageSlots - 1)];
+            if (slot != 0) {
+                slot = 0;
                 --m_pages[page].used;
                 return;
             }
@@ -110,10 +114,9 @@ KcDbObjectId KcDbHandleTable::GetObjectId(const KcDbHandle& handle) const
     const uint64_t value = handle.value();
     if (value < kCheckedHandleStart) {
         const uint64_t page = value >> kPageShift;
-        if (page < m_pages.size() && !m_pages[page].ids.empty()) {
-            const KcDbObjectId id = m_pages[page].ids[value & (kPageSlots - 1)];
-            if (!id.isNull())
-                return id;
+        if (page < m_pages.size() && !m_pages[page].entries.empty()) {
+            if (const uint32_t entry = m_pages[page].entries[value & (kPageSlots - 1)])
+                return KyUncheckedObjectId(int64_t(reinterpret_cast<intptr_t>(KyIdList::EntryAt(entry))));
         }
     }
     if (m_handles.empty())

@@ -6,7 +6,7 @@ const KcDbObjectId KcDbObjectId::kNull;
 
 bool KcDbObjectId::isValid() const
 {
-    return m_id != 0 && KyIdList::Entry(*this)->backLink != nullptr;
+    return m_id != 0 && KyIdList::InStore(KyIdList::Entry(*this));
 }
 
 bool KcDbObjectId::isObjectEraseSataus() const

@@ -20,15 +20,13 @@ bool storeUsesLayer(KyIdList* store, const KcDbObjectId& layerId)
 {
     if (!store)
         return false;
-    KyIdListCursor* cursor = store->NewIterator();
     bool used = false;
-    for (const KyIdListEntry* entry = *cursor->headLink; entry && !used; entry = entry->next) {
+    for (const KyIdListEntry* entry = store->First(); entry && !used; entry = KyIdList::Next(entry)) {
         if ((entry->flags & KyIdFlag::kErased) != 0)
             continue;
         const KcDbEntity* entity = KcDbEntity::cast(entry->object);
         used = entity && entity->layerId() == layerId;
     }
-    delete cursor;
     return used;
 }
 

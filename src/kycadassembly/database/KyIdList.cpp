@@ -16,141 +16,229 @@
 #include "KcDbUndoFiler.h"
 #include "KyUndo.h"
 #include "database/KyUncheckedObjectId.h"
+#include "platform/KyPlatformMemory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KY_ID_ENTRIES_LEAK_CHECKED 1
+#else
+#define KY_ID_ENTRIES_LEAK_CHECKED 0
+#endif
+
+KyIdListEntry* KyIdList::s_entries = nullptr;
+
+// Sets where the entries of the region start, once, before the first is
+// given out.
+struct KyIdListRegion
+{
+    static void setBase(KyIdListEntry* base) { KyIdList::s_entries = base; }
+};
 
 namespace
 {
-// Four words an entry: the before-image is a byte of it, not a pointer.
-static_assert(sizeof(KyIdListEntry) == 32, "an id entry is four words");
-// Entries per slab: 256 KiB of entries at a time.
-constexpr size_t kIdEntrySlabEntries = 8192;
-// Entries a thread takes from the shared free list at once.
-constexpr size_t kIdEntryRefillBatch = 4096;
+// Three words an entry: the links are indices and the before-image a byte.
+static_assert(sizeof(KyIdListEntry) == 24, "an id entry is three words");
+// Entries a thread takes from the region, or from the shared free list, at once.
+constexpr uint32_t kIdEntryBatch = 8192;
+// The region is made usable this many bytes at a time (a huge page).
+constexpr size_t kIdEntryCommitBytes = size_t(2) << 20;
+// The most entries a region is reserved for, and the fewest.
+constexpr uint32_t kIdEntryRegionMost = uint32_t(1) << 30;
+constexpr uint32_t kIdEntryRegionLeast = uint32_t(1) << 16;
 
-// Where every store's entries come from: slabs that are never freed, so an
-// entry's memory stays readable for the life of the process. A handed-out
-// entry carries the live mark; the registry answers from the slab ranges and
-// that mark. Entries made elsewhere (selection sets) are registered by value.
-struct IdEntrySlabs
+// Where every store's entries come from: one region of addresses reserved at
+// the first entry and made usable as entries are taken. Its memory is never
+// given back, so an entry stays readable for the life of the process. A
+// handed-out entry carries the live mark; the registry answers from the
+// region's bounds and that mark. Entries made elsewhere (selection sets) are
+// registered by value.
+struct IdEntryRegion
 {
     std::mutex mutex;
-    // Begin and end of every slab, sorted by begin.
-    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    // Null until the first entry; then fixed. Entry 0 is never given out.
+    std::atomic<KyIdListEntry*> base{nullptr};
+    uint32_t capacity = 0;
+    // Entries whose memory is usable, and the bytes made usable for them;
+    // both grow only.
+    std::atomic<uint32_t> usable{0};
+    size_t committedBytes = 0;
+    // The first entry never given out.
+    uint32_t fresh = 1;
     // Freed entries, linked through next.
-    KyIdListEntry* freeHead = nullptr;
+    uint32_t freeHead = 0;
     std::unordered_set<int64_t> foreign;
+
+    // Reserves the region; false when no addresses can be had. Called with
+    // the mutex held.
+    bool reserve()
+    {
+        if (base.load(std::memory_order_relaxed))
+            return true;
+        for (uint32_t entries = kIdEntryRegionMost; entries >= kIdEntryRegionLeast; entries /= 2) {
+            // One huge page more, to start the entries on a huge page boundary.
+            const size_t bytes = size_t(entries) * sizeof(KyIdListEntry) + kIdEntryCommitBytes;
+            void* block = KyPlatform::ReservePages(bytes);
+            if (!block)
+                continue;
+            const uintptr_t aligned = (reinterpret_cast<uintptr_t>(block) + kIdEntryCommitBytes - 1) &
+                                      ~uintptr_t(kIdEntryCommitBytes - 1);
+            capacity = entries;
+            KyIdListRegion::setBase(reinterpret_cast<KyIdListEntry*>(aligned));
+            base.store(reinterpret_cast<KyIdListEntry*>(aligned), std::memory_order_release);
+            return true;
+        }
+        return false;
+    }
+
+    // Makes the entries below `end` usable; false when the region is full or
+    // the system refuses memory. Called with the mutex held.
+    bool makeUsable(uint32_t end)
+    {
+        if (end <= usable.load(std::memory_order_relaxed))
+            return true;
+        if (end > capacity)
+            return false;
+        const size_t limit = size_t(capacity) * sizeof(KyIdListEntry);
+        size_t to = (size_t(end) * sizeof(KyIdListEntry) + kIdEntryCommitBytes - 1) / kIdEntryCommitBytes *
+                    kIdEntryCommitBytes;
+        if (to > limit)
+            to = limit;
+        auto* bytes = reinterpret_cast<char*>(base.load(std::memory_order_relaxed));
+        if (!KyPlatform::CommitPages(bytes + committedBytes, to - committedBytes))
+            return false;
+#if KY_ID_ENTRIES_LEAK_CHECKED
+        // The leak checker looks for pointers in the heap and in globals only;
+        // the objects that only entries point to are not leaked.
+        __lsan_register_root_region(bytes + committedBytes, to - committedBytes);
+#endif
+        committedBytes = to;
+        usable.store(uint32_t(to / sizeof(KyIdListEntry)), std::memory_order_release);
+        return true;
+    }
 };
 
 // Never destroyed: entries taken out of their stores are kept for the life of
 // the process, and their ids must still test as unregistered at exit.
-IdEntrySlabs& idEntrySlabs()
+IdEntryRegion& idEntryRegion()
 {
-    static IdEntrySlabs* slabs = new IdEntrySlabs();
-    return *slabs;
+    static IdEntryRegion* region = new IdEntryRegion();
+    return *region;
 }
 
-// The slab entry at `value`, or null when `value` is no entry of a slab.
-// Called with the slabs' mutex held.
-const KyIdListEntry* idEntrySlabEntryAt(const IdEntrySlabs& slabs, uintptr_t value)
+// The region entry at `value`, or null when `value` is no usable entry of the
+// region. Takes no lock: the base is fixed before any entry exists, and the
+// usable part only grows.
+const KyIdListEntry* idEntryRegionEntryAt(uintptr_t value)
 {
-    auto after = std::upper_bound(slabs.ranges.begin(), slabs.ranges.end(), value,
-                                  [](uintptr_t v, const std::pair<uintptr_t, uintptr_t>& range) {
-                                      return v < range.first;
-                                  });
-    if (after == slabs.ranges.begin())
+    const IdEntryRegion& region = idEntryRegion();
+    const KyIdListEntry* first = region.base.load(std::memory_order_acquire);
+    if (!first || value < reinterpret_cast<uintptr_t>(first))
         return nullptr;
-    const auto& range = *(after - 1);
-    if (value >= range.second || (value - range.first) % sizeof(KyIdListEntry) != 0)
+    const uintptr_t offset = value - reinterpret_cast<uintptr_t>(first);
+    if (offset % sizeof(KyIdListEntry) != 0 ||
+        offset / sizeof(KyIdListEntry) >= region.usable.load(std::memory_order_acquire))
         return nullptr;
     return reinterpret_cast<const KyIdListEntry*>(value);
 }
 
-// A thread's own entries: a run of a fresh slab and a list of freed ones,
-// taken without the lock. What is left goes back to the shared list when the
-// thread ends.
+// A thread's own entries: a run of fresh ones and a list of freed ones, taken
+// without the lock. What is left goes back to the shared list when the thread
+// ends.
 struct IdEntryCache
 {
-    KyIdListEntry* freeHead = nullptr;
-    KyIdListEntry* bump = nullptr;
-    KyIdListEntry* bumpEnd = nullptr;
+    uint32_t freeHead = 0;
+    uint32_t bump = 0;
+    uint32_t bumpEnd = 0;
 
     ~IdEntryCache()
     {
-        IdEntrySlabs& slabs = idEntrySlabs();
-        std::lock_guard<std::mutex> lock(slabs.mutex);
+        IdEntryRegion& region = idEntryRegion();
+        std::lock_guard<std::mutex> lock(region.mutex);
         for (; bump != bumpEnd; ++bump) {
-            bump->next = slabs.freeHead;
-            slabs.freeHead = bump;
+            KyIdList::EntryAt(bump)->next = region.freeHead;
+            region.freeHead = bump;
         }
         while (freeHead) {
-            KyIdListEntry* next = freeHead->next;
-            freeHead->next = slabs.freeHead;
-            slabs.freeHead = freeHead;
+            KyIdListEntry* entry = KyIdList::EntryAt(freeHead);
+            const uint32_t next = entry->next;
+            entry->next = region.freeHead;
+            region.freeHead = freeHead;
             freeHead = next;
         }
     }
 
-    // False when no memory for a new slab could be had.
+    // False when no memory for more entries could be had.
     bool refill()
     {
-        IdEntrySlabs& slabs = idEntrySlabs();
-        std::lock_guard<std::mutex> lock(slabs.mutex);
-        if (slabs.freeHead) {
-            for (size_t i = 0; i < kIdEntryRefillBatch && slabs.freeHead; ++i) {
-                KyIdListEntry* entry = slabs.freeHead;
-                slabs.freeHead = entry->next;
+        IdEntryRegion& region = idEntryRegion();
+        std::lock_guard<std::mutex> lock(region.mutex);
+        if (region.freeHead) {
+            for (uint32_t i = 0; i < kIdEntryBatch && region.freeHead; ++i) {
+                const uint32_t index = region.freeHead;
+                KyIdListEntry* entry = KyIdList::EntryAt(index);
+                region.freeHead = entry->next;
                 entry->next = freeHead;
-                freeHead = entry;
+                freeHead = index;
             }
             return true;
         }
-        auto* slab = static_cast<KyIdListEntry*>(std::calloc(kIdEntrySlabEntries, sizeof(KyIdListEntry)));
-        if (!slab)
+        if (!region.reserve())
             return false;
-        const std::pair<uintptr_t, uintptr_t> range(reinterpret_cast<uintptr_t>(slab),
-                                                    reinterpret_cast<uintptr_t>(slab + kIdEntrySlabEntries));
-        slabs.ranges.insert(std::upper_bound(slabs.ranges.begin(), slabs.ranges.end(), range), range);
-        bump = slab;
-        bumpEnd = slab + kIdEntrySlabEntries;
+        uint32_t end = region.fresh + kIdEntryBatch;
+        if (end > region.capacity || end < region.fresh)
+            end = region.capacity;
+        if (end <= region.fresh || !region.makeUsable(end))
+            return false;
+        bump = region.fresh;
+        bumpEnd = end;
+        region.fresh = end;
         return true;
     }
 };
 
 thread_local IdEntryCache idEntryCache;
 
-// A zeroed entry with the live mark; null without memory.
-KyIdListEntry* takeIdEntry()
+// A zeroed entry with the live mark (none for a store's head entry); null
+// without memory.
+KyIdListEntry* takeIdEntry(bool live = true)
 {
     IdEntryCache& cache = idEntryCache;
     if (!cache.freeHead && cache.bump == cache.bumpEnd && !cache.refill())
         return nullptr;
     KyIdListEntry* entry = nullptr;
     if (cache.freeHead) {
-        entry = cache.freeHead;
+        entry = KyIdList::EntryAt(cache.freeHead);
         cache.freeHead = entry->next;
     } else {
-        entry = cache.bump++;
+        entry = KyIdList::EntryAt(cache.bump++);
     }
-    entry->next = nullptr;
-    entry->backLink = nullptr;
+    entry->next = 0;
+    entry->previous = 0;
     entry->object = nullptr;
     entry->beforeImage.setState(KyBeforeImageSlot::kNone);
     // No other thread sees the entry before its store links it.
     entry->flags.store(0, std::memory_order_relaxed);
     entry->openState = KyOpenState::kClosed;
-    entry->live.store(1, std::memory_order_release);
+    entry->live.store(live ? 1 : 0, std::memory_order_release);
     return entry;
+}
+
+// The region index of an entry of the region.
+uint32_t indexOfIdEntry(const KyIdListEntry* entry)
+{
+    return uint32_t(entry - idEntryRegion().base.load(std::memory_order_relaxed));
 }
 
 // Gives the chain of entries from `first` to `last` (linked through next, no
 // longer live) back to the shared free list.
-void giveBackIdEntries(KyIdListEntry* first, KyIdListEntry* last)
+void giveBackIdEntries(uint32_t first, uint32_t last)
 {
     if (!first)
         return;
-    IdEntrySlabs& slabs = idEntrySlabs();
-    std::lock_guard<std::mutex> lock(slabs.mutex);
-    last->next = slabs.freeHead;
-    slabs.freeHead = first;
+    IdEntryRegion& region = idEntryRegion();
+    std::lock_guard<std::mutex> lock(region.mutex);
+    KyIdList::EntryAt(last)->next = region.freeHead;
+    region.freeHead = first;
 }
 
 int64_t valueOf(const KyIdListEntry* entry)
@@ -219,30 +307,25 @@ resbuf* takeBeforeImage(KyIdListEntry* entry)
     return filer->ReleaseData();
 }
 
-// The entry whose next field `link` is; null for a store's head link.
-KyIdListEntry* entryOfLink(KyIdListEntry** link, KyIdListEntry* const* headLink)
+// Links `entry`, of region index `index`, in after the entry of index
+// `before`.
+void linkIdEntryAfter(uint32_t before, KyIdListEntry* entry, uint32_t index)
 {
-    if (!link || link == headLink)
-        return nullptr;
-    return reinterpret_cast<KyIdListEntry*>(reinterpret_cast<char*>(link) - offsetof(KyIdListEntry, next));
+    KyIdListEntry* previous = KyIdList::EntryAt(before);
+    entry->next = previous->next;
+    entry->previous = before;
+    if (entry->next)
+        KyIdList::EntryAt(entry->next)->previous = index;
+    previous->next = index;
 }
 
-void linkAfter(KyIdListEntry** link, KyIdListEntry* entry)
+void unlinkIdEntry(KyIdListEntry* entry)
 {
-    entry->next = *link;
-    entry->backLink = link;
+    KyIdList::EntryAt(entry->previous)->next = entry->next;
     if (entry->next)
-        entry->next->backLink = &entry->next;
-    *link = entry;
-}
-
-void unlink(KyIdListEntry* entry)
-{
-    *entry->backLink = entry->next;
-    if (entry->next)
-        entry->next->backLink = entry->backLink;
-    entry->next = nullptr;
-    entry->backLink = nullptr;
+        KyIdList::EntryAt(entry->next)->previous = entry->previous;
+    entry->next = 0;
+    entry->previous = 0;
 }
 } // namespace
 
@@ -259,26 +342,39 @@ KcDbUndoFiler* KyBeforeImageSlot::get() const
 
 KyIdList::~KyIdList()
 {
-    KyIdListEntry* entry = m_head;
-    m_head = nullptr;
-    KyIdListEntry* freedFirst = nullptr;
-    KyIdListEntry* freedLast = nullptr;
-    while (entry) {
-        KyIdListEntry* next = entry->next;
+    if (!m_head)
+        return;
+    // The head entry goes back with the others.
+    const uint32_t freedFirst = m_head;
+    uint32_t freedLast = m_head;
+    KyIdListEntry* head = EntryAt(m_head);
+    uint32_t index = head->next;
+    head->previous = 0;
+    m_head = 0;
+    while (index) {
+        KyIdListEntry* entry = EntryAt(index);
+        const uint32_t next = entry->next;
         entry->openState = KyOpenState::kRead;
         if (!(entry->flags & KyIdFlag::kNotOwned))
             delete entry->object;
         dropBeforeImage(entry);
         entry->live.store(0, std::memory_order_release);
-        entry->next = nullptr;
-        if (freedLast)
-            freedLast->next = entry;
-        else
-            freedFirst = entry;
-        freedLast = entry;
-        entry = next;
+        entry->previous = 0;
+        freedLast = index;
+        index = next;
     }
     giveBackIdEntries(freedFirst, freedLast);
+}
+
+KyIdListEntry* KyIdList::headEntry()
+{
+    if (!m_head) {
+        KyIdListEntry* head = takeIdEntry(false);
+        if (!head)
+            return nullptr;
+        m_head = indexOfIdEntry(head);
+    }
+    return EntryAt(m_head);
 }
 
 Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handleTable, KcDbHandle* handle,
@@ -286,7 +382,8 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
 {
     if (!object)
         return Kcad::eInvalidInput;
-    KyIdListEntry* entry = takeIdEntry();
+    KyIdListEntry* head = headEntry();
+    KyIdListEntry* entry = head ? takeIdEntry() : nullptr;
     if (!entry)
         return Kcad::eInvalidInput;
     const KcDbObjectId newId = KyUncheckedObjectId(valueOf(entry));
@@ -294,11 +391,12 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
     entry->object = object;
     object->getImpObject()->setObjectId(newId);
 
-    entry->backLink = &m_head;
-    entry->next = m_head;
-    if (m_head)
-        m_head->backLink = &entry->next;
-    m_head = entry;
+    const uint32_t index = indexOfIdEntry(entry);
+    entry->previous = m_head;
+    entry->next = head->next;
+    if (entry->next)
+        EntryAt(entry->next)->previous = index;
+    head->next = index;
 
     if (handleTable && handle) {
         if (handle->isNull() || !handleTable->AddHandle(*handle, newId)) {
@@ -319,17 +417,18 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
 Kcad::ErrorStatus KyIdList::RestoreObject(const KcDbObjectId& id, KcDbObject* object, const KcDbObjectId& next,
                                           const KcDbObjectId& previous)
 {
-    if (!object || !IsRestorable(id))
+    if (!object || !IsRestorable(id) || !headEntry())
         return Kcad::eInvalidInput;
     KyIdListEntry* entry = Entry(id);
+    const uint32_t index = indexOfIdEntry(entry);
     KyIdListEntry* after = next.isNull() ? nullptr : Entry(next);
     KyIdListEntry* before = previous.isNull() ? nullptr : Entry(previous);
-    if (after && after->backLink)
-        linkAfter(after->backLink, entry);
-    else if (before && before->backLink)
-        linkAfter(&before->next, entry);
+    if (after && InStore(after))
+        linkIdEntryAfter(after->previous, entry, index);
+    else if (before && InStore(before))
+        linkIdEntryAfter(indexOfIdEntry(before), entry, index);
     else
-        linkAfter(&m_head, entry);
+        linkIdEntryAfter(m_head, entry, index);
     entry->flags = uint16_t(KyIdFlag::kNew | (entry->flags & KyIdFlag::kRecordEveryEdit));
     entry->openState = KyOpenState::kClosed;
     entry->object = object;
@@ -344,12 +443,12 @@ void KyIdList::GetNeighbours(const KcDbObjectId& id, KcDbObjectId& next, KcDbObj
     previous.setNull();
     if (id.isNull())
         return;
-    KyIdListEntry* entry = Entry(id);
-    if (!entry->backLink)
+    const KyIdListEntry* entry = Entry(id);
+    if (!InStore(entry))
         return;
-    if (entry->next)
-        next = KyUncheckedObjectId(valueOf(entry->next));
-    if (KyIdListEntry* before = entryOfLink(entry->backLink, &m_head))
+    if (const KyIdListEntry* after = Next(entry))
+        next = KyUncheckedObjectId(valueOf(after));
+    if (const KyIdListEntry* before = Previous(entry))
         previous = KyUncheckedObjectId(valueOf(before));
 }
 
@@ -357,8 +456,9 @@ bool KyIdList::IsRestorable(const KcDbObjectId& id)
 {
     if (id.isNull() || !IsRegisteredEntry(id.asOldId()))
         return false;
+    // Only an entry of the region was ever in a store.
     const KyIdListEntry* entry = Entry(id);
-    return !entry->backLink && !entry->object;
+    return RegionIndex(id) != 0 && !InStore(entry) && !entry->object;
 }
 
 Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mode, bool openErased,
@@ -367,7 +467,7 @@ Kcad::ErrorStatus KyIdList::OpenObject(const KcDbObjectId& id, KcDb::OpenMode mo
     if (id.isNull())
         return Kcad::eNullObjectId;
     KyIdListEntry* entry = Entry(id);
-    if (!entry->backLink)
+    if (!InStore(entry))
         return Kcad::eNullObjectId;
     if ((entry->flags & KyIdFlag::kErased) && !openErased)
         return Kcad::eWasErased;
@@ -426,7 +526,7 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
     if (id.isNull())
         return Kcad::eIdNotFound;
     KyIdListEntry* entry = Entry(id);
-    if (!entry->backLink)
+    if (!InStore(entry))
         return Kcad::eIdNotFound;
     if (entry->openState == KyOpenState::kClosed)
         return Kcad::eOk;
@@ -462,7 +562,7 @@ Kcad::ErrorStatus KyIdList::CloseObject(KcDbObject* object, KcDbDatabase* databa
 
     if (remove) {
         entry->flags &= uint16_t(~KyIdFlag::kExtentsValid);
-        unlink(entry);
+        unlinkIdEntry(entry);
         entry->flags |= KyIdFlag::kErased;
         entry->object = nullptr;
         delete object;
@@ -493,7 +593,7 @@ int32_t KyIdList::ChangeKind(const KcDbObjectId& id)
     if (id.isNull())
         return 0;
     const KyIdListEntry* entry = Entry(id);
-    if (!entry->backLink || entry->openState != KyOpenState::kWrite)
+    if (!InStore(entry) || entry->openState != KyOpenState::kWrite)
         return 0;
     if (entry->flags & KyIdFlag::kErased)
         return 1;
@@ -502,38 +602,46 @@ int32_t KyIdList::ChangeKind(const KcDbObjectId& id)
 
 KyIdListCursor* KyIdList::NewIterator()
 {
-    return new KyIdListCursor{&m_head, nullptr};
+    return new KyIdListCursor{this, nullptr};
+}
+
+uint32_t KyIdList::RegionIndex(const KcDbObjectId& id)
+{
+    const KyIdListEntry* entry = idEntryRegionEntryAt(uintptr_t(id.asOldId()));
+    return entry ? indexOfIdEntry(entry) : 0;
 }
 
 void KyIdList::RegisterEntry(const KyIdListEntry* entry)
 {
     if (!entry)
         return;
-    IdEntrySlabs& slabs = idEntrySlabs();
-    std::lock_guard<std::mutex> lock(slabs.mutex);
-    if (const KyIdListEntry* slabEntry = idEntrySlabEntryAt(slabs, reinterpret_cast<uintptr_t>(entry)))
-        const_cast<KyIdListEntry*>(slabEntry)->live.store(1, std::memory_order_release);
-    else
-        slabs.foreign.insert(valueOf(entry));
+    if (const KyIdListEntry* regionEntry = idEntryRegionEntryAt(reinterpret_cast<uintptr_t>(entry))) {
+        const_cast<KyIdListEntry*>(regionEntry)->live.store(1, std::memory_order_release);
+        return;
+    }
+    IdEntryRegion& region = idEntryRegion();
+    std::lock_guard<std::mutex> lock(region.mutex);
+    region.foreign.insert(valueOf(entry));
 }
 
 void KyIdList::UnregisterEntry(const KyIdListEntry* entry)
 {
-    IdEntrySlabs& slabs = idEntrySlabs();
-    std::lock_guard<std::mutex> lock(slabs.mutex);
-    if (const KyIdListEntry* slabEntry = idEntrySlabEntryAt(slabs, reinterpret_cast<uintptr_t>(entry)))
-        const_cast<KyIdListEntry*>(slabEntry)->live.store(0, std::memory_order_release);
-    else
-        slabs.foreign.erase(valueOf(entry));
+    if (const KyIdListEntry* regionEntry = idEntryRegionEntryAt(reinterpret_cast<uintptr_t>(entry))) {
+        const_cast<KyIdListEntry*>(regionEntry)->live.store(0, std::memory_order_release);
+        return;
+    }
+    IdEntryRegion& region = idEntryRegion();
+    std::lock_guard<std::mutex> lock(region.mutex);
+    region.foreign.erase(valueOf(entry));
 }
 
 bool KyIdList::IsRegisteredEntry(int64_t value)
 {
     if (value == 0)
         return false;
-    IdEntrySlabs& slabs = idEntrySlabs();
-    std::lock_guard<std::mutex> lock(slabs.mutex);
-    if (const KyIdListEntry* entry = idEntrySlabEntryAt(slabs, uintptr_t(value)))
+    if (const KyIdListEntry* entry = idEntryRegionEntryAt(uintptr_t(value)))
         return entry->live.load(std::memory_order_acquire) != 0;
-    return slabs.foreign.count(value) != 0;
+    IdEntryRegion& region = idEntryRegion();
+    std::lock_guard<std::mutex> lock(region.mutex);
+    return region.foreign.count(value) != 0;
 }

@@ -48,15 +48,13 @@ void forgetUndoCommands(KyIdList* store)
 {
     if (!store)
         return;
-    KyIdListCursor* cursor = store->NewIterator();
-    for (KyIdListEntry* entry = *cursor->headLink; entry; entry = entry->next) {
+    for (KyIdListEntry* entry = store->First(); entry; entry = KyIdList::Next(entry)) {
         if (!entry->object)
             continue;
         entry->object->getImpObject()->setLastUndoCommand(0);
         if (const KcDbBlockTableRecord* block = KcDbBlockTableRecord::cast(entry->object))
             forgetUndoCommands(block->getBlockTableRecordImp()->GetIdList());
     }
-    delete cursor;
 }
 } // namespace
 

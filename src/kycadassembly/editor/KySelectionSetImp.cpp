@@ -61,7 +61,7 @@ KySelSetRecord* kySelRecordOf(const ads_name name)
     if (id.isNull())
         return nullptr;
     KyIdListEntry* entry = KyIdList::Entry(id);
-    if (!(entry->flags & KyIdFlag::kSelectionSetName) || entry->backLink || entry->object)
+    if (!(entry->flags & KyIdFlag::kSelectionSetName) || KyIdList::InStore(entry) || entry->object)
         return nullptr;
     return reinterpret_cast<KySelSetRecord*>(entry);
 }

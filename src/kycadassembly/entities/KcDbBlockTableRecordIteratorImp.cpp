@@ -24,32 +24,27 @@ KcDbBlockTableRecordIteratorImp::~KcDbBlockTableRecordIteratorImp()
 
 KyIdListEntry* KcDbBlockTableRecordIteratorImp::first() const
 {
-    return *m_cursor->headLink;
+    return m_cursor->store->First();
 }
 
 KyIdListEntry* KcDbBlockTableRecordIteratorImp::last() const
 {
     KyIdListEntry* entry = first();
     while (entry && entry->next)
-        entry = entry->next;
+        entry = KyIdList::Next(entry);
     return entry;
 }
 
 KyIdListEntry* KcDbBlockTableRecordIteratorImp::previous(KyIdListEntry* entry) const
 {
-    // The link that points to an entry is the `next` of the entry before it,
-    // unless it is the store's head link.
-    if (entry->backLink == m_cursor->headLink)
-        return nullptr;
-    return reinterpret_cast<KyIdListEntry*>(reinterpret_cast<char*>(entry->backLink) -
-                                            offsetof(KyIdListEntry, next));
+    return m_cursor->store->Previous(entry);
 }
 
 void KcDbBlockTableRecordIteratorImp::skipErased(bool forward)
 {
     KyIdListEntry*& current = m_cursor->current;
     while (current && (current->flags & KyIdFlag::kErased))
-        current = forward ? current->next : previous(current);
+        current = forward ? KyIdList::Next(current) : previous(current);
 }
 
 void KcDbBlockTableRecordIteratorImp::start(bool forward, bool skip)
@@ -65,7 +60,7 @@ void KcDbBlockTableRecordIteratorImp::step(bool forward, bool skip)
     if (!current)
         current = forward ? first() : last();
     else
-        current = forward ? current->next : previous(current);
+        current = forward ? KyIdList::Next(current) : previous(current);
     if (skip)
         skipErased(forward);
 }
@@ -108,7 +103,7 @@ Kcad::ErrorStatus KcDbBlockTableRecordIteratorImp::seek(const KcDbObjectId& id)
     if (id.isNull())
         return Kcad::eNullObjectId;
     const KyIdListEntry* sought = KyIdList::Entry(id);
-    for (KyIdListEntry* entry = first(); entry; entry = entry->next) {
+    for (KyIdListEntry* entry = first(); entry; entry = KyIdList::Next(entry)) {
         if (entry == sought) {
             m_cursor->current = entry;
             return Kcad::eOk;

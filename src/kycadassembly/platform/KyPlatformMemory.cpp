@@ -2,6 +2,20 @@
 
 #include <sys/mman.h>
 
+namespace
+{
+void pagesAskForHugePages(void* block, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    // Only a request: a system without huge pages keeps small ones.
+    madvise(block, bytes, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+} // namespace
+
 namespace KyPlatform
 {
 void* AllocatePages(size_t bytes)
@@ -11,10 +25,7 @@ void* AllocatePages(size_t bytes)
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
-#ifdef MADV_HUGEPAGE
-    // Only a request: a system without huge pages keeps small ones.
-    madvise(block, bytes, MADV_HUGEPAGE);
-#endif
+    pagesAskForHugePages(block, bytes);
     return block;
 }
 
@@ -22,5 +33,25 @@ void FreePages(void* block, size_t bytes)
 {
     if (block && bytes != 0)
         munmap(block, bytes);
+}
+
+void* ReservePages(size_t bytes)
+{
+    if (bytes == 0)
+        return nullptr;
+    // Addresses without access are not counted against the memory the system
+    // commits to, however large.
+    void* block = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+bool CommitPages(void* start, size_t bytes)
+{
+    if (!start || bytes == 0)
+        return false;
+    if (mprotect(start, bytes, PROT_READ | PROT_WRITE) != 0)
+        return false;
+    pagesAskForHugePages(start, bytes);
+    return true;
 }
 } // namespace KyPlatform

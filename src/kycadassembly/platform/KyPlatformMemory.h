@@ -13,4 +13,11 @@ namespace KyPlatform
 void* AllocatePages(size_t bytes);
 // Gives back a block of AllocatePages with the size it was asked for.
 void FreePages(void* block, size_t bytes);
+// A range of `bytes` addresses that no memory backs yet and that may not be
+// touched; null when the address space cannot be had or `bytes` is 0. Never
+// given back.
+void* ReservePages(size_t bytes);
+// Makes `bytes` from `start`, a page boundary inside a reserved range, zeroed
+// memory that may be read and written; false when the system refuses.
+bool CommitPages(void* start, size_t bytes);
 } // namespace KyPlatform
