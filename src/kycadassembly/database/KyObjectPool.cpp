@@ -21,13 +21,10 @@ struct KyObjectPoolFreeSlot
     KyObjectPoolFreeSlot* next;
 };
 
-#ifdef KY_OBJECT_POOL_MUTEX
-using KyObjectPoolLock = std::mutex;
-#else
 // Held for a few instructions at a time (a pointer popped or pushed, or a
-// slot carved), which an uncontended mutex costs more than; a holder that
-// is slow (a new block being mapped, a preempted thread) is waited for by
-// yielding.
+// slot carved), for which a std::mutex measured slower, alone and contended;
+// a holder that is slow (a new block being mapped, a preempted thread) is
+// waited for by yielding.
 class KyObjectPoolLock
 {
 public:
@@ -46,7 +43,6 @@ public:
 private:
     std::atomic<bool> m_held{false};
 };
-#endif
 
 // Constant-initialised and never destroyed, so objects may be made before
 // any static constructor runs and freed after every static destructor.
