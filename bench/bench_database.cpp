@@ -1,9 +1,13 @@
-// Building drawings: a new database with its default contents, and a large
-// number of objects added to one (the path every file reader takes).
+// Building drawings: a new database with its default contents, a large
+// number of objects added to one (the path every file reader takes), and the
+// memory of database objects made and freed on one or several threads.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "KyBenchEngine.h"
 #include "KcDbDatabase.h"
+#include "KcDbLine.h"
 #include "KcDbXrecord.h"
 
 namespace
@@ -37,4 +41,21 @@ void BM_AddObjects(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_AddObjects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Lines (one allocation each) made and freed in batches of 64 on every
+// thread at once; the time is per line made and freed.
+void BM_MakeAndFreeLines(benchmark::State& state)
+{
+    constexpr int kBatch = 64;
+    std::vector<KcDbLine*> lines(kBatch);
+    for (auto _ : state) {
+        for (KcDbLine*& line : lines)
+            line = new KcDbLine();
+        benchmark::DoNotOptimize(lines.data());
+        for (KcDbLine* line : lines)
+            delete line;
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_MakeAndFreeLines)->ThreadRange(1, 4)->UseRealTime();
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,6 +58,17 @@ public:
     KcDbObject();
     // Deletes the implementation object; never touches the store.
     ~KcDbObject() override;
+
+    // The memory of every database object, of the engine's classes and of
+    // the host's derived from them: objects up to a few hundred bytes come
+    // from the engine's own pool, which keeps no header beside them, larger
+    // ones from the global operator new. Throws std::bad_alloc when no memory
+    // can be had. (A class of the host that declares its own operator new
+    // and delete keeps them.)
+    static void* operator new(size_t bytes);
+    // `bytes` is the size of the object's own class, which the virtual
+    // destructor passes, whatever the type of the pointer deleted.
+    static void operator delete(void* object, size_t bytes) noexcept;
 
     // A copy outside any database, made by filing this object through a copy
     // filer into a new instance of its class; null when the class has no

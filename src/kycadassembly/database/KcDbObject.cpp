@@ -12,6 +12,7 @@
 #include "KyEntityxData.h"
 #include "KcRxClass.h"
 #include "KyIdList.h"
+#include "database/KyObjectPool.h"
 
 KCRX_DEFINE_MEMBERS(KcDbObject, "KcRxObject", nullptr, true)
 
@@ -66,6 +67,16 @@ void KcDbObject::deepCloneReferences(KcDbDwgFilerImplement& filer, KcDbCloneIdMa
             subClone->close();
         object->close();
     }
+}
+
+void* KcDbObject::operator new(size_t bytes)
+{
+    return KyObjectPool::allocate(bytes);
+}
+
+void KcDbObject::operator delete(void* object, size_t bytes) noexcept
+{
+    KyObjectPool::release(object, bytes);
 }
 
 KcDbObject::KcDbObject() : m_pImpObj(new KcDbObjectImp(this)) {}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+
+// The memory of database objects (KcDbObject and every class derived from
+// it, the host's included): size classes in steps of 8 bytes up to
+// kLargestPooledSize, each with a free list, over slots carved from large
+// blocks of KyPlatform::AllocatePages. A slot costs its size rounded up to 8
+// bytes and no header, and the blocks come as zeroed pages, on huge pages
+// where the system offers them, so filling a drawing of a million objects
+// takes few page faults. Larger requests go to the global operator new.
+//
+// A freed slot goes on the free list of its class and is handed out again
+// first (last in, first out), as malloc reuses memory; nothing relies on an
+// address coming back or not. The blocks are never given back to the system:
+// a process keeps the most memory its objects ever took at once, ready for
+// the objects it makes next.
+//
+// A slot is aligned to 16 bytes when its size is a multiple of 16, else to 8,
+// which suits every type whose alignment is at most 16.
+//
+// Under AddressSanitizer, ThreadSanitizer or LeakSanitizer the pool stands
+// aside and every request goes to the global operator new and delete, so that
+// those tools still see each object's memory: its leaks, double frees and
+// uses after free.
+// thread: any; the pool takes a lock of its own.
+namespace KyObjectPool
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kBypassed = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer) ||   \
+    __has_feature(memory_sanitizer)
+constexpr bool kBypassed = true;
+#else
+constexpr bool kBypassed = false;
+#endif
+#else
+constexpr bool kBypassed = false;
+#endif
+
+// The largest object size that has a size class of its own.
+constexpr size_t kLargestPooledSize = 256;
+
+// At least `bytes` bytes for one object; throws std::bad_alloc when they
+// cannot be had. A size of 0 is served as 8.
+void* allocate(size_t bytes);
+// Gives back `object`, which allocate returned for the same `bytes`. Null is
+// ignored.
+void release(void* object, size_t bytes) noexcept;
+} // namespace KyObjectPool

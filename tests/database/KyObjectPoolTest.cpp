@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "KcDbLine.h"
+#include "KcDbObject.h"
+#include "database/KyObjectPool.h"
+
+namespace
+{
+// A host's database object of 16 + `Payload` bytes (rounded up to its
+// alignment), whose payload is filled with one stamp byte.
+template <size_t Payload, size_t Alignment = alignof(void*)>
+class ObjectPoolHostObject : public KcDbObject
+{
+public:
+    explicit ObjectPoolHostObject(unsigned char stamp = 0) { std::memset(m_payload, stamp, Payload); }
+    bool stampedWith(unsigned char stamp) const
+    {
+        for (unsigned char byte : m_payload) {
+            if (byte != stamp)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    alignas(Alignment) unsigned char m_payload[Payload];
+};
+
+using ObjectPoolSmallHost = ObjectPoolHostObject<40>;
+using ObjectPoolAlignedHost = ObjectPoolHostObject<32, 16>;
+using ObjectPoolLargestHost = ObjectPoolHostObject<KyObjectPool::kLargestPooledSize - 16>;
+using ObjectPoolLargeHost = ObjectPoolHostObject<KyObjectPool::kLargestPooledSize - 8>;
+using ObjectPoolHugeHost = ObjectPoolHostObject<4 * KyObjectPool::kLargestPooledSize>;
+
+// Fails at construction, after its memory was taken.
+class ObjectPoolThrowingHost : public ObjectPoolHostObject<24>
+{
+public:
+    ObjectPoolThrowingHost() { throw std::runtime_error("refused"); }
+};
+
+// Makes `count` objects of T stamped with `stamp`; true when all are
+// distinct, still carry their stamp once all are made, and are freed.
+template <typename T>
+bool objectPoolRoundTrip(int count, unsigned char stamp)
+{
+    std::vector<T*> made;
+    std::set<const void*> addresses;
+    for (int i = 0; i < count; ++i) {
+        made.push_back(new T(stamp));
+        addresses.insert(made.back());
+    }
+    bool intact = addresses.size() == made.size();
+    for (T* object : made) {
+        intact = intact && object->stampedWith(stamp);
+        delete object;
+    }
+    return intact;
+}
+} // namespace
+
+TEST(KyObjectPool, FreedObjectsHandTheirSlotsBackLastInFirstOut)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    KcDbLine* first = new KcDbLine();
+    KcDbLine* second = new KcDbLine();
+    KcDbLine* third = new KcDbLine();
+    const void* firstAddress = first;
+    const void* secondAddress = second;
+    const void* thirdAddress = third;
+    delete first;
+    delete third;
+    delete second;
+
+    KcDbLine* again = new KcDbLine(KcGePoint3d(1, 2, 3), KcGePoint3d(4, 5, 6));
+    EXPECT_EQ(secondAddress, static_cast<const void*>(again));
+    EXPECT_EQ(KcGePoint3d(4, 5, 6), again->endPoint());
+    KcDbObject* plain = new KcDbObject();
+    EXPECT_NE(thirdAddress, static_cast<const void*>(plain)) << "a line's slot went to an object of another size";
+    KcDbLine* next = new KcDbLine();
+    EXPECT_EQ(thirdAddress, static_cast<const void*>(next));
+    KcDbLine* last = new KcDbLine();
+    EXPECT_EQ(firstAddress, static_cast<const void*>(last));
+    delete plain;
+    delete next;
+    delete last;
+    delete again;
+}
+
+TEST(KyObjectPool, HostObjectDeletedThroughTheBaseGoesBackToItsOwnSize)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    static_assert(sizeof(ObjectPoolSmallHost) != sizeof(KcDbObject), "the host class needs a size of its own");
+    KcRxObject* host = new ObjectPoolSmallHost(7);
+    const void* hostAddress = host;
+    delete host;
+
+    // Freed with the base's size, the slot would be the next plain object's.
+    KcDbObject* plain = new KcDbObject();
+    EXPECT_NE(hostAddress, static_cast<const void*>(plain));
+    ObjectPoolSmallHost* again = new ObjectPoolSmallHost(9);
+    EXPECT_EQ(hostAddress, static_cast<const void*>(again));
+    EXPECT_TRUE(again->stampedWith(9));
+    delete again;
+    delete plain;
+}
+
+TEST(KyObjectPool, ObjectsOfEverySizeLiveAndDieIntact)
+{
+    // Sizes about the largest pooled one; larger objects come from the
+    // global operator new and must go back there.
+    EXPECT_TRUE(objectPoolRoundTrip<ObjectPoolSmallHost>(500, 0x11));
+    EXPECT_TRUE(objectPoolRoundTrip<ObjectPoolLargestHost>(500, 0x22));
+    EXPECT_TRUE(objectPoolRoundTrip<ObjectPoolLargeHost>(500, 0x33));
+    EXPECT_TRUE(objectPoolRoundTrip<ObjectPoolHugeHost>(500, 0x44));
+    static_assert(sizeof(ObjectPoolLargestHost) == KyObjectPool::kLargestPooledSize, "at the bound");
+    static_assert(sizeof(ObjectPoolLargeHost) > KyObjectPool::kLargestPooledSize, "beyond the bound");
+}
+
+TEST(KyObjectPool, ObjectsAreAlignedAsTheirClassAsks)
+{
+    // Slots of 8-byte sizes in between, so that a 16-byte class does not
+    // land on its alignment by chance.
+    std::vector<KcDbObject*> made;
+    bool aligned = true;
+    for (int i = 0; i < 64; ++i) {
+        made.push_back(new ObjectPoolHostObject<8>());
+        auto* object = new ObjectPoolAlignedHost(1);
+        made.push_back(object);
+        aligned = aligned && reinterpret_cast<uintptr_t>(object) % alignof(ObjectPoolAlignedHost) == 0;
+    }
+    EXPECT_EQ(16u, alignof(ObjectPoolAlignedHost));
+    EXPECT_TRUE(aligned);
+    for (KcDbObject* object : made)
+        delete object;
+}
+
+TEST(KyObjectPool, FailedConstructionGivesTheMemoryBack)
+{
+    // Without the memory given back, the sanitizers' build reports a leak.
+    EXPECT_THROW(new ObjectPoolThrowingHost(), std::runtime_error);
+    if (KyObjectPool::kBypassed)
+        return;
+    auto* probe = new ObjectPoolHostObject<24>();
+    const void* probeAddress = probe;
+    delete probe;
+    // The failed object takes the freed slot, and must hand it on.
+    EXPECT_THROW(new ObjectPoolThrowingHost(), std::runtime_error);
+    auto* next = new ObjectPoolHostObject<24>();
+    EXPECT_EQ(probeAddress, static_cast<const void*>(next));
+    delete next;
+}
+
+TEST(KyObjectPool, HugeRequestThrowsBadAlloc)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator reports an oversized request itself";
+    EXPECT_THROW(KcDbObject::operator new(SIZE_MAX / 2), std::bad_alloc);
+}
+
+TEST(KyObjectPool, ThreadsMakeAndFreeObjectsAtOnce)
+{
+    // Each thread keeps a batch of objects stamped with its number alive
+    // while the others make and free theirs: a slot handed to two threads
+    // shows as a foreign stamp.
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 300;
+    constexpr int kBatch = 48;
+    std::vector<int> spoiled(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &spoiled] {
+            const auto stamp = static_cast<unsigned char>(t + 1);
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<ObjectPoolSmallHost*> small;
+                std::vector<KcDbLine*> lines;
+                for (int i = 0; i < kBatch; ++i) {
+                    small.push_back(new ObjectPoolSmallHost(stamp));
+                    lines.push_back(new KcDbLine(KcGePoint3d(t, i, 0), KcGePoint3d(t, i, round)));
+                }
+                for (int i = 0; i < kBatch; ++i) {
+                    if (!small[i]->stampedWith(stamp) || lines[i]->endPoint() != KcGePoint3d(t, i, round))
+                        ++spoiled[t];
+                    delete small[i];
+                    delete lines[i];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<int>(kThreads, 0), spoiled);
+}
