@@ -161,6 +161,15 @@ TEST(KyObjectPool, FailedConstructionGivesTheMemoryBack)
     delete next;
 }
 
+TEST(KyObjectPool, PlacementNewBuildsInTheCallersMemory)
+{
+    alignas(ObjectPoolSmallHost) unsigned char storage[sizeof(ObjectPoolSmallHost)];
+    auto* object = new (storage) ObjectPoolSmallHost(0x5a);
+    EXPECT_EQ(static_cast<void*>(object), static_cast<void*>(storage));
+    EXPECT_TRUE(object->stampedWith(0x5a));
+    object->~ObjectPoolSmallHost();
+}
+
 TEST(KyObjectPool, HugeRequestThrowsBadAlloc)
 {
     if (KyObjectPool::kBypassed)

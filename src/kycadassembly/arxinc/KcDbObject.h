@@ -69,6 +69,9 @@ public:
     // `bytes` is the size of the object's own class, which the virtual
     // destructor passes, whatever the type of the pointer deleted.
     static void operator delete(void* object, size_t bytes) noexcept;
+    // Placement in memory the caller owns, as for any class.
+    static void* operator new(size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     // A copy outside any database, made by filing this object through a copy
     // filer into a new instance of its class; null when the class has no
