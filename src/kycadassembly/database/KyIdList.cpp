@@ -1,14 +1,10 @@
 #include "KyIdList.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 #include "KcDbDatabase.h"
 #include "KcDbHandleTable.h"
@@ -246,6 +242,22 @@ int64_t valueOf(const KyIdListEntry* entry)
     return int64_t(reinterpret_cast<intptr_t>(entry));
 }
 
+// Sets the live mark of an entry of the region, or enters or removes an entry
+// made elsewhere by its value.
+void markIdEntryRegistered(const KyIdListEntry* entry, bool registered)
+{
+    if (const KyIdListEntry* regionEntry = idEntryRegionEntryAt(reinterpret_cast<uintptr_t>(entry))) {
+        const_cast<KyIdListEntry*>(regionEntry)->live.store(registered ? 1 : 0, std::memory_order_release);
+        return;
+    }
+    IdEntryRegion& region = idEntryRegion();
+    std::lock_guard<std::mutex> lock(region.mutex);
+    if (registered)
+        region.foreign.insert(valueOf(entry));
+    else
+        region.foreign.erase(valueOf(entry));
+}
+
 // The before-image every write open starts with: empty, never written, never
 // freed. An entry gets a filer of its own only when a change is recorded
 // (KyIdList::WritableBeforeImage), so an open without undo allocates nothing.
@@ -256,7 +268,7 @@ KcDbUndoFiler* emptyBeforeImage()
 }
 
 // The filers of the entries whose before-image is their own. Never destroyed,
-// as the entry slabs. thread: any; guarded by its mutex.
+// as the entry region. thread: any; guarded by its mutex.
 struct OwnBeforeImages
 {
     std::mutex mutex;
@@ -382,8 +394,7 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
 {
     if (!object)
         return Kcad::eInvalidInput;
-    KyIdListEntry* head = headEntry();
-    KyIdListEntry* entry = head ? takeIdEntry() : nullptr;
+    KyIdListEntry* entry = headEntry() ? takeIdEntry() : nullptr;
     if (!entry)
         return Kcad::eInvalidInput;
     const KcDbObjectId newId = KyUncheckedObjectId(valueOf(entry));
@@ -391,12 +402,7 @@ Kcad::ErrorStatus KyIdList::AddObject(KcDbObject* object, KcDbHandleTable* handl
     entry->object = object;
     object->getImpObject()->setObjectId(newId);
 
-    const uint32_t index = indexOfIdEntry(entry);
-    entry->previous = m_head;
-    entry->next = head->next;
-    if (entry->next)
-        EntryAt(entry->next)->previous = index;
-    head->next = index;
+    linkIdEntryAfter(m_head, entry, indexOfIdEntry(entry));
 
     if (handleTable && handle) {
         if (handle->isNull() || !handleTable->AddHandle(*handle, newId)) {
@@ -613,26 +619,13 @@ uint32_t KyIdList::RegionIndex(const KcDbObjectId& id)
 
 void KyIdList::RegisterEntry(const KyIdListEntry* entry)
 {
-    if (!entry)
-        return;
-    if (const KyIdListEntry* regionEntry = idEntryRegionEntryAt(reinterpret_cast<uintptr_t>(entry))) {
-        const_cast<KyIdListEntry*>(regionEntry)->live.store(1, std::memory_order_release);
-        return;
-    }
-    IdEntryRegion& region = idEntryRegion();
-    std::lock_guard<std::mutex> lock(region.mutex);
-    region.foreign.insert(valueOf(entry));
+    if (entry)
+        markIdEntryRegistered(entry, true);
 }
 
 void KyIdList::UnregisterEntry(const KyIdListEntry* entry)
 {
-    if (const KyIdListEntry* regionEntry = idEntryRegionEntryAt(reinterpret_cast<uintptr_t>(entry))) {
-        const_cast<KyIdListEntry*>(regionEntry)->live.store(0, std::memory_order_release);
-        return;
-    }
-    IdEntryRegion& region = idEntryRegion();
-    std::lock_guard<std::mutex> lock(region.mutex);
-    region.foreign.erase(valueOf(entry));
+    markIdEntryRegistered(entry, false);
 }
 
 bool KyIdList::IsRegisteredEntry(int64_t value)

@@ -197,6 +197,23 @@ Kcad::ErrorStatus bodyOutcome(Kcad::ErrorStatus status, bool tooLarge, bool writ
     return Kcad::eOk;
 }
 
+// The files a drawing uses, as the outer head of a compressed file lists them.
+struct SaveUsedFiles
+{
+    std::vector<KyStringA> fonts;
+    std::vector<KyStringA> images;
+    std::vector<KyStringA> base64Images;
+    std::vector<KyStringA> xrefs;
+
+    explicit SaveUsedFiles(KcDbDatabase* database)
+    {
+        Ky::GetTheFontUsed(database, fonts);
+        Ky::GetTheImageUsed(database, images, true);
+        Ky::GetTheImageBase64Used(database, base64Images);
+        Ky::GetTheFromExternalReferenceUsed(database, xrefs);
+    }
+};
+
 // A snappy file written in one pass: the outer head, the preview, then the
 // body compressed as it is written, straight into the new file beside the
 // target.
@@ -204,19 +221,11 @@ Kcad::ErrorStatus saveSnappy(KcDbDatabase* database, const KyStringA& path, bool
                              const KcDbExtents* extents, bool flag, void* ignored, const KyStringA& paramText)
 {
     KyFileHead head;
-    head.init(KyFileHead::kVersion, KyFileHead::kSubVersion, KyFileHead::kSnappy, false,
-              KyFileOpt::GetVersionString(), contentHash);
     {
-        std::vector<KyStringA> fonts, images, base64Images, xrefs;
-        Ky::GetTheFontUsed(database, fonts);
-        Ky::GetTheImageUsed(database, images, true);
-        Ky::GetTheImageBase64Used(database, base64Images);
-        Ky::GetTheFromExternalReferenceUsed(database, xrefs);
-        head.addFonts(fonts);
-        head.addImages(images);
-        head.addBase64Images(base64Images);
-        head.addXrefs(xrefs);
-        head.addParam(paramText);
+        const SaveUsedFiles used(database);
+        KyFileZip::fillOuterHead(head, true, KyFileHead::kVersion, KyFileHead::kSubVersion,
+                                 KyFileOpt::GetVersionString(), contentHash, used.fonts, used.images, used.xrefs,
+                                 paramText, used.base64Images);
     }
     ReplacingFile target(path);
     KyFileWriteStream file(false, false, KyStream::kMaxLength, KyFileWriteStream::kDrawingBlockSize);
@@ -272,11 +281,7 @@ Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, 
         if (outcome != Kcad::eOk)
             return outcome;
     }
-    std::vector<KyStringA> fonts, images, base64Images, xrefs;
-    Ky::GetTheFontUsed(database, fonts);
-    Ky::GetTheImageUsed(database, images, true);
-    Ky::GetTheImageBase64Used(database, base64Images);
-    Ky::GetTheFromExternalReferenceUsed(database, xrefs);
+    const SaveUsedFiles used(database);
 
     // The coder writes into the private folder; the result is then copied into
     // a new file beside the target, so nothing is ever written through a name
@@ -288,8 +293,8 @@ Kcad::ErrorStatus saveCompressed(KcDbDatabase* database, const KyStringA& path, 
     }
     const Kcad::ErrorStatus status =
         KyFileZip().encode(body.path(), coded.path(), &progress, mode, KyFileHead::kVersion, KyFileHead::kSubVersion,
-                           KyFileOpt::GetVersionString(), text, nullptr, 0, contentHash, fonts, images, xrefs,
-                           paramText, base64Images);
+                           KyFileOpt::GetVersionString(), text, nullptr, 0, contentHash, used.fonts, used.images,
+                           used.xrefs, paramText, used.base64Images);
     if (status != Kcad::eOk) {
         logError("KyFileOpt::saveAs Encode failed");
         return status;

@@ -71,6 +71,20 @@ Kcad::ErrorStatus KyFileZip::decodeInto(const char* source, const char* target, 
     return statusOfRawCode(raw, headStatus);
 }
 
+void KyFileZip::fillOuterHead(KyFileHead& head, bool snappy, int version, int subVersion,
+                              const KyStringA& versionText, int32_t contentHash, const std::vector<KyStringA>& fonts,
+                              const std::vector<KyStringA>& images, const std::vector<KyStringA>& xrefs,
+                              const KyStringA& paramText, const std::vector<KyStringA>& base64Images)
+{
+    head.init(version, subVersion, snappy ? KyFileHead::kSnappy : KyFileHead::kLzma, false, versionText,
+              contentHash);
+    head.addFonts(fonts);
+    head.addImages(images);
+    head.addBase64Images(base64Images);
+    head.addXrefs(xrefs);
+    head.addParam(paramText);
+}
+
 Kcad::ErrorStatus KyFileZip::encode(const char* source, const char* target, KyFileProgress* progress, int mode,
                                     int version, int subVersion, const KyStringA& versionText, const char*,
                                     const void* previewData, uint32_t previewSize, int32_t contentHash,
@@ -80,13 +94,8 @@ Kcad::ErrorStatus KyFileZip::encode(const char* source, const char* target, KyFi
 {
     const bool snappy = KyInIData::Instance()->fileNewZip;
     KyFileHead head;
-    head.init(version, subVersion, snappy ? KyFileHead::kSnappy : KyFileHead::kLzma, false, versionText,
-              contentHash);
-    head.addFonts(fonts);
-    head.addImages(images);
-    head.addBase64Images(base64Images);
-    head.addXrefs(xrefs);
-    head.addParam(paramText);
+    fillOuterHead(head, snappy, version, subVersion, versionText, contentHash, fonts, images, xrefs, paramText,
+                  base64Images);
     KyFilePreview preview;
     preview.data = previewData;
     preview.size = previewSize;

@@ -8,6 +8,7 @@
 
 class KyFileProgress;
 class KyFileBodyBuffer;
+class KyFileHead;
 
 // Turns a plain kyweb body file into a compressed kyweb file and back. The
 // compression of new files is snappy, or LZMA when the configuration's
@@ -41,6 +42,13 @@ public:
                              const std::vector<KyStringA>& fonts, const std::vector<KyStringA>& images,
                              const std::vector<KyStringA>& xrefs, const KyStringA& paramText,
                              const std::vector<KyStringA>& base64Images);
+
+    // Makes `head` the outer head encode writes: the given version, sub-version
+    // and version text, snappy or LZMA, the content hash and the typed lists.
+    static void fillOuterHead(KyFileHead& head, bool snappy, int version, int subVersion,
+                              const KyStringA& versionText, int32_t contentHash, const std::vector<KyStringA>& fonts,
+                              const std::vector<KyStringA>& images, const std::vector<KyStringA>& xrefs,
+                              const KyStringA& paramText, const std::vector<KyStringA>& base64Images);
 
     // The status of a coder's raw code; `headFailedStatus` is what -1 gives.
     static Kcad::ErrorStatus statusOfRawCode(int raw, Kcad::ErrorStatus headFailedStatus);
