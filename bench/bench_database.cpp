@@ -43,7 +43,7 @@ void BM_AddObjects(benchmark::State& state)
 BENCHMARK(BM_AddObjects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Lines (one allocation each) made and freed in batches of 64 on every
-// thread at once; the time is per line made and freed.
+// thread at once; the items per second count lines made and freed.
 void BM_MakeAndFreeLines(benchmark::State& state)
 {
     constexpr int kBatch = 64;
