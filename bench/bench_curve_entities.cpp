@@ -201,7 +201,10 @@ void BM_AppendLines(benchmark::State& state)
 }
 } // namespace
 
+// First: database objects keep the memory of those freed in their own pool,
+// so only the first benchmark of a process that makes objects appends on
+// fresh memory and measures what a line costs.
+BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_WorldDraw)->DenseRange(kLines, kMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosestPoint)->DenseRange(kLines, kMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DistAtPoint)->DenseRange(kLines, kMixed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->Iterations(4);

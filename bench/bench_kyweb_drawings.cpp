@@ -5,7 +5,11 @@
 // (on memory the allocator kept) and, for reading, the resident bytes per line
 // the first read took. Before that read the allocator hands its free pages
 // back to the system, so that memory the save freed and the read reuses counts
-// as it would in a fresh process.
+// as it would in a fresh process. Database objects keep the memory of those
+// freed in their own pool, which is not handed back: only the first read case
+// of a process reads on fresh memory, so only it reports resident bytes, and
+// only its first round is cold. Run one case per process (--benchmark_filter)
+// for the figures of each.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -146,7 +150,11 @@ void BM_ReadFile(benchmark::State& state)
         }
     }
     setBytesPerLine(state, lines, compressed);
-    state.counters["resident_bytes_per_line"] = firstBytesPerLine;
+    static bool s_residentReported = false;
+    if (!s_residentReported) {
+        state.counters["resident_bytes_per_line"] = firstBytesPerLine;
+        s_residentReported = true;
+    }
     setRoundCounters(state, lines, firstMilliseconds, allMilliseconds);
     state.SetItemsProcessed(state.iterations() * lines);
 }
