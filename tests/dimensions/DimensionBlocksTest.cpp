@@ -479,7 +479,8 @@ std::vector<BlockGeometry> linearGeometriesForProfiles()
 std::vector<BlockGeometry> angularGeometries()
 {
     return {
-        {"three-point-right", [] { return new KcDb3PointAngularDimension({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {5, 5, 0}); }},
+        {"three-point-right",
+         [] { return new KcDb3PointAngularDimension({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {5, 5, 0}); }},
         {"three-point-reflex",
          [] { return new KcDb3PointAngularDimension({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-5, -5, 0}); }},
         {"three-point-obtuse",
