@@ -529,6 +529,10 @@ std::vector<BlockGeometry> radialGeometries()
         {"diametric-inside", [] { return diametric({10, 0, 0}, {-10, 0, 0}, {2, 2, 0}); }},
         {"diametric-outside", [] { return diametric({0, 5, 0}, {0, -5, 0}, {0, 30, 0}); }},
         {"diametric-sloped-outside", [] { return diametric({6, 8, 0}, {-6, -8, 0}, {20, 5, 0}); }},
+        {"radial-outside-near", [] { return radial({20, 0, 0}, {21, 1, 0}); }},
+        {"radial-outside-steep", [] { return radial({0, 20, 0}, {3, 24, 0}); }},
+        {"radial-outside-below", [] { return radial({-12, -16, 0}, {-14, -19, 0}); }},
+        {"diametric-outside-near", [] { return diametric({10, 0, 0}, {-10, 0, 0}, {11, 1, 0}); }},
         {"radial-in-database", [] { return radial({10, 0, 0}, {12, 12, 0}); }, true},
     };
 }
