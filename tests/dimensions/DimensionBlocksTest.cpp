@@ -14,6 +14,7 @@
 // KY_DIMENSION_BLOCKS_RECORD=<file>, which is then copied over DimensionBlocks.digests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -456,21 +457,21 @@ const BlockProfile kLinearProfiles[] = {
     {"se-both", [](BlockSettings& s) { s.se1 = s.se2 = true; }},
     {"grip-drag", [](BlockSettings& s) { s.dragStatus = 2, s.dragSubStatus = 0; }},
     {"grip-drag-upt", [](BlockSettings& s) { s.dragStatus = 2, s.dragSubStatus = 0, s.upt = true; }},
+};
+
+// Drag modes 3 to 5 move only text at a position of its own.
+const BlockProfile kLinearPlacedDrags[] = {
     {"drag3", [](BlockSettings& s) { s.dragStatus = 3, s.dragSubStatus = 1; }},
     {"drag4", [](BlockSettings& s) { s.dragStatus = 4, s.dragSubStatus = 1; }},
     {"drag5", [](BlockSettings& s) { s.dragStatus = 5, s.dragSubStatus = 1; }},
 };
 
-// The linear geometries the settings profiles run on: one of each family of paths.
-std::vector<BlockGeometry> linearGeometriesForProfiles()
+// The linear geometries of `names`, in the table's order.
+std::vector<BlockGeometry> linearGeometriesNamed(const std::vector<std::string>& names)
 {
     std::vector<BlockGeometry> chosen;
     for (const BlockGeometry& geometry : linearGeometries()) {
-        const std::string name = geometry.name;
-        if (name == "rotated-wide" || name == "rotated-narrow" || name == "rotated-long-text" ||
-            name == "rotated-mirrored" || name == "rotated-vertical-narrow" || name == "rotated-sloped" ||
-            name == "aligned-reversed" || name == "placed-before" || name == "placed-beyond-narrow" ||
-            name == "placed-inside")
+        if (std::find(names.begin(), names.end(), geometry.name) != names.end())
             chosen.push_back(geometry);
     }
     return chosen;
@@ -548,17 +549,26 @@ const BlockProfile kRadialProfiles[] = {
 };
 } // namespace
 
+// The fits the linear layout tells apart: it treats DIMFIT 2 as 0.
+const std::vector<int> kLinearFits = {0, 1, 3, 4, 5};
+
 TEST_F(DimensionBlocks, LinearLayoutsUnderEveryFitAndTextPlacement)
 {
     checkRows(linearGeometries(), std::vector<BlockProfile>(std::begin(kBlocksPlain), std::end(kBlocksPlain)),
-              BlockSettings(), {0, 1, 2, 3, 4, 5});
+              BlockSettings(), kLinearFits);
 }
 
 TEST_F(DimensionBlocks, LinearLayoutsUnderTicksJustificationSuppressionAndDrags)
 {
-    checkRows(linearGeometriesForProfiles(),
+    // One geometry of each family of paths.
+    checkRows(linearGeometriesNamed({"rotated-wide", "rotated-narrow", "rotated-long-text", "rotated-mirrored",
+                                     "rotated-vertical-narrow", "rotated-sloped", "aligned-reversed", "placed-before",
+                                     "placed-beyond-narrow", "placed-inside"}),
               std::vector<BlockProfile>(std::begin(kLinearProfiles), std::end(kLinearProfiles)), BlockSettings(),
-              {0, 1, 2, 3, 4, 5});
+              kLinearFits);
+    checkRows(linearGeometriesNamed({"placed-before", "placed-beyond-narrow", "placed-inside"}),
+              std::vector<BlockProfile>(std::begin(kLinearPlacedDrags), std::end(kLinearPlacedDrags)),
+              BlockSettings(), kLinearFits);
 }
 
 TEST_F(DimensionBlocks, AngularLayouts)
@@ -570,8 +580,9 @@ TEST_F(DimensionBlocks, AngularLayouts)
 
 TEST_F(DimensionBlocks, RadialAndDiametricLayouts)
 {
+    // DIMFIT 0, 1 and 2 choose the same strategy.
     checkRows(radialGeometries(), std::vector<BlockProfile>(std::begin(kRadialProfiles), std::end(kRadialProfiles)),
-              radialBase(), {0, 1, 2, 3, 4, 5});
+              radialBase(), {0, 3, 4, 5});
 }
 
 TEST_F(DimensionBlocks, KindsWithoutALayout)
