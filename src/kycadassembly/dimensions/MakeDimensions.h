@@ -61,12 +61,6 @@ bool DimIsSteep(double angle);
 constexpr int kDimWriteDone = 5100;
 constexpr int kDimWriteNotDone = -5001;
 
-// Fills the anonymous block of one dimension with the entities that draw it.
-// One generator serves one run (Do): the effective variables are resolved
-// from the dimension's style and overrides, the dimension is classified and
-// its data copied into a DimData, the layout of its kind appends the
-// entities, and a dimension in no database gets the computed positions
-// written back. thread: the one that regenerates the dimension.
 // The working quantities of one angular layout.
 struct DimAngularLayout
 {
@@ -78,9 +72,12 @@ struct DimAngularLayout
     double radius = 0.0;
     double rays[4] = {0.0, 0.0, 0.0, 0.0};    // two-line: the four candidate rays
     int side = 1;                             // 1 when the arc runs from the start ray to the end ray
-    double gammaS = 0.0, gammaE = 0.0;        // arrowhead chord directions
-    double beta1s = 0.0, beta1e = 0.0;
-    double bx = 0.0, by = 0.0;                // half sizes of the text box with its gap
+    double arrowChordStart = 0.0;             // directions of the arrowhead chords at arcStart and arcEnd
+    double arrowChordEnd = 0.0;
+    double arcInsideStart = 0.0;              // the arc between the arrowheads, or its ends beside them
+    double arcInsideEnd = 0.0;
+    double textHalfWidth = 0.0;               // half sizes of the text box with its gap
+    double textHalfHeight = 0.0;
     double textDirection = 0.0;
     bool outside = false;
     double outsideDirection = 0.0;
@@ -91,6 +88,12 @@ struct DimAngularLayout
     std::string text;
 };
 
+// Fills the anonymous block of one dimension with the entities that draw it.
+// One generator serves one run (Do): the effective variables are resolved
+// from the dimension's style and overrides, the dimension is classified and
+// its data copied into a DimData, the layout of its kind appends the
+// entities, and a dimension in no database gets the computed positions
+// written back. thread: the one that regenerates the dimension.
 class MakeDimensions
 {
 public:
@@ -240,7 +243,7 @@ public:
                double startAngle, double endAngle, KcDbBlockTableRecord* record);
 
     // The angular layout's text placement and output. The working record
-    // of one angular layout is DimAngularLayout (below).
+    // of one angular layout is DimAngularLayout (above).
     // IntersectTextBoxWithArc: the four edges of the text box (half sizes bx,
     // by, turned by `direction`, at `textPos`) against the arc; edge i writes
     // slots 2i and 2i+1 of `points` and its result byte (255: no crossing)

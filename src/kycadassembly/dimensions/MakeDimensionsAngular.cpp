@@ -1,6 +1,17 @@
-// The layout of two-line and three-point angular dimensions: vertex, rays and
-// sector, the dimension arc and extension lines, the measured angle, fitting
-// the text and arrowheads, text placement and the block output.
+// The layout of two-line and three-point angular dimensions.
+//
+// MakeDimensions::MakeAngularDim is a driver over named steps: the drag
+// state, the vertex, the arc point, the rays and the sector, its side and
+// sweep, the far ends of the extension lines, their origins and the measured
+// angle (three-point or two-line), the text, and the fit of text and
+// arrowheads on the arc; EmitAngularDim then writes the block. The steps
+// share a DimAngularLayout (MakeDimensions.h), which the text placement
+// (PlaceAngularTextAbove, PlaceAngularTextOutside) and the output read, and
+// an AngularFrame of the directions worked out before the fit. Angles are
+// brought into [0, 2pi) with KyT::NormalizeAngPrecise; an arc without a
+// radius draws no arc pieces and no arrowheads. The arc and segment routines
+// live in MakeDimensionsArcs.cpp, the rest of the generator in
+// MakeDimensions.cpp and the other MakeDimensions*.cpp files.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -231,8 +242,8 @@ void MakeDimensions::PlaceAngularTextOutside(DimData* data, DimAngularLayout& la
     const KcGePoint3d& start = layout.side == 1 ? layout.arcStart : layout.arcEnd;
     const KcGePoint3d q = angularTurn(start, layout.vertex, cosPhi, -sinPhi);
     double* list = layout.pieces;
-    list[0] = layout.beta1s;
-    list[1] = layout.beta1e;
+    list[0] = layout.arcInsideStart;
+    list[1] = layout.arcInsideEnd;
     KyT::NormalizeAngPrecise(list[0], &list[1]);
     list[2] = angularDirection(layout.vertex, q);
     if (layout.twoLine) {
@@ -253,11 +264,12 @@ void MakeDimensions::PlaceAngularTextOutside(DimData* data, DimAngularLayout& la
         layout.leader = true;
         anchor = layout.leader1;
     } else {
-        tau = 2.0 * list[3] - layout.gammaS;
+        tau = 2.0 * list[3] - layout.arrowChordStart;
         anchor = layout.leader0;
     }
     KcGePoint3d& t = data->textPoint;
-    t = KcGePoint3d(anchor.x + layout.bx * std::cos(tau), anchor.y + layout.bx * std::sin(tau), anchor.z);
+    const double halfWidth = layout.textHalfWidth;
+    t = KcGePoint3d(anchor.x + halfWidth * std::cos(tau), anchor.y + halfWidth * std::sin(tau), anchor.z);
     if (tau < 0.0)
         tau += kAngularTwoPi;
     else if (tau > kAngularTwoPi)
@@ -282,7 +294,7 @@ void MakeDimensions::PlaceAngularTextOutside(DimData* data, DimAngularLayout& la
     }
     if (underline) {
         const KcGePoint3d& from = horizontal ? layout.leader1 : layout.leader0;
-        layout.leader1 = angularPolar(from, tau, 2.0 * layout.bx);
+        layout.leader1 = angularPolar(from, tau, 2.0 * layout.textHalfWidth);
         layout.leader = true;
     }
     layout.count = 3;
@@ -330,8 +342,8 @@ bool MakeDimensions::EmitAngularDim(DimAngularLayout& layout)
         double dir;
         bool suppressed;
     } arrows[2] = {
-        {layout.arcStart, m_strArrowBlock1, layout.gammaS - kAngularPi, layout.side == 1 ? sd1 : sd2},
-        {layout.arcEnd, m_strArrowBlock2, layout.gammaE - kAngularPi, layout.side == 1 ? sd2 : sd1},
+        {layout.arcStart, m_strArrowBlock1, layout.arrowChordStart - kAngularPi, layout.side == 1 ? sd1 : sd2},
+        {layout.arcEnd, m_strArrowBlock2, layout.arrowChordEnd - kAngularPi, layout.side == 1 ? sd2 : sd1},
     };
     for (const auto& arrow : arrows) {
         // An arrowhead without a direction (no radius) is left out.
@@ -367,246 +379,369 @@ bool MakeDimensions::EmitAngularDim(DimAngularLayout& layout)
         auto corner = [&](double x, double y) {
             return KcGePoint3d(t.x + x * c - y * s, t.y + x * s + y * c, t.z);
         };
-        return AddFrame(lineColor, lineWeight, corner(-layout.bx, layout.by), corner(layout.bx, layout.by),
-                        corner(-layout.bx, -layout.by), corner(layout.bx, -layout.by), m_pBlock);
+        const double halfWidth = layout.textHalfWidth, halfHeight = layout.textHalfHeight;
+        return AddFrame(lineColor, lineWeight, corner(-halfWidth, halfHeight), corner(halfWidth, halfHeight),
+                        corner(-halfWidth, -halfHeight), corner(halfWidth, -halfHeight), m_pBlock);
     }
     return true;
 }
 
+namespace
+{
+// The directions and sizes of one angular layout that the steps before the
+// fit share.
+struct AngularFrame
+{
+    KcGePoint3d* arcPoint = nullptr; // point16 (two-line) or point10 (three-point)
+    double arcDirection = 0.0;       // from the vertex to the arc point
+    double ray1 = 0.0;               // directions of the two defining lines
+    double ray2 = 0.0;
+    double startRay = 0.0;           // the rays that bound the sector
+    double endRay = 0.0;
+    bool sweep = false;              // the sector spans at most a half turn
+    double arcFrom = 0.0;            // the arc runs from arcFrom to arcTo
+    double arcTo = 0.0;
+    double arrowSize = 0.0;          // DIMASZ, DIMEXE and DIMEXO times DIMSCALE
+    double extensionBeyond = 0.0;
+    double extensionOffset = 0.0;
+};
+
+// 2. The vertex: the three-point dimension's centre, or the crossing of the
+// two lines; false for parallel lines.
+bool angularVertex(DimData& d, DimAngularLayout& layout)
+{
+    if (!layout.twoLine) {
+        layout.vertex = d.point15;
+        return true;
+    }
+    d.xLine1Start = d.point13;
+    d.xLine1End = d.point14;
+    d.xLine2Start = d.point10;
+    d.xLine2End = d.point15;
+    return DimIntersectLines(d.point13, d.point14, d.point10, d.point15, layout.vertex) >= 0;
+}
+
+// 3. and 4. The arc point and its direction; in a grip drag the arc follows
+// the dragged text.
+void angularArcPoint(DimData& d, const DimVarEntry* vars, int dragMode, const DimAngularLayout& layout,
+                     AngularFrame& frame)
+{
+    const KcGePoint3d& v = layout.vertex;
+    frame.arcPoint = layout.twoLine ? &d.point16 : &d.point10;
+    frame.arcDirection = angularDirection(v, *frame.arcPoint);
+    const int just = vars[kDimJust].intValue;
+    if (dragMode == 2 && just != 3 && just != 4 && (d.dragFlag == 1 || vars[kDimTmove].intValue == 0))
+        *frame.arcPoint = angularPolar(v, frame.arcDirection, angularDistance(d.textPoint, v));
+}
+
+// 5. The rays and defining points; a two-line dimension takes the sector of
+// its four candidate rays in which the arc point lies.
+void angularRays(const DimData& d, DimAngularLayout& layout, AngularFrame& frame)
+{
+    const KcGePoint3d& v = layout.vertex;
+    frame.ray1 = angularDirection(v, d.point13);
+    layout.p1 = d.point13;
+    if (layout.twoLine) {
+        if (angularDistance(d.point13, v) < 1e-11) {
+            layout.p1 = v;
+            frame.ray1 = angularDirection(v, d.point14);
+        }
+        frame.ray2 = angularDirection(d.point15, d.point10);
+        layout.p2 = angularDistance(d.point15, v) < 1e-11 ? d.point15 : d.point10;
+    } else {
+        frame.ray2 = angularDirection(v, d.point14);
+        layout.p2 = d.point14;
+    }
+    frame.startRay = frame.ray1;
+    frame.endRay = frame.ray2;
+    if (!layout.twoLine)
+        return;
+    double c[4] = {frame.ray1, frame.ray2, frame.ray1 + kAngularPi, frame.ray2 + kAngularPi};
+    for (int i = 1; i < 4; ++i)
+        c[i] = angularAgainst(c[0], c[i]);
+    const double a = angularAgainst(c[0], frame.arcDirection);
+    for (double& ray : c)
+        ray = angularAlone(ray);
+    for (int i = 0; i < 4; ++i)
+        layout.rays[i] = c[i];
+    std::sort(c, c + 4);
+    std::unique(c, c + 4);
+    bool found = false;
+    for (int i = 0; i < 3 && !found; ++i) {
+        if (c[i] < a && a < c[i + 1]) {
+            frame.startRay = c[i];
+            frame.endRay = c[i + 1];
+            found = true;
+        }
+    }
+    if (!found && a > c[3]) {
+        frame.startRay = c[0];
+        frame.endRay = c[3];
+    }
+    frame.startRay = angularAlone(frame.startRay);
+    frame.endRay = angularAlone(frame.endRay);
+}
+
+// 6. The side of the arc point (`side` 1 when the arc runs from the start
+// ray to the end ray) and whether the sector spans at most a half turn.
+void angularSideAndSweep(DimAngularLayout& layout, AngularFrame& frame)
+{
+    KyT::NormalizeAngPrecise(frame.startRay, &frame.endRay);
+    frame.sweep = false;
+    if (frame.endRay - frame.startRay <= kAngularPi) {
+        frame.sweep = true;
+        const double a = angularAgainst(frame.startRay, frame.arcDirection);
+        layout.side = frame.startRay < a && a < frame.endRay ? 1 : 0;
+    } else {
+        double first = frame.endRay;
+        double second = frame.startRay;
+        KyT::NormalizeAngPrecise(first, &second);
+        const double a = angularAgainst(first, frame.arcDirection);
+        layout.side = first < a && a < second ? 0 : 1;
+    }
+    frame.arcFrom = layout.side == 1 ? frame.startRay : frame.endRay;
+    frame.arcTo = layout.side == 1 ? frame.endRay : frame.startRay;
+}
+
+// 7. and 8. The radius, the far ends of the extension lines and the arc's
+// points on the two rays.
+void angularFarEnds(const DimVarEntry* vars, DimAngularLayout& layout, AngularFrame& frame)
+{
+    const KcGePoint3d& v = layout.vertex;
+    const double r = angularDistance(*frame.arcPoint, v);
+    layout.radius = r;
+    const double scale = vars[kDimScale].realValue;
+    frame.arrowSize = vars[kDimAsz].realValue * scale;
+    frame.extensionBeyond = vars[kDimExe].realValue * scale;
+    frame.extensionOffset = vars[kDimExo].realValue * scale;
+    const double exe = frame.extensionBeyond;
+    layout.end1 = angularPolar(v, frame.startRay, angularDistance(layout.p1, v) < r ? r + exe : r - exe);
+    layout.end2 = angularPolar(v, frame.endRay, angularDistance(layout.p2, v) < r ? r + exe : r - exe);
+    layout.arcStart = angularPolar(v, frame.startRay, r);
+    layout.arcEnd = angularPolar(v, frame.endRay, r);
+}
+
+// 9. Three-point: the extension lines start at the defining points, and the
+// measured angle is the reflex one when the arc point lies outside the
+// smaller sector.
+void angularThreePointLines(DimData& d, DimAngularLayout& layout, const AngularFrame& frame)
+{
+    const KcGePoint3d& v = layout.vertex;
+    const double r = layout.radius, exo = frame.extensionOffset;
+    layout.start1 = angularPolar(layout.p1, r > angularDistance(layout.p1, v) ? frame.startRay
+                                                                               : frame.startRay + kAngularPi, exo);
+    layout.start2 = angularPolar(layout.p2, r > angularDistance(layout.p2, v) ? frame.endRay
+                                                                               : frame.endRay + kAngularPi, exo);
+    double measured = angularBetween(layout.p1, layout.p2, v);
+    if ((frame.sweep && layout.side == 0) || (!frame.sweep && layout.side == 1))
+        measured = kAngularTwoPi - measured;
+    d.measurement = measured;
+}
+
+// 10. Two-line: each extension line starts at the end of its line nearer
+// the arc, or is dropped where the arc crosses the line; the measured angle
+// is the one between the arc's ends.
+void angularTwoLineLines(MakeDimensions& generator, DimData& d, DimAngularLayout& layout, const AngularFrame& frame)
+{
+    const KcGePoint3d& v = layout.vertex;
+    const double r = layout.radius, exo = frame.extensionOffset;
+    const double arc[3] = {r, frame.arcFrom, frame.arcTo};
+    struct Side
+    {
+        double ray;
+        const KcGePoint3d& arcEnd;
+        KcGePoint3d& start;
+        KcGePoint3d& end;
+        bool& draw;
+        bool dropOnTwo;
+    } sides[2] = {{frame.startRay, layout.arcStart, layout.start1, layout.end1, layout.drawExt1, true},
+                  {frame.endRay, layout.arcEnd, layout.start2, layout.end2, layout.drawExt2, false}};
+    for (Side& side : sides) {
+        const bool onLine2 = DimAnglesEqual(side.ray, frame.ray2, 1e-10) ||
+                             (!DimAnglesEqual(side.ray, frame.ray1 + kAngularPi, 1e-10) &&
+                              DimAnglesEqual(side.ray, frame.ray2 + kAngularPi, 1e-10));
+        const KcGePoint3d& s0 = onLine2 ? d.point10 : d.point13;
+        const KcGePoint3d& s1 = onLine2 ? d.point15 : d.point14;
+        const KcGePoint3d& y = angularDistance(s0, side.arcEnd) < angularDistance(s1, side.arcEnd) ? s0 : s1;
+        KcGePoint3d first;
+        KcGePoint3d second;
+        const int crossings = generator.IntersectCurves(s0, s1, v, arc, 1e-11, first, second);
+        if (crossings == 1 || (side.dropOnTwo && crossings == 2)) {
+            side.draw = false;
+            continue;
+        }
+        const int k = DimDominantAxis(s0.x - v.x, s0.y - v.y, s0.z - v.z);
+        const unsigned uk = unsigned(k);
+        const bool sameSide = (s0[uk] - v[uk]) * (side.arcEnd[uk] - v[uk]) > 0.0;
+        if (sameSide && DimSameDirection(s0, v, s0, side.arcEnd)) {
+            side.start = angularPolar(y, side.ray + kAngularPi, exo);
+        } else if (angularDistance(y, side.arcEnd) < r) {
+            side.start = angularPolar(y, side.ray, exo);
+        } else if (side.dropOnTwo && DimSameDirection(s1, s0, s1, v) && DimSameDirection(s0, s1, s0, v)) {
+            side.start = angularPolar(y, side.ray, exo);
+        } else {
+            side.start = angularPolar(v, side.ray, exo);
+            side.end = angularPolar(v, side.ray, r + exo);
+        }
+    }
+    if (DimPointsEqualRelative(v, d.point16, 1e-11))
+        d.measurement = angularBetween(d.point13, d.point10, v);
+    else
+        d.measurement = angularBetween(layout.arcStart, layout.arcEnd, v);
+}
+
+// 11. to 14. The default text position in the middle of the arc, the text
+// direction, the text and the half sizes of its box.
+void angularText(MakeDimensions& generator, DimData& d, KcDbDatabase* database, int dragMode,
+                 DimAngularLayout& layout, const AngularFrame& frame)
+{
+    const DimVarEntry* vars = generator.dimVars();
+    const KcGePoint3d& v = layout.vertex;
+    if (dragMode != 2 && d.dragFlag != 0)
+        d.textPoint = angularPolar(v, frame.arcFrom + d.measurement * 0.5, layout.radius);
+    if (vars[kDimTih].intValue != 0) {
+        layout.textDirection = 0.0;
+    } else {
+        layout.textDirection = angularDirection(v, d.textPoint) - 1.5707963267948966;
+        if (layout.textDirection > 1.5707963267948966)
+            layout.textDirection -= kAngularPi;
+    }
+    MakeDimText(d, layout.text, d.measurement, "", 0, vars, database);
+    // The box already holds the gap on each side.
+    DimTextSize box;
+    generator.MeasureText(layout.text, 0.0, box, database);
+    layout.textHalfWidth = box.width * 0.5;
+    layout.textHalfHeight = box.height * 0.5;
+}
+
+// The chords of one and two arrow sizes on the arc: the angles they subtend
+// and the arc's end points they are turned from.
+struct AngularChords
+{
+    double cos1 = 1.0, sin1 = 0.0; // one arrow size
+    double cos2 = 1.0, sin2 = 0.0; // two arrow sizes
+    KcGePoint3d arcFrom, arcTo;
+    double inStart = 0.0; // the turn of the start arrowhead toward the arc
+};
+
+// 15.1 The arrowheads inside the arc: the arc between them and their chords.
+void angularArrowsInside(DimAngularLayout& layout, const AngularChords& chords)
+{
+    const KcGePoint3d& v = layout.vertex;
+    layout.arcInsideStart = angularDirection(v, angularTurn(chords.arcFrom, v, chords.cos1, chords.sin1));
+    layout.arcInsideEnd = angularDirection(v, angularTurn(chords.arcTo, v, chords.cos1, -chords.sin1));
+    layout.arrowChordStart =
+        angularDirection(layout.arcStart, angularTurn(layout.arcStart, v, chords.cos1, chords.inStart));
+    layout.arrowChordEnd = angularDirection(layout.arcEnd, angularTurn(layout.arcEnd, v, chords.cos1, -chords.inStart));
+}
+
+// 16. The arrowheads outside the extension lines: two stubs beyond the
+// arc's ends, and the arc itself when the text moves above it.
+void angularArrowsOutside(MakeDimensions& generator, DimData& d, DimAngularLayout& layout,
+                          const AngularChords& chords)
+{
+    const KcGePoint3d& v = layout.vertex;
+    layout.arcInsideStart = angularDirection(v, angularTurn(chords.arcFrom, v, chords.cos1, -chords.sin1));
+    layout.arcInsideEnd = angularDirection(v, angularTurn(chords.arcTo, v, chords.cos1, chords.sin1));
+    layout.arrowChordStart =
+        angularDirection(layout.arcStart, angularTurn(layout.arcStart, v, chords.cos1, -chords.inStart));
+    layout.arrowChordEnd = angularDirection(layout.arcEnd, angularTurn(layout.arcEnd, v, chords.cos1, chords.inStart));
+    layout.pieces[0] = layout.arcInsideEnd;
+    layout.pieces[1] = angularDirection(v, angularTurn(chords.arcTo, v, chords.cos2, chords.sin2));
+    layout.pieces[2] = angularDirection(v, angularTurn(chords.arcFrom, v, chords.cos2, -chords.sin2));
+    layout.pieces[3] = layout.arcInsideStart;
+    layout.count = 3;
+    if (generator.PlaceAngularTextAbove(&d, layout.textHalfWidth, layout.textHalfHeight, v)) {
+        layout.pieces[4] = layout.arcInsideStart;
+        layout.pieces[5] = layout.arcInsideEnd;
+        layout.count = 5;
+    }
+}
+
+// 15. and 16. The fit of the text and the arrowheads on the arc: the arc
+// cut around the text, the text moved above it or outside, or the
+// arrowheads put outside. Without a radius the chords have no angle: no arc
+// pieces and no arrowheads are drawn.
+void angularFit(MakeDimensions& generator, DimData& d, int dragMode, DimAngularLayout& layout,
+                const AngularFrame& frame)
+{
+    const DimVarEntry* vars = generator.dimVars();
+    const KcGePoint3d& v = layout.vertex;
+    const double r = layout.radius, a = frame.arrowSize;
+    AngularChords chords;
+    chords.cos2 = 1.0 - (2.0 * a) * (2.0 * a) / (2.0 * r * r);
+    chords.cos1 = 1.0 - a * a / (2.0 * r * r);
+    if (!(r > 0.0) || !std::isfinite(chords.cos1) || !std::isfinite(chords.cos2)) {
+        layout.arrowChordStart = layout.arrowChordEnd = std::nan("");
+        layout.count = 0;
+        return;
+    }
+    chords.sin2 = std::sqrt(std::fabs(1.0 - chords.cos2 * chords.cos2));
+    chords.sin1 = std::sqrt(std::fabs(1.0 - chords.cos1 * chords.cos1));
+    chords.arcFrom = angularPolar(v, frame.arcFrom, r);
+    chords.arcTo = angularPolar(v, frame.arcTo, r);
+    const double beta2s = angularDirection(v, angularTurn(chords.arcFrom, v, chords.cos2, chords.sin2));
+    const double beta2e = angularDirection(v, angularTurn(chords.arcTo, v, chords.cos2, -chords.sin2));
+    // The start arrowhead lies at the arc's start when the side flag is 1.
+    chords.inStart = layout.side == 1 ? chords.sin1 : -chords.sin1;
+    angularArrowsInside(layout, chords);
+
+    const bool moveOutside = vars[kDimTmove].intValue == 0;
+    const bool dragging = dragMode == 2;
+    generator.SplitArcAroundText(layout.textHalfWidth, layout.textHalfHeight, layout.textDirection, v, r, beta2s,
+                                 beta2e, layout.arcInsideStart, layout.arcInsideEnd, layout.pieces, layout.count);
+    const double room =
+        angularDistance(angularPolar(v, layout.arcInsideEnd, r), angularPolar(v, layout.arcInsideStart, r));
+    const double extent = vars[kDimTih].intValue == 0 ? 2.0 * layout.textHalfWidth : 2.0 * layout.textHalfHeight;
+    if (room < extent && !dragging) {
+        if (moveOutside)
+            generator.PlaceAngularTextOutside(&d, layout);
+        return;
+    }
+    if (!moveOutside && layout.count == 1) {
+        if (dragging)
+            return;
+    } else if (layout.count == 3) {
+        if (generator.PlaceAngularTextAbove(&d, layout.textHalfWidth, layout.textHalfHeight, v)) {
+            layout.pieces[0] = layout.arcInsideStart;
+            layout.pieces[1] = layout.arcInsideEnd;
+            layout.count = 1;
+        }
+        return;
+    }
+    generator.SplitArcAroundText(layout.textHalfWidth, layout.textHalfHeight, layout.textDirection, v, r,
+                                 layout.arcInsideStart, layout.arcInsideEnd, layout.arcInsideStart,
+                                 layout.arcInsideEnd, layout.pieces, layout.count);
+    if (layout.count != 3 && !dragging) {
+        if (moveOutside)
+            generator.PlaceAngularTextOutside(&d, layout);
+        return;
+    }
+    angularArrowsOutside(generator, d, layout, chords);
+}
+} // namespace
+
 bool MakeDimensions::MakeAngularDim(DimData* d, KcDbDatabase* database, int)
 {
-    DimVarEntry* vars = m_pDimVars;
+    // 1. The drag state.
     const ArxData& engine = Ky::arxData();
     m_nDragMode = engine.dimDragStatus;
     d->dragFlag = engine.dimDragSubStatus;
     DimAngularLayout layout;
     layout.twoLine = (d->dimType & 2) != 0;
-    KcGePoint3d& v = layout.vertex;
-    if (layout.twoLine) {
-        d->xLine1Start = d->point13;
-        d->xLine1End = d->point14;
-        d->xLine2Start = d->point10;
-        d->xLine2End = d->point15;
-        if (DimIntersectLines(d->point13, d->point14, d->point10, d->point15, v) < 0)
-            return false;
-    } else {
-        v = d->point15;
-    }
-    KcGePoint3d& arcPoint = layout.twoLine ? d->point16 : d->point10;
-    double thetaA = angularDirection(v, arcPoint);
-    const int just = vars[kDimJust].intValue;
-    if (m_nDragMode == 2 && just != 3 && just != 4 && (d->dragFlag == 1 || vars[kDimTmove].intValue == 0))
-        arcPoint = angularPolar(v, thetaA, angularDistance(d->textPoint, v));
-
-    // Rays and defining points.
-    double theta1 = angularDirection(v, d->point13);
-    double theta2 = 0.0;
-    layout.p1 = d->point13;
-    if (layout.twoLine) {
-        if (angularDistance(d->point13, v) < 1e-11) {
-            layout.p1 = v;
-            theta1 = angularDirection(v, d->point14);
-        }
-        theta2 = angularDirection(d->point15, d->point10);
-        layout.p2 = angularDistance(d->point15, v) < 1e-11 ? d->point15 : d->point10;
-    } else {
-        theta2 = angularDirection(v, d->point14);
-        layout.p2 = d->point14;
-    }
-    double thetaS = theta1;
-    double thetaE = theta2;
-    if (layout.twoLine) {
-        double c[4] = {theta1, theta2, theta1 + kAngularPi, theta2 + kAngularPi};
-        for (int i = 1; i < 4; ++i)
-            c[i] = angularAgainst(c[0], c[i]);
-        const double a = angularAgainst(c[0], thetaA);
-        for (double& ray : c)
-            ray = angularAlone(ray);
-        for (int i = 0; i < 4; ++i)
-            layout.rays[i] = c[i];
-        std::sort(c, c + 4);
-        std::unique(c, c + 4);
-        bool found = false;
-        for (int i = 0; i < 3 && !found; ++i) {
-            if (c[i] < a && a < c[i + 1]) {
-                thetaS = c[i];
-                thetaE = c[i + 1];
-                found = true;
-            }
-        }
-        if (!found && a > c[3]) {
-            thetaS = c[0];
-            thetaE = c[3];
-        }
-        thetaS = angularAlone(thetaS);
-        thetaE = angularAlone(thetaE);
-    }
-
-    // Side and sweep.
-    KyT::NormalizeAngPrecise(thetaS, &thetaE);
-    bool sweep = false;
-    if (thetaE - thetaS <= kAngularPi) {
-        sweep = true;
-        const double a = angularAgainst(thetaS, thetaA);
-        layout.side = thetaS < a && a < thetaE ? 1 : 0;
-    } else {
-        double first = thetaE;
-        double second = thetaS;
-        KyT::NormalizeAngPrecise(first, &second);
-        const double a = angularAgainst(first, thetaA);
-        layout.side = first < a && a < second ? 0 : 1;
-    }
-    const double alpha0 = layout.side == 1 ? thetaS : thetaE;
-    const double alpha1 = layout.side == 1 ? thetaE : thetaS;
-
-    const double r = angularDistance(arcPoint, v);
-    layout.radius = r;
-    const double scale = vars[kDimScale].realValue;
-    const double a = vars[kDimAsz].realValue * scale;
-    const double exe = vars[kDimExe].realValue * scale;
-    const double exo = vars[kDimExo].realValue * scale;
-    layout.end1 = angularPolar(v, thetaS, angularDistance(layout.p1, v) < r ? r + exe : r - exe);
-    layout.end2 = angularPolar(v, thetaE, angularDistance(layout.p2, v) < r ? r + exe : r - exe);
-    layout.arcStart = angularPolar(v, thetaS, r);
-    layout.arcEnd = angularPolar(v, thetaE, r);
-
-    if (!layout.twoLine) {
-        layout.start1 = angularPolar(layout.p1, r > angularDistance(layout.p1, v) ? thetaS : thetaS + kAngularPi, exo);
-        layout.start2 = angularPolar(layout.p2, r > angularDistance(layout.p2, v) ? thetaE : thetaE + kAngularPi, exo);
-        double measured = angularBetween(layout.p1, layout.p2, v);
-        if ((sweep && layout.side == 0) || (!sweep && layout.side == 1))
-            measured = kAngularTwoPi - measured;
-        d->measurement = measured;
-    } else {
-        const double arc[3] = {r, alpha0, alpha1};
-        struct Side
-        {
-            double ray;
-            const KcGePoint3d& arcEnd;
-            KcGePoint3d& start;
-            KcGePoint3d& end;
-            bool& draw;
-            bool dropOnTwo;
-        } sides[2] = {{thetaS, layout.arcStart, layout.start1, layout.end1, layout.drawExt1, true},
-                      {thetaE, layout.arcEnd, layout.start2, layout.end2, layout.drawExt2, false}};
-        for (Side& side : sides) {
-            const bool onLine2 = DimAnglesEqual(side.ray, theta2, 1e-10) ||
-                                 (!DimAnglesEqual(side.ray, theta1 + kAngularPi, 1e-10) &&
-                                  DimAnglesEqual(side.ray, theta2 + kAngularPi, 1e-10));
-            const KcGePoint3d& s0 = onLine2 ? d->point10 : d->point13;
-            const KcGePoint3d& s1 = onLine2 ? d->point15 : d->point14;
-            const KcGePoint3d& y =
-                angularDistance(s0, side.arcEnd) < angularDistance(s1, side.arcEnd) ? s0 : s1;
-            KcGePoint3d first;
-            KcGePoint3d second;
-            const int crossings = IntersectCurves(s0, s1, v, arc, 1e-11, first, second);
-            if (crossings == 1 || (side.dropOnTwo && crossings == 2)) {
-                side.draw = false;
-                continue;
-            }
-            const int k = DimDominantAxis(s0.x - v.x, s0.y - v.y, s0.z - v.z);
-            const unsigned uk = unsigned(k);
-            const bool sameSide = (s0[uk] - v[uk]) * (side.arcEnd[uk] - v[uk]) > 0.0;
-            if (sameSide && DimSameDirection(s0, v, s0, side.arcEnd)) {
-                side.start = angularPolar(y, side.ray + kAngularPi, exo);
-            } else if (angularDistance(y, side.arcEnd) < r) {
-                side.start = angularPolar(y, side.ray, exo);
-            } else if (side.dropOnTwo && DimSameDirection(s1, s0, s1, v) && DimSameDirection(s0, s1, s0, v)) {
-                side.start = angularPolar(y, side.ray, exo);
-            } else {
-                side.start = angularPolar(v, side.ray, exo);
-                side.end = angularPolar(v, side.ray, r + exo);
-            }
-        }
-        if (DimPointsEqualRelative(v, d->point16, 1e-11))
-            d->measurement = angularBetween(d->point13, d->point10, v);
-        else
-            d->measurement = angularBetween(layout.arcStart, layout.arcEnd, v);
-    }
-
-    // Default text position and direction.
-    if (m_nDragMode != 2 && d->dragFlag != 0)
-        d->textPoint = angularPolar(v, alpha0 + d->measurement * 0.5, r);
-    if (vars[kDimTih].intValue != 0) {
-        layout.textDirection = 0.0;
-    } else {
-        layout.textDirection = angularDirection(v, d->textPoint) - 1.5707963267948966;
-        if (layout.textDirection > 1.5707963267948966)
-            layout.textDirection -= kAngularPi;
-    }
-    MakeDimText(*d, layout.text, d->measurement, "", 0, vars, database);
-    // The box already holds the gap on each side.
-    DimTextSize box;
-    MeasureText(layout.text, 0.0, box, database);
-    layout.bx = box.width * 0.5;
-    layout.by = box.height * 0.5;
-
-    // Fitting. Without a radius the chords have no angle: no arc pieces and
-    // no arrowheads are drawn.
-    const double cos2 = 1.0 - (2.0 * a) * (2.0 * a) / (2.0 * r * r);
-    const double cos1 = 1.0 - a * a / (2.0 * r * r);
-    if (!(r > 0.0) || !std::isfinite(cos1) || !std::isfinite(cos2)) {
-        layout.gammaS = layout.gammaE = std::nan("");
-        layout.count = 0;
-        return EmitAngularDim(layout);
-    }
-    const double sin2 = std::sqrt(std::fabs(1.0 - cos2 * cos2));
-    const double sin1 = std::sqrt(std::fabs(1.0 - cos1 * cos1));
-    const KcGePoint3d arcFrom = angularPolar(v, alpha0, r);
-    const KcGePoint3d arcTo = angularPolar(v, alpha1, r);
-    const double beta2s = angularDirection(v, angularTurn(arcFrom, v, cos2, sin2));
-    const double beta2e = angularDirection(v, angularTurn(arcTo, v, cos2, -sin2));
-    layout.beta1s = angularDirection(v, angularTurn(arcFrom, v, cos1, sin1));
-    layout.beta1e = angularDirection(v, angularTurn(arcTo, v, cos1, -sin1));
-    // Arrowhead chords: A_s lies at the arc's start when the side flag is 1.
-    const double inS = layout.side == 1 ? sin1 : -sin1;
-    layout.gammaS = angularDirection(layout.arcStart, angularTurn(layout.arcStart, v, cos1, inS));
-    layout.gammaE = angularDirection(layout.arcEnd, angularTurn(layout.arcEnd, v, cos1, -inS));
-
-    const bool moveOutside = vars[kDimTmove].intValue == 0;
-    const bool dragging = m_nDragMode == 2;
-    SplitArcAroundText(layout.bx, layout.by, layout.textDirection, v, r, beta2s, beta2e, layout.beta1s,
-                       layout.beta1e, layout.pieces, layout.count);
-    const double room = angularDistance(angularPolar(v, layout.beta1e, r), angularPolar(v, layout.beta1s, r));
-    const double extent = vars[kDimTih].intValue == 0 ? 2.0 * layout.bx : 2.0 * layout.by;
-    if (room < extent && !dragging) {
-        if (moveOutside)
-            PlaceAngularTextOutside(d, layout);
-        return EmitAngularDim(layout);
-    }
-    if (!moveOutside && layout.count == 1) {
-        if (dragging)
-            return EmitAngularDim(layout);
-    } else if (layout.count == 3) {
-        if (PlaceAngularTextAbove(d, layout.bx, layout.by, v)) {
-            layout.pieces[0] = layout.beta1s;
-            layout.pieces[1] = layout.beta1e;
-            layout.count = 1;
-        }
-        return EmitAngularDim(layout);
-    }
-    SplitArcAroundText(layout.bx, layout.by, layout.textDirection, v, r, layout.beta1s, layout.beta1e,
-                       layout.beta1s, layout.beta1e, layout.pieces, layout.count);
-    if (layout.count != 3 && !dragging) {
-        if (moveOutside)
-            PlaceAngularTextOutside(d, layout);
-        return EmitAngularDim(layout);
-    }
-
-    // Second pass: the arrowheads outside the extension lines.
-    layout.beta1s = angularDirection(v, angularTurn(arcFrom, v, cos1, -sin1));
-    layout.beta1e = angularDirection(v, angularTurn(arcTo, v, cos1, sin1));
-    layout.gammaS = angularDirection(layout.arcStart, angularTurn(layout.arcStart, v, cos1, -inS));
-    layout.gammaE = angularDirection(layout.arcEnd, angularTurn(layout.arcEnd, v, cos1, inS));
-    layout.pieces[0] = layout.beta1e;
-    layout.pieces[1] = angularDirection(v, angularTurn(arcTo, v, cos2, sin2));
-    layout.pieces[2] = angularDirection(v, angularTurn(arcFrom, v, cos2, -sin2));
-    layout.pieces[3] = layout.beta1s;
-    layout.count = 3;
-    if (PlaceAngularTextAbove(d, layout.bx, layout.by, v)) {
-        layout.pieces[4] = layout.beta1s;
-        layout.pieces[5] = layout.beta1e;
-        layout.count = 5;
-    }
+    if (!angularVertex(*d, layout))
+        return false;
+    AngularFrame frame;
+    angularArcPoint(*d, m_pDimVars, m_nDragMode, layout, frame);
+    angularRays(*d, layout, frame);
+    angularSideAndSweep(layout, frame);
+    angularFarEnds(m_pDimVars, layout, frame);
+    if (layout.twoLine)
+        angularTwoLineLines(*this, *d, layout, frame);
+    else
+        angularThreePointLines(*d, layout, frame);
+    angularText(*this, *d, database, m_nDragMode, layout, frame);
+    angularFit(*this, *d, m_nDragMode, layout, frame);
+    // 17.
     return EmitAngularDim(layout);
 }

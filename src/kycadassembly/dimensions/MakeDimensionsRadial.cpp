@@ -1,6 +1,16 @@
-// The radial and diametric layout of the dimension block generator: centre,
-// radius and leader direction, the measured text, the fit strategies by
-// DIMFIT, and the output of the line set into the dimension's block.
+// The radial and diametric layout of the dimension block generator.
+//
+// MakeDimensions::MakeRadialDim finds the centre, the radius and the leader
+// direction, measures the text, runs the fit strategy of DIMFIT (0 to 2:
+// FitRadialDefault, then FitRadialFit3, FitRadialFit4, FitRadialFit5) and
+// writes the result with EmitRadialDim. The strategies fill a RadialLineSet
+// (MakeDimensions.h): six line slots of fixed roles, the two arrowheads and
+// the inside and fit flags; they place the text inside on a broken line, on
+// a leader opposite the extension arc, or outside (PlaceRadialTextOutside,
+// a driver over the landing, leader, side and text steps, and
+// PlaceRadialTextHorizontal for a level leader). A writer that fails stops
+// the output, yet the layout still answers true. The rest of the generator
+// lives in MakeDimensions.cpp and the other MakeDimensions*.cpp files.
 
 #include "MakeDimensions.h"
 
@@ -599,50 +609,74 @@ int MakeDimensions::FitRadialFit5(KcDbDatabase*, const DimTextSize& rotated, con
     return 1;
 }
 
-int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLineSet& set, double angle,
-                                           bool diametric)
+namespace
 {
-    DimData& d = *m_pDimData;
-    const DimVarEntry* vars = m_pDimVars;
-    const double keptZ = d.point15.z;
-    d.point15.z = 0.0;
-    set.inside = 0;
+// The state of one outside placement of the radial text.
+struct RadialOutside
+{
+    double angle = 0.0;        // the leader direction given
+    double arrowSize = 0.0;    // DIMASZ times DIMSCALE
+    double textWidth = 0.0;    // of the turned text box
+    double slope = 0.0;        // of the perpendiculars to the leader
+    bool up = false;           // the centre lies no higher than point15
+    bool between = false;      // the text lies between the perpendiculars through point15 and point10
+    bool horizontal = false;   // the text stands horizontal (DIMTIH between, else DIMTOH)
+    KcGePoint3d landing;       // where the leader meets the line through the text
+    double leader = 0.0;       // the leader's direction from point15
+    bool sideFlag = false;     // the landing runs toward -x
+    double distance = 0.0;     // from the text (or point15) to the landing point
+};
+
+// Whether `angle`, reduced modulo pi, lies within 1e-7 of 0: the leader is level.
+bool radialLeaderIsLevel(double angle)
+{
     double reduced = angle;
     while (reduced > kRadialReduceLimit)
         reduced -= kRadialPi;
     while (reduced < -1e-7)
         reduced += kRadialPi;
-    if (std::fabs(reduced) < 1e-7) {
-        PlaceRadialTextHorizontal(rotated, set, angle, diametric);
-        d.point15.z = keptZ;
-        return 1;
-    }
-    const double a = vars[kDimAsz].realValue * vars[kDimScale].realValue;
-    const double w = rotated.width;
+    return std::fabs(reduced) < 1e-7;
+}
+
+// 2. and 3. Whether the text lies inside the perpendicular through point15
+// and between it and the one through point10, and the landing point: the
+// leader's crossing with the line through the text, horizontal or across
+// the leader.
+void radialOutsideLanding(DimData& d, const DimVarEntry* vars, RadialLineSet& set, RadialOutside& placement)
+{
     const KcGePoint3d& p15 = d.point15;
     const KcGePoint3d& p10 = d.point10;
-    KcGePoint3d& t = d.textPoint;
-
-    const double s = std::tan(angle + kRadialHalfPi);
-    const bool up = d.vertexPoint.y <= p15.y;
+    const KcGePoint3d& t = d.textPoint;
+    const double s = placement.slope;
+    const bool up = placement.up;
     const double atChord = (t.x - p15.x) * s + p15.y;
     const bool textInside = up ? atChord > t.y : atChord < t.y;
     if (textInside)
         set.inside = 1;
     const double atFar = (t.x - p10.x) * s + p10.y;
-    const bool between = textInside && (up ? atFar < t.y : atFar > t.y);
-    const bool horizontal = (between ? vars[kDimTih].intValue : vars[kDimToh].intValue) != 0;
+    placement.between = textInside && (up ? atFar < t.y : atFar > t.y);
+    placement.horizontal = (placement.between ? vars[kDimTih].intValue : vars[kDimToh].intValue) != 0;
 
     d.vertexPoint.z = 0.0;
     const KcGePoint3d& c = d.vertexPoint;
-    const KcGePoint3d towards = radialPolar(t, horizontal ? 0.0 : angle + kRadialHalfPi, 1.0);
-    KcGePoint3d x;
-    if (LineIntersection(p15, c, t, towards, false, x) != kDimWriteDone)
-        x = KcGePoint3d(0.0, 0.0, 0.0);
+    const KcGePoint3d towards = radialPolar(t, placement.horizontal ? 0.0 : placement.angle + kRadialHalfPi, 1.0);
+    if (MakeDimensions::LineIntersection(p15, c, t, towards, false, placement.landing) != kDimWriteDone)
+        placement.landing = KcGePoint3d(0.0, 0.0, 0.0);
     d.vertexPoint.z = d.point13.z;
+}
 
-    if (horizontal) {
-        const double level = (x.x - p15.x) * s + p15.y;
+// 4. to 6. Horizontal text decides inside or outside again at the landing
+// point; the leader runs inward for text inside, outward otherwise, at
+// least two arrow sizes (and half the text) long.
+void radialOutsideLeader(MakeDimensions& generator, DimData& d, RadialLineSet& set, bool diametric,
+                         RadialOutside& placement)
+{
+    const KcGePoint3d& p15 = d.point15;
+    const KcGePoint3d& t = d.textPoint;
+    KcGePoint3d& x = placement.landing;
+    if (placement.horizontal) {
+        const double level = (x.x - p15.x) * placement.slope + p15.y;
+        const bool up = placement.up;
         if (set.inside) {
             if (up ? level < t.y : level > t.y)
                 set.inside = 0;
@@ -650,40 +684,61 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
             set.inside = 1;
         }
     }
-    double leader = angle;
+    placement.leader = placement.angle;
     if (set.inside) {
-        leader = angle + kRadialPi;
+        placement.leader = placement.angle + kRadialPi;
         set.arrow1On = false;
     } else {
-        AddRadialCenterOrInnerLine(set, diametric);
+        generator.AddRadialCenterOrInnerLine(set, diametric);
     }
-    const double wa = 2.0 * a;
-    const double least = horizontal ? wa : wa + w / 2.0;
+    const double wa = 2.0 * placement.arrowSize;
+    const double least = placement.horizontal ? wa : wa + placement.textWidth / 2.0;
     if (x.distanceTo(p15) < least)
-        x = radialPolar(p15, leader, least);
+        x = radialPolar(p15, placement.leader, least);
     RadialLineSet::Slot& line = set.lines[2];
     RadialLineSet::Slot& landing = set.lines[3];
-    line.start = radialPolar(p15, leader, a);
+    line.start = radialPolar(p15, placement.leader, placement.arrowSize);
     line.end = x;
     landing.start = x;
     landing.end = x;
+}
 
-    bool sideFlag = false;
-    double distance = 0.0;
-    if (horizontal) {
-        const double toText = radialDirection(d.vertexPoint, t);
-        if (std::fabs(angle - toText) <= 1e-11 || std::fabs(angle - (toText - kRadialPi)) <= 1e-11) {
-            t = x;
-            d.point14.y = x.y;
-            sideFlag = between == !DimIsLeftward(radialDirection(p15, x));
-        } else {
-            sideFlag = x.x > t.x;
-        }
-        distance = t.distanceTo(x);
-    } else {
-        distance = p15.distanceTo(x);
+// 7. The distance from the text to the landing point, and the side the
+// landing runs to; horizontal text on the leader's own line moves onto it.
+void radialOutsideSide(DimData& d, RadialOutside& placement)
+{
+    const KcGePoint3d& x = placement.landing;
+    KcGePoint3d& t = d.textPoint;
+    if (!placement.horizontal) {
+        placement.sideFlag = false;
+        placement.distance = d.point15.distanceTo(x);
+        return;
     }
-    const double g = horizontal && sideFlag ? -w / 2.0 : w / 2.0;
+    const double toText = radialDirection(d.vertexPoint, t);
+    const double angle = placement.angle;
+    if (std::fabs(angle - toText) <= 1e-11 || std::fabs(angle - (toText - kRadialPi)) <= 1e-11) {
+        t = x;
+        d.point14.y = x.y;
+        placement.sideFlag = placement.between == !DimIsLeftward(radialDirection(d.point15, x));
+    } else {
+        placement.sideFlag = x.x > t.x;
+    }
+    placement.distance = t.distanceTo(x);
+}
+
+// 8. The text and the landing: beside the landing or the leader's end, and
+// above them with DIMTAD.
+void radialOutsideText(DimData& d, const DimVarEntry* vars, RadialLineSet& set, const RadialOutside& placement)
+{
+    const double a = placement.arrowSize, w = placement.textWidth, wa = 2.0 * a;
+    const double distance = placement.distance, leader = placement.leader;
+    const KcGePoint3d& p15 = d.point15;
+    const KcGePoint3d& x = placement.landing;
+    KcGePoint3d& t = d.textPoint;
+    RadialLineSet::Slot& line = set.lines[2];
+    RadialLineSet::Slot& landing = set.lines[3];
+    const bool horizontal = placement.horizontal;
+    const double g = horizontal && placement.sideFlag ? -w / 2.0 : w / 2.0;
     const bool above = vars[kDimTad].intValue != 0;
     if (!above && horizontal) {
         landing.on = false;
@@ -692,7 +747,7 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
             piece = a;
             landing.on = true;
         }
-        const double hl = sideFlag ? -piece : piece;
+        const double hl = placement.sideFlag ? -piece : piece;
         if (distance < std::fabs(g + hl)) {
             landing.end.x += hl;
             t = KcGePoint3d(x.x + g + hl, x.y, t.z);
@@ -716,7 +771,7 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
         } else {
             landing.end.x = t.x + g;
         }
-        t.y = x.y + TextClearance(m_pDimVars);
+        t.y = x.y + MakeDimensions::TextClearance(vars);
     } else {
         landing.on = false;
         if (distance < std::fabs(w / 2.0 + wa)) {
@@ -726,21 +781,51 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
             line.end = radialPolar(p15, leader, w / 2.0 + distance);
             t = x;
         }
+        const double angle = placement.angle;
         const double side = DimIsLeftward(angle) ? angle - kRadialHalfPi : angle + kRadialHalfPi;
-        t = radialPolar(t, side, TextClearance(m_pDimVars));
+        t = radialPolar(t, side, MakeDimensions::TextClearance(vars));
     }
+}
+} // namespace
+
+int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLineSet& set, double angle,
+                                           bool diametric)
+{
+    DimData& d = *m_pDimData;
+    const DimVarEntry* vars = m_pDimVars;
+    // The placement works at z 0 of point15.
+    const double keptZ = d.point15.z;
+    d.point15.z = 0.0;
+    set.inside = 0;
+    if (radialLeaderIsLevel(angle)) {
+        PlaceRadialTextHorizontal(rotated, set, angle, diametric);
+        d.point15.z = keptZ;
+        return 1;
+    }
+    RadialOutside placement;
+    placement.angle = angle;
+    placement.arrowSize = vars[kDimAsz].realValue * vars[kDimScale].realValue;
+    placement.textWidth = rotated.width;
+    placement.slope = std::tan(angle + kRadialHalfPi);
+    placement.up = d.vertexPoint.y <= d.point15.y;
+    radialOutsideLanding(d, vars, set, placement);
+    radialOutsideLeader(*this, d, set, diametric, placement);
+    radialOutsideSide(d, placement);
+    radialOutsideText(d, vars, set, placement);
+
+    // 9. Only the leader and its landing are drawn, and the arrowhead at point15.
     set.lines[0].on = false;
     set.lines[1].on = false;
     if (radialBothSuppressed(vars)) {
-        line.on = false;
-        landing.on = false;
+        set.lines[2].on = false;
+        set.lines[3].on = false;
         set.arrow2On = false;
     } else {
-        line.on = true;
+        set.lines[2].on = true;
         set.arrow2On = true;
-        set.arrow2 = p15;
+        set.arrow2 = d.point15;
     }
-    set.textAngle = RadialTextAngle(horizontal, leader);
+    set.textAngle = RadialTextAngle(placement.horizontal, placement.leader);
     d.point15.z = keptZ;
     return 1;
 }
