@@ -42,14 +42,15 @@ void closeOrDelete(KcDbObject* object)
         object->close();
 }
 
-// Reads the recorded image into `object`; false, saying so in the log, when
-// its fields do not read back (the object is then left as far as they read).
-bool readImage(KcDbObject& object, KcDbUndoFiler& filer, const char* step)
+// Reads the recorded image into `object`, of handle `handle`; false, saying
+// so in the log, when its fields do not read back (the object is then left
+// as far as they read).
+bool readImage(KcDbObject& object, KcDbUndoFiler& filer, const char* step, const KcDbHandle& handle)
 {
     if (object.dwgIn(&filer) == Kcad::eOk)
         return true;
     const std::string line = std::string(step) + ": the recorded image of the object of handle " +
-                             object.getImpObject()->getAcDbHandle().getString().c_str() + " did not read back";
+                             handle.getString().c_str() + " did not read back";
     Ky::writeLog(line.c_str(), Ky::kLogError);
     return false;
 }
@@ -245,14 +246,14 @@ bool KyUndo::OutEdit(stuUdUnit* unit)
     if (!sysVarObject) {
         const bool kept = m_redo->PushImage(object);
         KcDbUndoFiler filer(unit->image);
-        const bool read = readImage(*object, filer, "undo");
+        const bool read = readImage(*object, filer, "undo", object->getImpObject()->getAcDbHandle());
         closeOrDelete(object);
         return kept && read;
     }
     // The object's own redo image would be its cleared state; redo must set
     // the variable again, so it gets the variable's value as it is now.
     KcDbUndoFiler filer(unit->image);
-    if (!readImage(*sysVarObject, filer, "undo")) {
+    if (!readImage(*sysVarObject, filer, "undo", object->getImpObject()->getAcDbHandle())) {
         closeOrDelete(object);
         return false;
     }
@@ -303,7 +304,7 @@ bool KyUndo::OutAllErase(stuUdUnit* unit)
     }
     KcDbUndoFiler filer(unit->image);
     // Half an object is not brought back: it stays erased.
-    if (!readImage(*object, filer, "undo")) {
+    if (!readImage(*object, filer, "undo", KcDbHandle(unit->handle))) {
         delete object;
         return false;
     }
@@ -386,7 +387,7 @@ bool KyUndo::redoUnit(stuUdUnit* unit)
     if (unit->kind == kEdit || unit->kind == kPartialEdit) {
         auto* sysVarObject = KcDbSysVarUndoObject::cast(object);
         KcDbUndoFiler filer(unit->image);
-        if (!readImage(*object, filer, "redo")) {
+        if (!readImage(*object, filer, "redo", object->getImpObject()->getAcDbHandle())) {
             object->close();
             return false;
         }
