@@ -375,17 +375,16 @@ TEST_F(DxfWriteTest, TheFlangeDrawingMakesTheRoundTrip)
         EXPECT_LT(firstEnds[i].second.distanceTo(secondEnds[i].second), 1e-9) << "ellipse " << i;
     }
 
-    std::vector<DxfWriteLayerState> expected = dxfWriteLayersOf(database.get());
+    const std::vector<DxfWriteLayerState> expected = dxfWriteLayersOf(database.get());
     ASSERT_EQ(expected.size(), 13u);
-    bool sawAuxIso = false;
-    for (DxfWriteLayerState& layer : expected)
-        if (layer.name == "aux_iso") {
-            // Off in the file (colour -6): by layer, which a layer writes as 7.
-            layer.color = 7;
-            sawAuxIso = true;
-        }
-    EXPECT_TRUE(sawAuxIso);
     EXPECT_EQ(dxfWriteLayersOf(&again), expected);
+    // Off in the file (colour -6): it keeps its colour and stays off.
+    for (KcDbDatabase* db : {database.get(), &again}) {
+        KcDbSymbolTableRecordPointer<KcDbLayerTableRecord> auxIso("aux_iso", db, KcDb::kForRead);
+        ASSERT_EQ(auxIso.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(auxIso.m_pObject->color().colorIndex(), 6);
+        EXPECT_TRUE(auxIso.m_pObject->isOff());
+    }
 
     for (const char* name : {"DASHDOT", "DASHED"}) {
         const std::vector<double> dashes = dxfWriteDashesOf(&again, name);
