@@ -4,7 +4,8 @@
 // interface that does nothing; and the real sample_AC1015_ascii.dxf when the
 // shared data folder is there. The ratio of the two line timings is what the
 // plug-in adds to dxflib. Writing: a drawing of 1,000,000 lines written as
-// an AC1015 file through the plug-in's whole write.
+// an AC1015 file through the plug-in's whole write. Opening a few kilobytes
+// of blocks that fan out twenty and thirty deep, read and drawn for display.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,15 +18,20 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include "../tests/support/KyFanOfBlocks.h"
+#include "../tests/support/KyStoredUnits.h"
 #include "KcDbBlockTable.h"
+#include "KcDbBlockTableRecordIterator.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KyBenchEngine.h"
 #include "KyBenchFolder.h"
+#include "KyDebugText.h"
 #include "KyReadOpt.h"
 #include "KyWriteOpt.h"
+#include "entities/KyBlockCallPath.h"
 #include "platform/KyPlatformProcess.h"
 
 namespace
@@ -174,6 +180,65 @@ void BM_WriteLines(benchmark::State& state)
     state.counters["entities_per_second"] =
         benchmark::Counter(double(state.iterations()) * kDxfLineCount, benchmark::Counter::kIsRate);
 }
+
+// A fan of blocks `levels` deep (tests/support/KyFanOfBlocks.h) read and its
+// model space drawn for display, as a host opens it: the reference's walk
+// stops at the budget of expanded entities. Checks that the walk was cut
+// there and that its lines were stored.
+void BM_OpenAndDrawFanOfBlocks(benchmark::State& state)
+{
+    StartedEngine engine;
+    // Each round names the cut block once more (a new drawing each time).
+    const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([](const char*) {});
+    BenchFolder folder;
+    const std::string path = folder.file("fan.dxf");
+    {
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        const std::string text = fanOfBlocksDxf(int(state.range(0)));
+        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) {
+            state.SkipWithError("the fan could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto database = std::make_unique<KcDbDatabase>();
+        KyReadOpt reader;
+        if (!reader.readDxf(database.get(), path.c_str())) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+        void* handle = KyDisplay::InitDisplay(nullptr);
+        {
+            GraphUnitOptForSearchSpace builder(handle);
+            EntityWorldDrawOption pass(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                       1.0, false, nullptr, kKcGiRegenForDisplay, 0);
+            KcDbBlockTableRecordIterator* iterator = nullptr;
+            KcDbObjectPointer<KcDbBlockTableRecord> model(database->modelSpace(), KcDb::kForRead);
+            if (model.m_openStatus == Kcad::eOk && model.m_pObject->newIterator(iterator) == Kcad::eOk) {
+                for (; !iterator->done(); iterator->step()) {
+                    KcDbEntity* entity = nullptr;
+                    if (iterator->getEntity(entity, KcDb::kForRead) != Kcad::eOk)
+                        continue;
+                    pass.WorldDraw(entity, KcDbObjectId::kNull);
+                    entity->close();
+                }
+            }
+            delete iterator;
+        }
+        state.PauseTiming();
+        const bool cut = KyBlockCallPath::expanded() == KyBlockCallPath::kExpansionBudget + 1;
+        const bool drawn = !storedUnits(handle).empty();
+        KyDisplay::Release(handle);
+        database.reset();
+        state.ResumeTiming();
+        if (!cut || !drawn) {
+            state.SkipWithError("the fan's walk did not stop at the budget, or drew nothing");
+            break;
+        }
+    }
+    KyT::SetDebugOutputSink(previous);
+    state.counters["expanded_entities"] = double(KyBlockCallPath::kExpansionBudget);
+}
 } // namespace
 
 // The small sample first: after the large reads its memory would come from
@@ -182,3 +247,4 @@ BENCHMARK(BM_ReadSampleAc1015)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenAndDrawFanOfBlocks)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);

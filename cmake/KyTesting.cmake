@@ -1,6 +1,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The environment of every test process of the ThreadSanitizer build: the
+# suppressions of tests/support/KyGlRaces.supp, and an exit status of its own
+# for any report.
+set(KY_TSAN_ENVIRONMENT
+  "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/KyGlRaces.supp:second_deadlock_stack=1:exitcode=66")
+
 # Registers the tests of a GoogleTest binary under the label <subsystem>, and
 # those whose name contains "Gl" (suite or case) under the label gl. With a
 # timeout (seconds), each test process is stopped and failed once it runs
@@ -16,8 +22,7 @@ function(ky_discover_tests target subsystem)
   endif()
   set(_environment)
   if(KY_SANITIZE_THREAD)
-    set(_environment ENVIRONMENT
-      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/KyGlRaces.supp:second_deadlock_stack=1:exitcode=66")
+    set(_environment ENVIRONMENT "${KY_TSAN_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${target}
     TEST_FILTER "-*Gl*"

@@ -219,9 +219,11 @@ TEST(ScopeGuards, FlagGuardsSetAndRestoreTheirFlag)
     expectGuardedFlags(false);
 }
 
-// Two threads reading drawings at once, their interior marks interleaved:
-// each thread sees only its own mark, and none is left set afterwards.
-TEST(ScopeGuards, InteriorMarksOfTwoThreadsNeitherLeakNorMix)
+// Two threads, each holding a `Guard` while the other sets up and drops its
+// own, interleaved: each thread sees only its own flag (`isSet`), and none is
+// left set afterwards.
+template <class Guard>
+void expectGuardsOfTwoThreadsNeitherLeakNorMix(bool (*isSet)())
 {
     std::mutex mutex;
     std::condition_variable changed;
@@ -241,29 +243,43 @@ TEST(ScopeGuards, InteriorMarksOfTwoThreadsNeitherLeakNorMix)
     bool seenInSecond = false;
     std::thread first([&] {
         {
-            KyInteriorAssert interior;
+            Guard guard;
             advance(); // 1
             waitFor(2);
-            seenInFirst = Ky::arxData().interiorOperation;
+            seenInFirst = isSet();
         }
         advance(); // 3
     });
     std::thread second([&] {
         waitFor(1);
         {
-            KyInteriorAssert interior;
+            Guard guard;
             advance(); // 2
             waitFor(3);
-            seenInSecond = Ky::arxData().interiorOperation;
-            EXPECT_FALSE(std::async(std::launch::async, [] { return bool(Ky::arxData().interiorOperation); }).get());
+            seenInSecond = isSet();
+            EXPECT_FALSE(std::async(std::launch::async, isSet).get());
         }
     });
     first.join();
     second.join();
     EXPECT_TRUE(seenInFirst);
     EXPECT_TRUE(seenInSecond);
-    EXPECT_FALSE(Ky::arxData().interiorOperation);
-    EXPECT_FALSE(std::async(std::launch::async, [] { return bool(Ky::arxData().interiorOperation); }).get());
+    EXPECT_FALSE(isSet());
+    EXPECT_FALSE(std::async(std::launch::async, isSet).get());
+}
+
+// Two threads reading drawings at once, their interior marks interleaved.
+TEST(ScopeGuards, InteriorMarksOfTwoThreadsNeitherLeakNorMix)
+{
+    expectGuardsOfTwoThreadsNeitherLeakNorMix<KyInteriorAssert>([] { return bool(Ky::arxData().interiorOperation); });
+}
+
+// Two threads building databases at once, each making the default viewport
+// with the view records' close event held off.
+TEST(ScopeGuards, ViewRecordCloseEventGuardsOfTwoThreadsNeitherLeakNorMix)
+{
+    expectGuardsOfTwoThreadsNeitherLeakNorMix<CTempDisableKcDbAbstractViewTableRecordCloseEvent>(
+        &CTempDisableKcDbAbstractViewTableRecordCloseEvent::IsDisable);
 }
 
 // A reactor list that can fire, as the owners of reactor lists do.

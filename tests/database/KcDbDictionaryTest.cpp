@@ -274,7 +274,7 @@ TEST_F(Dictionary, OnlyUndoImagesCarryTheEntries)
                           Case{KcDb::kUndoFiler, true}, Case{KcDb::kDeepCloneFiler, false}}) {
         SCOPED_TRACE(c.type);
         KcDbDwgFilerImplement filer(c.type, KcDb::kKyEntityFileVersionCurrent);
-        source.m_pObject->dwgOut(&filer);
+        ASSERT_EQ(source.m_pObject->dwgOut(&filer), Kcad::eOk);
         filer.seek(0, 0);
         KcDbDictionary target;
         // What the target held before is replaced, not merged.

@@ -291,7 +291,7 @@ TEST_F(Group, CopiesAndUndoImagesCarryTheErasedStateFilesAndDeepClonesDoNot)
                           Case{KcDb::kDeepCloneFiler, false}}) {
         SCOPED_TRACE(c.type);
         KcDbDwgFilerImplement filer(c.type, KcDb::kKyEntityFileVersionCurrent);
-        erased.m_pObject->dwgOut(&filer);
+        ASSERT_EQ(erased.m_pObject->dwgOut(&filer), Kcad::eOk);
         // The description's string node opens the list unless the object
         // fields lead.
         constexpr int kStringNode = 1000;

@@ -299,10 +299,10 @@ TEST_F(IdMapping, ReplaceIdAnswersWhetherAnyReferenceWasTranslated)
     mapping.setOperation(&operation);
     mapping.assign(KcDbCloneIdPair(inDestination, inDestination));
     KcDbDeepCloneFiler filer;
-    KyIdListDirectReadObject(copy).object()->dwgOut(&filer);
+    ASSERT_EQ(KyIdListDirectReadObject(copy).object()->dwgOut(&filer), Kcad::eOk);
     EXPECT_TRUE(filer.replaceId(mapping));
     KcDbDeepCloneFiler untouched;
-    KyIdListDirectReadObject(copy).object()->dwgOut(&untouched);
+    ASSERT_EQ(KyIdListDirectReadObject(copy).object()->dwgOut(&untouched), Kcad::eOk);
     KcDbCloneIdMapping empty;
     empty.setOperation(&operation);
     EXPECT_FALSE(untouched.replaceId(empty));

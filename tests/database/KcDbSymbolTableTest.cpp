@@ -98,6 +98,9 @@ TEST_F(SymbolTable, AddGivesAnonymousRecordsTheNextFreeName)
         {{"*PAPER", "*PAPER3"}, {"*PAPER"}, {"*PAPER4"}},
         {{"*UKY9"}, {"*UKY5"}, {"*UKY5"}},
         {{"*UKY 3", "*UKY-12", "*UKY1.5", "*UKY4"}, {"*U"}, {"*UKY5"}},
+        // A record without a name is anonymous too: one name for all would
+        // make them one record in a saved drawing.
+        {{"*UKY2"}, {"", "", "*U"}, {"*UKY3", "*UKY4", "*UKY5"}},
     };
     for (const Case& c : cases) {
         ScratchTable table(*database);
@@ -302,8 +305,8 @@ TEST_F(SymbolTable, UndoImagesCarryTheNameMapAndLeaveALiveIteratorDone)
     const KcDbSymbolTableImp::NameMap before = table.imp()->nameMap();
     KcDbDwgFilerImplement undoImage(KcDb::kUndoFiler, KcDb::kKyEntityFileVersionCurrent);
     KcDbDwgFilerImplement copy(KcDb::kCopyFiler, KcDb::kKyEntityFileVersionCurrent);
-    table->dwgOut(&undoImage);
-    table->dwgOut(&copy);
+    ASSERT_EQ(table->dwgOut(&undoImage), Kcad::eOk);
+    ASSERT_EQ(table->dwgOut(&copy), Kcad::eOk);
 
     EXPECT_TRUE(table->remove("A"));
     EXPECT_TRUE(table->remove(b));

@@ -93,7 +93,7 @@ TEST_F(Xrecord, OnlyUndoImagesCarryTheListAndCopyChainFromCopiesIt)
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        source.dwgOut(c.filer.get());
+        ASSERT_EQ(source.dwgOut(c.filer.get()), Kcad::eOk);
         c.filer->seek(0, 0);
         KcDbXrecord target;
         EXPECT_EQ(target.dwgIn(c.filer.get()), Kcad::eOk);
@@ -114,7 +114,7 @@ TEST_F(Xrecord, OnlyUndoImagesCarryTheListAndCopyChainFromCopiesIt)
     {
         KcDbXrecord empty;
         KcDbUndoFiler filer;
-        empty.dwgOut(&filer);
+        ASSERT_EQ(empty.dwgOut(&filer), Kcad::eOk);
         filer.seek(0, 0);
         KcDbXrecord filled;
         filled.setFromRbChain(*list.head);

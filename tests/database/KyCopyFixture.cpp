@@ -41,7 +41,7 @@ std::vector<KcDbDatabase*> CopyTest::referencedDatabases(const KcDbObjectId& id)
     if (!reader.object())
         return databases;
     KcDbDeepCloneFiler filer;
-    reader.object()->dwgOut(&filer);
+    EXPECT_EQ(reader.object()->dwgOut(&filer), Kcad::eOk);
     KcDbObjectId referenced;
     while (filer.getNextDeepCloneObject(referenced)) {
         const KcDbObject* object = KyIdList::GetObjectPointer(referenced);

@@ -13,12 +13,15 @@ KcRxObject* newTestObject()
 KCRX_DEFINE_MEMBERS(KyTestObject, "KcDbObject", newTestObject, true)
 
 int KyTestObject::s_alive = 0;
+bool KyTestObject::s_refuseReads = false;
 
 Kcad::ErrorStatus KyTestObject::dwgInFields(KcDbDwgFiler* filer)
 {
     const Kcad::ErrorStatus status = KcDbObject::dwgInFields(filer);
     if (status != Kcad::eOk)
         return status;
+    if (s_refuseReads)
+        return Kcad::eInvalidInput;
     filer->readInt32(&m_value);
     KcDbHardOwnershipId reference;
     filer->readHardOwnershipId(&reference);

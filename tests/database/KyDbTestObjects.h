@@ -45,6 +45,8 @@ public:
     int objectCloses = 0;
     // Test objects alive in the process.
     static int s_alive;
+    // While set, reading the fields fails with 3 after the base fields.
+    static bool s_refuseReads;
 
 private:
     int32_t m_value = 0;

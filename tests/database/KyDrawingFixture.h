@@ -20,7 +20,9 @@
 inline Kcad::ErrorStatus copyThroughFiler(const KcDbObject& source, KcDbObject& target)
 {
     KcDbDwgCopyFiler filer;
-    source.dwgOut(&filer);
+    const Kcad::ErrorStatus written = source.dwgOut(&filer);
+    if (written != Kcad::eOk)
+        return written;
     filer.seek(0, 0);
     return target.dwgIn(&filer);
 }

@@ -13,7 +13,9 @@
 inline Kcad::ErrorStatus fileThrough(KcDb::FilerType type, const KcDbObject& source, KcDbObject& target)
 {
     KcDbDwgFilerImplement filer(type, KcDb::kKyEntityFileVersionCurrent);
-    source.dwgOut(&filer);
+    const Kcad::ErrorStatus written = source.dwgOut(&filer);
+    if (written != Kcad::eOk)
+        return written;
     filer.seek(0, 0);
     return target.dwgIn(&filer);
 }

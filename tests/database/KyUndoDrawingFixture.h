@@ -29,7 +29,7 @@
 inline std::string undoImageBytes(const KcDbObject& object)
 {
     KcDbUndoFiler filer;
-    object.dwgOut(&filer);
+    EXPECT_EQ(object.dwgOut(&filer), Kcad::eOk);
     std::string bytes;
     for (const resbuf* rb = filer.GetData(); rb; rb = rb->next) {
         bytes.append(reinterpret_cast<const char*>(&rb->type), sizeof rb->type);

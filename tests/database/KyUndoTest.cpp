@@ -441,7 +441,7 @@ TEST_F(UndoTest, AnEraseListUnitWithoutAnIdRestoresUnderANewOne)
     resbuf* image = nullptr;
     {
         KcDbUndoFiler filer;
-        KyIdList::GetObjectPointer(id)->dwgOut(&filer);
+        EXPECT_EQ(KyIdList::GetObjectPointer(id)->dwgOut(&filer), Kcad::eOk);
         image = filer.ReleaseData();
     }
     undo->Clear();
@@ -467,6 +467,26 @@ TEST_F(UndoTest, AnEraseListUnitWithoutAnIdRestoresUnderANewOne)
     ASSERT_EQ(undo->RedoUnits().size(), 2u);
     undo->RedoCmd();
     EXPECT_EQ(KyTestObject::s_alive, alive);
+}
+
+// An image that does not read back brings back no half object: the undo
+// answers false, and the rest of the command is undone all the same.
+TEST_F(UndoTest, AnEraseListUnitWhoseImageDoesNotReadBackRestoresNothingAndUndoSaysSo)
+{
+    const KcDbObjectId gone = addObject(5);
+    undo->Clear();
+    undo->InCmdFlag("CHANGE", 0);
+    const KcDbObjectId added = addObject(1);
+    eraseWithList(gone);
+    undo->InCmdFlag("U", 0);
+
+    const int alive = KyTestObject::s_alive;
+    KyTestObject::s_refuseReads = true;
+    const bool undone = undo->UndoCmd();
+    KyTestObject::s_refuseReads = false;
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(KyTestObject::s_alive, alive) << "no half object comes back";
+    EXPECT_TRUE(isErased(added)) << "the add is undone all the same";
 }
 
 TEST_F(UndoTest, DisableUndoTurnsRecordingOffForItsScopeOnly)

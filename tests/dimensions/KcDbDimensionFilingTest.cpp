@@ -12,6 +12,7 @@
 
 #include "../database/KyDrawingFixture.h"
 #include "../database/KyUndoDrawingFixture.h"
+#include "../fileformat/KyKywebTestSupport.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
@@ -306,4 +307,126 @@ TEST_F(DimensionUndo, UndoingAChangeKeepsTheBlock)
     KcDbObjectPointer<KcDbDimension> redone(id, KcDb::kForRead);
     EXPECT_EQ(redone.m_pObject->textRotation(), 1.0);
     EXPECT_EQ(redone.m_pObject->dimBlockId(), block);
+}
+
+namespace
+{
+// What shows that a dimension has a block of its own: the block's id, its
+// name and how many entities it holds.
+struct DimensionBlockState
+{
+    KcDbObjectId id;
+    std::string name;
+    size_t entities = 0;
+};
+
+DimensionBlockState blockStateOf(const KcDbObjectId& dimensionId)
+{
+    KcDbObjectPointer<KcDbDimension> dimension(dimensionId, KcDb::kForRead);
+    if (dimension.m_openStatus != Kcad::eOk)
+        return {};
+    const KcDbObjectId block = dimension.m_pObject->dimBlockId();
+    KcDbObjectPointer<KcDbBlockTableRecord> record(block, KcDb::kForRead);
+    const char* name = nullptr;
+    if (record.m_openStatus != Kcad::eOk || record.m_pObject->getName(name) != Kcad::eOk || !name)
+        return {block, "", 0};
+    return {block, name, entitiesOfBlock(block).size()};
+}
+
+// The block states of the dimensions of a drawing's model space, in drawing order.
+std::vector<DimensionBlockState> dimensionBlocksOf(KcDbDatabase& database)
+{
+    std::vector<DimensionBlockState> states;
+    for (const KcDbObjectId& id : entitiesOfBlock(database.modelSpace()))
+        if (KcDbObjectPointer<KcDbDimension>(id, KcDb::kForRead).m_openStatus == Kcad::eOk)
+            states.push_back(blockStateOf(id));
+    return states;
+}
+
+// The same blocks by name and size, each dimension with a block of its own.
+void expectOwnBlocks(const std::vector<DimensionBlockState>& states, const std::vector<DimensionBlockState>& expected)
+{
+    ASSERT_EQ(states.size(), expected.size());
+    for (size_t i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(states[i].name, expected[i].name) << i;
+        EXPECT_EQ(states[i].entities, expected[i].entities) << i;
+        for (size_t k = 0; k < i; ++k)
+            EXPECT_NE(states[i].id, states[k].id) << i << " shares the block of " << k;
+    }
+}
+
+// `bytes` with the first byte of every stored `name` (its 16-bit length, then
+// its bytes) turned to 0: the name reads as empty, as the names of blocks
+// saved without one did, while every length stays.
+std::string withNameReadingEmpty(std::string bytes, const std::string& name)
+{
+    const int16_t length = int16_t(name.size());
+    const std::string stored = std::string(reinterpret_cast<const char*>(&length), sizeof length) + name;
+    for (size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+        bytes[at + sizeof length] = '\0';
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(DimensionUndo, TwoRegeneratedDimensionsKeepTheirOwnBlocksThroughUndoRedoAndKyweb)
+{
+    command("DIMENSIONS");
+    const KcDbObjectId dimensions[] = {
+        appendTo(modelSpaceId, new KcDbRotatedDimension(0.0, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0),
+                                                        KcGePoint3d(5, 3, 0), "<>")),
+        appendTo(modelSpaceId, new KcDbAlignedDimension(KcGePoint3d(0, 20, 0), KcGePoint3d(30, 40, 0),
+                                                        KcGePoint3d(10, 35, 0), "<> mm"))};
+    // Each regeneration adds the dimension's block to the drawing's table.
+    for (const KcDbObjectId& id : dimensions)
+        changeAs<KcDbDimension>(id, [](KcDbDimension& dimension) {
+            EXPECT_EQ(dimension.recomputeDimBlock(true, false), Kcad::eOk);
+        });
+    const std::vector<DimensionBlockState> made = dimensionBlocksOf(*database);
+    ASSERT_EQ(made.size(), 2u);
+    for (const DimensionBlockState& block : made) {
+        EXPECT_EQ(block.name.compare(0, 4, "*UKY"), 0) << block.name;
+        EXPECT_GT(block.entities, 0u);
+    }
+    EXPECT_NE(made[0].name, made[1].name);
+    expectOwnBlocks(made, made);
+
+    undoCommand();
+    EXPECT_TRUE(dimensionBlocksOf(*database).empty());
+    redoCommand();
+    expectOwnBlocks(dimensionBlocksOf(*database), made);
+
+    ScratchFolder folder;
+    const struct
+    {
+        const char* what;
+        int mode;
+        bool snappy;
+    } files[] = {{"plain", 0, false}, {"snappy", 1, true}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        NewFileCompression compression(file.snappy);
+        const std::string path = folder.file(std::string(file.what) + ".kyweb");
+        ASSERT_EQ(KyFileOpt::saveAs(database.get(), path.c_str(), nullptr, file.mode, false, 7, nullptr), Kcad::eOk);
+        KcDbDatabase target;
+        ASSERT_EQ(readKywebWithEngineFormat(target, path.c_str()), Kcad::eOk);
+        expectOwnBlocks(dimensionBlocksOf(target), made);
+    }
+
+    // A drawing saved while these blocks had no name: each reads as a block
+    // of its own, under a new anonymous name.
+    std::string bytes = fileContents(folder.file("plain.kyweb"));
+    for (const DimensionBlockState& block : made)
+        bytes = withNameReadingEmpty(bytes, block.name);
+    folder.write("unnamed.kyweb", bytes);
+    KcDbDatabase target;
+    ASSERT_EQ(readKywebWithEngineFormat(target, folder.file("unnamed.kyweb").c_str()), Kcad::eOk);
+    const std::vector<DimensionBlockState> read = dimensionBlocksOf(target);
+    ASSERT_EQ(read.size(), 2u);
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name.compare(0, 4, "*UKY"), 0) << read[i].name;
+        EXPECT_EQ(read[i].entities, made[i].entities) << i;
+    }
+    EXPECT_NE(read[0].id, read[1].id);
+    EXPECT_NE(read[0].name, read[1].name);
 }

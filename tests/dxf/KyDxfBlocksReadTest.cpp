@@ -3,10 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "EntityWorldDrawOption.h"
+#include "GraphUnitOpt.h"
 #include "KcDbBlockReference.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLinetypeTableRecord.h"
+#include "KyDebugText.h"
+#include "KyDisplay.h"
 #include "KyDxfTestSupport.h"
+#include "KyFanOfBlocks.h"
+#include "KyStoredUnits.h"
+#include "entities/KyBlockCallPath.h"
 
 namespace
 {
@@ -103,4 +110,36 @@ TEST_F(DxfBlocksRead, EntityLinetypesResolveIgnoringCase)
     const std::vector<std::string> expected = {"ByBlock", "Continuous", "ByLayer", "DASHED", "DASHED", "ByLayer"};
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(lineTypeOf(ids[i]), expected[i]) << i;
+}
+
+// A file of a few kilobytes whose blocks fan out thirty deep: it reads, its
+// reference draws no more than the budget of expanded entities, and the
+// debugger output says once which block was cut.
+TEST_F(DxfBlocksRead, AFanOfBlocksThirtyDeepDrawsWithinItsBudgetAndSaysOnceWhichBlockWasCut)
+{
+    ASSERT_EQ(readText(fanOfBlocksDxf(30)), 0);
+    const std::vector<KcDbObjectId> model = entitiesOf();
+    ASSERT_EQ(model.size(), 1u);
+    std::vector<std::string> said;
+    const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([&](const char* text) { said.push_back(text); });
+    for (int round = 0; round < 2; ++round) {
+        void* handle = KyDisplay::InitDisplay(nullptr);
+        {
+            GraphUnitOptForSearchSpace builder(handle);
+            EntityWorldDrawOption pass(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                       1.0, false, nullptr, kKcGiRegenForDisplay, 0);
+            KcDbObjectPointer<KcDbEntity> reference(model[0], KcDb::kForRead);
+            ASSERT_EQ(reference.m_openStatus, Kcad::eOk);
+            pass.WorldDraw(reference.m_pObject, KcDbObjectId::kNull);
+        }
+        EXPECT_EQ(KyBlockCallPath::expanded(), KyBlockCallPath::kExpansionBudget + 1) << round;
+        const size_t lines = storedUnits(handle).size();
+        EXPECT_GT(lines, 1000u) << round;
+        EXPECT_LT(lines, KyBlockCallPath::kExpansionBudget) << round;
+        KyDisplay::Release(handle);
+    }
+    KyT::SetDebugOutputSink(previous);
+    EXPECT_EQ(said, std::vector<std::string>{"a reference to block \"F0\" expands to more than " +
+                                             std::to_string(KyBlockCallPath::kExpansionBudget) +
+                                             " entities: the rest is left out of drawing, extents and explode"});
 }

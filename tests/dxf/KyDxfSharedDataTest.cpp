@@ -91,5 +91,18 @@ TEST_P(DxfSharedData, ReadsIntoANewDrawingOrIsRefused)
     }
 }
 
+// Whatever a drawing from elsewhere held, the DXF written from it holds only
+// finite numbers where DXF keeps reals.
+TEST_P(DxfSharedData, WrittenBackHoldsOnlyFiniteReals)
+{
+    if (sharedDxfIsRefused(GetParam()))
+        GTEST_SKIP() << "not a text DXF file";
+    const std::string path = sharedDxfFolder() + "/" + GetParam();
+    ASSERT_EQ(KyDxfOpt().readDxfFile(database.get(), path.c_str()), 0);
+    const std::string written = scratch.file("written.dxf");
+    ASSERT_EQ(KyDxfOpt().writeDxfFile(database.get(), written.c_str()), 0);
+    EXPECT_EQ(dxfNonFiniteReals(written), KyDxfPairs{});
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DxfSharedData);
 INSTANTIATE_TEST_SUITE_P(Files, DxfSharedData, ::testing::ValuesIn(sharedDxfFiles()), sharedDxfTestName);

@@ -76,6 +76,7 @@ TEST_F(DxfTablesTest, ALayerTakesColourFlagsAndLineweightAndComesBackWhenErased)
         EXPECT_TRUE(walls.m_pObject->isLocked());
         EXPECT_EQ(walls.m_pObject->color().colorIndex(), 1);
         EXPECT_EQ(int(walls.m_pObject->lineWeight()), 50);
+        EXPECT_FALSE(walls.m_pObject->isOff());
         ASSERT_EQ(walls.m_pObject->erase(), Kcad::eOk);
     }
     ASSERT_EQ(readText(tablesFile({tablesLayer("Walls", "-3", "0", "CONTINUOUS", "212")})), 0);
@@ -84,7 +85,8 @@ TEST_F(DxfTablesTest, ALayerTakesColourFlagsAndLineweightAndComesBackWhenErased)
     EXPECT_FALSE(walls.m_pObject->isErased());
     EXPECT_FALSE(walls.m_pObject->isFrozen());
     EXPECT_FALSE(walls.m_pObject->isLocked());
-    EXPECT_EQ(walls.m_pObject->color().colorIndex(), 7) << "a layer that is off is read by layer";
+    EXPECT_EQ(walls.m_pObject->color().colorIndex(), 3) << "a layer that is off keeps its colour";
+    EXPECT_TRUE(walls.m_pObject->isOff());
     EXPECT_EQ(int(walls.m_pObject->lineWeight()), 0);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +47,38 @@ inline std::string dxfFile(const KyDxfPairs* header, const KyDxfPairs* tables, c
     }
     all.push_back({0, "EOF"});
     return dxfText(all);
+}
+
+// Whether DXF keeps a real number under `code`.
+inline bool dxfIsRealCode(int code)
+{
+    return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+           (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059);
+}
+
+// The real-valued groups of the file at `path` whose value is no finite
+// number: "nan" and "inf" in any spelling, or text that is no number.
+inline KyDxfPairs dxfNonFiniteReals(const std::string& path)
+{
+    KyDxfPairs found;
+    std::ifstream in(path, std::ios::binary);
+    std::string code;
+    std::string value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        char* end = nullptr;
+        const long number = std::strtol(code.c_str(), &end, 10);
+        if (end == code.c_str() || !dxfIsRealCode(int(number)))
+            continue;
+        std::string text;
+        for (char c : value)
+            if (c != ' ' && c != '\r')
+                text += c;
+        double real = 0.0;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), real);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(real))
+            found.emplace_back(int(number), value);
+    }
+    return found;
 }
 
 inline std::string dxfEntitiesFile(const KyDxfPairs& entities)

@@ -44,6 +44,8 @@
 #include "KyDxfTestSupport.h"
 #include "KyDxfValidator.h"
 #include "KyOptEntity.h"
+#include "KyArxScopeGuards.h"
+#include "KyDebugText.h"
 #include "KyWriteOpt.h"
 #include "resbuf.h"
 
@@ -373,17 +375,16 @@ TEST_F(DxfWriteTest, TheFlangeDrawingMakesTheRoundTrip)
         EXPECT_LT(firstEnds[i].second.distanceTo(secondEnds[i].second), 1e-9) << "ellipse " << i;
     }
 
-    std::vector<DxfWriteLayerState> expected = dxfWriteLayersOf(database.get());
+    const std::vector<DxfWriteLayerState> expected = dxfWriteLayersOf(database.get());
     ASSERT_EQ(expected.size(), 13u);
-    bool sawAuxIso = false;
-    for (DxfWriteLayerState& layer : expected)
-        if (layer.name == "aux_iso") {
-            // Off in the file (colour -6): by layer, which a layer writes as 7.
-            layer.color = 7;
-            sawAuxIso = true;
-        }
-    EXPECT_TRUE(sawAuxIso);
     EXPECT_EQ(dxfWriteLayersOf(&again), expected);
+    // Off in the file (colour -6): it keeps its colour and stays off.
+    for (KcDbDatabase* db : {database.get(), &again}) {
+        KcDbSymbolTableRecordPointer<KcDbLayerTableRecord> auxIso("aux_iso", db, KcDb::kForRead);
+        ASSERT_EQ(auxIso.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(auxIso.m_pObject->color().colorIndex(), 6);
+        EXPECT_TRUE(auxIso.m_pObject->isOff());
+    }
 
     for (const char* name : {"DASHDOT", "DASHED"}) {
         const std::vector<double> dashes = dxfWriteDashesOf(&again, name);
@@ -995,4 +996,110 @@ TEST_F(DxfWriteTest, BlockRecordsAndBlocksListTheLayoutBlocksFirst)
     ASSERT_EQ(blocks.size(), 6u);
     EXPECT_TRUE(blocks[2].kinds.empty());
     EXPECT_EQ(blocks[3].name, "*Paper_Space1");
+}
+
+namespace
+{
+// The alignment point of a text of the drawing; NaN when it does not open.
+KcGePoint3d dxfWriteAlignmentOf(const KcDbObjectId& id)
+{
+    KcDbObjectPointer<KcDbText> text(id, KcDb::kForRead);
+    const double nan = std::nan("");
+    return text.m_openStatus == Kcad::eOk ? text.m_pObject->alignmentPoint() : KcGePoint3d(nan, nan, nan);
+}
+} // namespace
+
+// Left-aligned TEXT usually comes without groups 11 and 21, for which dxflib
+// hands NaN: the text takes the point its modes give it, and the file written
+// back holds finite numbers that read to the same text.
+TEST_F(DxfWriteTest, ATextWithoutAlignmentPointReadsAndWritesFiniteValues)
+{
+    const KyDxfPairs entities = {
+        {0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "2.5"}, {1, "Left"},
+        {0, "TEXT"}, {8, "0"}, {10, "4"}, {20, "5"}, {30, "0"}, {40, "2.5"}, {1, "Centred"}, {72, "1"}};
+    scratch.write("texts.dxf", dxfEntitiesFile(entities));
+    ASSERT_EQ(KyDxfOpt().readDxfFile(database.get(), scratch.file("texts.dxf").c_str()), 0);
+    const std::vector<KcDbObjectId> ids = entitiesOf();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(dxfWritePoint(dxfWriteAlignmentOf(ids[0])), dxfWritePoint(KcGePoint3d(0, 0, 0)));
+    EXPECT_EQ(dxfWritePoint(dxfWriteAlignmentOf(ids[1])), dxfWritePoint(KcGePoint3d(4, 5, 0)))
+        << "a centred text stays where the file put it";
+
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    const std::string path = writeChecked(database.get(), view, groups);
+    EXPECT_EQ(dxfNonFiniteReals(path), KyDxfPairs{});
+    KcDbDatabase again;
+    ASSERT_EQ(KyDxfOpt().readDxfFile(&again, path.c_str()), 0);
+    const std::vector<KcDbObjectId> read = dxfTestEntityIds(&again, "*Model_Space");
+    EXPECT_EQ(dxfWriteDescribeAll(read), dxfWriteDescribeAll(ids));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(dxfWritePoint(dxfWriteAlignmentOf(read[1])), dxfWritePoint(KcGePoint3d(4, 5, 0)));
+}
+
+// A value that is no finite number, held by an entity from elsewhere, is
+// written as a reader takes it and counted in the engine's debugger output.
+TEST_F(DxfWriteTest, ValuesThatAreNotFiniteAreWrittenAsAReaderTakesThemAndCounted)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    auto* centred = new KcDbText(KcGePoint3d(4, 5, 0), "Centred", database->textstyle(), 2.5, 0.0);
+    centred->setHorizontalMode(KcDb::kTextCenter);
+    centred->setAlignmentPoint(KcGePoint3d(nan, nan, 0));
+    KcDbObjectId textId;
+    {
+        // Its close would place the text from the point it lacks.
+        KyTempForbiddenAutoKcDbTextAdjustAlignment keepPlace;
+        textId = dxfWriteAppend(database.get(), "*Model_Space", centred);
+    }
+    ASSERT_TRUE(std::isnan(dxfWriteAlignmentOf(textId).x)) << "the text holds NaN";
+    dxfWriteAppend(database.get(), "*Model_Space", new KcDbLine(KcGePoint3d(1, 2, 0), KcGePoint3d(inf, 3, 0)));
+
+    const std::string path = scratch.file("replaced.dxf");
+    KyWriteOpt writer;
+    std::vector<std::string> said;
+    const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([&](const char* text) { said.push_back(text); });
+    EXPECT_TRUE(writer.writeDxf(database.get(), path.c_str()));
+    KyT::SetDebugOutputSink(previous);
+    EXPECT_EQ(writer.replacedValues(), 3) << "the text's x and y and the line's end x";
+    EXPECT_EQ(dxfNonFiniteReals(path), KyDxfPairs{});
+    EXPECT_EQ(said, std::vector<std::string>{"KyDxf: 3 values that were not finite were written as a reader takes "
+                                             "them: " + path});
+
+    KcDbDatabase again;
+    ASSERT_EQ(KyDxfOpt().readDxfFile(&again, path.c_str()), 0);
+    const std::vector<KcDbObjectId> read = dxfTestEntityIds(&again, "*Model_Space");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(dxfWritePoint(dxfWriteAlignmentOf(read[0])), dxfWritePoint(KcGePoint3d(4, 5, 0)));
+    KcDbObjectPointer<KcDbLine> line(read[1], KcDb::kForRead);
+    ASSERT_EQ(line.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(dxfWritePoint(line.m_pObject->endPoint()), dxfWritePoint(KcGePoint3d(0, 3, 0)));
+}
+
+// DXF marks a layer that is off by the negative of its colour number.
+TEST_F(DxfWriteTest, AnOffLayerReadsWithItsColourAndIsWrittenNegative)
+{
+    const KyDxfPairs tables = {{0, "TABLE"}, {2, "LAYER"}, {70, "2"},
+        {0, "LAYER"}, {2, "Hidden"}, {70, "0"}, {62, "-3"}, {6, "CONTINUOUS"},
+        {0, "LAYER"}, {2, "Shown"}, {70, "0"}, {62, "5"}, {6, "CONTINUOUS"},
+        {0, "ENDTAB"}};
+    ASSERT_EQ(readText(dxfFile(nullptr, &tables, nullptr, nullptr)), 0);
+    const auto expectLayer = [](KcDbDatabase* db, const char* name, uint16_t index, bool off) {
+        KcDbSymbolTableRecordPointer<KcDbLayerTableRecord> layer(name, db, KcDb::kForRead);
+        ASSERT_EQ(layer.m_openStatus, Kcad::eOk) << name;
+        EXPECT_EQ(layer.m_pObject->color().colorIndex(), index) << name;
+        EXPECT_EQ(layer.m_pObject->isOff(), off) << name;
+    };
+    expectLayer(database.get(), "Hidden", 3, true);
+    expectLayer(database.get(), "Shown", 5, false);
+
+    rapidjson::Document view;
+    DxfWriteGroups groups;
+    const std::string path = writeChecked(database.get(), view, groups);
+    EXPECT_EQ(dxfWriteValues(dxfWriteTableRecord(groups, "LAYER", "Hidden"), 62), std::vector<std::string>{"-3"});
+    EXPECT_EQ(dxfWriteValues(dxfWriteTableRecord(groups, "LAYER", "Shown"), 62), std::vector<std::string>{"5"});
+    KcDbDatabase again;
+    ASSERT_EQ(KyDxfOpt().readDxfFile(&again, path.c_str()), 0);
+    expectLayer(&again, "Hidden", 3, true);
+    expectLayer(&again, "Shown", 5, false);
 }

@@ -137,6 +137,33 @@ TEST_F(DxfEntityReading, ColourNumbersAndLineweightsMapAsDxfMeansThem)
     }
 }
 
+// dxflib fills an entity's width from its thickness (group 39) when the
+// entity has no group 370: the thickness is never taken for a lineweight.
+TEST_F(DxfEntityReading, ThicknessIsNoLineweightAndAnEntityWithoutOneIsByLayer)
+{
+    const std::string blocks =
+        entityReadBlock("Outer", "10\n0\n20\n0\n30\n0\n", "0\nINSERT\n8\n0\n2\nInner\n39\n7\n10\n0\n20\n0\n30\n0\n") +
+        entityReadBlock("Inner", "10\n0\n20\n0\n30\n0\n", kReadLine);
+    ASSERT_TRUE(read(entityReadFile(blocks, "0\nLINE\n8\n0\n39\n50\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                                            "0\nCIRCLE\n8\n0\n39\n1.5\n10\n0\n20\n0\n30\n0\n40\n2\n"
+                                            "0\nLINE\n8\n0\n39\n50\n370\n30\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                                            "0\nLINE\n8\n0\n39\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n")));
+    const auto weightOf = [](const KcDbObjectId& id) {
+        KcDbObjectPointer<KcDbEntity> entity(id, KcDb::kForRead);
+        return entity.m_openStatus == Kcad::eOk ? int(entity.m_pObject->lineWeight()) : -100;
+    };
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(weightOf(ids[0]), KcDb::kLnWtByLayer) << "thickness 50";
+    EXPECT_EQ(weightOf(ids[1]), KcDb::kLnWtByLayer) << "thickness 1.5";
+    EXPECT_EQ(weightOf(ids[2]), 30) << "370 beside a thickness";
+    EXPECT_EQ(weightOf(ids[3]), KcDb::kLnWtByLayer) << "thickness 0";
+    // A reference made once the whole file is read keeps what it was read with.
+    const std::vector<KcDbObjectId> outer = dxfTestEntityIds(database.get(), "Outer");
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(weightOf(outer[0]), KcDb::kLnWtByLayer);
+}
+
 TEST_F(DxfEntityReading, EntitiesTakeTheirLayerAndAnUnnamedLinetypeIsByLayer)
 {
     ASSERT_TRUE(read("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"

@@ -152,7 +152,7 @@ TEST_F(TextTest, FilesKeepTheStoredZAndPackTheModesInOneByte)
     EXPECT_TRUE(changed(text)) << "the flags byte is kept as read";
 
     KcDbDwgFilerImplement rewritten(KcDb::kCopyFiler, KcDb::kKyEntityFileVersionCurrent);
-    text.dwgOut(&rewritten);
+    ASSERT_EQ(text.dwgOut(&rewritten), Kcad::eOk);
     rewritten.seek(0, 0);
     KcDbEntity().dwgInFields(&rewritten);
     KcGePoint3d position;

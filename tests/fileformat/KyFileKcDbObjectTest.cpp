@@ -132,7 +132,7 @@ std::vector<KcDbObjectId> namedIds(const KcDbObjectId& id)
 {
     KyIdListDirectReadObject reader(id);
     KyStatisticsFiler statistics(nullptr, KyFileContext::kCurrentLevel, 1);
-    reader.object()->dwgOut(&statistics);
+    EXPECT_EQ(reader.object()->dwgOut(&statistics), Kcad::eOk);
     return statistics.referencedIds();
 }
 

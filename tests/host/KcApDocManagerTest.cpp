@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct DocManagerRun
     std::string name;
     std::string argument;
 };
+// Written on the command thread, read on the test's.
+std::mutex g_docManagerRunsMutex;
 std::vector<DocManagerRun> g_docManagerRuns;
 
 void recordDocManagerCommand()
@@ -53,7 +56,14 @@ void recordDocManagerCommand()
     const resbuf* arguments = Ky::kcedGetArgs();
     if (arguments && arguments->type == KyRb::kString && arguments->value.string)
         run.argument = arguments->value.string;
+    std::lock_guard<std::mutex> lock(g_docManagerRunsMutex);
     g_docManagerRuns.push_back(run);
+}
+
+std::vector<DocManagerRun> docManagerRuns()
+{
+    std::lock_guard<std::mutex> lock(g_docManagerRunsMutex);
+    return g_docManagerRuns;
 }
 
 using DocManager = HostShellTest;
@@ -76,10 +86,12 @@ TEST_F(DocManager, CommandsGoToTheRunnerForTheDocumentOrFailWithoutOne)
 
     KcEdCommandStack* commands = Ky::kcedRegCmds();
     commands->addCommand("TEST", "CIRCLE", 0, &recordDocManagerCommand);
+    std::mutex startedMutex;
     std::vector<KyDocBase*> started;
     std::unique_ptr<KyDrawEvent> listener(KyDrawEvent::create(
         KyDrawEvent::kCommandStart,
         [&](KyDrawEventData* data) {
+            std::lock_guard<std::mutex> lock(startedMutex);
             started.push_back(data->doc);
             return 0;
         },
@@ -92,16 +104,20 @@ TEST_F(DocManager, CommandsGoToTheRunnerForTheDocumentOrFailWithoutOne)
     EXPECT_EQ(manager->sendStringToExecute(first->GetDoc()->KcApDoc(), "circle", true, false, params, true),
               Kcad::eOk);
     EXPECT_EQ(KyDraw::GetCurOcxHandle(), first);
-    ASSERT_TRUE(pumpUntil([] { return g_docManagerRuns.size() == 1; }));
+    ASSERT_TRUE(pumpUntil([] { return docManagerRuns().size() == 1; }));
     EXPECT_TRUE(KyDraw::SendStringToExecute(second, "zoom", nullptr));
     EXPECT_EQ(KyDraw::GetCurOcxHandle(), second);
-    ASSERT_TRUE(pumpUntil([] { return g_docManagerRuns.size() == 2; }));
+    ASSERT_TRUE(pumpUntil([] { return docManagerRuns().size() == 2; }));
 
-    EXPECT_EQ(started, (std::vector<KyDocBase*>{first->GetDoc(), second->GetDoc()}));
-    EXPECT_EQ(g_docManagerRuns[0].name, "circle");
-    EXPECT_EQ(g_docManagerRuns[0].argument, "B");
-    EXPECT_EQ(g_docManagerRuns[1].name, "zoom");
-    EXPECT_EQ(g_docManagerRuns[1].argument, "");
+    {
+        std::lock_guard<std::mutex> lock(startedMutex);
+        EXPECT_EQ(started, (std::vector<KyDocBase*>{first->GetDoc(), second->GetDoc()}));
+    }
+    const std::vector<DocManagerRun> runs = docManagerRuns();
+    EXPECT_EQ(runs[0].name, "circle");
+    EXPECT_EQ(runs[0].argument, "B");
+    EXPECT_EQ(runs[1].name, "zoom");
+    EXPECT_EQ(runs[1].argument, "");
     commands->removeGroup("TEST");
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KyEngineFixture.h"
@@ -14,6 +15,7 @@
 #include "KcDbViewport.h"
 #include "KyBlockInstanceDrawing.h"
 #include "KyClipPoints.h"
+#include "KyDebugText.h"
 #include "KyDispalyTable.h"
 #include "KyDisplay.h"
 #include "KyDocArx.h"
@@ -21,6 +23,7 @@
 #include "KyRegen.h"
 #include "KyStoredUnits.h"
 #include "KyViewData.h"
+#include "entities/KyBlockCallPath.h"
 
 namespace
 {
@@ -515,5 +518,36 @@ TEST_F(BlockInstances, ByLayerInstanceColoursComeFromTheirLayerBlocks)
     KcDbObjectPointer<KcDbLayerTableRecord> layer(red, KcDb::kForRead);
     EXPECT_EQ(instance->byLayerColour, layer.m_pObject->getLayerTableRecordImp()->displayColorRef());
     EXPECT_EQ(instance->layerColour, instance->byLayerColour);
+}
+// Twenty blocks, each with a line and two references to the next, the last
+// one referring back to the first: the instances of the top reference stop at
+// the budget of expanded entities, the cycle ends its walk, and the debugger
+// output names the block that was cut.
+TEST_F(BlockInstances, AFanOfBlocksStopsAtItsBudgetAndABlockHoldingItselfEndsItsWalk)
+{
+    std::vector<KcDbObjectId> blocks;
+    for (int i = 0; i < 20; ++i) {
+        blocks.push_back(d().addBlock());
+        d().addLine(blocks.back(), KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+    }
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) {
+        d().addReference(blocks[i], blocks[i + 1], KcGePoint3d(0, 0, 0));
+        d().addReference(blocks[i], blocks[i + 1], KcGePoint3d(2, 0, 0));
+    }
+    d().addReference(blocks.back(), blocks.front(), KcGePoint3d(0, 1, 0));
+    d().addReference(d().model(), blocks.front(), KcGePoint3d(0, 0, 0));
+
+    std::vector<std::string> said;
+    const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([&](const char* text) { said.push_back(text); });
+    const bool built = regen(d().model());
+    KyT::SetDebugOutputSink(previous);
+    ASSERT_TRUE(built);
+    size_t instances = 0;
+    for (const KcDbObjectId& block : blocks)
+        instances += instancesOf(block).size();
+    EXPECT_EQ(instances, KyBlockCallPath::kExpansionBudget);
+    EXPECT_EQ(said, std::vector<std::string>{"a reference to block \"B1\" expands to more than " +
+                                             std::to_string(KyBlockCallPath::kExpansionBudget) +
+                                             " entities: the rest is left out of drawing, extents and explode"});
 }
 } // namespace

@@ -145,8 +145,13 @@ public:
     Kcad::ErrorStatus close();
     Kcad::ErrorStatus upgradeOpen();
 
-    Kcad::ErrorStatus dwgIn(KcDbDwgFiler* filer);
-    Kcad::ErrorStatus dwgOut(KcDbDwgFiler* filer) const;
+    // The whole object read from, or written to, the filer (the fields of
+    // every class, with the filer's current object set meanwhile): 3 for a
+    // null filer, else the fields' status. A failed read leaves the object
+    // partly read, a failed write leaves the filer partly written: the
+    // status is always looked at.
+    [[nodiscard]] Kcad::ErrorStatus dwgIn(KcDbDwgFiler* filer);
+    [[nodiscard]] Kcad::ErrorStatus dwgOut(KcDbDwgFiler* filer) const;
 
     // The stored chain itself (not a copy), or null; null for an empty name.
     // lifetime: until the object's extended data changes.

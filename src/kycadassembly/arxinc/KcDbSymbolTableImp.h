@@ -42,8 +42,8 @@ public:
     KcDbSymbolTableImp(const KcDbSymbolTableImp&) = delete;
     KcDbSymbolTableImp& operator=(const KcDbSymbolTableImp&) = delete;
 
-    // Puts the record into the database and into this table: "*U" and "*u"
-    // become a new anonymous name, "*PAPER" a new "*PAPER" name. 3 for a null
+    // Puts the record into the database and into this table: an empty name,
+    // "*U" and "*u" become a new anonymous name, "*PAPER" a new "*PAPER" name. 3 for a null
     // record or one already in a database, 124 when the table is in none,
     // else the status of adding it to the database. On 0 the record is open
     // for write and owned by this table; a present name is not refused.

@@ -179,7 +179,9 @@ private:
     static ArxData* s_pArxData;
 };
 
-// Offered to the host: while one lives, view records skip their close event.
+// Offered to the host: while one lives, view records closed on its thread skip
+// their close event. The switch is per thread, as databases are built and
+// read on several threads at once.
 class KYCAD_API CTempDisableKcDbAbstractViewTableRecordCloseEvent
 {
 public:
@@ -190,9 +192,9 @@ public:
     operator=(const CTempDisableKcDbAbstractViewTableRecordCloseEvent&) = default;
     virtual ~CTempDisableKcDbAbstractViewTableRecordCloseEvent();
 
+    // Whether a guard lives on the calling thread.
     static bool IsDisable();
 
 private:
-    static bool s_disable;
     bool m_saved;
 };

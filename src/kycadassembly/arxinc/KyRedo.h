@@ -30,7 +30,8 @@ public:
     // Unless busy: pushes `unit` (owned from here on; released when busy).
     void PushUnit(KyUndo::stuUdUnit* unit);
     // Unless busy: pushes the current state of `object` as an edit unit.
-    void PushImage(KcDbObject* object);
+    // False, pushing nothing, when the object's fields do not write.
+    bool PushImage(KcDbObject* object);
 
 private:
     KyUndoData* m_data;

@@ -83,10 +83,14 @@ public:
     void UndoMark();
     // With recording on: undoes the newest command, passing its mark on to redo.
     // An object erased with its list comes back under its old id; redo
-    // erases and removes it again.
-    void UndoCmd();
+    // erases and removes it again. False when an object's recorded image did
+    // not read back (an erased one then stays erased) or its redo image could
+    // not be taken; the rest of the command is undone all the same, and the
+    // log names the object.
+    bool UndoCmd();
     // With recording on: replays the newest undone command, recording it anew.
-    void RedoCmd();
+    // False, as UndoCmd, when an object's image did not read back.
+    bool RedoCmd();
     // With recording on, drops the newest unit.
     void PopData();
     // Empties the redo holder, then the undo store.
@@ -111,12 +115,14 @@ private:
     void pushUnit(int32_t kind, const KcDbObjectId& id, KcRxClass* cls, resbuf* image, KyIdList* list);
     void advanceCommandIndex();
     void clearRedo();
-    void redoWalk();
-    void OutEdit(stuUdUnit* unit);
-    void OutPartialEdit(stuUdUnit* unit);
-    void OutAllErase(stuUdUnit* unit);
+    // The Out* steps and redo's: false when an image did not read back or a
+    // redo image could not be taken.
+    bool redoWalk();
+    bool OutEdit(stuUdUnit* unit);
+    bool OutPartialEdit(stuUdUnit* unit);
+    bool OutAllErase(stuUdUnit* unit);
     void OutAdd(stuUdUnit* unit);
-    void redoUnit(stuUdUnit* unit);
+    bool redoUnit(stuUdUnit* unit);
     KcDbDatabase* database() const;
 
     KyUndoData* m_undoData;

@@ -18,10 +18,13 @@ KCRX_DEFINE_MEMBERS(KcDbObject, "KcRxObject", nullptr, true)
 
 namespace
 {
-// Moves the fields of `source` into `target` through `filer`; the status of reading them.
+// Moves the fields of `source` into `target` through `filer`: the status of
+// writing them when that failed (`target` untouched), else of reading them.
 Kcad::ErrorStatus fileInto(const KcDbObject& source, KcDbDwgFilerImplement& filer, KcDbObject& target)
 {
-    source.dwgOutFields(&filer);
+    const Kcad::ErrorStatus status = source.dwgOutFields(&filer);
+    if (status != Kcad::eOk)
+        return status;
     filer.seek(0, 0);
     return target.dwgInFields(&filer);
 }
@@ -95,7 +98,10 @@ KcRxObject* KcDbObject::clone() const
     if (!copy)
         return nullptr;
     KcDbDwgCopyFiler filer;
-    fileInto(*this, filer, *copy);
+    if (fileInto(*this, filer, *copy) != Kcad::eOk) {
+        delete copy;
+        return nullptr;
+    }
     return copy;
 }
 
@@ -141,7 +147,11 @@ Kcad::ErrorStatus KcDbObject::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
     if (!copy)
         return status;
     KcDbDeepCloneFiler filer;
-    fileInto(*this, filer, *copy);
+    status = fileInto(*this, filer, *copy);
+    if (status != Kcad::eOk) {
+        delete copy;
+        return status;
+    }
     clone = copy;
 
     KcDbCloneIdPair pair(id, KcDbObjectId::kNull);

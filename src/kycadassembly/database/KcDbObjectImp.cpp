@@ -13,6 +13,7 @@
 #include "KcDbUndoFiler.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "KyNewLog.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "KyUndo.h"
@@ -32,6 +33,17 @@ constexpr size_t kTextPieceBytes = 200;
 // Bounds the blocks a reader skips after the base fields.
 constexpr int kMaxTrailingBlocks = 100;
 constexpr uint8_t kMaxTrailingBlockSize = 31;
+
+// Empties a before-image whose writing failed: undo would bring the object
+// back to a state it never had. Without an image the change cannot be undone,
+// and the log says so.
+void dropPartialBeforeImage(KcDbUndoFiler& image, const KcDbHandle& handle)
+{
+    Ky::kcutRelRb(image.ReleaseData());
+    const std::string line = std::string("the change of the object of handle ") + handle.getString().c_str() +
+                             " cannot be undone: its before-image could not be written";
+    Ky::writeLog(line.c_str(), Ky::kLogError);
+}
 
 // The name as the map keys it: upper-cased byte by byte, "a".."z" only.
 KyStringA mapKey(const char* appName)
@@ -145,7 +157,9 @@ void KcDbObjectImp::assertWriteEnabled(bool autoUndo, bool attributeModified, bo
             if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
                 entry->beforeImage && !entry->beforeImage->IsHaveData()) {
                 m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
-                m_object->dwgOut(KyIdList::WritableBeforeImage(entry));
+                KcDbUndoFiler* image = KyIdList::WritableBeforeImage(entry);
+                if (image && m_object->dwgOut(image) != Kcad::eOk)
+                    dropPartialBeforeImage(*image, m_handle);
             }
         }
         m_object->OnObjectAttributeModiftEvent(mode);

@@ -64,7 +64,9 @@ Kcad::ErrorStatus KcDbSymbolTableImp::add(KcDbSymbolTableRecord* record)
         return Kcad::eInvalidInput;
     KyStringA name;
     record->getName(name);
-    if (name == "*U" || name == "*u")
+    // An empty name would be shared by every such record: a save and read
+    // would then make them one, and undo would name it anew.
+    if (name.empty() || name == "*U" || name == "*u")
         record->setName(createAnonymityName(nullptr).c_str());
     else if (name == "*PAPER")
         record->setName(createAnonymityName("*PAPER").c_str());

@@ -6,6 +6,8 @@
 
 namespace
 {
+thread_local bool t_viewRecordCloseEventDisabled = false;
+
 KcDbDatabaseImp* databaseImp(KcDbDatabase* database)
 {
     return database ? database->getImpDatabase() : nullptr;
@@ -116,20 +118,18 @@ bool KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum()
     return !s_pArxData || s_pArxData->dragBlockRefDisplayCount < s_pArxData->dragBlockRefDisplayLimit;
 }
 
-bool CTempDisableKcDbAbstractViewTableRecordCloseEvent::s_disable = false;
-
 CTempDisableKcDbAbstractViewTableRecordCloseEvent::CTempDisableKcDbAbstractViewTableRecordCloseEvent()
-    : m_saved(s_disable)
+    : m_saved(t_viewRecordCloseEventDisabled)
 {
-    s_disable = true;
+    t_viewRecordCloseEventDisabled = true;
 }
 
 CTempDisableKcDbAbstractViewTableRecordCloseEvent::~CTempDisableKcDbAbstractViewTableRecordCloseEvent()
 {
-    s_disable = m_saved;
+    t_viewRecordCloseEventDisabled = m_saved;
 }
 
 bool CTempDisableKcDbAbstractViewTableRecordCloseEvent::IsDisable()
 {
-    return s_disable;
+    return t_viewRecordCloseEventDisabled;
 }

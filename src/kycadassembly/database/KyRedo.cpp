@@ -35,13 +35,15 @@ void KyRedo::PushUnit(KyUndo::stuUdUnit* unit)
     m_data->PushUnit(unit);
 }
 
-void KyRedo::PushImage(KcDbObject* object)
+bool KyRedo::PushImage(KcDbObject* object)
 {
     if (m_busy || !object)
-        return;
+        return true;
     KcDbUndoFiler filer;
-    object->dwgOut(&filer);
+    if (object->dwgOut(&filer) != Kcad::eOk)
+        return false;
     PushUnit(KyUndoData::NewUnit(KyUndo::kEdit, object->objectId(), nullptr, filer.ReleaseData(), nullptr));
+    return true;
 }
 
 CNodifyRedoStatusModifyEvent::CNodifyRedoStatusModifyEvent(KyRedo* redo)

@@ -13,11 +13,12 @@ void KyReferencePass::translate(const KcDbObjectId& id,
     if (!object)
         return;
     KcDbDeepCloneFiler filer;
-    object->dwgOut(&filer);
-    if (!replace(filer))
+    if (object->dwgOut(&filer) != Kcad::eOk || !replace(filer))
         return;
     filer.seek(0, 0);
-    object->dwgIn(&filer);
+    // The object reads what it wrote a moment ago, only its references
+    // changed, one for one: its own fields in its own form, which it reads.
+    (void)object->dwgIn(&filer);
 }
 
 bool KyReferencePass::belongsTo(const KcDbObjectId& id, const KcDbDatabase* database)

@@ -14,7 +14,8 @@ namespace KyReferencePass
 // Files the object of `id` into a deep-clone filer, lets `replace` change the
 // filed references and, when it answers true, reads the object back. The
 // object is held for direct write, so the pass takes no before-image, sends
-// no event and marks nothing changed. Nothing happens for an id that is not valid.
+// no event and marks nothing changed. Nothing happens for an id that is not
+// valid, or an object whose fields cannot be written.
 void translate(const KcDbObjectId& id, const std::function<bool(KcDbDwgFilerImplement&)>& replace);
 
 // `id` names an object that lives in `database`, erased ones included; read

@@ -17,6 +17,7 @@
 #include "KyDabebaseSystemVariable.h"
 #include "KyDocumentFunctions.h"
 #include "KyIdList.h"
+#include "KyNewLog.h"
 #include "KyRedo.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
@@ -39,6 +40,19 @@ void closeOrDelete(KcDbObject* object)
         delete object;
     else
         object->close();
+}
+
+// Reads the recorded image into `object`, of handle `handle`; false, saying
+// so in the log, when its fields do not read back (the object is then left
+// as far as they read).
+bool readImage(KcDbObject& object, KcDbUndoFiler& filer, const char* step, const KcDbHandle& handle)
+{
+    if (object.dwgIn(&filer) == Kcad::eOk)
+        return true;
+    const std::string line = std::string(step) + ": the recorded image of the object of handle " +
+                             handle.getString().c_str() + " did not read back";
+    Ky::writeLog(line.c_str(), Ky::kLogError);
+    return false;
 }
 
 // Every object of the store, and of the stores of its block records, writes a
@@ -173,23 +187,24 @@ void KyUndo::UndoMark()
     InCmdFlag(KyStringA(""), 2);
 }
 
-void KyUndo::UndoCmd()
+bool KyUndo::UndoCmd()
 {
     if (!m_recording)
-        return;
+        return true;
     CNoRecordUndoManager noRecord(this);
     bool undone = false;
+    bool whole = true;
     while (stuUdUnit* unit = m_undoData->Newest()) {
         if (unit->kind != kCommandMark) {
             switch (unit->kind) {
             case kEdit:
-                OutEdit(unit);
+                whole = OutEdit(unit) && whole;
                 break;
             case kPartialEdit:
-                OutPartialEdit(unit);
+                whole = OutPartialEdit(unit) && whole;
                 break;
             case kEraseList:
-                OutAllErase(unit);
+                whole = OutAllErase(unit) && whole;
                 break;
             case kAdd:
                 OutAdd(unit);
@@ -219,46 +234,52 @@ void KyUndo::UndoCmd()
             break;
         }
     }
+    return whole;
 }
 
-void KyUndo::OutEdit(stuUdUnit* unit)
+bool KyUndo::OutEdit(stuUdUnit* unit)
 {
     KcDbObject* object = openForWrite(unit->id);
     if (!object)
-        return;
+        return true;
     auto* sysVarObject = KcDbSysVarUndoObject::cast(object);
     if (!sysVarObject) {
-        m_redo->PushImage(object);
+        const bool kept = m_redo->PushImage(object);
         KcDbUndoFiler filer(unit->image);
-        object->dwgIn(&filer);
+        const bool read = readImage(*object, filer, "undo", object->getImpObject()->getAcDbHandle());
         closeOrDelete(object);
-        return;
+        return kept && read;
     }
     // The object's own redo image would be its cleared state; redo must set
     // the variable again, so it gets the variable's value as it is now.
     KcDbUndoFiler filer(unit->image);
-    sysVarObject->dwgIn(&filer);
+    if (!readImage(*sysVarObject, filer, "undo", object->getImpObject()->getAcDbHandle())) {
+        closeOrDelete(object);
+        return false;
+    }
+    bool kept = true;
     if (!m_redo->IsBusy() && !sysVarObject->name().empty()) {
         const std::string name = sysVarObject->name().c_str();
         resbuf* now = Ky::kcutNewRb(KyRb::kLong);
         if (now && CKySysVar::kcedGetVar(name.c_str(), now, database()) == KyRb::kNorm) {
             resbuf* old = sysVarObject->value() ? Ky::DuplicateResBufNode(sysVarObject->value()) : nullptr;
             sysVarObject->set(name.c_str(), now);
-            m_redo->PushImage(sysVarObject);
+            kept = m_redo->PushImage(sysVarObject);
             sysVarObject->set(name.c_str(), old);
             Ky::kcutRelRb(old);
         }
         Ky::kcutRelRb(now);
     }
     closeOrDelete(object);
+    return kept;
 }
 
-void KyUndo::OutPartialEdit(stuUdUnit* unit)
+bool KyUndo::OutPartialEdit(stuUdUnit* unit)
 {
     KcDbObject* object = openForWrite(unit->id);
     if (!object)
-        return;
-    m_redo->PushImage(object);
+        return true;
+    const bool kept = m_redo->PushImage(object);
     KcDbUndoFiler filer(unit->image);
     // A record's leading integer names what the class recorded; a 32-bit
     // value cannot carry a class pointer, so the class argument stays null.
@@ -267,21 +288,26 @@ void KyUndo::OutPartialEdit(stuUdUnit* unit)
         object->applyPartialUndo(&filer, nullptr);
     }
     closeOrDelete(object);
+    return kept;
 }
 
-void KyUndo::OutAllErase(stuUdUnit* unit)
+bool KyUndo::OutAllErase(stuUdUnit* unit)
 {
     KcDbDatabase* db = database();
     if (!unit->cls || !db)
-        return;
+        return true;
     KcRxObject* made = unit->cls->create();
     KcDbObject* object = KcDbObject::cast(made);
     if (!object) {
         delete made;
-        return;
+        return true;
     }
     KcDbUndoFiler filer(unit->image);
-    object->dwgIn(&filer);
+    // Half an object is not brought back: it stays erased.
+    if (!readImage(*object, filer, "undo", KcDbHandle(unit->handle))) {
+        delete object;
+        return false;
+    }
     // Its own entry, which outlives the removal for as long as its list does:
     // the older units, owners and references find the object again. A unit
     // that names no id brings it back under a new one.
@@ -295,7 +321,7 @@ void KyUndo::OutAllErase(stuUdUnit* unit)
     }
     if (status != Kcad::eOk) {
         delete object;
-        return;
+        return true;
     }
     object->getImpObject()->relinkExtensionDictionary(unit->extensionDictionary);
     KyIdList::SetFlags(id, KyIdFlag::kRemoveAtClose, true);
@@ -305,6 +331,7 @@ void KyUndo::OutAllErase(stuUdUnit* unit)
     object->close();
     stuUdUnit* redo = KyUndoData::NewUnit(kEraseList, id, nullptr, nullptr, unit->list);
     m_redo->PushUnit(redo);
+    return true;
 }
 
 void KyUndo::OutAdd(stuUdUnit* unit)
@@ -317,20 +344,21 @@ void KyUndo::OutAdd(stuUdUnit* unit)
     object->close();
 }
 
-void KyUndo::RedoCmd()
+bool KyUndo::RedoCmd()
 {
     if (!m_recording)
-        return;
+        return true;
     advanceCommandIndex();
-    redoWalk();
+    return redoWalk();
 }
 
-void KyUndo::redoWalk()
+bool KyUndo::redoWalk()
 {
     KyUndoData* data = m_redo->Data();
     const bool wasEmpty = data->IsEmpty();
     m_redo->SetBusy(true);
     bool first = true;
+    bool whole = true;
     while (stuUdUnit* unit = data->Newest()) {
         if (unit->kind == kCommandMark) {
             if (!first)
@@ -339,26 +367,30 @@ void KyUndo::redoWalk()
             first = false;
             continue;
         }
-        redoUnit(unit);
+        whole = redoUnit(unit) && whole;
         data->PopNewest();
         first = false;
     }
     m_redo->SetBusy(false);
     if (data->IsEmpty() != wasEmpty && m_database && m_database->SysVar())
         m_database->SysVar()->FireHeaderSysVarChanged("REDOSTATUS", true);
+    return whole;
 }
 
-void KyUndo::redoUnit(stuUdUnit* unit)
+bool KyUndo::redoUnit(stuUdUnit* unit)
 {
     if (unit->kind != kEdit && unit->kind != kPartialEdit && unit->kind != kAdd && unit->kind != kEraseList)
-        return;
+        return true;
     KcDbObject* object = openForWrite(unit->id);
     if (!object)
-        return;
+        return true;
     if (unit->kind == kEdit || unit->kind == kPartialEdit) {
         auto* sysVarObject = KcDbSysVarUndoObject::cast(object);
         KcDbUndoFiler filer(unit->image);
-        object->dwgIn(&filer);
+        if (!readImage(*object, filer, "redo", object->getImpObject()->getAcDbHandle())) {
+            object->close();
+            return false;
+        }
         if (sysVarObject) {
             // Set once the object is closed, so that the change records its
             // before-image as any other and the next undo takes it back.
@@ -369,7 +401,7 @@ void KyUndo::redoUnit(stuUdUnit* unit)
             if (!name.empty() && value)
                 CKySysVar::kcedSetVar(name.c_str(), value, database());
             Ky::kcutRelRb(value);
-            return;
+            return true;
         }
     } else if (unit->kind == kAdd) {
         object->erase(false);
@@ -381,10 +413,11 @@ void KyUndo::redoUnit(stuUdUnit* unit)
         object->erase(true);
         if (!KcDbBlockTableRecordImp::IsWalked(object->ownerId())) {
             object->getImpObject()->closeRemovingFrom(unit->list);
-            return;
+            return true;
         }
     }
     object->close();
+    return true;
 }
 
 void KyUndo::PopData()

@@ -400,7 +400,7 @@ Kcad::ErrorStatus KcDbBlockReference::getGeomExtentsImp(KcDbExtents& extents, bo
     const KcDbObjectId self = objectId();
     KcDbExtents total;
     bool found = false;
-    for (; !iterator->done(); iterator->step(true, true)) {
+    for (; !iterator->done() && KyBlockCallPath::expand(); iterator->step(true, true)) {
         KcDbObjectId id;
         iterator->getEntityId(id);
         if (!self.isNull() && id == self)

@@ -300,7 +300,7 @@ bool KcDbBlockReference::worldDrawImp(KcGiWorldDraw* worldDraw, const KcGeMatrix
         const KcDbObjectId self = objectId();
         // Draws one entity of the block; `sequence` > 0 replaces its draw order.
         auto drawEntity = [&](const KcDbObjectId& id, int sequence) {
-            if (!self.isNull() && id == self)
+            if ((!self.isNull() && id == self) || !KyBlockCallPath::expand())
                 return;
             KcDbNestedReadPointer<KcDbEntity> entity(id);
             if (entity.m_openStatus != Kcad::eOk)
@@ -397,8 +397,9 @@ bool KcDbBlockReference::worldDrawForDragDisplay(KcGiWorldDraw* worldDraw)
             holdsItself = !self.isNull() && id == self;
         }
         if (iterator && !holdsItself) {
-            for (iterator->start(true, true);
-                 !iterator->done() && KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum();
+            for (iterator->start(true, true); !iterator->done() &&
+                                              KyArxTmpGraphUnitCount::IsBlockReferenceForDragDisplayEntityNum() &&
+                                              KyBlockCallPath::expand();
                  iterator->step(true, true)) {
                 KcDbObjectId id;
                 iterator->getEntityId(id);

@@ -19,6 +19,7 @@
 #include "KcRxClass.h"
 #include "KyFilter.h"
 #include "editor/KyExtensionDictionaryCopy.h"
+#include "entities/KyBlockCallPath.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ void KcDbBlockReference::explodeWalk(const ExplodeSink& take, const std::set<con
         KcDbBlockTableRecordIterator* iterator = nullptr;
         record.m_pObject->newIterator(iterator, true, true);
         const std::unique_ptr<KcDbBlockTableRecordIterator> owned(iterator);
-        for (; iterator && !iterator->done(); iterator->step(true, true)) {
+        for (; iterator && !iterator->done() && KyBlockCallPath::expand(); iterator->step(true, true)) {
             KcDbObjectId id;
             iterator->getEntityId(id);
             KcDbNestedReadPointer<KcDbEntity> source(id);

@@ -19,6 +19,7 @@
 #include "Ky3d.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "entities/KyBlockCallPath.h"
 #include "KyResbufList.h"
 
 namespace
@@ -181,7 +182,13 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::getGeomExtents(KcDbExtents& extents, 
     if (KcDbDatabase* owner = database())
         if (KyDabebaseSystemVariable* variables = owner->getImpDatabase()->SysVar())
             zeroLayer = variables->GetZeroLayerId();
+    // Within a reference whose expansion is cut, the box stays partial and is not kept.
+    bool whole = true;
     for (; !iterator->done(); iterator->step(true, true)) {
+        if (!KyBlockCallPath::expand()) {
+            whole = false;
+            break;
+        }
         KcDbObjectId id;
         iterator->getEntityId(id);
         KyIdListDirectReadObject reader(id);
@@ -209,7 +216,8 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::getGeomExtents(KcDbExtents& extents, 
     delete iterator;
     if (!found)
         return Kcad::eNotApplicable;
-    setExtents(&total);
+    if (whole)
+        setExtents(&total);
     extents = total;
     return Kcad::eOk;
 }

@@ -96,9 +96,15 @@ Kcad::ErrorStatus KcDbEntity::deepClone(KcDbObject*& clone, KcDbCloneIdMapping& 
         return status;
 
     KcDbDeepCloneFiler filer;
-    dwgOut(&filer);
-    filer.seek(0, 0);
-    copy->dwgIn(&filer);
+    status = dwgOut(&filer);
+    if (status == Kcad::eOk) {
+        filer.seek(0, 0);
+        status = copy->dwgIn(&filer);
+    }
+    if (status != Kcad::eOk) {
+        delete copy;
+        return status;
+    }
 
     KcDbEntity* copiedEntity = KcDbEntity::cast(copy);
     KcDbObjectId cloneId;

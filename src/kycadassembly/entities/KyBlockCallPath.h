@@ -1,16 +1,32 @@
 #pragma once
 
+#include <cstdint>
+
 #include "KcDbObjectId.h"
 #include "KyExport.h"
 
 // The block table records whose contents the current thread is walking
-// through block references, one set per thread. A guard puts its block on the
+// through block references, one path per thread. A guard puts its block on the
 // path for its lifetime; a block that is already on it is part of a cycle (a
 // block that holds, directly or further down, a reference to itself), and the
 // guard then holds nothing. Guards nest and end in reverse order.
+//
+// The path also counts the entities that the walk of the outermost reference
+// expands (draws, measures or explodes inside it, at any depth): blocks that
+// fan out, each inserting the next several times, expand to more copies than
+// any drawing holds. Past kExpansionBudget the walk expands nothing more, and
+// when the outermost guard ends the engine's debugger output names its block,
+// once per block in the process. The count starts again with the next
+// outermost guard.
 class KYCAD_API KyBlockCallPath
 {
 public:
+    // Entities one outermost reference may expand: nearly eighty times what
+    // the largest reference of the DXF test material expands (1,297), ten
+    // times the nested blocks of the benchmarks, and small enough that a fan
+    // of blocks nested thirty deep opens and shows in a few seconds.
+    static constexpr uint64_t kExpansionBudget = 100000;
+
     explicit KyBlockCallPath(const KcDbObjectId& blockId);
     ~KyBlockCallPath();
     KyBlockCallPath(const KyBlockCallPath&) = delete;
@@ -18,6 +34,14 @@ public:
 
     // False when the block was already on the path.
     bool entered() const { return m_entered; }
+
+    // Counts one entity expanded by the walk the calling thread is in: true
+    // while the walk's budget holds, false (the entity is to be left out) once
+    // it is spent. Outside any walk true, counting nothing.
+    static bool expand();
+    // The entities the current walk expanded so far, or the last walk once it
+    // ended (the budget's count stops at kExpansionBudget + 1).
+    static uint64_t expanded();
 
 private:
     KcDbObjectId m_blockId;

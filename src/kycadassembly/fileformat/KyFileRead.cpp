@@ -84,38 +84,43 @@ KcArray<KcDbObjectId> asArray(const std::vector<KcDbObjectId>& ids)
 }
 
 // Writes the object's fields out, gives their references `ids` in order and
-// reads them back. False, changing nothing, when the object cannot be had or
-// its references and the ids are not as many.
-bool replaceReferences(const KcDbObjectId& id, const std::vector<KcDbObjectId>& ids, int level)
+// reads them back: 0; 3, changing nothing, when its references and the ids
+// are not as many; the status of writing or reading the fields when that
+// fails. An object that cannot be had is left alone: 0.
+Kcad::ErrorStatus replaceReferences(const KcDbObjectId& id, const std::vector<KcDbObjectId>& ids, int level)
 {
     KyIdListDirectWriteObject direct(id);
     KcDbObject* object = direct.object();
     if (!object)
-        return false;
+        return Kcad::eOk;
     KyFileRelpaceIdFilter filer{KcDb::KcDbKyEntityFileVersion(level)};
-    object->dwgOut(&filer);
+    const Kcad::ErrorStatus status = object->dwgOut(&filer);
+    if (status != Kcad::eOk)
+        return status;
     if (!filer.replaceId(asArray(ids)))
-        return false;
+        return Kcad::eInvalidInput;
     filer.seek(0, 0);
-    object->dwgIn(&filer);
-    return true;
+    return object->dwgIn(&filer);
 }
 
-// Gives every reference of the object's fields the null id.
-void clearReferences(const KcDbObjectId& id, int level)
+// Gives every reference of the object's fields the null id; the statuses as
+// replaceReferences.
+Kcad::ErrorStatus clearReferences(const KcDbObjectId& id, int level)
 {
     size_t count = 0;
     {
         KyIdListDirectReadObject direct(id);
         if (!direct.object())
-            return;
+            return Kcad::eOk;
         KyFileRelpaceIdFilter filer{KcDb::KcDbKyEntityFileVersion(level)};
-        direct.object()->dwgOut(&filer);
+        const Kcad::ErrorStatus status = direct.object()->dwgOut(&filer);
+        if (status != Kcad::eOk)
+            return status;
         KcDbObjectId reference;
         while (filer.getNextDeepCloneObject(reference))
             ++count;
     }
-    replaceReferences(id, std::vector<KcDbObjectId>(count), level);
+    return replaceReferences(id, std::vector<KcDbObjectId>(count), level);
 }
 
 // Gives the chain's references the ids of its keys; false when they do not
@@ -273,6 +278,8 @@ Kcad::ErrorStatus KyFileRead::Do()
     if (status != Kcad::eOk)
         return status;
     resolvePending();
+    if (m_resolveStatus != Kcad::eOk)
+        return m_resolveStatus;
     eraseObjects();
     restoreView();
     setSpaceExtents(extents.get());
@@ -368,10 +375,21 @@ void KyFileRead::fixIdLists()
     m_pendingIdLists.clear();
 }
 
+void KyFileRead::resolveReferences(const KcDbObjectId& id, const std::vector<KcDbObjectId>& ids)
+{
+    // The object was read with placeholders for its references: when the
+    // ids do not fit them, none of them is kept.
+    Kcad::ErrorStatus status = replaceReferences(id, ids, m_level);
+    if (status == Kcad::eInvalidInput)
+        status = clearReferences(id, m_level);
+    if (m_resolveStatus == Kcad::eOk)
+        m_resolveStatus = status;
+}
+
 void KyFileRead::fixKeyIds(KeyReferences& references)
 {
     for (const auto& pending : references)
-        replaceReferences(pending.first, idsOfKeys(pending.second), m_level);
+        resolveReferences(pending.first, idsOfKeys(pending.second));
     references.clear();
 }
 
@@ -386,10 +404,7 @@ void KyFileRead::fixHandleIds()
                 id = KcDbObjectId();
             ids.push_back(id);
         }
-        // These objects were read with placeholders for their references:
-        // when the handles do not fit them, none of them is kept.
-        if (!replaceReferences(pending.first, ids, m_level))
-            clearReferences(pending.first, m_level);
+        resolveReferences(pending.first, ids);
     }
     m_pendingHandleIds.clear();
 }

@@ -114,6 +114,10 @@ private:
     Kcad::ErrorStatus readSections();
     void resolvePending();
     void fixIdLists();
+    // Gives the object the references `ids`, or null ones when they do not
+    // fit; the first object whose fields do not file leaves its status in
+    // m_resolveStatus, which the read answers.
+    void resolveReferences(const KcDbObjectId& id, const std::vector<KcDbObjectId>& ids);
     void fixKeyIds(KeyReferences& references);
     void fixHandleIds();
     void fixExData();
@@ -151,6 +155,7 @@ private:
     KcDbHandle m_nextHandle;
     int32_t m_progressTotal = 0;
     KyFileReadTempRelpaceId* m_tempScope = nullptr;
+    Kcad::ErrorStatus m_resolveStatus = Kcad::eOk;
 };
 
 // The key references of the one table record being read, resolved as soon as

@@ -23,6 +23,7 @@
 #include "KySubEntityIdArray.h"
 #include "KyLineGraphProperty.h"
 #include "KyViewData.h"
+#include "entities/KyBlockCallPath.h"
 
 namespace
 {
@@ -413,6 +414,11 @@ bool KyDisplayBlockReocrdSpaces::addInstance(std::deque<KyClipPoints*>& clipStac
                                              const KyLayerDisplayBlock* byLayerColour, double order,
                                              KyDisplayBlockReocrdInstanceSearchSpace* searchSpace, double step)
 {
+    // A block met again on the way down holds itself; past the budget of
+    // its top-level reference the rest of that reference is left out.
+    const KyBlockCallPath path(recordId);
+    if (!path.entered() || !KyBlockCallPath::expand())
+        return false;
     KyDisplayBlockReocrdSpace* space = getBlockRecordSpace(recordId);
     const double childStep = KyBlockInstance::childDrawOrderStep(appendedEntityCount(recordId), step);
     KyClipPoints* parentClip = clipStack.empty() ? nullptr : clipStack.back();

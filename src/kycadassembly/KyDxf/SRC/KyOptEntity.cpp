@@ -131,6 +131,16 @@ int lineWeightToDxf(KcDb::LineWeight weight)
     return int(weight);
 }
 
+KcGePoint3d textAlignmentPoint(const KcGePoint3d& alignment, const KcGePoint3d& position, int horizontal,
+                               int vertical)
+{
+    if (std::isfinite(alignment.x) && std::isfinite(alignment.y))
+        return KcGePoint3d(alignment.x, alignment.y, std::isfinite(alignment.z) ? alignment.z : position.z);
+    if (horizontal == KcDb::kTextLeft && vertical == KcDb::kTextBase)
+        return KcGePoint3d(0.0, 0.0, position.z);
+    return position;
+}
+
 double ellipseAngleFromParameter(double parameter, double ratio)
 {
     return entityAngleInTurnOf(std::atan2(ratio * std::sin(parameter), std::cos(parameter)), parameter);
@@ -161,9 +171,18 @@ bool KyOptEntity::canAddToCurrentBlock() const
     return m_pReadContext && !m_pReadContext->currentBlockId().isNull();
 }
 
+DL_Attributes KyOptEntity::entityAttributes() const
+{
+    DL_Attributes attributes = m_pReadContext->attributes();
+    DL_Dxf* dxf = m_pReadContext->dxf();
+    if (dxf && !m_pReadContext->creatingForwardInserts() && !dxf->hasValue(370))
+        attributes.setWidth(KcDb::kLnWtByLayer);
+    return attributes;
+}
+
 KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity)
 {
-    return appendToBlock(entity, m_pReadContext->attributes(), m_pReadContext->currentBlockId());
+    return appendToBlock(entity, entityAttributes(), m_pReadContext->currentBlockId());
 }
 
 KcDbObjectId KyOptEntity::appendToBlock(KcDbEntity* entity, const DL_Attributes& attributes,
@@ -264,9 +283,12 @@ KcDbObjectId KyOptEntity::addText(const DL_TextData& data)
     }
     auto* text = new KcDbText(KcGePoint3d(data.ipx, data.ipy, data.ipz), data.text.c_str(), styleId, data.height,
                               data.angle);
-    text->setHorizontalMode(entityHorizontalMode(data.hJustification));
-    text->setVerticalMode(entityVerticalMode(data.vJustification));
-    text->setAlignmentPoint(KcGePoint3d(data.apx, data.apy, data.apz));
+    const KcDb::TextHorzMode horizontal = entityHorizontalMode(data.hJustification);
+    const KcDb::TextVertMode vertical = entityVerticalMode(data.vJustification);
+    text->setHorizontalMode(horizontal);
+    text->setVerticalMode(vertical);
+    text->setAlignmentPoint(textAlignmentPoint(KcGePoint3d(data.apx, data.apy, data.apz),
+                                               KcGePoint3d(data.ipx, data.ipy, data.ipz), horizontal, vertical));
     text->setWidthFactor(data.xScaleFactor);
     return appendNew(text);
 }
@@ -305,7 +327,7 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
             blockId = block.m_pObject->objectId();
     }
     if (blockId.isNull()) {
-        m_pReadContext->keepForwardInsert(data);
+        m_pReadContext->keepForwardInsert(data, entityAttributes());
         return KcDbObjectId();
     }
     // A block that reaches the block now read would hold itself, and drawing
@@ -433,7 +455,11 @@ void KyOptEntity::writeText(DL_WriterA& writer, const KcDbText* text, const DL_A
         }
     }
     const KcGePoint3d position = text->position();
-    const KcGePoint3d alignment = text->alignmentPoint();
+    const KcGePoint3d held = text->alignmentPoint();
+    const KcGePoint3d alignment =
+        textAlignmentPoint(held, position, text->horizontalMode(), text->verticalMode());
+    m_pWriteContext->countReplacedValues(int(!std::isfinite(held.x)) + int(!std::isfinite(held.y)) +
+                                         int(!std::isfinite(held.z)));
     const char* string = text->textStringConst();
     m_pDxf->writeText(writer,
                       DL_TextData(position.x, position.y, position.z, alignment.x, alignment.y, alignment.z,

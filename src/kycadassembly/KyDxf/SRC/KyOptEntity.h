@@ -9,6 +9,7 @@
 #include "KcCmColor.h"
 #include "KcDbEntity.h"
 #include "KcDbObjectId.h"
+#include "KcGePoint3d.h"
 
 class DL_Dxf;
 class DL_WriterA;
@@ -27,9 +28,9 @@ class KyWriteContext;
 
 // ---- DXF colour numbers and lineweights (entities and layers) ----
 
-// 0 by block, 1 to 255 that colour index, 256 and every other number (a
-// negative one marks a layer that is off; the off state is not carried) by
-// layer.
+// 0 by block, 1 to 255 that colour index, 256 and every other number by
+// layer. (A layer's negative number -n marks a layer that is off, of colour n:
+// the layer conversion reads it so.)
 KcCmColor colorFromDxfIndex(int colorNumber);
 // By layer 256, by block 0, any other colour its palette index (a true colour
 // its nearest index).
@@ -38,6 +39,17 @@ int dxfIndexFromColor(const KcCmColor& color);
 KcDb::LineWeight lineWeightFromDxf(int width);
 // The value unchanged.
 int lineWeightToDxf(KcDb::LineWeight weight);
+
+// ---- text alignment point ----
+// The alignment point of a text at `position` with the modes `horizontal` and
+// `vertical`, given `alignment` as read or held: that point when its x and y
+// are finite numbers (a z that is not takes the position's); otherwise the
+// point the text's own modes give it. Left-aligned text on the baseline gets
+// (0, 0) with the position's z, as its alignment sets it; any other mode gets
+// the position, so that the text stays where the file put it. dxflib hands
+// NaN for the absent groups 11 and 21 of a left-aligned TEXT.
+KcGePoint3d textAlignmentPoint(const KcGePoint3d& alignment, const KcGePoint3d& position, int horizontal,
+                               int vertical);
 
 // ---- ellipse ends ----
 // The engine keeps the ends of an elliptical arc as geometric angles about the
@@ -81,7 +93,8 @@ public:
     KcDbObjectId addEllipse(const DL_EllipseData& data);
     // Rotation in radians, as dxflib hands it. A style the drawing lacks gives
     // the null style id, which the append replaces by the drawing's current
-    // text style (a text without a style would not draw).
+    // text style (a text without a style would not draw). Without groups 11
+    // and 21 the alignment point is textAlignmentPoint's.
     KcDbObjectId addText(const DL_TextData& data);
     // The new polyline receives the vertices that follow.
     KcDbObjectId addPolyline(const DL_PolylineData& data);
@@ -96,7 +109,8 @@ public:
     // The common tail of every add: colour and layer (looked up in the drawing
     // by name; a name the drawing lacks leaves the layer to the append's
     // defaults) from `attributes`, append to `block` (open for write), the
-    // lineweight, close, and report the linetype name to the read context. On
+    // lineweight (their width, as entityAttributes gives it), close, and
+    // report the linetype name to the read context. On
     // a failed append the entity is deleted and the null id answered; the
     // entity is owned by this call either way.
     KcDbObjectId appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
@@ -116,7 +130,9 @@ public:
     void writeArc(DL_WriterA& writer, const KcDbArc* arc, const DL_Attributes& attributes);
     void writeEllipse(DL_WriterA& writer, const KcDbEllipse* ellipse, const DL_Attributes& attributes);
     void writePolyline(DL_WriterA& writer, const KcDbPolyline* polyline, const DL_Attributes& attributes);
-    // Style "Standard" unless the text's style record opens.
+    // Style "Standard" unless the text's style record opens. An alignment
+    // point that is not finite is written as textAlignmentPoint gives it, and
+    // counted on the write context.
     void writeText(DL_WriterA& writer, const KcDbText* text, const DL_Attributes& attributes);
     // Groups 41 to 43 carry the three scale factors; nothing is written when
     // the block record does not open.
@@ -130,7 +146,12 @@ private:
     bool canAddToCurrentBlock() const;
     // appendToCurrentBlock into the block `blockId`, opened here for write.
     KcDbObjectId appendToBlock(KcDbEntity* entity, const DL_Attributes& attributes, const KcDbObjectId& blockId);
-    // appendToBlock into the current block with the filter's attributes.
+    // The filter's attributes for the entity being read, with the width of
+    // group 370, or by layer (-1) when the entity has none: dxflib would fill
+    // the width from the thickness, group 39. References made after the parse
+    // keep the attributes they were kept with.
+    DL_Attributes entityAttributes() const;
+    // appendToBlock into the current block with entityAttributes.
     KcDbObjectId appendNew(KcDbEntity* entity);
     KcDbObjectId layerIdByName(const std::string& name);
 

@@ -43,7 +43,10 @@ KcDbObjectId KyOptLayerTable::addLayer(const DL_LayerData& data)
             return KcDbObjectId();
         }
     }
-    layer->setColor(colorFromDxfIndex(attributes.getColor()));
+    // DXF marks a layer that is off by the negative of its colour number.
+    const int colorNumber = attributes.getColor();
+    layer->setColor(colorFromDxfIndex(colorNumber < 0 ? -colorNumber : colorNumber));
+    layer->setIsOff(colorNumber < 0 || data.off);
     layer->setIsFrozen((data.flags & 1) != 0);
     layer->setIsLocked((data.flags & 4) != 0);
     layer->setLineWeight(lineWeightFromDxf(attributes.getWidth()));
@@ -95,6 +98,8 @@ bool KyOptLayerTable::writeLayer(const KcDbLayerTableRecord* layer, DL_WriterA& 
     // standard error.
     if (colorNumber == 256)
         colorNumber = 7;
+    if (layer->isOff())
+        colorNumber = -colorNumber;
     std::string lineType = "CONTINUOUS";
     KcDbSymbolTableRecordPointer<KcDbLinetypeTableRecord> record(layer->linetypeObjectId(), KcDb::kForRead);
     KyStringA lineTypeName;

@@ -24,7 +24,8 @@ public:
 
     // Creates the layer, or updates (and un-erases) the one of that name, with
     // the colour, lineweight and linetype of the filter's attributes and the
-    // frozen (1) and locked (4) flags; the linetype is set when the read
+    // frozen (1) and locked (4) flags; a negative colour number -n gives
+    // colour n and a layer that is off. The linetype is set when the read
     // finishes. The layer's id; null when nothing could be created.
     KcDbObjectId addLayer(const DL_LayerData& data);
 
@@ -34,8 +35,9 @@ public:
     // nothing, without a write context.
     bool writeLayers(DL_WriterA& writer);
     // One layer: flags 1 frozen plus 4 locked, its colour number (by block 0;
-    // by layer, which a layer cannot carry, 7), lineweight and linetype name
-    // ("CONTINUOUS" when its linetype record does not open).
+    // by layer, which a layer cannot carry, 7), negative for a layer that is
+    // off, lineweight and linetype name ("CONTINUOUS" when its linetype record
+    // does not open).
     bool writeLayer(const KcDbLayerTableRecord* layer, DL_WriterA& writer);
 
 private:

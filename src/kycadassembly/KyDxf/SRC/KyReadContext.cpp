@@ -98,11 +98,11 @@ void KyReadContext::setHeaderVariable(KyStringA name, resbuf* value)
     m_headerVariables.emplace(name, value);
 }
 
-bool KyReadContext::keepForwardInsert(const DL_InsertData& data)
+bool KyReadContext::keepForwardInsert(const DL_InsertData& data, const DL_Attributes& attributes)
 {
     if (m_creatingForwardInserts || m_currentBlockId.isNull())
         return false;
-    m_forwardInserts.push_back(ForwardInsert{m_currentBlockId, attributes(), data});
+    m_forwardInserts.push_back(ForwardInsert{m_currentBlockId, attributes, data});
     return true;
 }
 

@@ -56,10 +56,10 @@ public:
     void setHeaderVariable(KyStringA name, resbuf* value);
 
     // Keeps a block reference whose block is not defined yet, with the current
-    // block and attributes, for finish to create once the whole file is read.
-    // False (nothing kept) while finish creates the kept references: a block
-    // still missing then was never defined.
-    bool keepForwardInsert(const DL_InsertData& data);
+    // block and the attributes it was read with, for finish to create once the
+    // whole file is read. False (nothing kept) while finish creates the kept
+    // references: a block still missing then was never defined.
+    bool keepForwardInsert(const DL_InsertData& data, const DL_Attributes& attributes);
     // Whether finish is creating the kept block references.
     bool creatingForwardInserts() const { return m_creatingForwardInserts; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "KyDebugText.h"
 #include "KyDxfData.h"
 #include "KyFile.h"
+#include "KyFiniteRealWriter.h"
 #include "KyOptBlockTable.h"
 #include "KyOptEntity.h"
 #include "KyOptLayerTable.h"
@@ -125,6 +127,7 @@ KyWriteOpt::~KyWriteOpt() = default;
 bool KyWriteOpt::writeDxf(KcDbDatabase* database, const char* fileName)
 {
     assert(database != nullptr && "pSrcDatabase != 0");
+    m_replacedValues = 0;
     if (!fileName || !*fileName) {
         m_strError = "文件路径为空";
         return false;
@@ -143,14 +146,21 @@ bool KyWriteOpt::writeDxf(KcDbDatabase* database, const char* fileName)
         KyT::Bug("memory faild");
         return false;
     }
-    std::unique_ptr<DL_WriterA> writer(dxf->out(temporary.path().c_str(), DL_VERSION_2000));
-    if (!writer)
-        return false;
     KyWriteContext context(database, dxf.get());
+    std::unique_ptr<KyFiniteRealWriter> writer(
+        new (std::nothrow) KyFiniteRealWriter(temporary.path().c_str(), DL_VERSION_2000, context));
+    if (!writer || writer->openFailed())
+        return false;
     writeSections(context, *writer);
     writer->dxfEOF();
     writer->close();
     writer.reset();
+    m_replacedValues = context.replacedValues();
+    if (m_replacedValues != 0) {
+        const std::string line = "KyDxf: " + std::to_string(m_replacedValues) +
+                                 " values that were not finite were written as a reader takes them: " + target;
+        KyT::Bug(line.c_str());
+    }
     if (!writeOptEndsWithEof(temporary.path()))
         return false;
     return temporary.replace(target);

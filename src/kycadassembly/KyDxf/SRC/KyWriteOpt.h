@@ -35,10 +35,16 @@ public:
 
     // The text of the last path failure (UTF-8); empty when there was none.
     const KyStringA& errorText() const { return m_strError; }
+    // How many reals of the last write were no finite number and were written
+    // as a reader takes them (a text's alignment point as its modes place it,
+    // any other value 0); a write that replaced any says so, with the count,
+    // in the engine's debugger output.
+    int replacedValues() const { return m_replacedValues; }
 
 private:
     bool writeSections(KyWriteContext& context, DL_WriterA& writer);
     void writeBlockRecords(KyWriteContext& context, DL_WriterA& writer);
 
     KyStringA m_strError;
+    int m_replacedValues = 0;
 };
