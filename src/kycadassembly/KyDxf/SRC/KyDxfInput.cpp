@@ -102,6 +102,17 @@ std::string dxfInputAtLine(size_t line, const std::string& what)
 {
     return "line " + std::to_string(line) + ": " + what;
 }
+
+// Why a file that ends neither with 0 "EOF" nor right after 0 "ENDSEC" is
+// refused: where it ends.
+std::string dxfInputUnendedFile(bool inSection, const std::string& section)
+{
+    if (!inSection)
+        return "file ends without 0 \"EOF\"";
+    if (section.empty())
+        return "file ends inside a section";
+    return "file ends inside the " + dxfInputShown(section) + " section";
+}
 } // namespace
 
 std::string_view KyDxfStripped(std::string_view line)
@@ -263,12 +274,7 @@ bool KyDxfCheckInput(KyDxfLineSource& source, std::string& failure)
         return false;
     }
     if (!endsAtEof && !lastIsEndSec) {
-        if (!inSection)
-            failure = "file ends without 0 \"EOF\"";
-        else if (section.empty())
-            failure = "file ends inside a section";
-        else
-            failure = "file ends inside the " + dxfInputShown(section) + " section";
+        failure = dxfInputUnendedFile(inSection, section);
         return false;
     }
     for (const Count& count : counts) {
