@@ -33,7 +33,7 @@ const char* kyHostUsage()
            "  --size WxH     the view's size in pixels (default 1280x800)\n"
            "  --save OUT     save the shown drawing as kyweb\n"
            "  --fonts DIR    the folder of the SHX fonts (the sample uses kst32b.shx)\n"
-           "  --verbose      show the engine's own diagnostics on stderr as well\n";
+           "  --verbose      show the engine's own diagnostics and the host's notices about fonts on stderr\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, KyHostOptions& options, std::string& error)

@@ -13,7 +13,7 @@ struct KyHostOptions
     int width = 1280;
     int height = 800;
     bool help = false;
-    bool verbose = false; // let the engine's own diagnostics through to stderr
+    bool verbose = false; // let the engine's diagnostics and the host's notices through to stderr
 };
 
 // The usage text, one line per option.

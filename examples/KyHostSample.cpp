@@ -1,5 +1,6 @@
 #include "KyHostSample.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "KcCmColor.h"
@@ -28,6 +29,7 @@
 #include "KernelData.h"
 #include "KyDraw.h"
 #include "KyShxFilesManage.h"
+#include "KyTrueTypeFontManager.h"
 
 namespace KyHostSample
 {
@@ -118,15 +120,41 @@ KcDbLine* line(double x1, double y1, double x2, double y2)
     return new KcDbLine(KcGePoint3d(x1, y1, 0), KcGePoint3d(x2, y2, 0));
 }
 
+// Whether the sample's SHX font is in the font folder. A drawing read from a
+// file has the fonts of its styles loaded by the reader; one built in code
+// loads them itself.
+bool loadShxFont()
+{
+    KyShxFilesManage& fonts = Ky::ShxFilesManager();
+    fonts.LoadShxFile(kFontFile, false, true, nullptr, nullptr);
+    bool replaced = true;
+    fonts.GetIdForShxFileName(kFontFile, &replaced, false, false);
+    return !replaced;
+}
+
+// The engine's default TrueType font when it loaded; null otherwise.
+KyTTF::KyTrueTypeFont* defaultTrueTypeFont()
+{
+    KyTTF::KyTrueTypeFontManager* fonts = KernelData::get().trueTypeFontManager;
+    KyTTF::KyTrueTypeFont* font = fonts ? fonts->getDefTrueTypeFont() : nullptr;
+    return font && !font->isInvalid() ? font : nullptr;
+}
+
+// The texts' style: the SHX font when it is there, else the engine's default
+// TrueType font when that loaded (named by its file's stem, the name the
+// engine keeps it under), else the SHX font all the same, whose texts then
+// draw with the fallback glyph.
 KcDbObjectId addTextStyle(Builder& builder)
 {
     auto* style = new KcDbTextStyleTableRecord();
     style->setName(kTextStyle);
-    style->setFileName(kFontFile);
-    // A drawing read from a file has the fonts of its styles loaded by the
-    // reader; one built in code loads them itself. A font that is not there
-    // leaves the texts drawing the fallback glyph.
-    Ky::ShxFilesManager().LoadShxFile(kFontFile, false, false, nullptr, nullptr);
+    if (!loadShxFont() && defaultTrueTypeFont()) {
+        const std::filesystem::path file(Ky::getDefaultTrueTypeFontFile().c_str());
+        style->setFileName(file.filename().string().c_str());
+        builder.check(style->setFont(file.stem().string().c_str(), false, false, 0, 0), "text style");
+    } else {
+        style->setFileName(kFontFile);
+    }
     return builder.addRecord<KcDbTextStyleTable>(style, "text style");
 }
 

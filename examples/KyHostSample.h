@@ -9,8 +9,10 @@ class KcDbDatabase;
 // The sample drawing of the example host, built in code through the public
 // API: a frame, lines, arcs, circles, an ellipse, a lightweight polyline with
 // bulges and widths, dashed lines on a layer with its own linetype,
-// single-line texts in the SHX font kst32b.shx (Latin and CJK) and a block
-// with an attribute inserted three times at different scales and rotations.
+// single-line texts (Latin and CJK) in the SHX font kst32b.shx, or in the
+// engine's default TrueType font when that SHX font is not in the font folder,
+// and a block with an attribute inserted three times at different scales and
+// rotations.
 // The numbers below are the places a reader of the picture can check.
 namespace KyHostSample
 {
@@ -27,7 +29,7 @@ constexpr double kTextHeight = 12.0;
 constexpr double kLatinX = 20.0;
 constexpr double kCjkX = 250.0;
 constexpr double kTextY = 42.0;
-constexpr const char* kLatinText = "kycadlib 0.1 SHX";
+constexpr const char* kLatinText = "kycadlib 0.1";
 // "図面テキスト" ("drawing text"), written with the drawing's code-independent escapes.
 constexpr const char* kCjkText = "\\U+56F3\\U+9762\\U+30C6\\U+30AD\\U+30B9\\U+30C8";
 // The names the sample gives its table records.

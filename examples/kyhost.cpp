@@ -2,21 +2,26 @@
 // opens a drawing (or builds the sample drawing in code), zooms to its
 // extents and shows it in a window of its own; with --png it draws one frame
 // into the window's back buffer and writes it as a PNG instead. Every failure
-// is one line on stderr and a non-zero exit status; the engine's own
-// diagnostics are dropped unless --verbose asks for them.
+// is one line on stderr and a non-zero exit status, naming the reason a
+// drawing was refused when the plug-in gave one; the engine's own diagnostics
+// and the host's notices are dropped unless --verbose asks for them.
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "COcxDoc.h"
+#include "IKyDxf.h"
 #include "KernelData.h"
 #include "KyCADApp.h"
 #include "KyCADObject.h"
@@ -24,6 +29,7 @@
 #include "KyDebugText.h"
 #include "KyDraw.h"
 #include "KyDrawEventManager.h"
+#include "KyHostFonts.h"
 #include "KyHostOptions.h"
 #include "KyHostPng.h"
 #include "KyHostSample.h"
@@ -61,19 +67,72 @@ std::string readableProblem(const std::string& path)
     return {};
 }
 
-// Points the engine's SHX font folder (the engine folder plus a relative
-// name) at `folder`; must run before the engine loads its first font.
-std::string useFontFolder(const std::string& folder)
+// The engine's debugger output as the host takes it: shown on stderr only
+// with --verbose, and kept while asked, to find why a read failed.
+// thread: messages come on any engine thread.
+class EngineMessages
 {
-    std::error_code code;
-    const std::filesystem::path fonts = std::filesystem::canonical(folder, code);
-    if (code || !std::filesystem::is_directory(fonts))
-        return "--fonts " + folder + ": no such folder";
-    const std::filesystem::path engine = std::filesystem::canonical(Ky::GetDllPath(), code);
-    if (code)
-        return std::string("the engine folder ") + Ky::GetDllPath() + " does not exist";
-    Ky::setFontFilePath(fonts.lexically_relative(engine).string().c_str());
-    return {};
+public:
+    explicit EngineMessages(bool show) : m_show(show)
+    {
+        m_previous = KyT::SetDebugOutputSink([this](const char* text) { take(text); });
+    }
+    ~EngineMessages() { KyT::SetDebugOutputSink(m_previous); }
+    EngineMessages(const EngineMessages&) = delete;
+    EngineMessages& operator=(const EngineMessages&) = delete;
+
+    // Starts keeping messages, forgetting those kept before; or stops.
+    void keep(bool on)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (on)
+            m_kept.clear();
+        m_keeping = on;
+    }
+    std::vector<std::string> kept() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_kept;
+    }
+
+private:
+    void take(const char* text)
+    {
+        if (m_show) {
+            const size_t length = std::strlen(text);
+            std::fprintf(stderr, length > 0 && text[length - 1] == '\n' ? "%s" : "%s\n", text);
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_keeping)
+            m_kept.emplace_back(text);
+    }
+
+    const bool m_show;
+    KyT::DebugOutputSink m_previous;
+    mutable std::mutex m_mutex;
+    bool m_keeping = false;
+    std::vector<std::string> m_kept;
+};
+
+bool hasDxfExtension(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".dxf";
+}
+
+// Why `file` was not read: the reason the DXF plug-in gave among the engine's
+// `messages`, else what the host can tell itself.
+std::string readFailure(const std::string& file, const std::vector<std::string>& messages)
+{
+    const std::string dxfFailure = IKyDxf::kReadFailure + file + ": ";
+    for (const std::string& message : messages)
+        if (message.rfind(dxfFailure, 0) == 0)
+            return message.substr(dxfFailure.size());
+    if (hasDxfExtension(file) && !Ky::IsValidDxfModule())
+        return std::string("no DXF plug-in is loaded (KyDxf.so in ") + Ky::GetDllPath() + " or its DXF/ folder)";
+    return "not a drawing the engine or a loaded plug-in reads";
 }
 
 // The host's top-level window, which the engine's view fills.
@@ -210,31 +269,20 @@ int writeFrame(KyOcxObject* control, const KyHostOptions& options)
     return 0;
 }
 
-// Says in one line when texts will draw with the fallback glyph.
-void tellMissingFonts(const KyHostOptions& options)
-{
-    const std::string folder = Ky::GetShxFileDir();
-    std::error_code code;
-    if (options.fonts.empty())
-        std::fprintf(stderr, "kyhost: no --fonts DIR given: SHX texts draw with the fallback glyph unless their "
-                             "font is in %s\n", folder.c_str());
-    else if (options.file.empty() && !std::filesystem::exists(folder + "/" + KyHostSample::kFontFile, code))
-        std::fprintf(stderr, "kyhost: %s has no %s: the sample's texts draw with the fallback glyph\n",
-                     options.fonts.c_str(), KyHostSample::kFontFile);
-}
-
-int run(const KyHostOptions& options)
+int run(const KyHostOptions& options, EngineMessages& messages)
 {
     if (!options.file.empty()) {
         const std::string problem = readableProblem(options.file);
         if (!problem.empty())
             return fail(problem);
     }
-    if (!options.fonts.empty()) {
-        const std::string problem = useFontFolder(options.fonts);
-        if (!problem.empty())
-            return fail(problem);
-    }
+    std::vector<std::string> notices;
+    const std::string problem = KyHostFonts::prepare(options, notices);
+    if (!problem.empty())
+        return fail(problem);
+    if (options.verbose)
+        for (const std::string& notice : notices)
+            std::fprintf(stderr, "kyhost: %s\n", notice.c_str());
 
     KyCADApp app;
     if (!KyOpenGLWindows::isInitialized())
@@ -250,11 +298,13 @@ int run(const KyHostOptions& options)
                         : nullptr;
     if (!control || !control->hasWindow())
         return fail("no OpenGL: the engine cannot make an OpenGL 3.3 view");
-    tellMissingFonts(options);
 
     if (!options.file.empty()) {
-        if (!view.ReadFile(options.file.c_str()))
-            return fail("cannot read " + options.file + ": not a drawing the engine or a loaded plug-in reads");
+        messages.keep(true);
+        const bool read = view.ReadFile(options.file.c_str());
+        messages.keep(false);
+        if (!read)
+            return fail("cannot read " + options.file + ": " + readFailure(options.file, messages.kept()));
     } else {
         std::string step;
         const Kcad::ErrorStatus status = KyHostSample::build(view.GetKyCADObject()->GetDatabase(), step);
@@ -284,7 +334,6 @@ int main(int argc, char** argv)
     }
     // The host reports in its own words; the engine's messages (fonts it
     // replaced, files it could not read) would add lines of their own.
-    if (!options.verbose)
-        KyT::SetDebugOutputSink([](const char*) {});
-    return run(options);
+    EngineMessages messages(options.verbose);
+    return run(options, messages);
 }

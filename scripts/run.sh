@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine and shows the sample drawing in
-# the example host (arguments go to the host: bash scripts/run.sh plan.kyweb).
+# the example host (arguments go to the host: bash scripts/run.sh plan.dxf).
 # With a display the host opens its window; without one it runs under
 # xvfb-run, draws one frame into build/sample.png and prints that file's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-# Only what the sample needs: the engine, the host and the code-page generator,
-# with every plug-in module the engine loads at start once the tree builds one.
-# The tests and benchmarks are left to scripts/test.sh, which builds in the
-# same folder.
-bash scripts/build.sh plain kycadlib kyhost kyiconvgen
+# Only what the host needs: the engine, every plug-in module the tree builds
+# (so that bash scripts/run.sh plan.dxf opens DXF), the host and the code-page
+# generator. The tests and benchmarks are left to scripts/test.sh, which builds
+# in the same folder.
+bash scripts/build.sh plain kycadlib kyplugins kyhost kyiconvgen
 # The engine looks for its code-page data beside the host program.
 if [ ! -f build/bin/kyiconv.data ]; then
   ./build/bin/kyiconvgen build/bin/kyiconv.data
 fi
-# The SHX fonts of the shared test material, when it is there.
+# The SHX fonts of the shared test material, when it is there; without them
+# the host draws the sample's texts in the installed TrueType font.
 fonts=()
 if [ -d ../shared/data/fonts/shx ]; then
   fonts=(--fonts ../shared/data/fonts/shx)

@@ -47,58 +47,105 @@ TEST_F(DxfReadTest, PathFailuresAreRefusedWithTheirTexts)
         KyReadOpt reader;
         EXPECT_FALSE(reader.readDxf(database.get(), c.path));
         EXPECT_EQ(std::string(reader.errorText().c_str()), c.text);
+        CapturedDebugOutput debug;
         EXPECT_EQ(CKyDxf::instance().read(database.get(), c.path), 3);
+        EXPECT_EQ(debug.lines(), std::vector<std::string>{IKyDxf::kReadFailure + std::string(c.path ? c.path : "") +
+                                                          ": " + c.text});
     }
     EXPECT_TRUE(entitiesOf().empty());
 }
 
-TEST_F(DxfReadTest, FilesThatAreNotSafeTextDxfGiveThreeAndAddNothing)
+// Every refusal of a file says why, with the line where the fault is when
+// there is one, in its failure text and in the one message of the debugger
+// output that a host reads.
+TEST_F(DxfReadTest, FilesThatAreNotSafeTextDxfGiveThreeWithTheirReasonAndAddNothing)
 {
     const std::string line = dxfText(kReadDriverLine);
+    // 20 lines: the section's start and the LINE.
     const std::string head = dxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + line;
     const struct
     {
         const char* what;
         std::string bytes;
+        std::string text;
     } cases[] = {
-        {"empty", ""},
-        {"png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + head},
-        {"binary sentinel", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)},
-        {"binary sentinel then text", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + head},
-        {"first group XRECORD", dxfText({{0, "XRECORD"}}) + head + dxfText({{0, "ENDSEC"}, {0, "EOF"}})},
-        {"comment then no section", dxfText({{999, "made by hand"}, {2, "ENTITIES"}}) + line},
-        {"cut inside an entity", head + "0\nLINE\n8\n0\n10\n1.0\n20\n"},
-        {"cut after a code", head + "0\nLINE\n8\n"},
-        {"non-numeric code", head + "x\nLINE\n0\nENDSEC\n0\nEOF\n"},
-        {"code out of range", head + "99999999999\nLINE\n0\nENDSEC\n0\nEOF\n"},
-        {"no end", head},
+        {"empty", "", "the file is empty"},
+        {"png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + head, "line 1: \"\\x89PNG\" is not a group code"},
+        {"binary sentinel", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "binary DXF is not read"},
+        {"binary sentinel then text", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + head,
+         "binary DXF is not read"},
+        {"first group XRECORD", dxfText({{0, "XRECORD"}}) + head + dxfText({{0, "ENDSEC"}, {0, "EOF"}}),
+         "line 1: the file begins with 0 \"XRECORD\", not 0 \"SECTION\""},
+        {"comment then no section", dxfText({{999, "made by hand"}, {2, "ENTITIES"}}) + line,
+         "line 3: the file begins with 2 \"ENTITIES\", not 0 \"SECTION\""},
+        {"comments only", dxfText({{999, "made by hand"}}), "file ends before its first section"},
+        {"cut inside an entity", head + "0\nLINE\n8\n0\n10\n1.0\n20\n",
+         "line 27: file ends after group code 20, before its value"},
+        {"cut after a code", head + "0\nLINE\n8\n", "line 23: file ends after group code 8, before its value"},
+        {"non-numeric code", head + "x\nLINE\n0\nENDSEC\n0\nEOF\n", "line 21: \"x\" is not a group code"},
+        {"code out of range", head + "99999999999\nLINE\n0\nENDSEC\n0\nEOF\n",
+         "line 21: \"99999999999\" is not a group code"},
+        {"long code line with a quote", head + " 1\"" + std::string(60, '7') + "\r\nLINE\n",
+         "line 21: \"1\\\"" + std::string(38, '7') + "...\" is not a group code"},
+        {"no end", head, "file ends inside the ENTITIES section"},
+        {"no end in an unnamed section", dxfText({{0, "SECTION"}}), "file ends inside a section"},
+        {"no end after the last section", head + dxfText({{0, "ENDSEC"}, {999, "the end"}}),
+         "file ends without 0 \"EOF\""},
         {"lwpolyline of a billion vertices",
          head + dxfText({{0, "LWPOLYLINE"}, {8, "0"}, {90, "1000000000"}, {70, "0"}, {10, "0"}, {20, "0"},
-                         {0, "ENDSEC"}, {0, "EOF"}})},
+                         {0, "ENDSEC"}, {0, "EOF"}}),
+         "line 25: LWPOLYLINE group 90 counts 1000000000, more than the 4 groups that follow"},
         {"spline 73 of 2147483647",
          head + dxfText({{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "0"}, {73, "2147483647"},
-                         {74, "0"}, {0, "ENDSEC"}, {0, "EOF"}})},
+                         {74, "0"}, {0, "ENDSEC"}, {0, "EOF"}}),
+         "line 31: SPLINE group 73 counts 2147483647, more than the 2 groups that follow"},
         {"leader 76 beyond the file",
-         head + dxfText({{0, "LEADER"}, {8, "0"}, {76, "99"}, {10, "0"}, {20, "0"}, {0, "ENDSEC"}, {0, "EOF"}})},
+         head + dxfText({{0, "LEADER"}, {8, "0"}, {76, "99"}, {10, "0"}, {20, "0"}, {0, "ENDSEC"}, {0, "EOF"}}),
+         "line 25: LEADER group 76 counts 99, more than the 3 groups that follow"},
     };
     const int layersBefore = readDriverLayerCount(database.get());
+    const std::string path = scratch.file("drawing.dxf");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        CapturedDebugOutput debug;
         EXPECT_EQ(readText(c.bytes), 3);
+        EXPECT_EQ(debug.lines(), std::vector<std::string>{IKyDxf::kReadFailure + path + ": " + c.text});
+        KyReadOpt reader;
+        EXPECT_FALSE(reader.readDxf(database.get(), path.c_str()));
+        EXPECT_EQ(std::string(reader.errorText().c_str()), c.text);
         EXPECT_TRUE(entitiesOf().empty());
         EXPECT_EQ(readDriverLayerCount(database.get()), layersBefore);
     }
-    // The same pieces, well formed, read.
+    // The same pieces, well formed, read without a word; so does a value
+    // that is not a number where dxflib reads 0.
+    CapturedDebugOutput debug;
     EXPECT_EQ(readText(head + dxfText({{0, "ENDSEC"}})), 0);
     EXPECT_EQ(entitiesOf().size(), 1u);
+    KyDxfPairs notANumber = kReadDriverLine;
+    notANumber[2].second = "abc";
+    EXPECT_EQ(readText(dxfEntitiesFile(notANumber)), 0);
+    EXPECT_EQ(entitiesOf().size(), 2u);
+    EXPECT_TRUE(debug.lines().empty());
 }
 
 TEST_F(DxfReadTest, AFolderOrAFifoIsRefusedWithoutWaiting)
 {
-    EXPECT_EQ(KyDxfOpt().readDxfFile(database.get(), scratch.path().c_str()), 3);
     const std::string fifo = scratch.file("pipe.dxf");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(KyDxfOpt().readDxfFile(database.get(), fifo.c_str()), 3);
+    const struct
+    {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {scratch.path(), "文件" + scratch.path() + "不存在"},
+        {fifo, "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CapturedDebugOutput debug;
+        EXPECT_EQ(KyDxfOpt().readDxfFile(database.get(), c.path.c_str()), 3);
+        EXPECT_EQ(debug.lines(), std::vector<std::string>{IKyDxf::kReadFailure + c.path + ": " + c.text});
+    }
     EXPECT_TRUE(entitiesOf().empty());
 }
 

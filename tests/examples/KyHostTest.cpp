@@ -24,6 +24,7 @@
 #include "KcDbObjectPointer.h"
 #include "KcDbText.h"
 #include "KernelData.h"
+#include "KyHostFonts.h"
 #include "KyHostSample.h"
 #include "KyRequireDisplay.h"
 #include "KyShxFilesManage.h"
@@ -172,6 +173,54 @@ std::vector<KcDbExtents> sampleTextExtents(const std::string& fonts)
 
 bool isRed(const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
 bool isGreen(const Rgb& c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+bool isWhite(const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+// Writes a small PNG picture at `path`.
+bool writeSmallPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 4;
+    image.format = PNG_FORMAT_RGB;
+    const std::vector<uint8_t> pixels(4 * 4 * 3, 128);
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+// The green pixels (the sample's texts) of a picture of the sample, each
+// text's apart: the Latin text left of the CJK text's start. The frame is
+// the drawing's extents.
+struct SampleTexts
+{
+    std::vector<std::vector<bool>> green{2, std::vector<bool>()};
+    int count[2] = {0, 0};
+};
+
+SampleTexts sampleTexts(const Picture& picture)
+{
+    const Rgb background = picture.at(0, 0);
+    int left = picture.width;
+    int right = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (!(picture.at(x, y) == background)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    const double scale = (right - left) / KyHostSample::kWidth;
+    const int cjkStart = int(left + KyHostSample::kCjkX * scale) - 1;
+    SampleTexts texts;
+    for (auto& mask : texts.green)
+        mask.assign(size_t(picture.width) * size_t(picture.height), false);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (isGreen(picture.at(x, y))) {
+                const int text = x < cjkStart ? 0 : 1;
+                texts.green[text][size_t(y) * size_t(picture.width) + size_t(x)] = true;
+                ++texts.count[text];
+            }
+    return texts;
+}
 
 } // namespace
 
@@ -295,8 +344,9 @@ TEST_F(KyHostGl, SavedSampleDrawsTheSameFrame)
 }
 
 // A DXF drawing opens through the DXF plug-in of the build's program folder:
-// the picture of flange.dxf is mostly background with its centre lines (layer
-// "center", colour 1) in red.
+// the picture of flange.dxf is mostly background with the drawing's two
+// colours, its outlines (layer "0", colour 7) in white and its centre lines
+// (layer "center", colour 1) in red, and nothing else.
 TEST_F(KyHostGl, ADxfDrawingOpensThroughThePlugIn)
 {
     const std::string flange = sharedDataFolder() + "dxf/qcad-examples/flange.dxf";
@@ -309,15 +359,19 @@ TEST_F(KyHostGl, ADxfDrawingOpensThroughThePlugIn)
     ASSERT_EQ(picture.height, kHeight);
     std::map<Rgb, int> colours;
     int red = 0;
+    int white = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             ++colours[picture.at(x, y)];
             red += isRed(picture.at(x, y)) ? 1 : 0;
+            white += isWhite(picture.at(x, y)) ? 1 : 0;
         }
     const auto background =
         std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
     EXPECT_GT(background->second, kWidth * kHeight / 2) << "the background does not dominate";
     EXPECT_GT(red, 100) << "no red centre lines";
+    EXPECT_GT(white, 1000) << "no white outlines";
+    EXPECT_EQ(background->second + red + white, kWidth * kHeight) << "colours the drawing does not have";
 
     // A PNG named as DXF is refused by the plug-in, and the host says so.
     const std::string notDxf = folder.file("x.dxf");
@@ -374,5 +428,108 @@ TEST(KyHost, FailuresAreOneLineAndANonZeroStatus)
         EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// The host as a newcomer meets it on a machine without ../shared.
+class KyHostWithoutSharedGl : public ::testing::Test
+{
+protected:
+    void SetUp() override { KY_REQUIRE_DISPLAY(); }
+
+    ScratchFolder folder;
+};
+
+// Whatever the font options, a drawing the host cannot open or read is one
+// line on stderr naming the reason, with the line of a DXF file where the
+// fault is, and a non-zero status.
+TEST_F(KyHostWithoutSharedGl, RefusedDrawingsAreOneLineNamingTheReason)
+{
+    const std::string picture = folder.file("picture.dxf");
+    ASSERT_TRUE(writeSmallPng(picture));
+    folder.write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1.0\n");
+    folder.write("word.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\nabc\n1.0\n0\nENDSEC\n0\nEOF\n");
+    folder.write("binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\0\0SECTION");
+    std::filesystem::create_directory(folder.file("fonts"));
+    std::filesystem::create_directory(folder.file("plan.dxf"));
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"missing file", folder.file("missing.dxf"), "cannot open " + folder.file("missing.dxf") + ": no such file"},
+        {"folder", folder.file("plan.dxf"), "cannot open " + folder.file("plan.dxf") + ": it is a folder"},
+        {"PNG named .dxf", picture, "cannot read " + picture + ": line 1: \"\\x89PNG\" is not a group code"},
+        {"cut DXF", folder.file("cut.dxf"),
+         "cannot read " + folder.file("cut.dxf") + ": file ends inside the ENTITIES section"},
+        {"word for a group code", folder.file("word.dxf"),
+         "cannot read " + folder.file("word.dxf") + ": line 9: \"abc\" is not a group code"},
+        {"binary DXF", folder.file("binary.dxf"),
+         "cannot read " + folder.file("binary.dxf") + ": binary DXF is not read"},
+    };
+    for (const auto& c : cases)
+        for (const bool fonts : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fonts ? " with --fonts" : " without --fonts"));
+            std::vector<std::string> arguments{c.file, "--png", folder.file("x.png")};
+            if (fonts) {
+                arguments.push_back("--fonts");
+                arguments.push_back(folder.file("fonts"));
+            }
+            const HostRun run = runHost(arguments, folder);
+            EXPECT_NE(run.status, 0);
+            EXPECT_EQ(run.err, "kyhost: " + c.line + "\n");
+            EXPECT_EQ(run.out, "");
+        }
+}
+
+// Without the sample's SHX font (an empty font folder, or none given) the
+// sample's texts are drawn in the installed TrueType font: their pixels are
+// glyphs, not the fallback glyph that the SHX style draws when neither font
+// is there; and the engine misses no default TrueType font.
+TEST_F(KyHostWithoutSharedGl, WithoutTheSampleFontItsTextsAreGlyphsNotTheFallback)
+{
+    ASSERT_TRUE(std::filesystem::is_regular_file(KyHostFonts::kInstalledTrueTypeFont))
+        << "fonts-wqy-microhei is not installed";
+    const std::string empty = folder.file("empty");
+    std::filesystem::create_directory(empty);
+    // A default TrueType font that does not load leaves the sample in its SHX
+    // style, whose texts then draw with the fallback glyph.
+    const std::string broken = folder.file("broken");
+    std::filesystem::create_directory(broken);
+    folder.write(std::string("broken/") + Ky::getDefaultTrueTypeFontFile().c_str(), "not a font");
+
+    const std::string glyphs = folder.file("glyphs.png");
+    const std::string unnamed = folder.file("unnamed.png");
+    const std::string fallback = folder.file("fallback.png");
+    const struct
+    {
+        std::string png;
+        std::vector<std::string> fonts;
+    } runs[] = {{glyphs, {"--fonts", empty}}, {unnamed, {}}, {fallback, {"--fonts", broken}}};
+    for (const auto& r : runs) {
+        std::vector<std::string> arguments{"--png", r.png, "--size", "640x400", "--verbose"};
+        arguments.insert(arguments.end(), r.fonts.begin(), r.fonts.end());
+        const HostRun run = runHost(arguments, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (r.png != fallback) {
+            EXPECT_EQ(run.err.find("error:load"), std::string::npos) << run.err;
+        }
+    }
+
+    const Picture drawn = readPng(glyphs);
+    ASSERT_EQ(drawn.width, kWidth);
+    EXPECT_TRUE(drawn.rgb == readPng(unnamed).rgb) << "without --fonts the sample draws another picture";
+    const SampleTexts withGlyphs = sampleTexts(drawn);
+    const SampleTexts withFallback = sampleTexts(readPng(fallback));
+    for (int text = 0; text < 2; ++text) {
+        SCOPED_TRACE(text == 0 ? "Latin text" : "CJK text");
+        EXPECT_GT(withGlyphs.count[text], 50);
+        EXPECT_GT(withFallback.count[text], 50);
+        int both = 0;
+        for (size_t i = 0; i < withGlyphs.green[text].size(); ++i)
+            both += withGlyphs.green[text][i] && withFallback.green[text][i] ? 1 : 0;
+        const int either = withGlyphs.count[text] + withFallback.count[text] - both;
+        EXPECT_LT(2 * both, either) << "the text draws much as the fallback glyph does";
     }
 }

@@ -20,12 +20,17 @@ public:
     IKyDxf& operator=(const IKyDxf&) = default;
     virtual ~IKyDxf();
 
-    // Reads the file into the database; 0 on success.
+    // Reads the file into the database; 0 on success. A plug-in that refuses
+    // the file says why in one message to the debugger output (KyT::Bug):
+    // kReadFailure, the file name, ": " and the reason, as in
+    // "KyDxf: cannot read plan.dxf: line 9: \"abc\" is not a group code".
     virtual int read(KcDbDatabase* database, const char* fileName) = 0;
     // Writes the database to the file; 0 on success.
     virtual int write(KcDbDatabase* database, const char* fileName) = 0;
     // Never called by the engine.
     virtual int reserved() = 0;
+
+    static constexpr const char* kReadFailure = "KyDxf: cannot read ";
 
     // Stores (Init) or clears (Uinit) the registered object.
     static void Init(IKyDxf* dxf);

@@ -1,5 +1,8 @@
 #include "CKyDxf.h"
 
+#include <new>
+
+#include "KyDebugText.h"
 #include "KyDxfData.h"
 #include "KyLineTypeData.h"
 #include "KyReadOpt.h"
@@ -15,6 +18,12 @@ KyLineTypeData g_kyDxfLineTypes;
 
 constexpr int kKyDxfOk = 0;
 constexpr int kKyDxfFailed = 3;
+
+// Says why the file was not read, in the one message a host can look for.
+void tellReadFailure(const char* fileName, const char* reason)
+{
+    KyT::BugEx("%s%s: %s", IKyDxf::kReadFailure, fileName ? fileName : "", *reason ? reason : "no reason known");
+}
 } // namespace
 
 CKyDxf::CKyDxf() = default;
@@ -38,16 +47,23 @@ KyLineTypeData& KyLineTypeData::getInstance()
 
 int CKyDxf::read(KcDbDatabase* database, const char* fileName)
 {
-    if (!database)
-        return kKyDxfFailed;
-    try {
-        KyReadOpt reader;
-        return reader.readDxf(database, fileName) ? kKyDxfOk : kKyDxfFailed;
-    } catch (...) {
-        // Nothing may leave the plug-in towards the engine; what the read
-        // created before the failure stays (reads are not transactions).
+    if (!database) {
+        tellReadFailure(fileName, "there is no drawing to read into");
         return kKyDxfFailed;
     }
+    // Nothing may leave the plug-in towards the engine; what the read created
+    // before an exception stays (reads are not transactions).
+    KyReadOpt reader;
+    try {
+        if (reader.readDxf(database, fileName))
+            return kKyDxfOk;
+        tellReadFailure(fileName, reader.errorText().c_str());
+    } catch (const std::bad_alloc&) {
+        tellReadFailure(fileName, "out of memory");
+    } catch (...) {
+        tellReadFailure(fileName, "the read stopped on an unexpected error");
+    }
+    return kKyDxfFailed;
 }
 
 int CKyDxf::write(KcDbDatabase* database, const char* fileName)

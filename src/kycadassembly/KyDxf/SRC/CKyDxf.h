@@ -4,7 +4,8 @@
 
 // The DXF plug-in object the engine calls: one static instance, registered
 // by the module's "Init". Reads and writes answer 0 for success and 3 for
-// failure, never an exception.
+// failure, never an exception; a refused read says why on the debugger
+// output (IKyDxf::kReadFailure).
 class CKyDxf : public IKyDxf
 {
 public:

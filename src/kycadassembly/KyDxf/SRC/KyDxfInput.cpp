@@ -1,5 +1,6 @@
 #include "KyDxfInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,8 @@ constexpr size_t kDxfInputBufferBytes = 1 << 16;
 // a NUL); its text is the first line.
 const char kDxfBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
 constexpr size_t kDxfBinaryTextBytes = 18;
+// What a failure text shows of a line at most.
+constexpr size_t kDxfShownBytes = 40;
 
 bool dxfInputIsBlank(char c)
 {
@@ -63,6 +66,53 @@ bool dxfInputIsAllocatingCount(std::string_view entity, int code)
         return code == 76;
     return false;
 }
+
+// A line's text as a failure text shows it: bytes outside printable ASCII as
+// \xNN, a quote or a backslash after a backslash, cut after kDxfShownBytes
+// bytes.
+std::string dxfInputShown(std::string_view text)
+{
+    std::string shown;
+    const size_t bytes = std::min(text.size(), kDxfShownBytes);
+    for (size_t i = 0; i < bytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += char(c);
+        } else if (c < 0x20 || c > 0x7e) {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xf];
+        } else {
+            shown += char(c);
+        }
+    }
+    if (bytes < text.size())
+        shown += "...";
+    return shown;
+}
+
+std::string dxfInputQuoted(std::string_view text)
+{
+    return "\"" + dxfInputShown(text) + "\"";
+}
+
+std::string dxfInputAtLine(size_t line, const std::string& what)
+{
+    return "line " + std::to_string(line) + ": " + what;
+}
+
+// Why a file that ends neither with 0 "EOF" nor right after 0 "ENDSEC" is
+// refused: where it ends.
+std::string dxfInputUnendedFile(bool inSection, const std::string& section)
+{
+    if (!inSection)
+        return "file ends without 0 \"EOF\"";
+    if (section.empty())
+        return "file ends inside a section";
+    return "file ends inside the " + dxfInputShown(section) + " section";
+}
 } // namespace
 
 std::string_view KyDxfStripped(std::string_view line)
@@ -103,8 +153,10 @@ bool KyDxfLineSource::next(std::string& line)
     line.clear();
     bool any = false;
     for (;;) {
-        if (m_begin == m_end && !fill())
+        if (m_begin == m_end && !fill()) {
+            m_lineNumber += any ? 1 : 0;
             return any;
+        }
         any = true;
         const char* start = m_buffer.data() + m_begin;
         const size_t available = m_end - m_begin;
@@ -116,6 +168,7 @@ bool KyDxfLineSource::next(std::string& line)
         m_begin += take;
         if (newline) {
             ++m_begin;
+            ++m_lineNumber;
             return true;
         }
     }
@@ -126,12 +179,13 @@ bool KyDxfLineSource::rewind()
     if (::lseek(m_fd, 0, SEEK_SET) != 0)
         return false;
     m_begin = m_end = 0;
+    m_lineNumber = 0;
     m_atEnd = false;
     m_failed = false;
     return true;
 }
 
-bool KyDxfCheckInput(KyDxfLineSource& source)
+bool KyDxfCheckInput(KyDxfLineSource& source, std::string& failure)
 {
     // A count must not exceed the pairs after it; checked at the end, when
     // the number of pairs is known.
@@ -139,34 +193,53 @@ bool KyDxfCheckInput(KyDxfLineSource& source)
     {
         long long pair;
         long long value;
+        size_t line;
+        int code;
+        std::string entity;
     };
     std::vector<Count> counts;
     std::string codeLine;
     std::string valueLine;
     std::string entity;
+    // The section the pairs are in, named by the 2 group right after its 0 "SECTION".
+    std::string section;
+    bool inSection = false;
+    bool afterSectionStart = false;
     long long pairs = 0;
     bool seenSection = false;
     bool endsAtEof = false;
     bool lastIsEndSec = false;
     bool first = true;
+    failure.clear();
     while (source.next(codeLine)) {
+        const size_t line = source.lineNumber();
         if (first) {
             first = false;
             // Binary DXF: its first line is the sentinel's text.
-            if (codeLine.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
+            if (codeLine.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0) {
+                failure = "binary DXF is not read";
                 return false;
+            }
         }
         int code = 0;
-        if (!dxfInputParseCode(KyDxfStripped(codeLine), code))
+        if (!dxfInputParseCode(KyDxfStripped(codeLine), code)) {
+            failure = dxfInputAtLine(line, dxfInputQuoted(KyDxfStripped(codeLine)) + " is not a group code");
             return false;
-        if (!source.next(valueLine))
-            return false; // a code without its value: the file is cut
+        }
+        if (!source.next(valueLine)) {
+            // A code without its value: the file is cut.
+            failure = dxfInputAtLine(line, "file ends after group code " + std::to_string(code) + ", before its value");
+            return false;
+        }
         const std::string_view value = KyDxfStripped(valueLine);
         if (!seenSection) {
             if (code == 999)
                 continue;
-            if (code != 0 || value != "SECTION")
+            if (code != 0 || value != "SECTION") {
+                failure = dxfInputAtLine(line, "the file begins with " + std::to_string(code) + " " +
+                                                   dxfInputQuoted(value) + ", not 0 \"SECTION\"");
                 return false;
+            }
             seenSection = true;
         }
         if (code == 0) {
@@ -175,17 +248,44 @@ bool KyDxfCheckInput(KyDxfLineSource& source)
                 endsAtEof = true;
                 break;
             }
+            if (value == "SECTION") {
+                inSection = true;
+                section.clear();
+            } else if (value == "ENDSEC") {
+                inSection = false;
+            }
+        } else if (afterSectionStart && code == 2) {
+            section = value;
         } else if (dxfInputIsAllocatingCount(entity, code)) {
-            counts.push_back(Count{pairs, dxfInputCountValue(value)});
+            counts.push_back(Count{pairs, dxfInputCountValue(value), line, code, entity});
         }
+        afterSectionStart = code == 0 && value == "SECTION";
         lastIsEndSec = code == 0 && value == "ENDSEC";
         ++pairs;
     }
-    if (source.failed() || !seenSection || (!endsAtEof && !lastIsEndSec))
+    if (source.failed()) {
+        failure = source.lineNumber() == 0
+                      ? std::string("the file cannot be read")
+                      : dxfInputAtLine(source.lineNumber(), "the file cannot be read beyond this line");
         return false;
-    for (const Count& count : counts)
-        if (count.value > pairs - count.pair - 1)
+    }
+    if (!seenSection) {
+        failure = source.lineNumber() == 0 ? "the file is empty" : "file ends before its first section";
+        return false;
+    }
+    if (!endsAtEof && !lastIsEndSec) {
+        failure = dxfInputUnendedFile(inSection, section);
+        return false;
+    }
+    for (const Count& count : counts) {
+        const long long after = pairs - count.pair - 1;
+        if (count.value > after) {
+            failure = dxfInputAtLine(count.line, count.entity + " group " + std::to_string(count.code) + " counts " +
+                                                     std::to_string(count.value) + ", more than the " +
+                                                     std::to_string(after) + " groups that follow");
             return false;
+        }
+    }
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     bool rewind();
     // Whether a read of the file failed (the lines end early).
     bool failed() const { return m_failed; }
+    // The number of the line `next` gave last, counted from 1; 0 before the
+    // first.
+    size_t lineNumber() const { return m_lineNumber; }
 
 private:
     bool fill();
@@ -36,6 +39,7 @@ private:
     std::vector<char> m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;
+    size_t m_lineNumber = 0;
     bool m_atEnd = false;
     bool m_failed = false;
 };
@@ -45,8 +49,11 @@ private:
 // comments 0 "SECTION"; the file ends with 0 "EOF" or, lacking one, right
 // after 0 "ENDSEC"; and no count dxflib allocates for (LWPOLYLINE 90,
 // SPLINE 72 to 74, LEADER 76) exceeds the pairs left. Reads `source` to its
-// end (or to 0 "EOF").
-bool KyDxfCheckInput(KyDxfLineSource& source);
+// end (or to 0 "EOF"). When the file is refused, `failure` says why in one
+// line, led by the number of the line where the fault is when there is one:
+// "line 9: \"abc\" is not a group code", "binary DXF is not read", "file ends
+// inside the ENTITIES section".
+bool KyDxfCheckInput(KyDxfLineSource& source, std::string& failure);
 
 // The lines of a source as a stream for DL_Dxf::in, each ended by "\n",
 // ending after the pair 0 "EOF".

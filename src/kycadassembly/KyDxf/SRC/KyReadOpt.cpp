@@ -1,10 +1,13 @@
 #include "KyReadOpt.h"
 
 #include <cassert>
+#include <cerrno>
 #include <fcntl.h>
 #include <istream>
 #include <memory>
 #include <new>
+#include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,15 +40,19 @@ private:
     int m_fd;
 };
 
-// Opens `path` for reading when it is a regular file; -1 otherwise. Opened
-// without blocking, so that a FIFO cannot hold the read.
-int readOptOpenRegularFile(const char* path)
+// Opens `path` for reading when it is a regular file; -1, with `failure`
+// saying why, otherwise. Opened without blocking, so that a FIFO cannot hold
+// the read.
+int readOptOpenRegularFile(const char* path, std::string& failure)
 {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        failure = "the file cannot be opened: " + std::generic_category().message(errno);
         return -1;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        failure = "it is not a regular file";
         ::close(fd);
         return -1;
     }
@@ -64,6 +71,12 @@ void KyReadOpt::setError(const char* format, const char* argument)
 {
     m_strError.Empty();
     m_strError.Format(format, argument);
+}
+
+bool KyReadOpt::refuse(const std::string& failure)
+{
+    setError("%s", failure.c_str());
+    return false;
 }
 
 bool KyReadOpt::checkFilePath(const char* fileName)
@@ -85,12 +98,15 @@ bool KyReadOpt::readDxf(KcDbDatabase* database, const char* fileName)
     assert(database != nullptr && "pDesDatabase != 0");
     if (!database || !checkFilePath(fileName))
         return false;
-    ReadOptFile file(readOptOpenRegularFile(fileName));
+    std::string failure;
+    ReadOptFile file(readOptOpenRegularFile(fileName, failure));
     if (file.fd() < 0)
-        return false;
+        return refuse(failure);
     KyDxfLineSource lines(file.fd());
-    if (!KyDxfCheckInput(lines) || !lines.rewind())
-        return false;
+    if (!KyDxfCheckInput(lines, failure))
+        return refuse(failure);
+    if (!lines.rewind())
+        return refuse("the file cannot be read again from its start");
 
     KyReadFilter filter;
     std::unique_ptr<DL_Dxf> dxf(new (std::nothrow) DL_Dxf());
@@ -103,7 +119,7 @@ bool KyReadOpt::readDxf(KcDbDatabase* database, const char* fileName)
     KyDxfLineStreamBuf buffer(lines);
     std::istream stream(&buffer);
     if (!dxf->in(stream, &filter))
-        return false;
+        return refuse("dxflib cannot read the file");
     context.finish();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "KyStringA.h"
 
 class KcDbDatabase;
@@ -19,17 +21,22 @@ public:
     // True when the file was checked, parsed and the read finished. False for
     // a null or empty path, a missing file, a file that is not a regular file
     // or not a text DXF file dxflib can read safely, or a parser that cannot
-    // be made; nothing is added then.
+    // be made; nothing is added then, and errorText says why.
     bool readDxf(KcDbDatabase* database, const char* fileName);
     // The path check: false, with the failure text, for an empty (or null)
     // path or no file there.
     bool checkFilePath(const char* fileName);
 
-    // The text of the last path failure (UTF-8); empty when there was none.
+    // Why the last read was refused, in one line (UTF-8): the path failure,
+    // or what is wrong with the file, led by the number of the line where
+    // the fault is when there is one ("line 9: \"abc\" is not a group
+    // code"). Empty when nothing was refused, or the parser could not be made.
     const KyStringA& errorText() const { return m_strError; }
 
 private:
     void setError(const char* format, const char* argument);
+    // Keeps `failure` as the failure text; false.
+    bool refuse(const std::string& failure);
 
     KyStringA m_strError;
 };
