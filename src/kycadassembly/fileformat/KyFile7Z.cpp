@@ -1,3 +1,15 @@
+// The two coders of compressed kyweb files (KyFile7Z) and the page-backed
+// buffer a plain body is decoded into (KyFileBodyBuffer). LZMA runs the LZMA
+// SDK's reference loop over KyFileSeqInStream/KyFileSeqOutStream, 64 KiB at a
+// time; snappy reads the compressed body whole into a file, or piece by piece
+// through SnappyFileSource into memory.
+// Invariants: results are raw codes (KyFile7Z::RawCode and the SDK's SZ_*
+// values) that KyFileZip turns into statuses; headStatus is set only for a bad
+// outer head or a body longer than KyStream::kMaxLength (eKyWebBodyTooLarge).
+// No allocation follows a claimed size unchecked: an LZMA dictionary is bounded
+// by the plain size, a snappy length no body of its size can reach is refused.
+// The SDK's headers are included here only (their macros must not meet the
+// engine), and one coding runs at a time: g_lzmaProgress is process-wide.
 #include "fileformat/KyFile7Z.h"
 
 #include <cstdint>

@@ -66,9 +66,10 @@ public:
     virtual ~KyFile7Z();
 
     // Decode a compressed file into `target`. headStatus receives the outer
-    // head's status when it is bad (raw -1, or 2 for snappy), else 0. A body
-    // that states or reaches more than KyStream::kMaxLength bytes, which no
-    // reader could walk, stops the decoding with raw -1 and 3287.
+    // head's status when it is bad (kRawHeadFailed, or kRawMemory for snappy),
+    // else eOk. A body that states or reaches more than KyStream::kMaxLength
+    // bytes, which no reader could walk, stops the decoding with kRawHeadFailed
+    // and eKyWebBodyTooLarge.
     int decodeLzma(const char* source, const char* target, KyFileProgress* progress, Kcad::ErrorStatus& headStatus);
     int decodeSnappy(const char* source, const char* target, KyFileProgress* progress, Kcad::ErrorStatus& headStatus);
     // The same into memory: the compressed body is read piece by piece and
@@ -84,9 +85,10 @@ public:
     int encodeSnappy(const char* source, const char* target, KyFileProgress* progress, const KyFileHead& head,
                      const KyFilePreview& preview);
 
-    // A raw snappy body into `plain`: 4 when its length prefix cannot be read,
-    // 1 when the data is not valid snappy (checked before `plain` is sized to
-    // the claimed length), 2 when that length cannot be had, else 0.
+    // A raw snappy body into `plain`: kRawUnsupported when its length prefix
+    // cannot be read, kRawDataError when the data is not valid snappy (checked
+    // before `plain` is sized to the claimed length), kRawMemory when that
+    // length cannot be had, else kRawOk.
     static int uncompressSnappy(const char* data, size_t size, std::string& plain);
 
     // The progress object of the LZMA encoding that runs now; null otherwise.

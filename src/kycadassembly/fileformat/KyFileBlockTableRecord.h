@@ -14,11 +14,13 @@ public:
     KyFileBlockTableRecord() = default;
     ~KyFileBlockTableRecord() override;
 
-    // 44 when the table or a record cannot be opened, 3260 or 3261 without
-    // an iterator, else the first failing entity's status.
+    // eCannotOpen when the table or a record cannot be opened,
+    // eKyWebNoIterator or eKyWebNoEntityIterator without an iterator, else the
+    // first failing entity's status.
     virtual Kcad::ErrorStatus write();
-    // 3278 for a key that names no block record read, 45 for a record that
-    // cannot be opened for write, 360 when the next key cannot be read, else
-    // the first failing entity's status.
+    // eKyWebUnknownBlockKey for a key that names no block record read,
+    // eCannotOpenForWrite for a record that cannot be opened for write,
+    // eMemoryFilerExhausted when the next key cannot be read, else the first
+    // failing entity's status.
     virtual Kcad::ErrorStatus read();
 };

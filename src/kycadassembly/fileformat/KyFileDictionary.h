@@ -24,14 +24,15 @@ public:
     explicit KyFileDictionary(KcDbDictionary* dictionary);
     ~KyFileDictionary() override;
 
-    // 3260 without an iterator, 44 for an entry that cannot be opened, else
-    // the first failing part's status.
+    // eKyWebNoIterator without an iterator, eCannotOpen for an entry that
+    // cannot be opened, else the first failing part's status.
     Kcad::ErrorStatus write();
     // Reads into the dictionary; with an owner, the dictionary is a new or
-    // existing entry `name` of it. 3273 for a section of another class, 3276
-    // for an entry of another class than the one already there, else the
-    // first failing part's status; 360 for dictionaries nested more than 256
-    // deep, which only a damaged file holds.
+    // existing entry `name` of it. eKyWebTableClass for a section of another
+    // class, eKyWebEntryClass for an entry of another class than the one
+    // already there, else the first failing part's status;
+    // eMemoryFilerExhausted for dictionaries nested more than 256 deep, which
+    // only a damaged file holds.
     Kcad::ErrorStatus read(KcDbDictionary* owner, const char* name);
 
 private:
@@ -53,8 +54,8 @@ public:
     ~KyFileXrecord() override;
 
     Kcad::ErrorStatus write();
-    // Reads the xrecord as entry `name` of `owner`. 360 when its record or its
-    // chain cannot be read.
+    // Reads the xrecord as entry `name` of `owner`. eMemoryFilerExhausted when
+    // its record or its chain cannot be read.
     Kcad::ErrorStatus read(KcDbDictionary* owner, const char* name);
 
     KcDbXrecord* xrecord() const { return m_xrecord; }

@@ -51,7 +51,8 @@ public:
 
     // Writes the object's extended data in the order of the application names;
     // an object without an id, or none, writes a count of 0. More applications
-    // than the count can say answer 3271 before anything is written.
+    // than the count can say answer eKyWebCountTooLarge before anything is
+    // written.
     Kcad::ErrorStatus write(const KcDbObject* object);
 
     // Reads extended data for `object` (or for none). Empty chains are dropped

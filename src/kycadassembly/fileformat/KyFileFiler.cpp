@@ -1,3 +1,15 @@
+// The kyweb field filer (KyFileFiler). Every typed read and write comes down
+// to readBytes/writeBytes on the stream the format context held when the filer
+// was made; the width and order of each field, given in KyFileFiler.h, are the
+// file format, so changing one here breaks every stored file.
+// Invariants: a failed read gives a zero result (readValue, readCoordinates,
+// readId), and a stored string or chunk length is checked against the bytes
+// left before anything is allocated for it. Coordinate reals follow the
+// stream's float and 2-D modes as they were when the filer was made. Every key
+// read is kept in the caller's key list and marks sawReference, which the
+// object, dictionary and system-variable sections use to fix references up.
+// readString(const char*&) hands out one process-wide buffer, so the filer has
+// one caller at a time, like the format context.
 #include "fileformat/KyFileFiler.h"
 
 #include <cstdlib>

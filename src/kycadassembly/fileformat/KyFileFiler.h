@@ -25,12 +25,13 @@ class KyStream;
 // every key read is appended to `keys`, a non-zero one sets sawReference, and
 // in key mode the id is the one the stream's key-id hook gives, else null.
 //
-// A read the stream cannot satisfy answers 360 with a zero result (0, 0.0,
-// false, a null id or buffer, an empty text); readColor, readString(KyStringA&)
-// and readStringVar then leave their output as it was. A stored string or
-// chunk length is checked against the bytes left before anything is allocated
-// for it: a negative or too large one answers 360. A string length that
-// cannot be read at all reads as the empty string.
+// A read the stream cannot satisfy answers eMemoryFilerExhausted with a zero
+// result (0, 0.0, false, a null id or buffer, an empty text); readColor,
+// readString(KyStringA&) and readStringVar then leave their output as it was.
+// A stored string or chunk length is checked against the bytes left before
+// anything is allocated for it: a negative or too large one answers
+// eMemoryFilerExhausted. A string length that cannot be read at all reads as
+// the empty string.
 // thread: one caller; the filer lives no longer than its stream.
 class KyFileFiler : public KcDbDwgFiler
 {
@@ -123,8 +124,9 @@ public:
     Kcad::ErrorStatus readBoolean(bool* value) override;
     Kcad::ErrorStatus writeBoolean(bool value) override;
     // A chunk of length 0 reads as a null buffer; the bytes of a longer one are
-    // a new C heap buffer for the caller. A length beyond the data gives 360,
-    // length 0 and no buffer; when the bytes themselves fail the buffer is kept.
+    // a new C heap buffer for the caller. A length beyond the data gives
+    // eMemoryFilerExhausted, length 0 and no buffer; when the bytes themselves
+    // fail the buffer is kept.
     Kcad::ErrorStatus readBChunk(mds_binary* value) override;
     // A null buffer is stored as length 0.
     Kcad::ErrorStatus writeBChunk(const mds_binary& value) override;

@@ -1,3 +1,16 @@
+// The head and preview blocks of a kyweb file (KyFileHead): the byte offsets
+// and flag bits of the 96-byte head, the typed string list and the extents
+// block, read and written through HeadSource and HeadSink over either the
+// LZMA coder's sequential file or a stream. The same code serves the outer
+// head of a compressed file (written by KyFile7Z) and the inner head of a
+// plain body (read by KyFileRead, written by KyFileWrite).
+// Invariants: the offsets and flags are the file format (KyFileHead.h gives
+// the layout); every length read is checked against the bytes left before
+// anything is allocated; a head read through the LZMA coder answers
+// eMemoryFilerExhausted where a stream read answers eKyWebHeadUnreadable or
+// eKyWebWrongMagic. Only the inner head (no writer, no stream) writes the
+// context database's maximum handle and the stream's coordinate flags, and
+// every head is written at the current level whatever level was read.
 #include "fileformat/KyFileHead.h"
 
 #include <algorithm>

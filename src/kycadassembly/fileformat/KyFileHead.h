@@ -98,11 +98,11 @@ public:
     uint8_t reservedByte() const { return m_reservedByte; }
 
     // Reads the head block into this object and the out values; `extents`
-    // becomes the stored box or null. Statuses: 3291 when the 96 bytes cannot
-    // be read from a stream, 3292 when its magic is wrong; 360 for either
-    // through `reader`, and for a bad length, a negative extents kind, an
-    // extents size below 80 or a block that cannot be read. What was read
-    // before a failure stays in the object.
+    // becomes the stored box or null. Statuses: eKyWebHeadUnreadable when the
+    // 96 bytes cannot be read from a stream, eKyWebWrongMagic when its magic is
+    // wrong; eMemoryFilerExhausted for either through `reader`, and for a bad
+    // length, a negative extents kind, an extents size below 80 or a block that
+    // cannot be read. What was read before a failure stays in the object.
     Kcad::ErrorStatus read(int& version, int& subVersion, uint64_t& maxHandle, int& level, bool& floatCoordinates,
                            bool& twoDimensional, std::unique_ptr<KcDbExtents>& extents, KyFileSeqInStream* reader,
                            KyStream* stream);
@@ -111,11 +111,12 @@ public:
     // Writes the head block with `extents` (null: none). Only the context form
     // (no writer, no stream) is an inner head: it writes the context
     // database's maximum handle and the stream's coordinate options; the others
-    // write 0 for all three. 0, or the first failing stream write's status;
+    // write 0 for all three. eOk, or the first failing stream write's status;
     // a writer reports its failures when it closes.
     Kcad::ErrorStatus write(const KcDbExtents* extents, KyFileSeqOutStream* writer, KyStream* stream) const;
 
-    // Reads and drops a preview block; 360 when it cannot be read.
+    // Reads and drops a preview block; eMemoryFilerExhausted when it cannot be
+    // read.
     static Kcad::ErrorStatus readPreview(KyFileSeqInStream* reader, KyStream* stream);
     // Writes kind 0, the size and the data; no data (size 0) when data is null
     // or larger than kMaxPreviewSize, which no reader would take.

@@ -1,3 +1,18 @@
+// One object record of a kyweb body (KyFileKcDbObject) and the strategies
+// that place an object read (KyFileKcDbObjectRead*). A record is, in this
+// order: class number (and name for -2), entity version, key, flags, handle,
+// the custom block of an extension class or proxy, the fields (dwgOut/dwgIn
+// through KyFileFiler), the binary blocks, the entity block (layer, linetype,
+// text style, inner id, file list, inner records), extended data from body
+// version 4 on, the extension dictionary from version 3 on. The order is the
+// file format: reader and writer must change together.
+// Invariants: references read are not resolved here but queued on the
+// format context's record reader (pending keys, handles, lists, extended
+// data) and fixed once the body is read; a record of an unknown built-in class
+// is skipped by its index length and left as a placeholder to erase. A
+// custom block's length is counted beforehand by KyStatisticsFiler. Records
+// nest (pieces, inner lists) at most KyFileKcDbObject::kMaxNesting deep,
+// counted per thread.
 #include "fileformat/KyFileKcDbObject.h"
 
 #include <cstdlib>
@@ -56,7 +71,7 @@ private:
     Kcad::ErrorStatus m_status = Kcad::eOk;
 };
 
-// Passes over `length` bytes; 360 when the data ends first.
+// Passes over `length` bytes; eMemoryFilerExhausted when the data ends first.
 Kcad::ErrorStatus skipBytes(KyStream& stream, int64_t length)
 {
     if (length < 0 || length > int64_t(stream.bytesLeft()))

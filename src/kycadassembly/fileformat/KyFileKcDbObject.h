@@ -204,10 +204,11 @@ public:
     // Writes the record of the object. `entity` is the same object seen as an
     // entity when it is written as one (the contents of a block, an entity
     // entry of a dictionary, a piece that is an entity), otherwise null.
-    // 3269 for a placeholder proxy, 3270 for a piece of an extension class,
-    // 3271 for a count wider than its field, 3272 when the extension
-    // dictionary cannot be opened; statuses of the fields, nested records
-    // and extended data pass through. A failure leaves a partial record.
+    // eKyWebPlaceholderProxy for a placeholder proxy, eKyWebPieceNotSystem for
+    // a piece of an extension class, eKyWebCountTooLarge for a count wider
+    // than its field, eKyWebNoExtensionDict when the extension dictionary
+    // cannot be opened; statuses of the fields, nested records and extended
+    // data pass through. A failure leaves a partial record.
     Kcad::ErrorStatus write(KcDbEntity* entity);
 
     // Reads one record into `target`, or into a new object of the record's
@@ -235,7 +236,8 @@ public:
     // `addToDatabase`, else read with their data skipped and deleted.
     Kcad::ErrorStatus readCustomBlock(std::vector<KcDbHandle>& handles, std::list<KcDbObjectId>& ids,
                                       bool addToDatabase);
-    // Reads the extension dictionary of the object; 3200 when it has no id.
+    // Reads the extension dictionary of the object; eKyWebNoIdForDictionary
+    // when it has no id.
     Kcad::ErrorStatus readExtensionDictionary();
 
 private:

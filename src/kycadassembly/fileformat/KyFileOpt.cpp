@@ -1,3 +1,15 @@
+// Opening and saving kyweb files as whole files (KyFileOpt, declared in
+// arxinc/KyFileOpt.h): readFile decodes, then reads the plain body with
+// KyFileRead; saveAs writes a plain body with KyFileWrite and, unless mode is
+// 0, compresses it (snappy in one pass when "file_new_zip" is set, else LZMA
+// through KyFileZip). The readPreloading family reads only the first head.
+// Invariants: a save never writes through the target's name: the new file is
+// made beside it (ReplacingFile, "<target>.<n>.saving") and renamed over it
+// only when every byte was written, so a failed save leaves the old file
+// whole; intermediate bodies go to exclusive files of the engine's private
+// temporary folder (PrivateTempFile), removed when done. A failure is logged
+// and answered with the first failing step's status. Files are read and
+// written one at a time in the process (the format context is one).
 #include "KyFileOpt.h"
 
 #include <cstdio>
@@ -176,9 +188,9 @@ Kcad::ErrorStatus savePlain(KcDbDatabase* database, const KyStringA& path, bool 
     return Kcad::eOk;
 }
 
-// What writing a compressed file's body came to: 3287 for a body too large,
-// the writer's failure, 3250 when the bytes could not all be written to
-// `writtenPath`, else 0.
+// What writing a compressed file's body came to: eKyWebBodyTooLarge for a
+// body too large, the writer's failure, eKyWebNoTempFile when the bytes could
+// not all be written to `writtenPath`, else eOk.
 Kcad::ErrorStatus bodyOutcome(Kcad::ErrorStatus status, bool tooLarge, bool written, const KyStringA& path,
                               const char* writtenPath)
 {

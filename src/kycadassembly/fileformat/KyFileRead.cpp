@@ -1,3 +1,17 @@
+// The reader of a plain kyweb body (KyFileRead) and its record-scoped
+// replacement scopes (KyFileReadTempRelpaceId, CDoKyFileReadTempRelpaceId).
+// Do reads the inner head and the trailer's index, then the sections in body
+// order (symbol tables, named objects, block records, system variables) with
+// display updates, undo recording and open/close checks switched off, then
+// resolves what waited (resolvePending), erases the placeholders of unknown
+// records and restores the view.
+// Invariants: references are fixed only after every section is read, through
+// the one key map; an object's references are replaced by writing its fields
+// out and reading them back with the new ids (replaceReferences), and when
+// they are not as many as its references all become null. The reader makes
+// itself the format context's reader again before each section, since a
+// section may read through another object. It owns the chains it queued and
+// frees those not handed on. One read at a time per process.
 #include "fileformat/KyFileRead.h"
 
 #include <algorithm>
@@ -84,9 +98,9 @@ KcArray<KcDbObjectId> asArray(const std::vector<KcDbObjectId>& ids)
 }
 
 // Writes the object's fields out, gives their references `ids` in order and
-// reads them back: 0; 3, changing nothing, when its references and the ids
-// are not as many; the status of writing or reading the fields when that
-// fails. An object that cannot be had is left alone: 0.
+// reads them back: eOk; eInvalidInput, changing nothing, when its references
+// and the ids are not as many; the status of writing or reading the fields
+// when that fails. An object that cannot be had is left alone: eOk.
 Kcad::ErrorStatus replaceReferences(const KcDbObjectId& id, const std::vector<KcDbObjectId>& ids, int level)
 {
     KyIdListDirectWriteObject direct(id);

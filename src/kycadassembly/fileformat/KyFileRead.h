@@ -45,10 +45,12 @@ public:
     KyFileRead(const KyFileRead&) = delete;
     KyFileRead& operator=(const KyFileRead&) = delete;
 
-    // Reads the body from the stream's start. 0, or the first failing step's
-    // status (head 3291/3292/360, 3264-3266, index 360, a table 3251-3257, the
-    // named objects 3258, or a section's own); objects read before a failure
-    // stay in the database.
+    // Reads the body from the stream's start. eOk, or the first failing step's
+    // status (the head's eKyWebHeadUnreadable, eKyWebWrongMagic or
+    // eMemoryFilerExhausted; eKyWebBadVersion, eKyWebBadSubVersion or
+    // eKyWebNoMaxHandle; eMemoryFilerExhausted for the index; a table's
+    // eKyWebRegAppTable to eKyWebViewportTable; eKyWebNamedObjects; or a
+    // section's own); objects read before a failure stay in the database.
     Kcad::ErrorStatus Do();
 
     // Makes this reader the context's current one (stream, database, reader,

@@ -34,10 +34,10 @@ public:
     // Closes the file; the buffer stays until the stream ends. Always true.
     bool close();
 
-    // Writing is refused with 3.
+    // Writing is refused with eInvalidInput.
     Kcad::ErrorStatus write(const void* data, uint32_t length) override;
     // Reading 0 bytes succeeds; any other read from an empty buffer (nothing
-    // opened, an empty file, the end reached) gives 360.
+    // opened, an empty file, the end reached) gives eMemoryFilerExhausted.
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
     // Moves and refills the buffer, except that seek(0, 1) changes nothing.
     // False, changing nothing, when no file is open, the origin is unknown or

@@ -45,7 +45,7 @@ public:
     Kcad::ErrorStatus write(KcDbDwgFiler& filer) const;
     // Reads a chain in place of the one read before. A value that cannot be
     // read, or a kind that does not belong to its node's type code, ends the
-    // read with 360 and no chain.
+    // read with eMemoryFilerExhausted and no chain.
     Kcad::ErrorStatus read(KcDbDwgFiler& filer);
 
     // The chain read, handed over to the caller (Ky::kcutRelRb), or null.

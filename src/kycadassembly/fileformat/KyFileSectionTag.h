@@ -22,9 +22,11 @@ constexpr uint32_t kClassTagSize = 12;
 constexpr uint32_t kSectionTagSize = 9;
 
 Kcad::ErrorStatus writeClassTag(const char* tag, int16_t classNumber);
-// The class number of the next class tag; 360 when the stream ends first.
+// The class number of the next class tag; eMemoryFilerExhausted when the
+// stream ends first.
 Kcad::ErrorStatus readClassTag(int16_t& classNumber);
 Kcad::ErrorStatus writeSectionTag(const char* tag);
-// 360 when the stream ends first; `tag` receives the 9 bytes.
+// eMemoryFilerExhausted when the stream ends first; `tag` receives the 9
+// bytes.
 Kcad::ErrorStatus readSectionTag(char (&tag)[kSectionTagSize]);
 } // namespace KyFileSectionTag

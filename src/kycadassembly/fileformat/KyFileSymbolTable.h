@@ -37,11 +37,12 @@ public:
     KyFileSymbolTable(KcDbSymbolTable* table, KcRxClass* recordClass);
     ~KyFileSymbolTable() override;
 
-    // 3260 without an iterator, 44 for a record that cannot be opened, else
-    // the first failing record's status.
+    // eKyWebNoIterator without an iterator, eCannotOpen for a record that
+    // cannot be opened, else the first failing record's status.
     virtual Kcad::ErrorStatus write();
-    // 3273 for a table of another class, 360 for a count that cannot be read
-    // or is more than the body holds, else the first failing record's status.
+    // eKyWebTableClass for a table of another class, eMemoryFilerExhausted
+    // for a count that cannot be read or is more than the body holds, else the
+    // first failing record's status.
     virtual Kcad::ErrorStatus read();
     // What follows a record of this table; nothing for most tables.
     virtual Kcad::ErrorStatus writeRecordTail(KcDbSymbolTableRecord* record);
@@ -112,8 +113,9 @@ public:
 // Calls `visit.template table<Table, Record, Section>(cannotOpen)` for the
 // seven symbol tables in body order (registered applications, text styles,
 // linetypes, layers, blocks, dimension styles, viewports), with the status a
-// table that cannot be opened gives (3251 to 3257), and stops at the first
-// status that is not 0.
+// table that cannot be opened gives (eKyWebRegAppTable to
+// eKyWebViewportTable, in that order), and stops at the first status that is
+// not eOk.
 template <class Visitor>
 Kcad::ErrorStatus forEachSymbolTable(Visitor& visit)
 {
@@ -150,9 +152,9 @@ public:
     // The class tag, the name and the record (open for read).
     Kcad::ErrorStatus write();
     // Reads a record of `recordClass` into `table`; on success record() is it,
-    // open for write, and `key` its key. 360 when the tag cannot be read,
-    // 3274 for a record of another class, else the record's status (a new
-    // record is then deleted, an existing one closed).
+    // open for write, and `key` its key. eMemoryFilerExhausted when the tag
+    // cannot be read, eKyWebRecordClass for a record of another class, else the
+    // record's status (a new record is then deleted, an existing one closed).
     Kcad::ErrorStatus read(KcDbSymbolTable* table, KcRxClass* recordClass, int64_t& key);
 
     KcDbSymbolTableRecord* record() const { return m_record; }

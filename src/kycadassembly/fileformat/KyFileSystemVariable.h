@@ -13,6 +13,6 @@ public:
     ~KyFileSystemVariable() override;
 
     virtual Kcad::ErrorStatus write();
-    // 3279 for a wrong tag, else the chain's status.
+    // eKyWebSysVarTag for a wrong tag, else the chain's status.
     virtual Kcad::ErrorStatus read();
 };

@@ -34,19 +34,20 @@ namespace KyFileTrailer
 constexpr uint32_t kTrailerSize = 48;
 constexpr uint32_t kIndexEntrySize = 16;
 
-// The trailer's progress total. 360 when the trailer cannot be read or its end
-// text is wrong. The stream is back where it was afterwards.
+// The trailer's progress total. eMemoryFilerExhausted when the trailer cannot
+// be read or its end text is wrong. The stream is back where it was afterwards.
 Kcad::ErrorStatus readProgressTotal(KyStream& stream, int32_t& progressTotal);
 // Adds every index entry to `lengths` (key to length; of entries with one
-// key the last counts). 360 as above, and when the entry count is negative or
-// more than the stream holds. The stream is back where it was afterwards.
+// key the last counts). eMemoryFilerExhausted as above, and when the entry
+// count is negative or more than the stream holds. The stream is back where it
+// was afterwards.
 Kcad::ErrorStatus readIndex(KyStream& stream, std::map<int64_t, int32_t>& lengths);
 // The same into `entries`, in file order. The entry count is checked against
 // the stream's length before anything is allocated for it.
 Kcad::ErrorStatus readIndex(KyStream& stream, std::vector<KyFileIndexEntry>& entries);
 Kcad::ErrorStatus readIndex(KyStream& stream, KyFileLargeArray<KyFileIndexEntry>& entries);
 // Writes the entries, then the trailer with their number. The first failing
-// write's status, else 0.
+// write's status, else eOk.
 Kcad::ErrorStatus write(KyStream& stream, const std::vector<KyFileIndexEntry>& entries, int32_t progressTotal);
 Kcad::ErrorStatus write(KyStream& stream, const KyFileIndexEntry* entries, size_t count, int32_t progressTotal);
 Kcad::ErrorStatus write(KyStream& stream, const KyFileSaveIndexEntry* entries, size_t count, int32_t progressTotal);

@@ -33,9 +33,9 @@ public:
     // Writes the body. The head lists the drawing's fonts, images and
     // external references when asked, and a "{type:3}" entry with
     // `paramText` when it is not null. `ignoredFlag` and `ignored` are not
-    // read. 0, or the first failing step's status (a table 3251-3257, the
-    // named objects 3258, a section's own); the stream then holds what was
-    // written so far.
+    // read. eOk, or the first failing step's status (a table's
+    // eKyWebRegAppTable to eKyWebViewportTable, eKyWebNamedObjects, a
+    // section's own); the stream then holds what was written so far.
     Kcad::ErrorStatus Do(const void* previewData, uint32_t previewSize, int32_t contentHash,
                          const KcDbExtents* extents, bool ignoredFlag, void* ignored, bool writeFonts,
                          bool writeImages, bool writeXrefs, const char* paramText);

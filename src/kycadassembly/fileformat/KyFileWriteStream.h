@@ -13,8 +13,8 @@
 // writes it, then keeps the rest, growing the buffer to the next multiple of
 // its capacity when the rest is larger. A short write or a refused flush is
 // remembered and reported by close. The stream takes at most `lengthLimit` bytes: the write that would
-// pass it, and every write after it, takes nothing and answers 3287, and
-// close reports the failure too.
+// pass it, and every write after it, takes nothing and answers
+// eKyWebBodyTooLarge, and close reports the failure too.
 class KyFileWriteStream : public KyStream
 {
 public:
@@ -42,9 +42,9 @@ public:
     // open. lifetime: until close.
     KyFile* writeBufferedBytes();
 
-    // 0, or 3287 once the length limit is passed.
+    // 0, or eKyWebBodyTooLarge once the length limit is passed.
     Kcad::ErrorStatus write(const void* data, uint32_t length) override;
-    // Reading is refused with 3.
+    // Reading is refused with eInvalidInput.
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
     bool seek(int32_t offset, int origin) override;
     // The bytes written since open, buffered ones included.
@@ -138,7 +138,8 @@ private:
 // one byte on). A shorter body is held whole, compressed, until finish. No
 // larger copy of the body is kept. Positions and lengths are those of the
 // plain body. The body takes at most kMaxLength bytes: the write that would
-// pass it, and every write after it, takes nothing and answers 3287.
+// pass it, and every write after it, takes nothing and answers
+// eKyWebBodyTooLarge.
 class KyFileSnappyWriteStream : public KyStream
 {
 public:
@@ -154,7 +155,7 @@ public:
     bool finish();
 
     Kcad::ErrorStatus write(const void* data, uint32_t length) override;
-    // Reading is refused with 3.
+    // Reading is refused with eInvalidInput.
     Kcad::ErrorStatus read(void* buffer, uint32_t length) override;
     bool seek(int32_t offset, int origin) override;
     uint32_t tell() override;

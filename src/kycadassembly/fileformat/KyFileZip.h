@@ -12,10 +12,11 @@ class KyFileHead;
 
 // Turns a plain kyweb body file into a compressed kyweb file and back. The
 // compression of new files is snappy, or LZMA when the configuration's
-// "file_new_zip" is false. Statuses: 3262 a source that cannot be opened
-// (decode), the outer head's own status, 3200 an LZMA file with the reserved
-// flag, 3286 an unknown kind, and 3201 + n for a coder's raw code n of 1 to 49
-// (3201 alone for other codes; see KyFile7Z::RawCode).
+// "file_new_zip" is false. Statuses: eKyWebCannotOpenFile a source that cannot
+// be opened (decode), the outer head's own status, eKyWebReservedFlag an LZMA
+// file with the reserved flag, eKyWebUnknownCompression an unknown kind, and
+// eKyWebCoderFailed + n for a coder's raw code n of 1 to 49 (eKyWebCoderFailed
+// alone for other codes; see KyFile7Z::RawCode).
 // thread: one at a time in the process (see KyFile7Z).
 class KyFileZip
 {

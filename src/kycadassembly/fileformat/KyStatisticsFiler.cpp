@@ -1,3 +1,15 @@
+// The counting filer (KyStatisticsFiler): every write adds the bytes
+// KyFileFiler would store for it, and every non-null id written is kept, so
+// that a custom record can state its data's length and references before the
+// data itself (KyFileKcDbObject::writeCustomBlock and the pieces of a custom
+// record). Nothing is written and every call answers eOk.
+// Invariants: each count must equal the width KyFileFiler.h gives for the
+// same call, in the same coordinate modes (4- or 8-byte reals, 2-D points),
+// taken from the stream when the filer is made: a count that drifts from the
+// real filer stores a wrong length, by which the reader skips or checks data.
+// Strings count through KyFileFiler::storedStringLength, ids as 8-byte keys.
+// Reads give zero values and count as their write twins, strings and chunks
+// excepted.
 #include "fileformat/KyStatisticsFiler.h"
 
 #include <cstring>

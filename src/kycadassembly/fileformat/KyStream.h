@@ -11,7 +11,8 @@
 // carries the coordinate options of the body (coordinates as 4-byte floats,
 // points with two coordinates) and the hooks through which object keys come
 // and go, so that a reader or writer can put its own key map in one place:
-// - read key: takes the 8 stored bytes of a key (360 when the stream ends);
+// - read key: takes the 8 stored bytes of a key (eMemoryFilerExhausted when
+//   the stream ends);
 // - write key: stores the key of an id given by its raw value; by default the
 //   raw value itself;
 // - key id: the id a key names when a record asks for ids in key mode; by
@@ -35,10 +36,10 @@ public:
     KyStream(const KyStream&) = delete;
     KyStream& operator=(const KyStream&) = delete;
 
-    // Appends bytes; 0 on success, 3 on a stream that only reads.
+    // Appends bytes; eOk on success, eInvalidInput on a stream that only reads.
     virtual Kcad::ErrorStatus write(const void* data, uint32_t length) = 0;
-    // Takes bytes; 0 on success, 360 when the data ends first, 3 on a stream
-    // that only writes.
+    // Takes bytes; eOk on success, eMemoryFilerExhausted when the data ends
+    // first, eInvalidInput on a stream that only writes.
     virtual Kcad::ErrorStatus read(void* buffer, uint32_t length) = 0;
     // origin 0 start, 1 current position, 2 end. Streams that only write do
     // nothing and answer false.

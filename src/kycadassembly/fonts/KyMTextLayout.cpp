@@ -1,5 +1,16 @@
 // The MText line layout: measuring runs, breaking lines, placing them and
-// handing the merged fragments to the entity.
+// handing the merged fragments to the entity. layoutMText (called by
+// KcDbMTextImp::RecomputeMText, which clears the entity's fragments first)
+// takes the runs KyMTextParser.cpp makes, measures each with the SHX or
+// TrueType metrics (measureMTextRun), gives each its line number within the
+// entity's width (breakLines, tabs and stacks included), groups the lines into
+// CMTextLine objects and places them by the attachment point; runs of equal
+// formatting next to one another merge into one fragment, which
+// MTextFragmentOutput turns into a KcDbMTextFragment of the entity.
+// Invariants: all placing is done in the text frame of KyMTextLayout.h and
+// mapped to the world only as a fragment is kept. Fragments hold heights as
+// floats: the lines stop at the first whose size is not finite or beyond a
+// float, and the attachment places the lines kept as the whole text.
 #include "fonts/KyMTextLayout.h"
 
 #include <algorithm>

@@ -1,5 +1,16 @@
 // The MText format-code parser: backslash codes and braces into runs of one
 // formatting each, with the paragraph properties and the paragraph table.
+// parseMTextContents turns the entity's contents into wide text (line feeds
+// become "\P") in the drawing's code page and starts from the format of its
+// text style (startMTextFormat); MTextScanner then walks the text once, and
+// KyMTextLayout.cpp measures and places the runs it leaves.
+// Invariants: a run is flushed whenever the formatting may change ("{", "}",
+// a format code), at spaces, tabs and stack parts, and each CJK character is
+// a run of its own, so that the layout may break a line between any two runs.
+// "{" saves the formatting and "}" restores it; an unmatched "}" is ignored.
+// "\P" starts a new line number and paragraph; "\p" adds paragraph
+// properties and points the current paragraph's table entry at them. Escapes
+// the text drawer decodes ("\M", "\U") stay in the text.
 #include "fonts/KyMTextParser.h"
 
 #include <cmath>

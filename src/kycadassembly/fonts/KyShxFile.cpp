@@ -1,3 +1,15 @@
+// Opening SHX font files (KyShxFile, declared in arxinc/KyShxFile.h): the
+// kind of a file (shape font, unicode font, big font; the built-in
+// "ltypeshp.shx" by its name), its header flags and big-font lead-byte ranges,
+// and the index from shape code to file position (the Deal*File functions).
+// The per-font corrections (cell height, fixed advance, space width, switch
+// glyphs, matrices and scales) come from the font tables of KyShxFilesManage.
+// The shape interpreter and the glyph cache are in KyShxFileShape.cpp.
+// Invariants: the font owns its KyFile from OpenImp to Close, and a failure
+// after the file is handed over closes it. Index entries are positions only,
+// checked against the file when a glyph is read. The header tests read into
+// the one static m_readbuf, so fonts are opened on one thread at a time.
+// Close frees the index and the glyph cache; names, matrices and scales stay.
 #include "KyShxFile.h"
 
 #include <algorithm>

@@ -1,4 +1,15 @@
-// The shape interpreter and glyph cache of KyShxFile.
+// The shape interpreter and glyph cache of KyShxFile. Get runs a glyph once,
+// at scale 2.0 from (0, 0), and caches its strokes, advance and extent until
+// the font closes; GetCall reads a shape's bytes by the index and
+// RealGenShape interprets them: vector bytes, the special codes (ShapeCode)
+// and subshapes (code 7, with two-byte numbers for the fonts in
+// kTwoByteSubshapeFonts). Opening and indexing the file is in KyShxFile.cpp.
+// Invariants: a damaged font must not hang or exhaust memory: subshapes nest
+// at most kSubshapeDepthLimit deep and kSubshapeRunLimit times per glyph, a
+// glyph draws at most kGlyphSegmentBudget segments and a stroke keeps
+// kStrokePointLimit points; a pen or scale that leaves the finite doubles
+// makes the whole glyph bad (not found, strokes freed). Strokes live on the
+// C heap (stuShxPline lists), freed by FreeShxPlines/FrreShxData only.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,16 @@
+// The SHX font manager's fonts and tables (KyShxFilesManage, declared in
+// arxinc/KyShxFilesManage.h): Init builds the question-mark fallback glyph and
+// loads the default font and big font; LoadShxFile opens a font once per
+// lower-case file name from the font folder, or registers the default font in
+// its place; the fixed height, width, space-width and code-page tables of some
+// well-known fonts are filled in the constructor. Decoding and measuring text
+// in a font pair is in KyShxFilesManageText.cpp.
+// Invariants: font ids are KyShxFile addresses, valid until Clear, Init or the
+// manager's end. The manager owns every font it loaded; an entry marked
+// `replaced` points at a default font and is not deleted through it, and the
+// unopened stand-in font (m_emptyFont) lives as long as the manager. A name
+// that failed stays cached, so a font file is tried once per Init. One thread
+// (the host's) at a time.
 #include "KyShxFilesManage.h"
 
 #include <cstdlib>

@@ -1,4 +1,16 @@
-// Decoding and measuring of 8-bit text in a pair of SHX fonts.
+// Decoding and measuring of 8-bit text in a pair of SHX fonts: GetCharCode
+// turns the bytes at the start of a text into one code (a double-byte pair, a
+// "%%" symbol, a "\U+XXXX" or "\M+nXXXX" escape, or a single byte) or an
+// over-/underline switch; the GetData overloads give the glyph of a code from
+// the big font (double-byte codes) or the main font, with the question-mark
+// fallback; ComputeShxTextWidth(Ex) measure one line. The fonts and tables
+// themselves are managed in KyShxFilesManage.cpp.
+// Invariants: the "%%" symbol codes depend on the main font's version
+// (shapes 1.0, 1.1, others); a glyph without strokes is measured with the
+// question mark's metrics; a space has fixed metrics and no strokes, the
+// full-width space those of its big font. GetCharCode keeps no state and may
+// run on several threads; the rest reads the manager's fonts and glyph caches
+// and runs on the manager's one thread.
 #include <cmath>
 
 #include "KyIconv.h"

@@ -1,3 +1,16 @@
+// One TrueType or OpenType face through FreeType (KyTrueTypeFont): opening
+// (initialize: its own FreeType library over malloc, the face read through the
+// stream of KyTrueTypeFontStream.cpp, the face of a collection picked by family,
+// the character map and the metrics) and building glyphs on request. A glyph's
+// outline is exported with explicit segment ends, flattened (KyGlyphOutline),
+// scaled by s, slanted for a synthetic italic, grouped into outer contours and
+// holes (KyGlyphContours) and triangulated (KyTrueTypeTriangulator), then
+// cached by code in KyFTData. Fonts are made and kept by KyTrueTypeFontManager.
+// Invariants: the font's file stays open for its whole life, since FreeType
+// reads the face through it. Cached glyphs are owned by the font: the
+// pointers getFillTriangle hands out stay valid until FreeGlyphs or the
+// font's end. initialize answers plain numbers (0, 1, 3), not statuses, and a
+// font is initialized once. No locks: one thread per font at a time.
 #include "KyTrueTypeFontData.h"
 
 #include "KyGlyphContours.h"

@@ -1,3 +1,16 @@
+// The triangulation of TrueType glyph groups: triangulateGroup (called per
+// outer contour and its holes by KyGlyphContours) writes a triangle or a
+// convex quad at once, else projects the group onto its plane, bridges the
+// holes into the outer contour along probe rays from reflex vertices
+// (bridgeHoles), cuts the single contour into convex pieces
+// (splitIntoConvexPieces) and fans each.
+// Invariants: vertices and contours are records of one OptimizedHolderMemory
+// arena per group, never freed one by one and dead when the group ends, so
+// no pointer into them may be kept. Indices always refer to the glyph's own
+// point array: each triangle is written as 3 and three such indices (the
+// form KyTtfInfo::triangles holds), and an index outside the array is
+// skipped. Tolerances scale with the group's diagonal. A group whose outer
+// contour has no area gives no triangle.
 #include "KyTrueTypeTriangulator.h"
 
 #include "KcGeLineSeg2d.h"

@@ -1,3 +1,16 @@
+// The 3-D transform (KcGeMatrix3d, declared in arxinc/KcGeMatrix3d.h):
+// products, the affine and the single-precision 4x4 inverses, the tests
+// (singular, scaled-orthogonal, equal), and the builders of translations,
+// rotations, scalings, mirrorings, coordinate systems and the arbitrary-axis
+// plane frame. The builders that take a KcGePlane (mirroring, plane frames,
+// projection) are in KcGePlaneForms.cpp.
+// Invariants: row-major, points are columns multiplied from the left, and every
+// builder leaves the last row (0, 0, 0, 1); the affine inverse writes rows
+// 0-2 only. A product with a factor equal to the identity (within
+// KcGeContext::gTol) returns the other factor bit for bit, so multiplying by
+// the identity never rounds. setToPlaneToWorld follows the DXF arbitrary-axis
+// rule (1/64, strict bounds), on which the frames of entities read from files
+// depend. setToAlignCoordSys and the vector form of alignCoordSys do nothing.
 #include "KcGeMatrix3d.h"
 
 #include <cmath>

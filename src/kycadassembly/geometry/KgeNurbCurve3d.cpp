@@ -1,3 +1,17 @@
+// The implementation NURBS curve (KgeNurbCurve3d): queries (evaluation, the
+// interval, closure, boxes, arc length by Gauss-Legendre, projection by Newton
+// steps from seeds), sampling, the fit data it carries, setDefinition and the
+// edits of control points, weights and knots. The numeric core is elsewhere:
+// KgeNurbEval (spans and basis functions, read through a KgeNurbData view of
+// the curve's own arrays) and KgeNurbRefine (refinement, clamping, trimming,
+// normaliseEnds), whose pieces take the allocator of KgeLCAllocator.
+// Invariants: every definition is stored normalised and clamped, and a setter
+// refuses, changing nothing, NaN or infinite points, weights and knots and
+// counts that do not agree; a curve without a usable definition is never read
+// outside its arrays. Changing the definition drops the fit data. A
+// non-rational 2-D curve moves in x and y only. Far from the origin a curve is
+// sampled near it and moved back, so that rounding does not swamp the flatness
+// tests.
 #include "geometry/KgeNurbCurve3d.h"
 
 #include <algorithm>

@@ -1,3 +1,16 @@
+// Shape-keeping changes of a NURBS definition (declared in KgeNurbRefine.h):
+// knot refinement (refineKnots), clamping to a range (trimToInterval,
+// clampEnds), the end normalisation every new definition of KgeNurbCurve3d
+// goes through (normaliseEnds), and the clamped piece of a curve over a range
+// (extractSubCurve, for the boxes of KgeNurbCurve3d). All work in homogeneous
+// form (Homog): weighted coordinates and the weight, so rational and
+// non-rational curves share one insertion (insertUpToDegree).
+// Invariants: a routine either completes or leaves its inputs as they were,
+// and refuses a definition whose counts do not agree (knots = points + p + 1)
+// the same way; no knot is ever raised above multiplicity p (p + 1 at the
+// domain ends), counting a value listed twice, since the insertion breaks
+// beyond it. A piece never reaches beyond the knot domain. extractSubCurve
+// may hand out a view of the curve's arrays, which must not outlive them.
 #include "geometry/KgeNurbRefine.h"
 
 #include <algorithm>

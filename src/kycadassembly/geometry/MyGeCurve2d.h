@@ -28,8 +28,8 @@ private:
 
 // A kernel B-spline of `degree` from its first points.length() knots, the control
 // points and the weights (empty for a non-rational curve; otherwise one per
-// point). 0 and the curve in `out`; 2100 when there are not more knots than points
-// or the degree lies outside 1..9, 2 without storage, or the kernel's validation
-// status. `out` is null on failure.
+// point). 0 and the curve in `out`; KyKernel::kInvalidInput when there are not
+// more knots than points or the degree lies outside 1..9, KyKernel::kNoMemory
+// without storage, or the kernel's validation status. `out` is null on failure.
 int makeKernelSpline(int degree, const KcArray<double>& knots, const KcArray<KcGePoint3d>& points,
                      const KcArray<double>& weights, KyQx*& out);

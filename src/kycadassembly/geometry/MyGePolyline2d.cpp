@@ -1,3 +1,16 @@
+// The 2-D polyline as a kernel curve (MyGePolyline2d) and its segments as
+// kernel curves (MyGePolyline2dCurveSeg): the kernel's queries (evaluation,
+// closest point, length and parameter at length) answered segment by segment,
+// the pieces between parameters (subPolyline, getSplitCurves) and the
+// three-point bulge (KyT::GetArcBulge). The offset is in
+// MyGePolylineOffset.cpp; KcGePolyline2d is the public face of both.
+// Invariants: the parameter runs 0 to the sum of the segments' own spans (1
+// for a straight segment, the included angle for an arc), so it is neither a
+// vertex index nor an arc length, and a segment's parameter always runs in
+// the polyline's direction, whichever way its kernel arc runs. Segments are
+// made per query, owned by the caller (SegmentPtr here), never cached; a
+// piece's bulges are recomputed for the part of the arc it keeps. Kernel
+// statuses are plain ints (KyKernel::kNoResult when no segment takes a value).
 #include "geometry/MyGePolyline2d.h"
 
 #include <cfloat>

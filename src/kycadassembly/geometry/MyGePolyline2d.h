@@ -71,9 +71,9 @@ public:
     // excluded); `tol` and `excluded` are not passed on. 1 when none answers.
     int closestPointExcept(const KcGePoint3d& point, KcGePoint3d& closest, double& t, double& distance, double tol,
                            double excluded) const override;
-    // 14 when no segment takes t.
+    // KyKernel::kNoResult when no segment takes t.
     int lengthAtParam(double t, double& length) const override;
-    // 14 when no segment takes s.
+    // KyKernel::kNoResult when no segment takes s.
     int paramAtLengthFast(double s, double& t) const override;
     // closestPointExcept, replaced by a vertex that is strictly nearer, or as
     // near and earlier along the polyline. A segment's own search answers only

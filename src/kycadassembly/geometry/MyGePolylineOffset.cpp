@@ -2,6 +2,16 @@
 // simplified, offset curve by curve, trimmed or joined at their corners, cut
 // where the result crosses itself, and the pieces that keep their distance
 // from the source are chained back into polylines.
+// Entry points: MyGePolyline2d::getOffsetCurves and its public face
+// KcGePolyline2d::GetOffsetCurves; the rest of MyGePolyline2d is in
+// MyGePolyline2d.cpp. The side is that of the source curve nearest to the
+// side point (the other with `flip`); offsetChain answers 0 or a code of its
+// own (kNothingToOffset, kEmptyJoin, kCannotJoin), which becomes false.
+// Invariants: every kernel curve is held by a CurvePtr and every polyline
+// made is either handed out or deleted: on any failure `out` is emptied,
+// polylines it held before the call included. Simplifying drops segments
+// shorter than 0.01 in every coordinate and merges collinear runs (chains of
+// more than 200 curves also merge points within 1e-4 of the line).
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,18 @@
+// The core of the graphic-unit builder (GraphUnitOpt, declared in
+// arxinc/GraphUnitOpt.h): its binding to a display handle's view data and
+// store, filing and freeing units, the property primitives that become one
+// record each (select line, thick lines, grid, viewport) and line extents.
+// The rest of the class: GraphUnitOptVBO.cpp (GPU builders), GraphUnitOptDashed.cpp
+// (simple linetypes), GraphUnitOptDisperse.cpp and GraphUnitOptSampling.cpp
+// (arcs, circles, ellipses and splines as points), GraphUnitOptTextVBO.cpp,
+// GraphUnitOptTables.cpp (generated), fonts/GraphUnitOptText.cpp and
+// fonts/GraphUnitOptComplexText.cpp.
+// Invariants: from building a unit until it is filed or freed the builder
+// holds the store's display lock (holdForMaking/releaseMaking); every path
+// that ends a unit releases it. Filing makes a unit the last unit, behind
+// which the entity's next unit is chained; freeing one unlinks it from the
+// unit it was built behind, so no link points at freed memory. A plain
+// builder frees what no subclass takes in OnAddGraphUnitData.
 #include "GraphUnitOpt.h"
 
 #include <algorithm>

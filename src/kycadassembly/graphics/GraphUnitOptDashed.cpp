@@ -1,5 +1,17 @@
 // Simple linetypes applied by the builder: dashed lines in drawing
 // coordinates and the test whether a pattern shows at the current scale.
+// Two forms of every builder: Create* walks the pattern in the store's logical
+// coordinates, clipped to the store's range, into the pieces of a dashed
+// record (a chain of stuDashedLineProperyUnit); Create*_WebNew walks it in
+// drawing coordinates, unclipped, onto a point-pair list for the GPU builders
+// of GraphUnitOptVBO.cpp. The complex linetypes (texts and shapes in the
+// pattern) follow the same two forms; their text strokes are made in
+// fonts/GraphUnitOptComplexText.cpp.
+// Invariants: a pattern is walked at most m_iMaxDashedLineNum repetitions per
+// line (300 inside a block-instance regeneration); a longer line, an empty or
+// zero-length pattern and input that is not finite are drawn continuous, and
+// a line whose walking extent is below c_dMinLineTypeSpace is drawn solid or
+// not at all (`solidWhenShort`). Element 0 of each repetition is always kept.
 #include "GraphUnitOpt.h"
 
 #include <algorithm>

@@ -2,6 +2,16 @@
 // OpenGL-object unit whose vertices sit in the store's vertex pools, choosing
 // between continuous, dashed and dispersed geometry at the view scale. The
 // forwarding primitives of the builder hand their arguments on to them.
+// The objects themselves are made by the KyVBO builders of render/; the
+// dashes by GraphUnitOptDashed.cpp, the dispersed curves by
+// GraphUnitOptDisperse.cpp. The rest of GraphUnitOpt: GraphUnitOpt.cpp.
+// Invariants: a unit's box is the primitive's box in the store's logical
+// coordinates, while the object's vertices stay in drawing coordinates (the
+// view maps them when it draws). Every primitive asks the store for its unit
+// first (requestUnit, which takes the display lock) and ends in fileObject,
+// which files the object or gives the unit back, so no unit is left half
+// made; the dashed records and double chains made on the way are freed once
+// the object is built. A hidden primitive builds nothing.
 #include "GraphUnitOpt.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// The sub-entity traits of one drawing pass (KcGiSubEntityTraitsImp): the
+// setters of layer, linetype, colour, lineweight, scale and visibility, and
+// updateDisplayParam, which resolves them (ByLayer, ByBlock, layer 0 inside a
+// block, the override colour) into the display parameters the builder hands
+// to every unit. The linetype's resolution into a dash pattern or complex
+// units is in KcGiSubEntityTraitsImpLinetype.cpp, the clip stack and its
+// scoped guards in KcGiSubEntityTraitsGuards.cpp.
+// Invariants: resolution is lazy (m_bChanged) and is forced again when the
+// parent display parameters change. Colours, lineweights and show words that
+// follow a layer are pointers into the open layer record's display block:
+// closeLayer (on every setLayer and at the end) first turns each such pointer
+// into a value of the traits' own (dropLayerPointers), so nothing points into
+// a closed record. Units filed meanwhile keep the layer's words (see the
+// class comment for when a layer may be freed). One pass, one thread.
 #include "KcGiSubEntityTraitsImp.h"
 
 #include "CCharCodePage.h"

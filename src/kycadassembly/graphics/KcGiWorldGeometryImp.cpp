@@ -1,3 +1,18 @@
+// The engine's world geometry (KcGiWorldGeometryImp): each primitive an
+// entity draws (lines, circles, arcs, ellipses, polylines, texts, fills,
+// images, hatches, splines, cached drawing records) becomes one or a few calls
+// of the graphic-unit builder. ImpArc and ImpEllipseArc are shared with the
+// geometry of entity coordinate systems (KcGiWorldGeometryImpWithEcs.cpp),
+// which draws block contents through a matrix into this one's builder.
+// Invariants: every drawing primitive first brings the traits' display
+// parameters up to date and points the builder at them (prepareDisplayParam),
+// since the traits may have changed between primitives; visibility is the
+// builder's decision, not this file's. Primitives answer false without a
+// builder, else true bar the cases the header names. Degenerate input draws
+// a point-like line (a radius within 1e-10 of 0) or nothing (too few
+// points). Under a matrix that does not scale uniformly, arcs and ellipses
+// are drawn as sampled polylines. The builder, the world draw and the traits
+// are not owned.
 #include "KcGiWorldGeometryImp.h"
 
 #include <algorithm>

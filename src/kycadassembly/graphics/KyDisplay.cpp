@@ -1,3 +1,16 @@
+// The display facade (KyDisplay, declared in arxinc/KyDisplay.h): making and
+// releasing display handles (a store, a view data and a lock each), the store
+// changes, the region and selection queries in drawing coordinates, and the
+// paint of a frame, which collects the visible units under the handle's lock
+// and hands them to the view's rendering manager before the window draws.
+// Invariants: queries map drawing coordinates to the store's logical ones
+// through QueryView: the live view data on the OpenGL thread, elsewhere a
+// snapshot copy that the store's hit tests use for the call's length. A paint
+// holds the display lock exclusively only while it collects the units and
+// marks the pools (handOver); the drawing itself reads vertex pools without
+// it. Frame thresholds are computed in logical units and saturated, so an
+// extreme zoom gives the largest value rather than undefined behaviour. GL
+// calls run in the view's own context (KyGLTmpSetCurrentContext).
 #include "KyDisplay.h"
 
 #include <cmath>

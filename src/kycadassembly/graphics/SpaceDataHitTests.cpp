@@ -2,6 +2,16 @@
 // a rectangle, a turned rectangle or a polygon. Each kind is tested through
 // its test segments (crossing) and its test points (window), read from its box
 // or its property record; OpenGL-object units are tested by the renderer.
+// Entry points: SpaceData's isNeedGetForCross*, isNeedGetForWindow* and
+// IsFenceSelect, which the region queries of SpaceDataQuery.cpp call per
+// candidate, and KySpaceDataHits (isHidden, passesNearPoint) for the point
+// pick of SpaceDataForGetPoint.cpp. The store's core is in SpaceData.cpp.
+// Invariants: all coordinates are the store's logical ones, and the tests
+// read each kind's record as SpaceData.h lays it out: a new kind needs its
+// runs, segments and points here, or it is never hit. Hidden is decided by
+// the unit's and its layer's show words (the hide-object guard shows every
+// kind but OpenGL objects); a window test answers -1 for a hidden line. The
+// tests only read units; the caller holds the display lock.
 #include <cmath>
 #include <vector>
 

@@ -1,6 +1,18 @@
 // The store's region queries: the rectangle walk over the grid, its candidate
 // tests, the display walks of a paint, query stamps, result objects and the
 // hide-object guard.
+// Entry points: SpaceData's Get, GetForRotation, GetSubEntity and their
+// polygon forms (stamped, linking hits through pNext), the fast-exit queries
+// (GetForFastExitWhenMessage), GetWithExdata and the GetForDisplay* walks.
+// The per-unit tests are in SpaceDataHitTests.cpp, the store's core in
+// SpaceData.cpp.
+// Invariants: a stamped query starts a new stamp (IncreaseRetFlagCount) and
+// stamps every unit it decides, so a unit met in several panes is decided
+// once; window queries decide a whole entity chain at once. Stamped queries
+// run under the exclusive display lock and relink units; the fast-exit
+// queries take the lock shared, stamp nothing and track what they saw in a
+// set of their own. New hits are gathered apart and put in front of the
+// caller's list only when the walk succeeds.
 #include <algorithm>
 #include <cstdlib>
 #include <new>

@@ -1,3 +1,17 @@
+// The drawing comparison's driver (KyCompareImp): Do walks the entities of
+// the compared database, looks for an equal entity near each in the control's
+// drawing (a crossing selection over its widened extents; over the whole
+// drawing again for a spline), classifies one without a match against the
+// entity with its handle (modified or erased), and lists the control's
+// entities that nothing matched as added. The rules that decide equality are
+// in KyCompareRules.cpp, the coloured display of a result in
+// KyCompareRegenDisplay.cpp.
+// Invariants: both databases are only read. With a transform, a clone of the
+// compared entity is moved into the control's drawing and its marker moved
+// back, so markers stay in the compared database's coordinates except for
+// added entities. The selections run in the current control's drawing, so Do
+// makes the control current and leaves it so. The progress and status-bar
+// calls are kept for the host but do nothing. The host's thread only.
 #include "KyCompareImp.h"
 
 #include <cmath>

@@ -1,5 +1,15 @@
 // The rules by which the drawing comparison decides that two entities are
 // the same, with the tolerance tests and name lookups they use.
+// CompareEntity(left, id) is the entry the driver in KyCompareImp.cpp calls:
+// an entity of another class, or one that cannot be opened, has no
+// counterpart; then the common properties (colour, layer, linetype by name,
+// normal) and the class's own rule (CompareKcDb*) decide. The answer is true
+// when the entities differ, with the kind of difference in `type`.
+// Invariants: numbers and points are equal within 1e-7 (kTolerance), angles
+// within 0.009 after whole turns are taken off; records are compared by name,
+// not id, since the two databases number their objects apart, and anonymous
+// block names count as equal. A class without a rule of its own always
+// differs.
 #include <cmath>
 #include <cstring>
 

@@ -1,3 +1,18 @@
+// The host API's core (KyDraw, declared in arxinc/KyDraw.h): starting and
+// stopping the engine (InitKyDraw, UnInitKyDraw), making and freeing drawing
+// controls, the current control, command text, the paint of a control, view
+// colours and the conversions between view and drawing, and KyDrawApp, the
+// same for hosts that hold a control as an opaque handle. The rest of KyDraw:
+// files in KyDrawFile.cpp, layouts, viewports and linetypes in
+// KyDrawLayout.cpp, Enable3D in Ky3dViewModes.cpp; the process-wide state is
+// KyDrawData.
+// Invariants: a null control means the current one; functions that need a
+// view answer with the input or nothing when the control has no window. The
+// engine owns the host's callback object from its registration on. A command
+// of a control's document is ended before the control is freed, and the
+// command runner exits before shut-down frees anything. Everything runs on
+// the host's UI thread, which InitKyDraw makes the OpenGL thread; only
+// CallMain may be called from others.
 #include "KyDraw.h"
 
 #include "CCmdRunDirector.h"

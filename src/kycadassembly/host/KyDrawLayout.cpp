@@ -1,3 +1,15 @@
+// The host API's layout, viewport and linetype functions of KyDraw (declared
+// in arxinc/KyDraw.h): creating, deleting and renaming paper-space layouts,
+// the two ways of placing a viewport (CreateViewport1 over two rectangles,
+// CreateViewport2 over a turned model rectangle), the linetypes built from a
+// dash list or a definition with text and shape elements, and SplitPath. The
+// rest of KyDraw is in KyDraw.cpp and KyDrawFile.cpp.
+// Invariants: a null control means the active document. Every object made is
+// either added and closed or deleted: a viewport that cannot be appended
+// takes its clip outline with it, and a layout whose dictionary entry fails
+// erases the block record made for it. DeleteLayout records no undo and
+// makes the model layout current in the drawing's own document. The
+// linetypes returned belong to no table: the caller adds or deletes them.
 #include "KyDraw.h"
 
 #include <cctype>

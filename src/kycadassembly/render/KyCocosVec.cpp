@@ -1,3 +1,15 @@
+// The renderer's single-precision vectors (Vec2, Vec3 and Vec4 of
+// ky_cocos2d, declared in arxinc/KyCocosVec.h): arithmetic, lengths and
+// normalising, angles, clamping, the named constants and the 2-D segment
+// tests (isLineIntersect, isLineOverlap, isLineParallel, getIntersectPoint),
+// which share one set of line terms. Matrices are in KyCocosMat4.cpp,
+// rectangles in KyCocosRect.cpp, colours in KyCocosColor.cpp, and the
+// tolerances all three vector types use in KyCocosMath.h.
+// Invariants: values only, no state, any thread. Normalising leaves a vector
+// of squared length exactly 1, or of length below KyCocosMath::kTolerance,
+// as it is; clamping raises to the low bound before lowering to the high
+// one. The segment tests compare exactly against 0 and answer false (ZERO
+// for getIntersectPoint) when either segment is a single point.
 #include "KyCocosVec.h"
 
 #include <algorithm>

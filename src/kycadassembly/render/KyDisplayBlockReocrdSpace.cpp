@@ -1,5 +1,17 @@
 // One block as its instances draw it: its references, its instances, its own
-// display store, and the per-frame instance buffers of its two draw sets.
+// display store, and the per-frame instance buffers of its two draw sets
+// (KyDisplayBlockReocrdSpace); the pick store that sorts instances into the
+// visible and small lists of a frame (KyDisplayBlockReocrdInstanceSearchSpace)
+// and the frame's draw of KyDisplayBlockReocrdSpaces, whose regen, edits and
+// hit tests are in KyDisplayBlockReocrdSpaces.cpp.
+// Invariants: GL buffers are made, drawn and deleted on the OpenGL thread
+// with the view's context current; a block without instances keeps no
+// buffer of an earlier frame. Set 0 holds instances whose layer is on, set 1
+// those whose layer is off, and set 1 skips the pools of layer "0". Past the
+// first 100 instances below 6 pixels the small ones are drawn as points; a
+// list of more than 200 clip buckets is drawn unclipped, all of it. A
+// block's entities are drawn into its store only when it is instanced and
+// has instances or is forced, asking `stop` every 31 entities.
 #include <glad/gl.h>
 
 #include <algorithm>

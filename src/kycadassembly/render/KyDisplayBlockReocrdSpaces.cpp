@@ -1,3 +1,18 @@
+// The instanced display of block references (KyDisplayBlockReocrdSpaces,
+// declared in arxinc/KyDisplayBlockReocrdSpaces.h): regen collects the block
+// records reachable from the shown space, draws each instanced block once
+// into its own store and makes one instance per top-level reference,
+// carrying the clips of nested references and viewports down (addInstance);
+// the edits (upBlockRef, deleteBlockRef, highlightBlockRef) and the hit tests
+// of instances for snaps and selection; the colour words and draw-order steps
+// of KyBlockInstance. One block's references, instances, store and per-frame
+// draw sets, and the frame's draw, are in KyDisplayBlockReocrdSpace.cpp.
+// Invariants: the threading and model-lock rules of the class comment (a
+// reader meets an empty or a finished model; the model lock before a display
+// handle's lock, never the reverse). Clip boundaries are owned here until
+// clear and their ids stay unique among live ones. A block met again on its
+// own way down, or past its top-level reference's budget, is left out
+// (KyBlockCallPath), so a block that holds itself cannot recurse.
 #include "KyDisplayBlockReocrdSpaces.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// The renderer's GLSL programs (KyGLProgram, declared in arxinc/KyGLProgram.h)
+// and the GL namespace's process-wide state cache. A program is built in
+// order: initWithByteArrays compiles both shaders behind the version line (or
+// the caller's header), SHADER_UNIFORMS and the "#define" lines, link binds
+// the fixed attribute locations first, then the slot lookups
+// (ky_updateAttribLocation, ky_updateUniformsLocation) and updateUniforms.
+// Invariants: the attribute names and locations bound before linking, and the
+// CC_ uniform names, are what the vertex formats (KyVBOFormats.cpp) and every
+// shader rely on. A uniform reaches GL only when its bytes differ from the
+// cached ones, and the built-in matrices only once per stamp of the rendering
+// manager, so anything that changes GL state behind this file must reset the
+// caches (reSetGlProgamStatus, GL::resetStateCache). The state cache is one
+// for the process and not locked: OpenGL thread only, the right context
+// current.
 #include "KyGLProgram.h"
 
 #include <glad/gl.h>

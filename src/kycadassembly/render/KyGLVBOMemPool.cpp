@@ -1,3 +1,17 @@
+// The vertex pool's format-free half (KyGLVBOMemPoolBase, declared in
+// arxinc/KyGLVBOMemPool.h with the per-format draws of KyGLVBOMemPool<T>) and
+// its index lists (KyGLVAO): allocating vertex ranges (allocVertices: grow,
+// else compact, else reuse a free range), freeing and compacting them, the
+// index lists per type and clip key, uploading vertices and lists, and the
+// draws shared by every format, instanced ones included. The collections of
+// pools per layer key and colour are in KyGLVBOMemPools.cpp.
+// Invariants: the ranges cover [0, usedBytes) without gaps; compaction moves
+// used ranges down in place and deletes the free records, so a range pointer
+// stays valid while its vertex pointer does not. A list uploads as elements
+// over the pool's buffer; a solid or stippled list of a line format as
+// wide-line segments when line weights are drawn and the width factor exceeds
+// 1.01. Allocation touches CPU memory only; GL calls run on the OpenGL thread
+// with the view's context current (asserted); any change marks the pool dirty.
 #include "KyGLVBOMemPool.h"
 
 #include <glad/gl.h>

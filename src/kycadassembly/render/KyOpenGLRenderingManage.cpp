@@ -1,3 +1,17 @@
+// The rendering manager of one view (KyOpenGLRenderingManage, declared in
+// arxinc/KyOpenGLRenderingManage.h): its matrix stacks, the uniform stamp,
+// the current-manager pointer, and the frame. A paint calls addDraw (a new
+// frame stamp), setDrawData (stamps the pools of the visible units, or files
+// them per clip boundary) and draw, whose passes run in this order: opaque
+// pools, points of pools not drawn whole, translucent pools, clipped sets,
+// stroke lines, then the view's block instances. updateOpenGLDisplayData
+// rebuilds the index lists and buffers of a store after edits.
+// Invariants: each matrix stack keeps the identity at its bottom. Stamps wrap
+// before they overflow: the frame stamp resets the store's pool stamps, the
+// uniform stamp the programs' caches. From the chain in which a frame passes
+// kCrowdedUnitCount units, small area units are left out, and at most
+// kMaxPointUnits small units are drawn as points. The clip-boundary sets are
+// owned here until clearDrawData. OpenGL thread only, context current.
 #include "KyOpenGLRenderingManage.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// The OpenGL window of a view (KyOpenGLWindows, declared in
+// arxinc/KyOpenGLWindows.h) and the context guard KyGLTmpSetCurrentContext:
+// starting and stopping GLFW for the process, making a window (a hidden GLFW
+// window with its own 3.3 core context, reparented under the host's window
+// through platform/KyPlatformWindow.h), its callbacks, the event loop's
+// repaint of requested views, and the frames: drawToWindow paints background,
+// the store's units through the rendering manager and the paint events, then
+// swaps; drawDynmicDisplayToWindow draws another store over it unswapped.
+// Invariants: the wake hook posts to GLFW only under the mutex that stops
+// GLFW, so a wake from another thread never meets glfwTerminate. A window is
+// in the live list from creation to destruction, and a failure after
+// creation destroys it. Exceptions from the view's handlers stop at the
+// callback. Every frame resets the GL state cache and leaves the matrix
+// stacks, GL_BLEND and GL_CULL_FACE as it found them. OpenGL thread only.
 #include "KyOpenGLWindows.h"
 
 #include <glad/gl.h>

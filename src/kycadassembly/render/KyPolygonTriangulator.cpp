@@ -1,3 +1,17 @@
+// The sweep triangulator of simple polygons (KyPolygonTriangulator, declared
+// in KyPolygonTriangulator.h, which gives the call order, the vertex order and
+// the id numbering): the contours and boundary edges, the classification of
+// vertices (start, end, split, merge, regular), the monotone partition whose
+// sweep keeps the edges left of the sweep line in KyEdgeStatusTree, the
+// tracing of the pieces through boundary edges and diagonals, and the stack
+// triangulation of each piece. Its caller is KyTriangulatePolygon
+// (KyPolygonHelpers.cpp), which turns the vertex ids back into indices.
+// Invariants: no point is ever added, and a repeated point is refused, so a
+// triangle's ids are those of the input (from 1). Degenerate input (NaN
+// coordinates, self-touching loops) must end, not loop: the height heap
+// tolerates an order that is not strict and a traced walk is cut at the
+// number of edges. Orientation tests go through KyOrient2d. The edge-id
+// counter is process-wide: reset it before each triangulation, one at a time.
 #include "render/KyPolygonTriangulator.h"
 
 #include <algorithm>

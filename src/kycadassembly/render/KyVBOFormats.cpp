@@ -1,3 +1,15 @@
+// The vertex formats' GL side (declared in arxinc/KyVBOFormats.h): each
+// format's attribute set-up, its plain draw (a row of program and primitive
+// per index-list type) and its instanced draw over 100-byte instance records,
+// the wide-line mesh, the colour words, and the switch of the GL-context
+// assertion. The pools that hold the vertices are in KyGLVBOMemPool.cpp.
+// Invariants: the program indices, uniform slots and attribute slots named
+// here must match the program cache's list and the slot lists it looks up
+// (KyGLProgramCache), and the attribute offsets the records' layouts; a
+// format with no row for a type draws nothing and says so (false). Colour
+// words follow the layout of the header: colour type in bits 24-25, alpha in
+// 64ths above it, a texture handle instead of a colour in textured pools.
+// Every draw runs on the OpenGL thread with the view's context current.
 #include "KyVBOFormats.h"
 
 #include <glad/gl.h>

@@ -1,3 +1,17 @@
+// The OpenGL objects of graphic units (KyVBOObject and its kinds, declared in
+// arxinc/KyVBOObject.h): allocating an object's range from the store's pool
+// collection of its format, writing its vertices, the index lists each kind
+// adds for a draw, the helpers over a unit's chain of objects, and
+// AllocLineInLayerPool, the builder's short path for one line.
+// The build scope KyVBOObjectAssistSetValue publishes the view, elevation,
+// colour and line-weight row that the vertex writers and allocation read.
+// Invariants: the published state is process-wide, so one build scope runs
+// at a time, and it is reset when the scope ends. An object allocates once;
+// allocating takes the store's display lock exclusively, since it may grow or
+// compact a pool other threads query. Vertices are stored in the view's small
+// coordinates, with z the elevation outside 3-D mode; draw orders are clamped
+// to +-10240. The head of a chain owns its followers, and destroying an
+// object gives its range back to its pool.
 #include "KyVBOObject.h"
 
 #include <algorithm>

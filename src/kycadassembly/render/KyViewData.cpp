@@ -1,3 +1,17 @@
+// The coordinate spaces of one view (KyViewData, declared in
+// arxinc/KyViewData.h, which names the spaces D, L, S and V): the point and
+// length conversions, the matrices taken from the camera (syncFromeCamera),
+// the view operations (ZoomW, ZoomScale, ZoomOffset, setViewSize and the
+// re-basing ReCalcData*), the visible bounds, the precision tests that tell
+// the caller to re-base, and the snapshot other threads read.
+// Invariants: DToL, LToD and DToS scale uniformly and translate, nothing
+// else; the Fast conversions depend on it. A view operation that moves the
+// logic mapping reports it through `regen` (or its answer), since every unit
+// of the store holds logic coordinates made with the old one; re-basing the
+// small coordinates carries the camera over so the picture stays in place.
+// Positions, offsets and sizes that are not finite change nothing, and every
+// operation that changes the view ends with refreshSnapshot. Only the OpenGL
+// thread calls the operations; no GL call is made here.
 #include "KyViewData.h"
 
 #include <algorithm>
