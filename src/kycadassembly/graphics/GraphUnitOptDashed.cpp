@@ -15,6 +15,7 @@
 #include "KyComplexLineTypeUnit.h"
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyViewData.h"
@@ -24,7 +25,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 bool AllFinite(std::initializer_list<double> values)
 {
@@ -787,7 +787,7 @@ bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double r
     if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
         return false;
     const double total = PatternLength(*pattern);
-    if (KyT::IsZero(total, KyBase::kDblEpsilon) || 2.0 * kPi * radius / total > m_iMaxDashedLineNum)
+    if (KyT::IsZero(total, KyBase::kDblEpsilon) || 2.0 * KyMath::kPi * radius / total > m_iMaxDashedLineNum)
         return false;
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
     // The pending list is kept but never flushed: a circle has no end to show.
@@ -1193,7 +1193,7 @@ bool GraphUnitOpt::CreateComplexDashedCircle_WebNew(const KcGePoint3d& centre, d
 {
     texts = nullptr;
     if (!AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
-        !ComplexCurveWalkable(units, 2.0 * kPi * radius, m_iMaxDashedLineNum))
+        !ComplexCurveWalkable(units, 2.0 * KyMath::kPi * radius, m_iMaxDashedLineNum))
         return false;
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
     ComplexChordPoints dasher(this, units, texts, points);

@@ -1,4 +1,5 @@
 #include "KyDraw.h"
+#include "KyMathConstants.h"
 
 #include <cctype>
 #include <climits>
@@ -33,7 +34,6 @@ namespace
 constexpr double kViewportSizeTolerance = 1e-8;
 // What CStrList answers for an item that is no number, and how close counts.
 constexpr double kNoNumberTolerance = 1e-10;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // The document of `control`, or the active one for null.
 KyDocArx* documentOf(KyOcxObject* control)
@@ -162,7 +162,7 @@ bool applyElementEntry(const KyStringA& entry, KyLinetypeElement& element)
     } else if (key == "S=") {
         element.scale = number;
     } else if (key == "R=" || key == "A=") {
-        element.rotation = number * kDegreesToRadians;
+        element.rotation = number * KyMath::kDegreesToRadians;
         element.ucsOriented = key == "A=";
     } else if (key == "L=") {
         element.length = number;
