@@ -4,6 +4,7 @@
 #include "KcDbEntityImp.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
+#include "KyMathConstants.h"
 
 class KcGeCircArc2d;
 
@@ -121,7 +122,7 @@ private:
     double m_radius = 1.0;
     KcGePoint3d m_center;
     double m_startAngle = 0.0;
-    double m_endAngle = 1.5707963267948966;
+    double m_endAngle = KyMath::kHalfPi;
     // Handed to the base before it is built; the base only keeps its address.
     KcDbEntityImp m_imp;
 };

@@ -4,6 +4,7 @@
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
 #include "KyExport.h"
+#include "KyMathConstants.h"
 
 class KcDbEllipse;
 
@@ -22,5 +23,5 @@ public:
     double m_minorRadius = 1.0;
     double m_majorRadius = 1.0;
     double m_startAngle = 0.0;
-    double m_endAngle = 6.283185307179586;
+    double m_endAngle = KyMath::kTwoPi;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KyMathConstants.h"
+
 // Constants of the geometry library. The angles are full double precision here;
 // the curve kernel and the KyT helpers keep their own shortened values, so these
 // are never to be used in their place.
@@ -9,7 +11,7 @@ namespace KyBase
 // normalisation.
 constexpr double kDblEpsilon = 1e-10;
 
-constexpr double kPI = 3.141592653589793;
-constexpr double kPIDiv2 = 1.5707963267948966;
-constexpr double k2PI = 6.283185307179586;
+constexpr double kPI = KyMath::kPi;
+constexpr double kPIDiv2 = KyMath::kHalfPi;
+constexpr double k2PI = KyMath::kTwoPi;
 } // namespace KyBase

@@ -86,7 +86,7 @@ namespace KyT
 // 0 and *end is left alone; such an end becomes 0 (and is not raised above start).
 KYCAD_API void NormalizerAng(double* start, double* end);
 
-// Brings `angle` into [0, 2pi) (2pi = 6.283185307179586) with a tolerance of
+// Brings `angle` into [0, 2pi) (2pi = KyMath::kTwoPi) with a tolerance of
 // 1e-10 at both ends, so that 2pi itself stays 2pi. Then, when `second` is
 // given, brings it into [0, 2pi) the same way and raises it by 2pi when it is
 // below `angle`. An angle that is NaN, an infinity or subnormal becomes 0 and

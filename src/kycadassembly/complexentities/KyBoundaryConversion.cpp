@@ -18,6 +18,7 @@
 #include "KcGeNurbCurve2d.h"
 #include "KcRxClass.h"
 #include "curvekernel/KyCZSz.h"
+#include "curvekernel/KyKernelConstants.h"
 #include "curvekernel/KyKzDXz.h"
 #include "curvekernel/KySxXz.h"
 #include "curvekernel/KyTyQx.h"
@@ -27,8 +28,6 @@
 
 namespace
 {
-// The kernel's full turn, as the kernel writes it.
-constexpr double kBoundaryTwoPi = 6.2831853071796;
 // Polyline vertices closer than this make no segment.
 constexpr double kBoundaryVertexGap = 1e-6;
 // Ellipse axes this short or shorter make no edge.
@@ -49,10 +48,10 @@ KcGePoint3d flatPoint(const KcGePoint3d& point)
 // angles that are not finite or too far apart to raise.
 bool raiseEndAngle(double start, double& end)
 {
-    if (!std::isfinite(start) || !std::isfinite(end) || start - end > kBoundaryMostTurns * kBoundaryTwoPi)
+    if (!std::isfinite(start) || !std::isfinite(end) || start - end > kBoundaryMostTurns * KyKernel::kTwoPi)
         return false;
     while (!(start < end))
-        end += kBoundaryTwoPi;
+        end += KyKernel::kTwoPi;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbPolyline.h"
+#include "KyMathConstants.h"
 #include "MakeDimensions.h"
 
 namespace
@@ -92,7 +93,7 @@ int MakeDimensions::MakeArrowBlock(KyStringA name, KcDbDatabase* database, DimDa
     } else if (name == "_OPEN") {
         ok = line(0, 0, -1, -sixth) && line(-1, sixth, 0, 0) && line(0, 0, -1, 0);
     } else if (name == "_OPEN90" || name == "_OPEN30") {
-        const double half = (name == "_OPEN90" ? 45.0 : 15.0) * 3.14159265358979323846 / 180.0;
+        const double half = (name == "_OPEN90" ? 45.0 : 15.0) * KyMath::kPi / 180.0;
         ok = line(0, 0, -std::cos(half), std::sin(half)) && line(0, 0, -std::cos(half), -std::sin(half)) &&
              line(0, 0, -1, 0);
     } else if (name == "_DOT") {
@@ -121,9 +122,10 @@ int MakeDimensions::MakeArrowBlock(KyStringA name, KcDbDatabase* database, DimDa
     } else if (name == "_DATUMBLANK") {
         ok = line(0, 0.5, 0, -0.5) && line(0, -0.5, -1, 0) && line(-1, 0, 0, 0.5);
     } else if (name == "_INTEGRAL") {
-        const double pi = 3.14159265358979323846;
-        const double p1x = 0.25 * std::cos(240.0 * pi / 180.0), p1y = 0.25 * std::sin(240.0 * pi / 180.0);
-        const double p2x = p1x + 0.25 * std::cos(210.0 * pi / 180.0), p2y = p1y + 0.25 * std::sin(210.0 * pi / 180.0);
+        const double p1x = 0.25 * std::cos(240.0 * KyMath::kPi / 180.0),
+                     p1y = 0.25 * std::sin(240.0 * KyMath::kPi / 180.0);
+        const double p2x = p1x + 0.25 * std::cos(210.0 * KyMath::kPi / 180.0),
+                     p2y = p1y + 0.25 * std::sin(210.0 * KyMath::kPi / 180.0);
         ok = line(0, 0, p1x, p1y) && line(p1x, p1y, p2x, p2y) && line(0, 0, -p1x, -p1y) &&
              line(-p1x, -p1y, -p2x, -p2y) && line(0, 0, -1, 0);
     }

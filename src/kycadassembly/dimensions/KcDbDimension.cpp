@@ -13,6 +13,7 @@
 #include "KcRxClass.h"
 #include "KrxDbgUtils.h"
 #include "KyArxScopeGuards.h"
+#include "KyMathConstants.h"
 
 namespace
 {
@@ -24,7 +25,6 @@ KcRxObject* newDimension()
 
 // 2π, stored in single precision as the end angle of a radial dimension's
 // extension arc.
-constexpr double kDimensionFullTurn = 6.283185307179586;
 } // namespace
 
 KCRX_DEFINE_MEMBERS(KcDbDimension, "KcDbEntity", &newDimension<KcDbDimension>, true)
@@ -545,9 +545,9 @@ KcDbRadialDimension::KcDbRadialDimension()
 {
 }
 
-KcDbRadialDimension::KcDbRadialDimension(const KcGePoint3d& center, const KcGePoint3d& chordPoint,
-                                         double leaderLength, const char* dimText, KcDbObjectId dimStyle)
-    : KcDbDimension(new KcDbRadialDimensionImp(this, center, chordPoint, leaderLength, kDimensionFullTurn))
+KcDbRadialDimension::KcDbRadialDimension(const KcGePoint3d& center, const KcGePoint3d& chordPoint, double leaderLength,
+                                         const char* dimText, KcDbObjectId dimStyle)
+    : KcDbDimension(new KcDbRadialDimensionImp(this, center, chordPoint, leaderLength, KyMath::kTwoPi))
 {
     takeTextAndStyle(dimText, dimStyle);
 }

@@ -1,14 +1,12 @@
 #include "KyDimGeometry.h"
 
+#include "KyMathConstants.h"
 #include "MakeDimensions.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double kDimGeometryTwoPi = 6.283185307179586;
-constexpr double kDimGeometryPi = 3.141592653589793;
-constexpr double kDimGeometryHalfPi = 1.5707963267948966;
 constexpr int kDimGeometryDone = 5100;
 constexpr int kDimGeometryFailed = -5001;
 
@@ -37,9 +35,9 @@ double dimGeometryZAlong(double x, double y, const KcGePoint3d& s1, const KcGePo
 double dimGeometryReduced(double angle)
 {
     double magnitude = std::fabs(angle);
-    if (magnitude >= kDimGeometryTwoPi)
-        magnitude -= std::trunc(magnitude / kDimGeometryTwoPi) * kDimGeometryTwoPi;
-    return angle < 0.0 ? kDimGeometryTwoPi - magnitude : magnitude;
+    if (magnitude >= KyMath::kTwoPi)
+        magnitude -= std::trunc(magnitude / KyMath::kTwoPi) * KyMath::kTwoPi;
+    return angle < 0.0 ? KyMath::kTwoPi - magnitude : magnitude;
 }
 
 double dimGeometryLengthSquared(double x, double y, double z)
@@ -118,7 +116,7 @@ double DimVectorAngle(const KcGePoint3d* p, const KcGePoint3d* q)
     if (std::fabs(dx) <= 1e-11 && std::fabs(dy) <= 1e-11)
         return 0.0;
     const double angle = std::atan2(dy, dx);
-    return angle < 0.0 ? angle + kDimGeometryTwoPi : angle;
+    return angle < 0.0 ? angle + KyMath::kTwoPi : angle;
 }
 
 void DimPolarPoint(const KcGePoint3d& p, double angle, double distance, KcGePoint3d& out)
@@ -174,9 +172,9 @@ double DimSafeAtan2(double y, double x)
     if (ax < 1e-300 && ay < 1e-300)
         return 0.0;
     if (ax < 1e-300 || (ay >= 1e-300 && std::log10(ay) - std::log10(ax) > 300.0))
-        return y > 0.0 ? kDimGeometryHalfPi : -kDimGeometryHalfPi;
+        return y > 0.0 ? KyMath::kHalfPi : -KyMath::kHalfPi;
     double angle = std::atan(y / x);
     if (x < 0.0)
-        angle += y >= 0.0 ? kDimGeometryPi : -kDimGeometryPi;
+        angle += y >= 0.0 ? KyMath::kPi : -KyMath::kPi;
     return angle;
 }

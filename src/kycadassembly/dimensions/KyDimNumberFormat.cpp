@@ -11,6 +11,7 @@
 #include "KcDbDatabase.h"
 #include "KyDimGeometry.h"
 #include "KyIconv.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyStringA.h"
 #include "KyStringUtils.h"
@@ -22,9 +23,6 @@ namespace
 {
 constexpr int kDimNumberDone = 5100;
 constexpr int kDimNumberFailed = -5001;
-constexpr double kDimNumberTwoPi = 6.283185307179586;
-constexpr double kDimNumberPi = 3.141592653589793;
-constexpr double kDimNumberDegreesPerRadian = 57.29577951308232;
 constexpr double kDimNumberGradsPerDegree = 1.1111111111111112;
 // Whole parts from here on do not fit in a 64-bit integer.
 constexpr double kDimNumberWholeLimit = 9223372036854775808.0;
@@ -255,19 +253,19 @@ int dimNumberSurveyor(double a, int precision, int unitMode, std::string& text)
     const bool spaced = unitMode == 0;
     const char* const fmt[4] = {spaced ? "N %s E" : "N%sE", spaced ? "N %s W" : "N%sW",
                                 spaced ? "S %s W" : "S%sW", spaced ? "S %s E" : "S%sE"};
-    const double quarter = kDimNumberPi / 2.0;
-    const double threeQuarters = 3.0 * kDimNumberPi / 2.0;
+    const double quarter = KyMath::kPi / 2.0;
+    const double threeQuarters = 3.0 * KyMath::kPi / 2.0;
     int form = -1;
     double bearing = 0.0;
-    if (DimAnglesEqual(a, 0.0, 1e-10) || DimAnglesEqual(a, kDimNumberTwoPi, 1e-10)) {
+    if (DimAnglesEqual(a, 0.0, 1e-10) || DimAnglesEqual(a, KyMath::kTwoPi, 1e-10)) {
         text = precision == 0 ? (spaced ? "N 90d E" : "N90dE") : "E";
     } else if (a < quarter) {
         form = 0, bearing = quarter - a;
     } else if (a == quarter) {
         text = precision == 0 ? (spaced ? "N 0d W" : "N0dW") : "N";
-    } else if (a < kDimNumberPi) {
+    } else if (a < KyMath::kPi) {
         form = 1, bearing = a - quarter;
-    } else if (a == kDimNumberPi) {
+    } else if (a == KyMath::kPi) {
         text = precision == 0 ? (spaced ? "S 90d W" : "S90dW") : "W";
     } else if (a < threeQuarters) {
         form = 2, bearing = threeQuarters - a;
@@ -376,9 +374,9 @@ int FormatDegMinSec(double angle, int precision, std::string* text)
     if (!text || precision < 0)
         return kDimNumberFailed;
     text->clear();
-    if (angle > kDimNumberTwoPi)
-        angle -= std::trunc(angle / kDimNumberTwoPi) * kDimNumberTwoPi;
-    const double total = angle * kDimNumberDegreesPerRadian;
+    if (angle > KyMath::kTwoPi)
+        angle -= std::trunc(angle / KyMath::kTwoPi) * KyMath::kTwoPi;
+    const double total = angle * KyMath::kRadiansToDegrees;
     if (!(std::fabs(total) < 2147483647.0))
         return kDimNumberFailed;
     int degrees = int(std::trunc(total));
@@ -461,7 +459,7 @@ int FormatDimAngle(double angle, int unit, int precision, std::string* text, int
 
     KyT::NormalizeAngPrecise(angle);
     const double epsilon = std::pow(10.0, -std::max(precision, 10));
-    if (angle < epsilon || std::fabs(kDimNumberTwoPi - angle) < epsilon)
+    if (angle < epsilon || std::fabs(KyMath::kTwoPi - angle) < epsilon)
         angle = 0.0;
     const int unitMode = dimNumberVariableOr("UNITMODE", 0);
     int zin = 0;
@@ -476,7 +474,7 @@ int FormatDimAngle(double angle, int unit, int precision, std::string* text, int
     case 3: {
         double number = angle;
         if (unit != 3)
-            number *= kDimNumberDegreesPerRadian;
+            number *= KyMath::kRadiansToDegrees;
         if (unit == 2)
             number *= kDimNumberGradsPerDegree;
         const int digits = std::min(precision, number < 1.0 ? 30 : 15);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "KyDimNumberFormat.h"
+#include "KyMathConstants.h"
 #include "KyStringUtils.h"
 #include "platform/KyUserNumberFormat.h"
 
@@ -10,7 +11,6 @@ namespace
 {
 // Strings from drawings at this length or longer are not taken.
 constexpr size_t kDimTextLongestString = 2049;
-constexpr double kDimTextPi = 3.141592653589793;
 constexpr double kDimTextGradsPerDegree = 1.1111111111111112;
 
 // A prefix and a suffix split from DIMPOST at `open` and `close` ('<' and '>',
@@ -186,7 +186,7 @@ void AppendDimTolerance(int kind, double value, std::string& text, const DimData
         precision = vars[kDimAdec].intValue == -1 ? vars[kDimDec].intValue : vars[kDimAdec].intValue;
         // DIMTP and DIMTM are given in the unit shown.
         if (unit != 3) {
-            upper *= kDimTextPi / 180.0, lower *= kDimTextPi / 180.0;
+            upper *= KyMath::kPi / 180.0, lower *= KyMath::kPi / 180.0;
             if (unit == 2)
                 upper /= kDimTextGradsPerDegree, lower /= kDimTextGradsPerDegree;
         }

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "KyDimGeometry.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 
 namespace
 {
-constexpr double kDimPlacementPi = 3.141592653589793;
-constexpr double kDimPlacementTwoPi = 6.283185307179586;
 // The quarter angles as the reflection has always written them.
 constexpr double kDimPlacementQuarter = 1.570796326795;
 constexpr double kDimPlacementThreeQuarters = 4.712388980385;
@@ -81,16 +80,16 @@ void DimReflectTextAngle(bool keepAngle, bool flip, double& angle)
     const double a = angle;
     if (keepAngle) {
         if (flip)
-            angle = a + kDimPlacementPi;
-    } else if (a > 0.0 && a <= kDimPlacementPi / 2.0) {
-        angle = flip ? kDimPlacementPi - a : kDimPlacementTwoPi - a;
-    } else if (a > kDimPlacementQuarter && a <= kDimPlacementPi) {
+            angle = a + KyMath::kPi;
+    } else if (a > 0.0 && a <= KyMath::kPi / 2.0) {
+        angle = flip ? KyMath::kPi - a : KyMath::kTwoPi - a;
+    } else if (a > kDimPlacementQuarter && a <= KyMath::kPi) {
         angle = flip ? kDimPlacementThreeQuarters - (a - kDimPlacementQuarter)
                      : kDimPlacementQuarter - (a - kDimPlacementQuarter);
-    } else if (a > kDimPlacementPi && a < kDimPlacementThreeQuarters) {
-        angle = flip ? kDimPlacementPi - (a - kDimPlacementPi) : kDimPlacementTwoPi - (a - kDimPlacementPi);
+    } else if (a > KyMath::kPi && a < kDimPlacementThreeQuarters) {
+        angle = flip ? KyMath::kPi - (a - KyMath::kPi) : KyMath::kTwoPi - (a - KyMath::kPi);
     } else {
-        angle = flip ? kDimPlacementThreeQuarters - (a - kDimPlacementThreeQuarters) : kDimPlacementTwoPi - a;
+        angle = flip ? kDimPlacementThreeQuarters - (a - kDimPlacementThreeQuarters) : KyMath::kTwoPi - a;
     }
     angle = KyT::NormalizeAngWithinTurn(angle);
 }

@@ -30,7 +30,7 @@ bool DimTextBoxSegmentCrossings(const KcDbExtents& box, double angle, const KcGe
 // Turns a text angle by its quadrant. With `keepAngle` it gains pi when `flip`
 // is set and stays otherwise. Without it the angle a becomes, by quadrant
 // (flip clear / set): up to pi/2, 2pi - a / pi - a; up to pi, pi - a / 2pi - a
-// (both about the quarter 1.570796326795 as written); below 4.712388980385,
+// (both about the quarter written to 12 decimals); below 4.712388980385,
 // 3pi - a / 2pi - a; otherwise 2pi - a / 3pi - a (about 4.712388980385).
 // The result is in [0, 2pi).
 void DimReflectTextAngle(bool keepAngle, bool flip, double& angle);

@@ -13,6 +13,7 @@
 #include "KcDbObjectPointer.h"
 #include "KrxDbgUtils.h"
 #include "KyArxScopeGuards.h"
+#include "KyMathConstants.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "resbuf.h"
@@ -22,7 +23,6 @@ namespace
 constexpr int16_t kMakeDimReal = 5001;
 constexpr int16_t kMakeDimInt = 5003;
 constexpr int16_t kMakeDimString = 5005;
-constexpr double kMakeDimTwoPi = 6.283185307179586;
 
 struct MakeDimVarRow
 {
@@ -403,7 +403,7 @@ bool MakeDimensions::ReadDimData(KcDbDimension* dimension, DimData* d, const Dim
     d->leaderLength = 0.0;
     d->rotation = kind == kDimKindRotated ? entityRotation : 0.0;
     if (std::fabs(d->horizontalRotation) > 1e-7 && kind == kDimKindRotated)
-        d->rotation = d->horizontalRotation + d->rotation - kMakeDimTwoPi;
+        d->rotation = d->horizontalRotation + d->rotation - KyMath::kTwoPi;
     d->textRotation = dimension->textRotation();
     d->textRotated = kind != kDimKindRotated && std::fabs(d->textRotation) > 1e-10 ? 1 : 0;
     d->textHeightOverride = 0.0;
@@ -458,7 +458,7 @@ void MakeDimensions::writeBackLinear(int kind)
     m_pDimension->setTextPosition(d.textPoint);
     if (auto* rotated = KcDbRotatedDimension::cast(m_pDimension)) {
         if (d.horizontalRotation != 0.0)
-            d.rotation = d.rotation - d.horizontalRotation + kMakeDimTwoPi;
+            d.rotation = d.rotation - d.horizontalRotation + KyMath::kTwoPi;
         rotated->setDimLinePoint(d.point10);
         rotated->setXLine1Point(d.point13);
         rotated->setXLine2Point(d.point14);

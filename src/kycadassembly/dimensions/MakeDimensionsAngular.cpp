@@ -23,14 +23,18 @@
 #include "KyDimData.h"
 #include "KyDimGeometry.h"
 #include "KyDimText.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "MakeDimensions.h"
 
 namespace
 {
-constexpr double kAngularPi = 3.141592653589793;
-constexpr double kAngularTwoPi = 6.283185307179586;
+// A quarter turn to 12 decimals, as the angular layout has always written it.
 constexpr double kAngularHalfPi = 1.570796326795;
+// The quadrant limits of the text beyond the arc, 1e-11 short of a quarter
+// and a half turn, so that a text at either angle goes to the next quadrant.
+constexpr double kAngularBelowQuarter = 1.570796326785;
+constexpr double kAngularBelowHalf = 3.141592653579793;
 
 double angularDirection(const KcGePoint3d& from, const KcGePoint3d& to)
 {
@@ -140,7 +144,7 @@ void MakeDimensions::SplitArcAroundText(double bx, double by, double direction, 
     }
     for (int i = 1; i < n; ++i) {
         if (pieces[i] < pieces[0])
-            pieces[i] += kAngularTwoPi;
+            pieces[i] += KyMath::kTwoPi;
     }
     std::sort(pieces, pieces + n);
     pieces[n] = last;
@@ -156,7 +160,7 @@ bool MakeDimensions::PlaceAngularTextAbove(DimData* data, double bx, double by, 
     const int tad = vars[kDimTad].intValue;
     if (vars[kDimTih].intValue == 0) {
         if (tad == 1 || tad == 3) {
-            if (theta >= kAngularPi)
+            if (theta >= KyMath::kPi)
                 c = -c;
         } else if (tad != 2) {
             return false;
@@ -190,7 +194,7 @@ bool MakeDimensions::PlaceAngularTextAbove(DimData* data, double bx, double by, 
     const double m = r + gap;
     const double x = center.x + m * std::cos(theta);
     const double y = center.y + m * std::sin(theta);
-    if (theta < 1.570796326785) {
+    if (theta < kAngularBelowQuarter) {
         t.x = x + dx;
         t.y = y + dy;
         return true;
@@ -199,12 +203,12 @@ bool MakeDimensions::PlaceAngularTextAbove(DimData* data, double bx, double by, 
         t.y += c;
         return true;
     }
-    if (theta < 3.141592653579793) {
+    if (theta < kAngularBelowHalf) {
         t.x = x - dx;
         t.y = y + dy;
         return true;
     }
-    if (std::fabs(theta - kAngularPi) < 1e-11) {
+    if (std::fabs(theta - KyMath::kPi) < 1e-11) {
         t.x -= c;
         return true;
     }
@@ -259,7 +263,7 @@ void MakeDimensions::PlaceAngularTextOutside(DimData* data, DimAngularLayout& la
     double tau = 0.0;
     KcGePoint3d anchor;
     if (horizontal) {
-        tau = list[0] > kAngularPi ? kAngularPi : 0.0;
+        tau = list[0] > KyMath::kPi ? KyMath::kPi : 0.0;
         layout.leader1 = angularPolar(layout.leader0, tau, a);
         layout.leader = true;
         anchor = layout.leader1;
@@ -271,14 +275,14 @@ void MakeDimensions::PlaceAngularTextOutside(DimData* data, DimAngularLayout& la
     const double halfWidth = layout.textHalfWidth;
     t = KcGePoint3d(anchor.x + halfWidth * std::cos(tau), anchor.y + halfWidth * std::sin(tau), anchor.z);
     if (tau < 0.0)
-        tau += kAngularTwoPi;
-    else if (tau > kAngularTwoPi)
-        tau -= kAngularTwoPi;
+        tau += KyMath::kTwoPi;
+    else if (tau > KyMath::kTwoPi)
+        tau -= KyMath::kTwoPi;
     double c = TextClearance(vars);
     const int tad = vars[kDimTad].intValue;
     bool underline = false;
     if (horizontal) {
-        if (tad == 2 && tau >= kAngularPi)
+        if (tad == 2 && tau >= KyMath::kPi)
             c = -c;
         if ((tad == 1 || tad == 2 || tad == 3) && c != 0.0) {
             t.y += c;
@@ -286,7 +290,7 @@ void MakeDimensions::PlaceAngularTextOutside(DimData* data, DimAngularLayout& la
         }
     } else if (tad == 1 || tad == 2 || tad == 3) {
         double offset = tau + kAngularHalfPi;
-        if (tad != 2 && tau < kAngularPi)
+        if (tad != 2 && tau < KyMath::kPi)
             offset = tau - kAngularHalfPi;
         t.x += c * std::cos(offset);
         t.y += c * std::sin(offset);
@@ -312,9 +316,9 @@ bool MakeDimensions::EmitAngularDim(DimAngularLayout& layout)
         return false;
     double direction = layout.outside ? layout.outsideDirection : layout.textDirection;
     if (direction > 4.71238898038469)
-        direction -= kAngularTwoPi;
-    if (direction > 1.5707963267948966)
-        direction -= kAngularPi;
+        direction -= KyMath::kTwoPi;
+    if (direction > KyMath::kHalfPi)
+        direction -= KyMath::kPi;
     const double scale = vars[kDimScale].realValue;
     if (DimAddMText(m_strLayer, int16_t(vars[kDimClrt].intValue), int16_t(data->lineWeight), data->textPoint,
                     vars[kDimTxt].realValue * scale, layout.text.c_str(), direction, 0.0,
@@ -342,8 +346,8 @@ bool MakeDimensions::EmitAngularDim(DimAngularLayout& layout)
         double dir;
         bool suppressed;
     } arrows[2] = {
-        {layout.arcStart, m_strArrowBlock1, layout.arrowChordStart - kAngularPi, layout.side == 1 ? sd1 : sd2},
-        {layout.arcEnd, m_strArrowBlock2, layout.arrowChordEnd - kAngularPi, layout.side == 1 ? sd2 : sd1},
+        {layout.arcStart, m_strArrowBlock1, layout.arrowChordStart - KyMath::kPi, layout.side == 1 ? sd1 : sd2},
+        {layout.arcEnd, m_strArrowBlock2, layout.arrowChordEnd - KyMath::kPi, layout.side == 1 ? sd2 : sd1},
     };
     for (const auto& arrow : arrows) {
         // An arrowhead without a direction (no radius) is left out.
@@ -456,7 +460,7 @@ void angularRays(const DimData& d, DimAngularLayout& layout, AngularFrame& frame
     frame.endRay = frame.ray2;
     if (!layout.twoLine)
         return;
-    double c[4] = {frame.ray1, frame.ray2, frame.ray1 + kAngularPi, frame.ray2 + kAngularPi};
+    double c[4] = {frame.ray1, frame.ray2, frame.ray1 + KyMath::kPi, frame.ray2 + KyMath::kPi};
     for (int i = 1; i < 4; ++i)
         c[i] = angularAgainst(c[0], c[i]);
     const double a = angularAgainst(c[0], frame.arcDirection);
@@ -488,7 +492,7 @@ void angularSideAndSweep(DimAngularLayout& layout, AngularFrame& frame)
 {
     KyT::NormalizeAngPrecise(frame.startRay, &frame.endRay);
     frame.sweep = false;
-    if (frame.endRay - frame.startRay <= kAngularPi) {
+    if (frame.endRay - frame.startRay <= KyMath::kPi) {
         frame.sweep = true;
         const double a = angularAgainst(frame.startRay, frame.arcDirection);
         layout.side = frame.startRay < a && a < frame.endRay ? 1 : 0;
@@ -528,13 +532,13 @@ void angularThreePointLines(DimData& d, DimAngularLayout& layout, const AngularF
 {
     const KcGePoint3d& v = layout.vertex;
     const double r = layout.radius, exo = frame.extensionOffset;
-    layout.start1 = angularPolar(layout.p1, r > angularDistance(layout.p1, v) ? frame.startRay
-                                                                               : frame.startRay + kAngularPi, exo);
-    layout.start2 = angularPolar(layout.p2, r > angularDistance(layout.p2, v) ? frame.endRay
-                                                                               : frame.endRay + kAngularPi, exo);
+    layout.start1 =
+        angularPolar(layout.p1, r > angularDistance(layout.p1, v) ? frame.startRay : frame.startRay + KyMath::kPi, exo);
+    layout.start2 =
+        angularPolar(layout.p2, r > angularDistance(layout.p2, v) ? frame.endRay : frame.endRay + KyMath::kPi, exo);
     double measured = angularBetween(layout.p1, layout.p2, v);
     if ((frame.sweep && layout.side == 0) || (!frame.sweep && layout.side == 1))
-        measured = kAngularTwoPi - measured;
+        measured = KyMath::kTwoPi - measured;
     d.measurement = measured;
 }
 
@@ -558,8 +562,8 @@ void angularTwoLineLines(MakeDimensions& generator, DimData& d, DimAngularLayout
                   {frame.endRay, layout.arcEnd, layout.start2, layout.end2, layout.drawExt2, false}};
     for (Side& side : sides) {
         const bool onLine2 = DimAnglesEqual(side.ray, frame.ray2, 1e-10) ||
-                             (!DimAnglesEqual(side.ray, frame.ray1 + kAngularPi, 1e-10) &&
-                              DimAnglesEqual(side.ray, frame.ray2 + kAngularPi, 1e-10));
+                             (!DimAnglesEqual(side.ray, frame.ray1 + KyMath::kPi, 1e-10) &&
+                              DimAnglesEqual(side.ray, frame.ray2 + KyMath::kPi, 1e-10));
         const KcGePoint3d& s0 = onLine2 ? d.point10 : d.point13;
         const KcGePoint3d& s1 = onLine2 ? d.point15 : d.point14;
         const KcGePoint3d& y = angularDistance(s0, side.arcEnd) < angularDistance(s1, side.arcEnd) ? s0 : s1;
@@ -574,7 +578,7 @@ void angularTwoLineLines(MakeDimensions& generator, DimData& d, DimAngularLayout
         const unsigned uk = unsigned(k);
         const bool sameSide = (s0[uk] - v[uk]) * (side.arcEnd[uk] - v[uk]) > 0.0;
         if (sameSide && DimSameDirection(s0, v, s0, side.arcEnd)) {
-            side.start = angularPolar(y, side.ray + kAngularPi, exo);
+            side.start = angularPolar(y, side.ray + KyMath::kPi, exo);
         } else if (angularDistance(y, side.arcEnd) < r) {
             side.start = angularPolar(y, side.ray, exo);
         } else if (side.dropOnTwo && DimSameDirection(s1, s0, s1, v) && DimSameDirection(s0, s1, s0, v)) {
@@ -602,9 +606,9 @@ void angularText(MakeDimensions& generator, DimData& d, KcDbDatabase* database, 
     if (vars[kDimTih].intValue != 0) {
         layout.textDirection = 0.0;
     } else {
-        layout.textDirection = angularDirection(v, d.textPoint) - 1.5707963267948966;
-        if (layout.textDirection > 1.5707963267948966)
-            layout.textDirection -= kAngularPi;
+        layout.textDirection = angularDirection(v, d.textPoint) - KyMath::kHalfPi;
+        if (layout.textDirection > KyMath::kHalfPi)
+            layout.textDirection -= KyMath::kPi;
     }
     MakeDimText(d, layout.text, d.measurement, "", 0, vars, database);
     // The box already holds the gap on each side.

@@ -13,13 +13,12 @@
 #include "KcDbTextStyleTable.h"
 #include "KyDimData.h"
 #include "KyDimGeometry.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "MakeDimensions.h"
 
 namespace
 {
-constexpr double kArcsTwoPi = 6.283185307179586;
-constexpr double kArcsPi = 3.141592653589793;
 
 // Whether a parameter along a segment lies on it, with the layouts' margin.
 bool arcsOnSegment(double u)
@@ -184,7 +183,7 @@ void MakeDimensions::NearestPointOnCurve(const KcGePoint3d& point, const KcGePoi
     double end = arc[2];
     KyT::NormalizeAngPrecise(start, &end);
     while (a < start)
-        a += kArcsTwoPi;
+        a += KyMath::kTwoPi;
     if (end > a) {
         distance = std::fabs(r - f);
         nearest = KcGePoint3d(center.x + r / f * dx, center.y + r / f * dy, center.z);
@@ -214,10 +213,9 @@ void MakeDimensions::ArcBounds(const KcGePoint3d& center, double radius, double 
     const double sy = center.y + r * std::sin(s);
     const double ex = center.x + r * std::cos(e);
     const double ey = center.y + r * std::sin(e);
-    maximum.x = e > kArcsTwoPi ? center.x + r : std::fmax(sx, ex);
-    maximum.y = e > (s > 1.5707963267948966 ? 7.853981633974483 : 1.5707963267948966) ? center.y + r
-                                                                                       : std::fmax(sy, ey);
-    minimum.x = e > (s > kArcsPi ? 9.42477796076938 : kArcsPi) ? center.x - r : std::fmin(sx, ex);
+    maximum.x = e > KyMath::kTwoPi ? center.x + r : std::fmax(sx, ex);
+    maximum.y = e > (s > KyMath::kHalfPi ? 7.853981633974483 : KyMath::kHalfPi) ? center.y + r : std::fmax(sy, ey);
+    minimum.x = e > (s > KyMath::kPi ? 9.42477796076938 : KyMath::kPi) ? center.x - r : std::fmin(sx, ex);
     minimum.y = e > (s > 4.71238898038469 ? 10.995574287564276 : 4.71238898038469) ? center.y - r
                                                                                    : std::fmin(sy, ey);
     minimum.z = center.z;

@@ -12,6 +12,7 @@
 // turns the DimLinearOutput into drawing coordinates and appends the
 // entities. The rest of MakeDimensions lives in MakeDimensions.cpp (the run)
 // and the other MakeDimensions*.cpp, DimArrowheads.cpp and DimBlockWriters.cpp.
+#include "KyMathConstants.h"
 #include "MakeDimensions.h"
 
 #include <algorithm>
@@ -36,12 +37,19 @@
 
 namespace
 {
-constexpr double kLinearPi = 3.141592653589793;
+// The angles the linear layout has always written with fewer digits than the
+// double nearest pi; directions close to them fall on the side they always
+// fell on, so the drawings depend on these digits.
+// A quarter turn to 12 decimals, and the readable-text band about it.
 constexpr double kLinearQuarter = 1.570796326795;
 constexpr double kLinearUpperBound = 1.570796326805;
 constexpr double kLinearLowerBound = 4.712388980395;
+// Pi to 13 decimals: a rotation this close to it keeps its line in one piece.
 constexpr double kLinearAlmostPi = 3.1415926535898;
-constexpr double kLinearLeaderPi = 3.1415925535897933;
+// Pi less 1e-7, the threshold of the leaders: a dimension direction above it
+// turns the landing back, so a direction of pi itself (within rounding) stays
+// below it. The leaders also turn by it, as they always have.
+constexpr double kLinearJustUnderPi = 3.1415925535897933;
 constexpr double kLinear75 = 1.3089969389958334;
 
 bool linearNear(double a, double b, double tolerance)
@@ -270,7 +278,7 @@ void linearMeasure(LinearLayout& run)
         run.measured = linearAlong(run, data->point14);
         if (!(run.measured < 0.0))
             break;
-        run.direction += kLinearPi;
+        run.direction += KyMath::kPi;
     }
     run.lineHeight = linearAcross(run, data->point10);
     run.secondPointHeight = linearAcross(run, data->point14);
@@ -595,11 +603,11 @@ void linearLeader90(LinearLayout& run, DimLinearOutput& out, const KcGePoint3d& 
     out.drawLeader = true;
     if (run.moved)
         return; // the text stays where the fit put it
-    double direction = kLinearLeaderPi;
+    double direction = kLinearJustUnderPi;
     if (!run.clearOfLine1)
         direction = kLinearQuarter;
-    else if ((run.direction > kLinearLeaderPi) != run.mirrored || linearNear(run.direction, 0.0, 1e-7) ||
-             linearNear(run.direction, kLinearLeaderPi, 1e-7))
+    else if ((run.direction > kLinearJustUnderPi) != run.mirrored || linearNear(run.direction, 0.0, 1e-7) ||
+             linearNear(run.direction, kLinearJustUnderPi, 1e-7))
         direction = 0.0;
     const double gap = std::fabs(run.gap);
     const double landing = run.dimtad ? run.boxWidth : gap;
@@ -623,7 +631,7 @@ void linearReflectedLeader(LinearLayout& run, DimLinearOutput& out, bool drawLea
     DimReflectTextAngle(run.mirrored, run.clearOfLine1, reflected);
     if (!run.moved) {
         out.leaderStart = out.piece2End;
-        const double phi = reflected + kLinearLeaderPi;
+        const double phi = reflected + kLinearJustUnderPi;
         const double length = run.textLifted() ? turnedWidth : arrow;
         const double toText = (run.dimtad == 0 && run.verticalOffset == 0.0) ? turnedWidth / 2.0 + arrow
                                                                               : turnedWidth / 2.0;
@@ -679,7 +687,7 @@ void linearBothOutside(LinearLayout& run, DimLinearOutput& out)
             out.drawTextOutsideLine = true;
         } else {
             if (data->rotation != 0.0) {
-                linearReflectedLeader(run, out, !run.justifiedOverLine(), kLinearPi);
+                linearReflectedLeader(run, out, !run.justifiedOverLine(), KyMath::kPi);
             } else {
                 // Beside the second tail, half the turned width beyond its end.
                 run.textAlong = run.textBeforeLine1 ? tailEnd - turnedWidth / 2.0 : tailEnd + turnedWidth / 2.0;
@@ -767,7 +775,7 @@ void linearTextOutside(LinearLayout& run, DimLinearOutput& out)
         if (run.dimfit == 4)
             linearLeader90(run, out, linearMidpoint(out.piece1Start, out.piece1End));
         else
-            linearReflectedLeader(run, out, true, kLinearLeaderPi);
+            linearReflectedLeader(run, out, true, kLinearJustUnderPi);
         if (!data->textRotated)
             data->textRotation = 0.0;
     }
@@ -955,7 +963,7 @@ double linearFinalTextAngle(const LinearLayout& run)
 {
     const DimData* data = run.data;
     if (data->textRotation == data->rotation && (!run.dimtih || !run.textInside) && (!run.dimtoh || run.textInside))
-        return linearBetweenQuarters(data->rotation) ? data->rotation - kLinearPi : data->rotation;
+        return linearBetweenQuarters(data->rotation) ? data->rotation - KyMath::kPi : data->rotation;
     return data->textRotation;
 }
 
@@ -1000,7 +1008,7 @@ void linearLiftText(LinearLayout& run, const DimLinearOutput& out, double textAn
     const bool outsideText = !run.textInside;
     bool lifted = (tad && (outsideText || !run.dimtih || data->rotation == 0.0)) ||
                   (offsetVar > 0.0 && (outsideText || !run.dimtih));
-    if (tad && (data->rotation == 0.0 || linearNear(data->rotation, kLinearPi, 1e-9)))
+    if (tad && (data->rotation == 0.0 || linearNear(data->rotation, KyMath::kPi, 1e-9)))
         lifted = true;
     if (!lifted || !run.textFollowsLine || out.landingRelative ||
         (run.placedText && (run.dragMode == 4 || run.dragMode == 5)))

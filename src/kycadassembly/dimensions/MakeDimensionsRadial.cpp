@@ -12,6 +12,7 @@
 // the output, yet the layout still answers true. The rest of the generator
 // lives in MakeDimensions.cpp and the other MakeDimensions*.cpp files.
 
+#include "KyMathConstants.h"
 #include "MakeDimensions.h"
 
 #include <cmath>
@@ -28,14 +29,13 @@
 
 namespace
 {
-constexpr double kRadialPi = 3.141592653589793;
-constexpr double kRadialHalfPi = 1.5707963267948966;
 // The arrowhead base turn and the readable-text quarter limits, as the
 // layout has always written them.
 constexpr double kRadialArrowTurn = 3.1415926535898;
 constexpr double kRadialQuarter = 1.570796326795;
 constexpr double kRadialThreeQuarters = 4.712388980385;
-// The modulo-pi reduction of the outside placement.
+// The modulo-pi reduction of the outside placement stops at pi less 1e-7, so
+// that an angle within rounding of pi is reduced no further.
 constexpr double kRadialReduceLimit = 3.1415925535897933;
 constexpr double kRadialSteepLimit = 0.2617993877991494;
 
@@ -78,10 +78,10 @@ bool DimIsLeftward(double angle)
 bool DimIsSteep(double angle)
 {
     double a = angle;
-    while (a > kRadialPi)
-        a -= kRadialPi;
-    if (a > kRadialHalfPi)
-        a -= kRadialPi;
+    while (a > KyMath::kPi)
+        a -= KyMath::kPi;
+    if (a > KyMath::kHalfPi)
+        a -= KyMath::kPi;
     return std::fabs(a) >= kRadialSteepLimit;
 }
 
@@ -95,7 +95,7 @@ bool MakeDimensions::MakeRadialDim(DimData* data, KcDbDatabase* database, int)
     if (vars[kDimTmove].intValue != 2) {
         if (diametric)
             data->point10 =
-                radialPolar(data->point13, radialDirection(data->point13, data->point15) - kRadialPi, data->radius);
+                radialPolar(data->point13, radialDirection(data->point13, data->point15) - KyMath::kPi, data->radius);
         angle = radialDirection(data->point10, data->point15);
     }
     data->measurement = data->point15.distanceTo(data->point10);
@@ -158,12 +158,12 @@ bool MakeDimensions::EmitRadialDim(RadialLineSet& set, double angle, const std::
     const double cosDir = std::cos(angle);
     if (set.arrow1On) {
         const double base = m_strArrowBlock1.empty() || set.inside ? angle : angle + kRadialArrowTurn;
-        AddArrowhead(zeroPair, m_strArrowBlock1, m_pBlock, sinDir, cosDir, base - kRadialPi, set.inside == 0, true,
+        AddArrowhead(zeroPair, m_strArrowBlock1, m_pBlock, sinDir, cosDir, base - KyMath::kPi, set.inside == 0, true,
                      set.arrow1, &d, vars);
     }
     if (set.arrow2On) {
         const double base = !m_strArrowBlock2.empty() && set.inside ? angle + kRadialArrowTurn : angle;
-        AddArrowhead(zeroPair, m_strArrowBlock2, m_pBlock, sinDir, cosDir, base - kRadialPi, set.inside != 0, false,
+        AddArrowhead(zeroPair, m_strArrowBlock2, m_pBlock, sinDir, cosDir, base - KyMath::kPi, set.inside != 0, false,
                      set.arrow2, &d, vars);
     }
     const double scale = vars[kDimScale].realValue;
@@ -205,7 +205,7 @@ void MakeDimensions::AddRadialCenterOrInnerLine(RadialLineSet& set, bool diametr
     }
     const double phi = radialDirection(d.vertexPoint, d.point15);
     const double dist = d.vertexPoint.distanceTo(d.point15);
-    const KcGePoint3d farPoint = radialPolar(d.vertexPoint, phi + kRadialPi, dist);
+    const KcGePoint3d farPoint = radialPolar(d.vertexPoint, phi + KyMath::kPi, dist);
     inner.end = farPoint;
     if (radialBothSuppressed(vars)) {
         set.arrow1On = false;
@@ -218,8 +218,8 @@ void MakeDimensions::AddRadialCenterOrInnerLine(RadialLineSet& set, bool diametr
     set.arrow2On = true;
     set.arrow2 = d.point15;
     set.lines[4].on = true;
-    set.lines[4].start = radialPolar(d.vertexPoint, phi + kRadialPi, dist + a);
-    set.lines[4].end = radialPolar(d.vertexPoint, phi + kRadialPi, dist + 2.0 * a);
+    set.lines[4].start = radialPolar(d.vertexPoint, phi + KyMath::kPi, dist + a);
+    set.lines[4].end = radialPolar(d.vertexPoint, phi + KyMath::kPi, dist + 2.0 * a);
 }
 
 void MakeDimensions::AddCenterMark(const KcGePoint3d& center)
@@ -255,7 +255,7 @@ double MakeDimensions::RadialTextAngle(bool horizontal, double angle) const
     if (horizontal)
         return 0.0;
     const double a = radialTurn(angle);
-    return a > kRadialQuarter && a < kRadialThreeQuarters ? a + kRadialPi : a;
+    return a > kRadialQuarter && a < kRadialThreeQuarters ? a + KyMath::kPi : a;
 }
 
 bool MakeDimensions::PointInTextBox(const DimTextSize& size, const KcGePoint3d& point) const
@@ -322,7 +322,7 @@ bool MakeDimensions::FarArrowOverlapsText(const DimTextSize& size, bool diametri
 bool MakeDimensions::RadialInExtArcRange(double angle) const
 {
     const DimData& d = *m_pDimData;
-    const double twoPi = 2.0 * kRadialPi;
+    const double twoPi = 2.0 * KyMath::kPi;
     const double end = d.extArcEndAngle;
     const double shifted = end > twoPi && end > angle + twoPi ? angle + twoPi : angle;
     return d.extArcStartAngle <= shifted && shifted <= end;
@@ -331,10 +331,10 @@ bool MakeDimensions::RadialInExtArcRange(double angle) const
 bool MakeDimensions::RadialInOppositeRange(double angle) const
 {
     const DimData& d = *m_pDimData;
-    const double twoPi = 2.0 * kRadialPi;
-    const double end = d.extArcEndAngle + kRadialPi;
+    const double twoPi = 2.0 * KyMath::kPi;
+    const double end = d.extArcEndAngle + KyMath::kPi;
     const double shifted = end > twoPi && end > angle + twoPi ? angle + twoPi : angle;
-    return d.extArcStartAngle + kRadialPi <= shifted && shifted <= end;
+    return d.extArcStartAngle + KyMath::kPi <= shifted && shifted <= end;
 }
 
 int MakeDimensions::ChooseExtArcEnd(double& angle)
@@ -365,7 +365,7 @@ int MakeDimensions::FitRadialDefault(KcDbDatabase*, const DimTextSize& rotated, 
         set.lines[1].start = radialPolar(c, angle, r - a);
         if (diametric) {
             d.textPoint = c;
-            set.lines[0].start = radialPolar(c, angle - kRadialPi, r - a);
+            set.lines[0].start = radialPolar(c, angle - KyMath::kPi, r - a);
         } else {
             d.textPoint = radialPolar(c, angle, r / 2.0);
             set.lines[0].start = c;
@@ -434,7 +434,7 @@ int MakeDimensions::PlaceRadialTextInside(RadialLineSet& set, double angle, cons
         set.lines[0].end = firstNearer ? crossing1 : crossing2;
         set.lines[diametric ? 1 : 2].end = firstNearer ? crossing2 : crossing1;
     } else {
-        const double side = DimIsLeftward(angle) ? angle - kRadialHalfPi : angle + kRadialHalfPi;
+        const double side = DimIsLeftward(angle) ? angle - KyMath::kHalfPi : angle + KyMath::kHalfPi;
         d.textPoint = radialPolar(d.textPoint, side, TextClearance(m_pDimVars));
         besideLine = true;
     }
@@ -458,7 +458,7 @@ int MakeDimensions::PlaceRadialTextInside(RadialLineSet& set, double angle, cons
         set.arrow1On = false;
         set.arrow2On = true;
     }
-    set.arrow1 = radialPolar(c, angle - kRadialPi, d.radius);
+    set.arrow1 = radialPolar(c, angle - KyMath::kPi, d.radius);
     set.arrow2 = d.point15;
     set.textAngle = RadialTextAngle(vars[kDimTih].intValue != 0, angle);
     return 1;
@@ -471,7 +471,7 @@ int MakeDimensions::PlaceRadialTextOnLeader(const DimTextSize& rotated, RadialLi
     const KcGePoint3d& c = d.vertexPoint;
     const double r = d.radius;
     const double a = vars[kDimAsz].realValue * vars[kDimScale].realValue;
-    d.point15 = radialPolar(c, angle + kRadialPi, r);
+    d.point15 = radialPolar(c, angle + KyMath::kPi, r);
     set.inside = 0;
     set.arrow1On = false;
     set.lines[0].on = false;
@@ -481,12 +481,12 @@ int MakeDimensions::PlaceRadialTextOnLeader(const DimTextSize& rotated, RadialLi
         set.arrow2On = false;
     } else {
         set.lines[2].on = true;
-        set.lines[2].start = radialPolar(c, angle + kRadialPi, r - a);
+        set.lines[2].start = radialPolar(c, angle + KyMath::kPi, r - a);
         set.lines[2].end = d.textPoint;
         set.lines[3].start = d.textPoint;
         set.lines[3].end = d.textPoint;
         set.arrow2On = true;
-        set.arrow2 = radialPolar(c, angle + kRadialPi, r);
+        set.arrow2 = radialPolar(c, angle + KyMath::kPi, r);
     }
     set.textAngle = RadialTextAngle(vars[kDimToh].intValue != 0, angle);
     return OffsetRadialText(rotated, set, angle);
@@ -502,10 +502,10 @@ int MakeDimensions::OffsetRadialText(const DimTextSize& rotated, RadialLineSet& 
     const bool leftward = DimIsLeftward(angle);
     const bool horizontal = vars[kDimToh].intValue != 0;
     double along = angle;
-    double side = leftward ? angle - kRadialHalfPi : angle + kRadialHalfPi;
+    double side = leftward ? angle - KyMath::kHalfPi : angle + KyMath::kHalfPi;
     if (horizontal) {
-        along = leftward ? kRadialPi : 0.0;
-        side = kRadialHalfPi;
+        along = leftward ? KyMath::kPi : 0.0;
+        side = KyMath::kHalfPi;
     }
     const bool above = vars[kDimTad].intValue != 0;
     double landing = 0.0;
@@ -540,7 +540,7 @@ int MakeDimensions::FitRadialFit3(KcDbDatabase*, const DimTextSize& rotated, con
     if (RadialInExtArcRange(angle)) {
         d.point15 = radialPolar(c, angle, d.radius);
     } else if (RadialInOppositeRange(angle)) {
-        d.point15 = radialPolar(d.point13, angle + kRadialPi, d.radius);
+        d.point15 = radialPolar(d.point13, angle + KyMath::kPi, d.radius);
         if (diametric)
             d.point10 = radialPolar(d.point13, angle, d.radius);
         return PlaceRadialTextOnLeader(rotated, set, angle);
@@ -574,7 +574,7 @@ int MakeDimensions::FitRadialFit5(KcDbDatabase*, const DimTextSize& rotated, con
     if (a + rotated.width > r || TextBoxOverlapsArrow(flat, diametric) || FarArrowOverlapsText(flat, diametric))
         set.inside = 0;
     if (set.inside) {
-        set.lines[2].start = diametric ? radialPolar(c, angle - kRadialPi, r - a) : c;
+        set.lines[2].start = diametric ? radialPolar(c, angle - KyMath::kPi, r - a) : c;
         const KcGePoint3d inner = radialPolar(c, angle, r - a);
         KcGePoint3d crossing1;
         KcGePoint3d crossing2;
@@ -632,9 +632,9 @@ bool radialLeaderIsLevel(double angle)
 {
     double reduced = angle;
     while (reduced > kRadialReduceLimit)
-        reduced -= kRadialPi;
+        reduced -= KyMath::kPi;
     while (reduced < -1e-7)
-        reduced += kRadialPi;
+        reduced += KyMath::kPi;
     return std::fabs(reduced) < 1e-7;
 }
 
@@ -659,7 +659,7 @@ void radialOutsideLanding(DimData& d, const DimVarEntry* vars, RadialLineSet& se
 
     d.vertexPoint.z = 0.0;
     const KcGePoint3d& c = d.vertexPoint;
-    const KcGePoint3d towards = radialPolar(t, placement.horizontal ? 0.0 : placement.angle + kRadialHalfPi, 1.0);
+    const KcGePoint3d towards = radialPolar(t, placement.horizontal ? 0.0 : placement.angle + KyMath::kHalfPi, 1.0);
     if (MakeDimensions::LineIntersection(p15, c, t, towards, false, placement.landing) != kDimWriteDone)
         placement.landing = KcGePoint3d(0.0, 0.0, 0.0);
     d.vertexPoint.z = d.point13.z;
@@ -686,7 +686,7 @@ void radialOutsideLeader(MakeDimensions& generator, DimData& d, RadialLineSet& s
     }
     placement.leader = placement.angle;
     if (set.inside) {
-        placement.leader = placement.angle + kRadialPi;
+        placement.leader = placement.angle + KyMath::kPi;
         set.arrow1On = false;
     } else {
         generator.AddRadialCenterOrInnerLine(set, diametric);
@@ -716,7 +716,7 @@ void radialOutsideSide(DimData& d, RadialOutside& placement)
     }
     const double toText = radialDirection(d.vertexPoint, t);
     const double angle = placement.angle;
-    if (std::fabs(angle - toText) <= 1e-11 || std::fabs(angle - (toText - kRadialPi)) <= 1e-11) {
+    if (std::fabs(angle - toText) <= 1e-11 || std::fabs(angle - (toText - KyMath::kPi)) <= 1e-11) {
         t = x;
         d.point14.y = x.y;
         placement.sideFlag = placement.between == !DimIsLeftward(radialDirection(d.point15, x));
@@ -782,7 +782,7 @@ void radialOutsideText(DimData& d, const DimVarEntry* vars, RadialLineSet& set, 
             t = x;
         }
         const double angle = placement.angle;
-        const double side = DimIsLeftward(angle) ? angle - kRadialHalfPi : angle + kRadialHalfPi;
+        const double side = DimIsLeftward(angle) ? angle - KyMath::kHalfPi : angle + KyMath::kHalfPi;
         t = radialPolar(t, side, MakeDimensions::TextClearance(vars));
     }
 }
@@ -806,7 +806,7 @@ int MakeDimensions::PlaceRadialTextOutside(const DimTextSize& rotated, RadialLin
     placement.angle = angle;
     placement.arrowSize = vars[kDimAsz].realValue * vars[kDimScale].realValue;
     placement.textWidth = rotated.width;
-    placement.slope = std::tan(angle + kRadialHalfPi);
+    placement.slope = std::tan(angle + KyMath::kHalfPi);
     placement.up = d.vertexPoint.y <= d.point15.y;
     radialOutsideLanding(d, vars, set, placement);
     radialOutsideLeader(*this, d, set, diametric, placement);
@@ -848,7 +848,7 @@ int MakeDimensions::PlaceRadialTextHorizontal(const DimTextSize& rotated, Radial
     }
     double leader = angle;
     if (set.inside) {
-        leader = angle + kRadialPi;
+        leader = angle + KyMath::kPi;
         set.arrow1On = false;
     } else {
         AddRadialCenterOrInnerLine(set, diametric);

@@ -11,12 +11,12 @@
 #include "KyDrawGL.h"
 #include "KyGLProgram.h"
 #include "KyLayoutViewport.h"
+#include "KyMathConstants.h"
 #include "KyPixel.h"
 #include "KyViewData.h"
 
 namespace
 {
-constexpr double kJigOsnapPi = 3.14159265358979323846;
 // The search point lies this far from the finger, turned by the view.
 constexpr double kJigOsnapOffsetTurnDegrees = 20.0;
 constexpr uint32_t kJigOsnapCentreOnDark = 0xc8ffffff;
@@ -41,7 +41,7 @@ KcGeVector3d jigOsnapTurned(const KcGeVector3d& v, double angle)
 
 double jigOsnapOffsetTurn(const KyViewData& view)
 {
-    return kJigOsnapOffsetTurnDegrees * kJigOsnapPi / 180.0 - view.GetViewAng();
+    return kJigOsnapOffsetTurnDegrees * KyMath::kPi / 180.0 - view.GetViewAng();
 }
 
 bool jigOsnapIsLight(uint32_t background)
@@ -93,7 +93,7 @@ void jigOsnapArrow(std::vector<KcEdJigOsnapShape>& shapes, double cx, double cy,
     if (!(length > 0.0))
         return;
     const KcGeVector3d back = along * (-head / length);
-    const double turn = 15.0 * kJigOsnapPi / 180.0;
+    const double turn = 15.0 * KyMath::kPi / 180.0;
     const KcGeVector3d h1 = jigOsnapTurned(back, turn);
     const KcGeVector3d h2 = jigOsnapTurned(back, -turn);
     const double ends[3][2] = {{cx, cy}, {tx + h1.x, ty + h1.y}, {tx + h2.x, ty + h2.y}};

@@ -4,6 +4,7 @@
 
 #include "KcGeTol.h"
 #include "KyDrawGL.h"
+#include "KyMathConstants.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ std::vector<KcEdJigOsnapShape> KcEdJigOsnapObjectBase::glyph(double x, double y,
     switch (mode) {
     case 2: {
         const double h = 1.2 * s;
-        const double R = h / std::sin(60.0 * 3.14159265358979323846 / 180.0);
+        const double R = h / std::sin(60.0 * KyMath::kPi / 180.0);
         const double by = osnapTruncated(y + R * 0.5);
         const double corners[3][2] = {
             {X, osnapTruncated(y - R)}, {osnapTruncated(x + h), by}, {osnapTruncated(x - h), by}};

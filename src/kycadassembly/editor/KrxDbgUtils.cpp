@@ -44,6 +44,7 @@
 #include "KyDocArx.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "KyMathConstants.h"
 #include "KySelectionSetEngine.h"
 #include "KyViewData.h"
 #include "KyResbufList.h"
@@ -787,7 +788,6 @@ struct DimensionedCurve
     double endAngle = 0.0;
 };
 
-constexpr double kDimensionTwoPi = 6.283185307179586;
 // How far a text placed on a defining point is moved outwards, as a share of
 // the vector from the opposite point (the centre for a radius).
 constexpr double kDimensionTextNudge = 0.05;
@@ -802,14 +802,14 @@ bool readDimensionedCurve(const KcDbEntity* curve, DimensionedCurve& read)
         read.startAngle = arc->startAngle();
         read.endAngle = arc->endAngle();
         if (read.startAngle > read.endAngle)
-            read.endAngle += kDimensionTwoPi;
+            read.endAngle += KyMath::kTwoPi;
         return true;
     }
     if (const KcDbCircle* circle = KcDbCircle::cast(curve)) {
         read.center = circle->center();
         read.radius = circle->radius();
         read.startAngle = 0.0;
-        read.endAngle = kDimensionTwoPi;
+        read.endAngle = KyMath::kTwoPi;
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "KyDrawEventManager.h"
 #include "KyDrawGL.h"
 #include "KyLayoutViewport.h"
+#include "KyMathConstants.h"
 #include "KyViewData.h"
 
 namespace
@@ -16,7 +17,6 @@ constexpr double kVectorRadiusMarkDegrees = 45.0;
 constexpr double kVectorArrowDegrees[2] = {19.8, 70.02};
 constexpr double kVectorArrowShare = 0.18;
 constexpr int kVectorCircleChords = 20;
-constexpr double kVectorPi = 3.14159265358979323846;
 
 KcGePoint3d vectorPolar(const KcGePoint3d& from, double angle, double distance)
 {
@@ -54,13 +54,13 @@ void KyDynamicDrawVectorLine::addLine(const KcGePoint3d& start, const KcGePoint3
 void KyDynamicDrawVectorLine::addCircle(const KcGePoint3d& center, double radius, uint32_t color, bool kept)
 {
     const KcGePoint3d c(center.x, center.y, 0.0);
-    const double degree = kVectorPi / 180.0;
+    const double degree = KyMath::kPi / 180.0;
     addLine(c, vectorPolar(c, kVectorRadiusMarkDegrees * degree, radius), color, kept);
     for (double arrow : kVectorArrowDegrees)
         addLine(c, vectorPolar(c, arrow * degree, kVectorArrowShare * radius), color, kept);
     KcGePoint3d previous = vectorPolar(c, 0.0, radius);
     for (int k = 1; k <= kVectorCircleChords; ++k) {
-        const KcGePoint3d next = vectorPolar(c, k * kVectorPi / 10.0, radius);
+        const KcGePoint3d next = vectorPolar(c, k * KyMath::kPi / 10.0, radius);
         addLine(previous, next, color, kept);
         previous = next;
     }

@@ -10,13 +10,13 @@
 #include "KcDbTextStyleTable.h"
 #include "KcDbTextStyleTableRecord.h"
 #include "KernelData.h"
+#include "KyMathConstants.h"
 #include "KyShxFilesManage.h"
 #include "platform/KyCLocale.h"
 
 namespace
 {
 constexpr size_t kMaxDefinitionLength = 2048;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // A bracket is attached to the dash before it.
 using PatternElement = KyLinetypeElement;
@@ -209,7 +209,7 @@ private:
         case 'a':
         case 'R':
         case 'r':
-            m_current.rotation = value * kDegreesToRadians;
+            m_current.rotation = value * KyMath::kDegreesToRadians;
             return true;
         case 'S':
         case 's':

@@ -6,12 +6,11 @@
 #include "KcDbExtents.h"
 #include "KcDbMText.h"
 #include "KcDbText.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 // Lengths up to this are zero.
 constexpr double kNoLength = 1e-11;
 
@@ -103,14 +102,14 @@ Kcad::ErrorStatus mirrorTextAboutLine(const KcGePoint3d& first, const KcGePoint3
     if (std::fabs(runs.x) > kNoLength || std::fabs(runs.y) > kNoLength) {
         angle = std::atan2(runs.y, runs.x);
         if (angle < 0.0)
-            angle += kTwoPi;
+            angle += KyMath::kTwoPi;
     }
     angle = normalized(angle);
     KcGePoint3d newAlignment = plain ? KcGePoint3d(0.0, 0.0, newPosition.z) : mirror.reflect(alignment);
 
     if (std::cos(angle) * std::cos(rotation) < 0.0) {
         // Read the other way, the text is turned round and starts at its far end.
-        angle = normalized(angle + kPi);
+        angle = normalized(angle + KyMath::kPi);
         KcGeVector3d shift(width * std::cos(angle), width * std::sin(angle), 0.0);
         if (text->isMirroredInY())
             shift = -shift;

@@ -11,6 +11,7 @@
 #include "KcGiWorldGeometryImp.h"
 #include "KcRxClass.h"
 #include "KyBase.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "entities/KyCurveGeometry.h"
 
@@ -135,7 +136,7 @@ void KcDbArc::setFromArc2d(const KcGeCircArc2d& arc)
 
 void KcDbArc::threeGrips(KcGePoint3d& start, KcGePoint3d& end, KcGePoint3d& mid) const
 {
-    const double sweepEnd = m_startAngle < m_endAngle ? m_endAngle : m_endAngle + kTwoPi;
+    const double sweepEnd = m_startAngle < m_endAngle ? m_endAngle : m_endAngle + KyMath::kTwoPi;
     start = pointAtAngle(m_center, m_radius, m_startAngle);
     end = pointAtAngle(m_center, m_radius, m_endAngle);
     mid = pointAtAngle(m_center, m_radius, m_startAngle + (sweepEnd - m_startAngle) / 2.0);
@@ -191,9 +192,9 @@ bool KcDbArc::worldDraw(KcGiWorldDraw* worldDraw)
     startVector.transformBy(KcGeMatrix3d::planeToWorld(normal));
     double sweep = m_endAngle - m_startAngle;
     if (sweep < 0.0)
-        sweep += kTwoPi;
-    if (std::fabs(sweep) > kTwoPi)
-        sweep = kTwoPi;
+        sweep += KyMath::kTwoPi;
+    if (std::fabs(sweep) > KyMath::kTwoPi)
+        sweep = KyMath::kTwoPi;
     geometry->circularArc(m_center, m_radius, normal, startVector, sweep);
     return true;
 }
@@ -276,7 +277,7 @@ Kcad::ErrorStatus KcDbArc::getOsnapPoints(KcDb::OsnapMode mode, int, const KcGeP
         double second = 0.0;
         if (!tangentAngles(m_center, m_radius, lastPoint, first, second))
             break;
-        const double sweepEnd = m_startAngle > m_endAngle ? m_endAngle + kTwoPi : m_endAngle;
+        const double sweepEnd = m_startAngle > m_endAngle ? m_endAngle + KyMath::kTwoPi : m_endAngle;
         for (double angle : {first, second}) {
             if (m_startAngle <= angle && angle <= sweepEnd)
                 snapPoints.append(pointAtAngle(m_center, m_radius, angle));

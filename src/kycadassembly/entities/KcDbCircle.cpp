@@ -10,6 +10,7 @@
 #include "KcGiWorldGeometryImp.h"
 #include "KcRxClass.h"
 #include "KyBase.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "entities/KyCurveGeometry.h"
 
@@ -28,7 +29,7 @@ constexpr double kShrunkRadiusFactor = 1e-6;
 
 KcGeCircArc2d circle2d(const KcGePoint3d& center, double radius)
 {
-    return KcGeCircArc2d(xy(center), radius, 0.0, kTwoPi, KcGeVector2d::kXAxis, false);
+    return KcGeCircArc2d(xy(center), radius, 0.0, KyMath::kTwoPi, KcGeVector2d::kXAxis, false);
 }
 
 bool isZAxis(const KcGeVector3d& normal)
@@ -225,7 +226,7 @@ Kcad::ErrorStatus KcDbCircle::getStartParam(double& param) const
 Kcad::ErrorStatus KcDbCircle::getEndParam(double& param) const
 {
     assertReadEnabled();
-    param = kTwoPi;
+    param = KyMath::kTwoPi;
     return Kcad::eOk;
 }
 
@@ -325,7 +326,7 @@ Kcad::ErrorStatus KcDbCircle::getSplitCurves(const KcArray<KcGePoint3d>& points,
         // One cut leaves one piece: the whole turn from the point, its end
         // kept above a whole turn so that the range is not empty.
         auto* piece = new KcDbArc(m_center, m_radius, angles[0], angles[0]);
-        piece->m_endAngle = angles[0] + kTwoPi;
+        piece->m_endAngle = angles[0] + KyMath::kTwoPi;
         curves.append(piece);
         return Kcad::eOk;
     }

@@ -13,6 +13,7 @@
 #include "KyBase.h"
 #include "KyNumeric.h"
 #include "entities/KyCurveGeometry.h"
+#include "KyMathConstants.h"
 
 using namespace KyCurveGeometry;
 
@@ -23,8 +24,6 @@ KcRxObject* newEllipse()
     return new KcDbEllipse();
 }
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kQuarterTurn = 1.5707963267948966;
 // Angles this close to a whole turn apart make a closed ellipse.
 constexpr double kClosedTolerance = 0.00001;
 // The smallest radius a grip can drag an axis to.
@@ -190,8 +189,8 @@ KcGeEllipArc2d KcDbEllipse::arc2d(bool followNormal) const
     double from = imp->m_startAngle;
     double to = imp->m_endAngle;
     if (followNormal && isFlipped()) {
-        from = kTwoPi - imp->m_endAngle;
-        to = kTwoPi - imp->m_startAngle;
+        from = KyMath::kTwoPi - imp->m_endAngle;
+        to = KyMath::kTwoPi - imp->m_startAngle;
     }
     const double rotation = majorRotation(imp->m_majorAxis);
     double startParam = 0.0;
@@ -202,8 +201,8 @@ KcGeEllipArc2d KcDbEllipse::arc2d(bool followNormal) const
     // A whole turn that does not start at 0 brings both ends to one parameter;
     // it is still the whole ellipse.
     if (endParam - startParam <= kClosedTolerance && KyT::IsWholeTurnSpan(from, to, kClosedTolerance))
-        endParam = startParam + kTwoPi;
-    return KcGeEllipArc2d(xy(imp->m_center), turnedXAxis(rotation), turnedXAxis(rotation + kQuarterTurn),
+        endParam = startParam + KyMath::kTwoPi;
+    return KcGeEllipArc2d(xy(imp->m_center), turnedXAxis(rotation), turnedXAxis(rotation + KyMath::kHalfPi),
                           imp->m_majorRadius, imp->m_minorRadius, startParam, endParam);
 }
 
@@ -257,8 +256,8 @@ bool KcDbEllipse::worldDraw(KcGiWorldDraw* worldDraw)
     double from = imp->m_startAngle;
     double to = imp->m_endAngle;
     if (isFlipped()) {
-        from = kTwoPi - imp->m_endAngle;
-        to = kTwoPi - imp->m_startAngle;
+        from = KyMath::kTwoPi - imp->m_endAngle;
+        to = KyMath::kTwoPi - imp->m_startAngle;
     }
     geometry.Ellipse(imp->m_center, imp->m_majorRadius, imp->m_minorRadius, majorRotation(imp->m_majorAxis), from,
                      to);
@@ -382,11 +381,11 @@ Kcad::ErrorStatus KcDbEllipse::Mirror(KcGePoint3d first, KcGePoint3d second)
     imp->m_center.transformBy(mirror);
     imp->m_majorAxis = axisEnd - imp->m_center;
     const bool fullTurn = KyT::IsZeroInline(imp->m_startAngle, KyBase::kDblEpsilon) &&
-                          KyT::IsEqualInline(imp->m_endAngle, kTwoPi, KyBase::kDblEpsilon);
+                          KyT::IsEqualInline(imp->m_endAngle, KyMath::kTwoPi, KyBase::kDblEpsilon);
     if (!fullTurn) {
         const double start = imp->m_startAngle;
-        imp->m_startAngle = kTwoPi - imp->m_endAngle;
-        imp->m_endAngle = kTwoPi - start;
+        imp->m_startAngle = KyMath::kTwoPi - imp->m_endAngle;
+        imp->m_endAngle = KyMath::kTwoPi - start;
     }
     return Kcad::eOk;
 }
@@ -535,7 +534,7 @@ Kcad::ErrorStatus KcDbEllipse::getArea(double& area) const
     assertReadEnabled();
     const KcDbEllipseImp* imp = getKcDbEllipsemp();
     if (isClosed()) {
-        area = kPi * imp->m_minorRadius * imp->m_majorRadius;
+        area = KyMath::kPi * imp->m_minorRadius * imp->m_majorRadius;
         return Kcad::eOk;
     }
     double start = 0.0;

@@ -16,10 +16,10 @@
 #include "editor/KyIntersectDirections.h"
 #include "entities/KyEntityIntersection.h"
 #include "entities/KyEntityTolerances.h"
+#include "KyMathConstants.h"
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 
 using KyIntersection::appendCrossings;
 using KyIntersection::flat;
@@ -95,10 +95,10 @@ KcGePoint3d raised(const KcGePoint2d& point)
 KcGeCircArc2d widenedArc(const KcGePoint2d& centre, double radius, double startAngle, double endAngle)
 {
     if (endAngle < startAngle)
-        endAngle += kTwoPi;
+        endAngle += KyMath::kTwoPi;
     const double widening = KyEntityTolerances::intersectVectorTolerance();
     // Widened to a whole turn or more, the span would wrap round to a sliver.
-    if (endAngle - startAngle + 2.0 * widening >= kTwoPi)
+    if (endAngle - startAngle + 2.0 * widening >= KyMath::kTwoPi)
         return KcGeCircArc2d(centre, radius);
     return KcGeCircArc2d(centre, radius, startAngle - widening, endAngle + widening, KcGeVector2d(1.0, 0.0), false);
 }

@@ -13,6 +13,7 @@
 #include "KyComplexDashedLine.h"
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyWorldGeometryFunctions.h"
@@ -70,7 +71,6 @@ private:
 // The square-end and mitre rules of wide segments.
 constexpr double kSharpTurn = 0.262;
 constexpr double kStraightOn = 0.052;
-constexpr double kPi = 3.14159265358979323846;
 
 KcGeVector2d leftOf(const KcGeVector2d& v)
 {
@@ -112,7 +112,7 @@ double angleBetween(const KcGeVector2d& a, const KcGeVector2d& b)
 bool nearlyParallel(const KcGeVector2d& a, const KcGeVector2d& b, double tolerance)
 {
     const double angle = angleBetween(a, b);
-    return angle < tolerance || angle > kPi - tolerance;
+    return angle < tolerance || angle > KyMath::kPi - tolerance;
 }
 
 // The corners where this segment's left and right edge rays (from the far
@@ -144,7 +144,7 @@ bool mitre(const Vertex& record, const KcGePoint2d& from, const KcGePoint2d& to,
     if (KyT::IsZero(jointWidth, kSamePointTolerance))
         return false;
     const double a = angleBetween(other - joint, into);
-    if (a < kSharpTurn || KyT::IsEqual(a, kPi, kStraightOn))
+    if (a < kSharpTurn || KyT::IsEqual(a, KyMath::kPi, kStraightOn))
         return false;
     const KcGeVector2d m = leftOf((to - from).normal());
     const KcGePoint2d otherLeft = other + m * (otherWidth / 2), otherRight = other - m * (otherWidth / 2);

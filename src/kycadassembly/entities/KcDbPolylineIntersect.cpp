@@ -16,15 +16,15 @@
 #include "editor/KyIntersectDirections.h"
 #include "entities/KyEntityIntersection.h"
 #include "entities/KyEntityTolerances.h"
+#include "KyMathConstants.h"
 
 namespace
 {
 // Vertices this close in x and in y carry no arc; distances this close are equal.
 constexpr double kSameCoordinate = 1e-10;
-constexpr double kTwoPi = 6.283185307179586;
 // Nearly flat arcs the arc test may miss: below this sweep they are taken as
-// their chord, below this bulge as their circle near the arc.
-constexpr double kFlatSweep = 0.017453292519943295;
+// their chord (below one degree), below this bulge as their circle near the arc.
+constexpr double kFlatSweep = KyMath::kDegreesToRadians;
 constexpr double kFlatBulge = 0.01;
 constexpr double kNearArc = 1e-6;
 
@@ -227,7 +227,7 @@ void arcAgainstLine(const Segment& segment, int mode, const KcGePoint2d& start, 
     // little as it would elsewhere.
     const double startAngle = Ky::WorldDrawAngle(arc->startAng() + KyEntityTolerances::intersectVectorTolerance());
     const double endAngle = Ky::WorldDrawAngle(arc->endAng() - KyEntityTolerances::intersectVectorTolerance());
-    const double sweep = endAngle >= startAngle ? endAngle - startAngle : endAngle - startAngle + kTwoPi;
+    const double sweep = endAngle >= startAngle ? endAngle - startAngle : endAngle - startAngle + KyMath::kTwoPi;
     if (sweep < kFlatSweep) {
         KcGePoint2d point;
         if (CKyGeometry::intersecLineAndLine(segment.start, segment.end, start, end, 0, point, 15))

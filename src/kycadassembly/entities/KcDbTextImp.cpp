@@ -12,6 +12,7 @@
 #include "KcGiWorldGeometry.h"
 #include "KernelData.h"
 #include "KyDebugText.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyShxFilesManage.h"
 #include "KyTextMeasure.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr double kHalfPi = 1.5707963267948966;
 // Heights up to this are no height: the text has no box.
 constexpr double kNoBoxHeight = 1e-8;
 // Heights up to this are replaced by 1 before the text is placed.
@@ -351,7 +351,7 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
         }
         rotation = std::atan2(dy, dx);
         if (verticalStyle)
-            rotation += kHalfPi;
+            rotation += KyMath::kHalfPi;
         KyT::NormalizeAngPrecise(rotation);
         const double extent = verticalStyle ? boxHeight : width;
         const double factor = std::fabs(extent) > kNoLength ? length / extent : 0.0;

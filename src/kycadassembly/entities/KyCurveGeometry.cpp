@@ -5,6 +5,7 @@
 #include "KcDbCurve.h"
 #include "KcDbDwgFiler.h"
 #include "KyBase.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 
 namespace
@@ -43,9 +44,9 @@ double polarAngle(const KcGePoint3d& center, const KcGePoint3d& point)
 {
     double angle = std::atan2(point.y - center.y, point.x - center.x);
     if (angle < 0.0)
-        angle += kTwoPi;
+        angle += KyMath::kTwoPi;
     // A tiny negative angle can round up to a whole turn.
-    return angle >= kTwoPi ? 0.0 : angle;
+    return angle >= KyMath::kTwoPi ? 0.0 : angle;
 }
 
 bool tangentAngles(const KcGePoint3d& center, double radius, const KcGePoint3d& from, double& first,

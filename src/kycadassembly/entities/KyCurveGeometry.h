@@ -8,6 +8,7 @@
 #include "KcGeVector2d.h"
 #include "KcGeVector3d.h"
 #include "KcadErrorStatus.h"
+#include "KyMathConstants.h"
 #include "KyWorldGeometryFunctions.h"
 
 class KcDbCurve;
@@ -18,7 +19,6 @@ class KcDbDwgFiler;
 // caller's point or vector.
 namespace KyCurveGeometry
 {
-constexpr double kTwoPi = 6.283185307179586;
 
 inline KcGePoint2d xy(const KcGePoint3d& point)
 {

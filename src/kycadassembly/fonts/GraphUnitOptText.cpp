@@ -9,6 +9,7 @@
 #include "KcGeVector2d.h"
 #include "KernelData.h"
 #include "KyIconv.h"
+#include "KyMathConstants.h"
 #include "KyNewText.h"
 #include "KyStringA.h"
 #include "KyTrueTypeFontManager.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 // An oblique this small, or this near a quarter or three-quarter turn either
 // way, slants nothing.
 constexpr double kNoOblique = 1e-10;
@@ -33,8 +33,8 @@ bool slants(double oblique)
     // A turn back slants as far as the same turn forward, so -pi/2 is as
     // vertical a shear as pi/2.
     const double size = std::fabs(oblique);
-    return size > kNoOblique && std::fabs(size - kPi / 2) >= kQuarterTurnTolerance &&
-           std::fabs(size - 3 * kPi / 2) >= kQuarterTurnTolerance;
+    return size > kNoOblique && std::fabs(size - KyMath::kPi / 2) >= kQuarterTurnTolerance &&
+           std::fabs(size - 3 * KyMath::kPi / 2) >= kQuarterTurnTolerance;
 }
 } // namespace
 

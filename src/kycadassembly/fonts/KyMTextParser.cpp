@@ -21,6 +21,7 @@
 #include "KcDbTextStyleTableRecord.h"
 #include "database/KyTextStyleFonts.h"
 #include "KyIconv.h"
+#include "KyMathConstants.h"
 #include "KyStringTools.h"
 #include "platform/KyCLocale.h"
 
@@ -28,7 +29,6 @@ namespace
 {
 using namespace KyNewText;
 
-constexpr double kPi = 3.14159265358979323846;
 // A text height this close to 0 is no height: the style's stays.
 constexpr double kNoHeight = 2.220446049250313e-16;
 // Oblique angles whose size lies in (85, 274.9] degrees are dropped.
@@ -293,7 +293,7 @@ private:
             const double size = std::fabs(degrees);
             if (size - kLargestOblique > kObliqueTolerance && size - kObliqueWrapEnd < kObliqueTolerance)
                 degrees = 0.0;
-            m_format.oblique = degrees * kPi / 180.0;
+            m_format.oblique = degrees * KyMath::kPi / 180.0;
             break;
         }
         case u'S':

@@ -19,6 +19,7 @@
 
 #include "KcGeMatrix3d.h"
 #include "KcGeVector3d.h"
+#include "KyMathConstants.h"
 
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -44,7 +45,6 @@ constexpr char16_t kNoBreakSpace = 160;
 constexpr int kSymbolOffset = 0xF000;
 // Characters above this code are turned a quarter in the vertical form.
 constexpr char16_t kLastUprightCode = 0x245F;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTiny = 1e-10;
 constexpr uint32_t kFontFlags = 32;
 
@@ -132,7 +132,7 @@ void placeGlyph(const KyFTData& data, const FT_GlyphSlot slot, char16_t code, Kc
     if (data.vertical && code > kLastUprightCode)
     {
         const KcGePoint3d centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0.0);
-        transform = transform * KcGeMatrix3d::rotation(kHalfPi, KcGeVector3d::kZAxis, centre);
+        transform = transform * KcGeMatrix3d::rotation(KyMath::kHalfPi, KcGeVector3d::kZAxis, centre);
     }
     for (KcGePoint3d& p : points)
         p.transformBy(transform);

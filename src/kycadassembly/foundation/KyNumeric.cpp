@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KyMathConstants.h"
 #include "KyStringUtils.h"
 
 namespace
@@ -42,7 +43,7 @@ struct TurnConstants
 // 2pi as the drawing-file family writes it, to 11 decimals.
 constexpr TurnConstants kTurns11{6.28318530716, 628318.530716, 6283.18530716};
 // 2pi to the precision of a double.
-constexpr TurnConstants kTurnsPrecise{6.283185307179586, 628318.5307179586, 6283.185307179586};
+constexpr TurnConstants kTurnsPrecise{KyMath::kTwoPi, 628318.5307179586, 6283.185307179586};
 constexpr double kTwoPi11 = kTurns11.turn;
 constexpr double kAngleTolerance = 1e-10;
 // Angles beyond this magnitude are not reduced but set to 0.

@@ -4,20 +4,19 @@
 
 #include "KcGeTol.h"
 #include "geometry/KgeEllipArc.h"
+#include "KyMathConstants.h"
 
 // Readings of an implementation arc shared by the public circular and elliptical
 // arc classes.
 namespace KcGeArcFacadeRules
 {
-constexpr double kTwoPi = 6.283185307179586;
-
 // An angle above a whole turn or below zero brought into [0, 2pi] by whole turns.
 inline double intoOneTurn(double angle)
 {
-    if (angle > kTwoPi)
-        return std::fmod(angle, kTwoPi);
+    if (angle > KyMath::kTwoPi)
+        return std::fmod(angle, KyMath::kTwoPi);
     if (angle < 0.0)
-        return std::fmod(angle, kTwoPi) + kTwoPi;
+        return std::fmod(angle, KyMath::kTwoPi) + KyMath::kTwoPi;
     return angle;
 }
 
@@ -26,7 +25,7 @@ inline double intoOneTurn(double angle)
 // callers keep its end a full turn after its start.
 inline bool isFullTurn(const KgeEllipArc& arc)
 {
-    return std::fabs(arc.endAngle() - arc.startAngle()) >= kTwoPi - KcGeContext::gTol.equalVector();
+    return std::fabs(arc.endAngle() - arc.startAngle()) >= KyMath::kTwoPi - KcGeContext::gTol.equalVector();
 }
 
 // The arc turns clockwise when major axis x minor axis is negative.

@@ -6,12 +6,11 @@
 #include "geometry/KcGeArcFacadeRules.h"
 #include "geometry/KgeCircArc.h"
 #include "geometry/KgeLinear.h"
+#include "KyMathConstants.h"
 
 namespace
 {
 using KcGeArcFacadeRules::intoOneTurn;
-using KcGeArcFacadeRules::kTwoPi;
-constexpr double kHalfPi = 1.5707963267948966;
 
 const KgeCircArc& arcOf(const KgeCurve* imp)
 {
@@ -145,13 +144,13 @@ KcGeBoundBlock2d KcGeCircArc2d::orthoBoundBlock() const
     a0 = intoOneTurn(a0);
     if (KcGeArcFacadeRules::isFullTurn(arc))
     {
-        a1 = a0 + kTwoPi;
+        a1 = a0 + KyMath::kTwoPi;
     }
     else
     {
         a1 = intoOneTurn(a1);
         if (a0 > a1)
-            a1 += kTwoPi;
+            a1 += KyMath::kTwoPi;
     }
 
     KcGePoint2d first = pointOnCircle(c, r, a0);
@@ -162,8 +161,8 @@ KcGeBoundBlock2d KcGeCircArc2d::orthoBoundBlock() const
         maxX = std::fmax(maxX, p.x);
         maxY = std::fmax(maxY, p.y);
     };
-    for (double quarter = std::floor(a0 / kHalfPi + 1.0) * kHalfPi; quarter < a1; quarter += kHalfPi)
-    {
+    for (double quarter = std::floor(a0 / KyMath::kHalfPi + 1.0) * KyMath::kHalfPi; quarter < a1;
+         quarter += KyMath::kHalfPi) {
         if (quarter > a0)
             add(pointOnCircle(c, r, quarter));
     }

@@ -11,11 +11,11 @@
 #include "geometry/KgeLineSeg.h"
 #include "geometry/KgeNurbCurve.h"
 #include "geometry/MyGeCurve2d.h"
+#include "KyMathConstants.h"
 
 namespace
 {
 using KcGeArcFacadeRules::intoOneTurn;
-using KcGeArcFacadeRules::kTwoPi;
 
 // The interval the facade hands to its curve before asking for bounds.
 KcGeInterval startInterval()
@@ -42,7 +42,7 @@ KyQx* kernelCircularArc(const KgeEllipArc& arc)
     const KcGeVector2d& minor = arc.minorAxis();
     double a = std::atan2(major.y, major.x);
     if (a < 0.0)
-        a += kTwoPi;
+        a += KyMath::kTwoPi;
     const double offset = arc.angleOffset();
     double v;
     double u;
@@ -59,11 +59,11 @@ KyQx* kernelCircularArc(const KgeEllipArc& arc)
         u = a + offset + arc.endAngle();
     }
     v = intoOneTurn(v);
-    double sweep = kTwoPi;
+    double sweep = KyMath::kTwoPi;
     if (!KcGeArcFacadeRules::isFullTurn(arc))
     {
         u = intoOneTurn(u);
-        sweep = v > u ? u + kTwoPi - v : u - v;
+        sweep = v > u ? u + KyMath::kTwoPi - v : u - v;
     }
     int status = 0;
     return new KyTyQx(arc.radius(), KcGePoint3d(arc.centre().x, arc.centre().y, 0.0), v, sweep, status);

@@ -21,6 +21,7 @@
 
 #include "KcGePolyline2d.h"
 #include "curvekernel/KyFw.h"
+#include "curvekernel/KyKernelConstants.h"
 #include "curvekernel/KyQxPair.h"
 #include "curvekernel/KySxXz.h"
 #include "curvekernel/KyTyQx.h"
@@ -31,8 +32,6 @@
 
 namespace
 {
-constexpr double kTwoPi = 6.2831853071796; // the kernel's value
-constexpr double kPiKernel = 3.1415926535898;
 constexpr int kNothingToOffset = -5001;
 constexpr int kEmptyJoin = 33880;
 constexpr int kCannotJoin = 33881;
@@ -290,7 +289,7 @@ CurvePtr extended(const KyQx& c)
         return CurvePtr(new KyUndX(s.basePoint(), s.direction(), -1e30, 1e30));
     }
     CurvePtr full(c.clone());
-    full->setParamRange(0.0, kTwoPi);
+    full->setParamRange(0.0, KyKernel::kTwoPi);
     return full;
 }
 
@@ -298,7 +297,7 @@ void moveEnd(KyQx& c, double t)
 {
     if (!isSegment(c))
         while (t < c.startParam())
-            t += kTwoPi;
+            t += KyKernel::kTwoPi;
     c.setEndParam(t);
 }
 
@@ -306,7 +305,7 @@ void moveStart(KyQx& c, double t)
 {
     if (!isSegment(c))
         while (t > c.endParam())
-            t -= kTwoPi;
+            t -= KyKernel::kTwoPi;
     c.setStartParam(t);
 }
 
@@ -330,7 +329,7 @@ Meet trimToIntersection(KyQx& c, KyQx& f, bool& cVanished, bool& fVanished)
     if (onC.count() == 1) {
         const double hC = onC[0];
         double hF = onF[0];
-        if (!isSegment(f) && std::fabs(hF - kTwoPi) <= 5e-6)
+        if (!isSegment(f) && std::fabs(hF - KyKernel::kTwoPi) <= 5e-6)
             hF = 0.0;
         if (c.startParam() < hC && f.endParam() > hF) {
             moveEnd(c, hC);
@@ -353,12 +352,12 @@ Meet trimToIntersection(KyQx& c, KyQx& f, bool& cVanished, bool& fVanished)
             pick = std::fabs(onC[0] - c.endParam()) < std::fabs(onC[1] - c.endParam()) ? 0 : 1;
         const double hC = onC[pick];
         const double hF = onF[pick];
-        if (hC > 0.0 && hF < kTwoPi) {
+        if (hC > 0.0 && hF < KyKernel::kTwoPi) {
             moveEnd(c, hC);
             moveStart(f, hF);
         } else {
             cVanished = hC <= 0.0;
-            fVanished = hF >= kTwoPi;
+            fVanished = hF >= KyKernel::kTwoPi;
         }
         return Meet::Handled;
     }
@@ -378,7 +377,7 @@ CurvePtr connectingArc(const KyQx& c, const KyQx& f, double signedDistance)
         return nullptr;
     int status = 0;
     CurvePtr arc(new KyTyQx(p0, t0, p1, std::fabs(signedDistance), status));
-    if (status != 0 || arc->endParam() - arc->startParam() > kPiKernel || len(sub(startOf(*arc), p0)) > 1e-6 ||
+    if (status != 0 || arc->endParam() - arc->startParam() > KyKernel::kPi || len(sub(startOf(*arc), p0)) > 1e-6 ||
         len(sub(endOf(*arc), p1)) > 1e-6)
         return nullptr;
     return arc;

@@ -27,6 +27,7 @@
 #include "KyComplexLineTypeUnit.h"
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyViewData.h"
@@ -36,7 +37,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 bool AllFinite(std::initializer_list<double> values)
 {
@@ -228,13 +228,23 @@ KcArray<double> ScaledPattern(const std::vector<double>& pattern, double scale)
     return scaled;
 }
 
-// Sum of the absolute pattern elements.
-double PatternLength(const std::vector<double>& pattern)
+// The sum of the absolute pattern elements times `scale`; 0 without a pattern.
+double PatternTotal(const std::vector<double>* pattern, double scale)
 {
     double total = 0.0;
-    for (double v : pattern)
-        total += std::fabs(v);
+    if (pattern)
+        for (double v : *pattern)
+            total += std::fabs(v) * scale;
     return total;
+}
+
+// Whether a pattern of `count` elements totalling `total` is drawn as one
+// continuous piece along `length` instead of walked: it has no elements, its
+// total is zero, or it would repeat more than `maxRepetitions` times, each
+// repetition counted `perRepetition` times.
+bool PatternUnwalkable(size_t count, double total, double length, double perRepetition, int32_t maxRepetitions)
+{
+    return count == 0 || KyT::IsZero(total, KyBase::kDblEpsilon) || length / total * perRepetition > maxRepetitions;
 }
 
 // Calls `chord` (x1, y1, x2, y2) for the chords of a circle from 0 degrees
@@ -325,33 +335,56 @@ private:
     std::unique_ptr<DashPieceUnits> m_units;
 };
 
-// A logical segment clipped to the store's range and ordered from its end
-// with the smaller x; `isShort` when its walking-axis extent is below
-// c_dMinLineTypeSpace. False when nothing of it is visible.
-struct ClippedLine
+// The segment every dashed-line builder walks: ordered from its end with the
+// smaller x, with its extents along x and y and its length; `isShort` when its
+// walking-axis extent, times `toDevice`, is below c_dMinLineTypeSpace.
+struct DashSegment
 {
-    double ax, ay, bx, by, dx, dy;
+    double ax, ay, bx, by, dx, dy, length;
     bool isShort;
 };
 
-bool ClipFromLeft(SpaceData& store, double x1, double y1, double x2, double y2, ClippedLine& line)
+DashSegment OrderFromLeft(double x1, double y1, double x2, double y2, double toDevice)
+{
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    DashSegment line{x1, y1, x2, y2, x2 - x1, std::fabs(y2 - y1), 0.0, false};
+    line.length = std::sqrt(line.dx * line.dx + line.dy * line.dy);
+    line.isShort = (line.dx > line.dy ? line.dx : line.dy) * toDevice < GraphUnitOpt::c_dMinLineTypeSpace;
+    return line;
+}
+
+// The segment clipped to the store's range, in its logical units, as the store
+// builders walk it. False when nothing of it is visible.
+bool ClipFromLeft(SpaceData& store, double x1, double y1, double x2, double y2, DashSegment& line)
 {
     uint32_t gx1 = 0, gy1 = 0, gx2 = 0, gy2 = 0;
     uint8_t code1 = 0, code2 = 0;
     if (!store.LineClip(x1, y1, x2, y2, gx1, gy1, gx2, gy2, code1, code2))
         return false;
-    if (gx1 > gx2)
-    {
-        std::swap(gx1, gx2);
-        std::swap(gy1, gy2);
-    }
-    line.ax = gx1;
-    line.ay = gy1;
-    line.bx = gx2;
-    line.by = gy2;
-    line.dx = line.bx - line.ax;
-    line.dy = std::fabs(line.by - line.ay);
-    line.isShort = (line.dx > line.dy ? line.dx : line.dy) < GraphUnitOpt::c_dMinLineTypeSpace;
+    line = OrderFromLeft(gx1, gy1, gx2, gy2, 1.0);
+    return true;
+}
+
+// The record of a segment too short to dash: the segment whole when
+// `solidWhenShort` is set, else none.
+SpaceData::stuDashedLinePropery* ShortSegmentRecord(const DashSegment& line, bool solidWhenShort,
+                                                    SpaceData::stuDashedLineProperyUnit** last)
+{
+    if (!solidWhenShort)
+        return nullptr;
+    auto units = std::make_unique<DashPieceUnits>();
+    units->addPiece(line.ax, line.ay, line.bx, line.by);
+    return units->finish(last);
+}
+
+// Appends the segment whole, as one piece.
+bool AppendWhole(GraphUnitOpt::PointPairList& points, double x1, double y1, double x2, double y2)
+{
+    points.emplace_back(x1, y1);
+    points.emplace_back(x2, y2);
     return true;
 }
 
@@ -389,6 +422,16 @@ bool UnitsFinite(const ComplexUnits& units)
         if (!std::isfinite(unit.length))
             return false;
     return true;
+}
+
+// The sum of the absolute unit lengths times `scale`; 0 without units.
+double PatternTotal(const ComplexUnits* units, double scale)
+{
+    double total = 0.0;
+    if (units)
+        for (const Ky::stuComplexLineTypeUnit& unit : *units)
+            total += std::fabs(unit.length) * scale;
+    return total;
 }
 
 // Walks the complex pattern (steps times `scale`) along the segment from
@@ -569,30 +612,19 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateDashedLine(double x1, doubl
 {
     if (!m_pSpaceData)
         return nullptr;
-    ClippedLine clipped{};
+    DashSegment clipped{};
     if (!ClipFromLeft(*m_pSpaceData, x1, y1, x2, y2, clipped))
         return nullptr;
+    if (clipped.isShort)
+        return ShortSegmentRecord(clipped, solidWhenShort, last);
     const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
-    const double dx = clipped.dx, dy = clipped.dy;
     // The heap keeps the 40 KiB point buffer off the caller's stack.
     auto units = std::make_unique<DashPieceUnits>();
-    if (clipped.isShort)
-    {
-        if (!solidWhenShort)
-            return nullptr;
-        units->addPiece(ax, ay, bx, by);
-        return units->finish(last);
-    }
     const double scale = viewScale();
-    const size_t count = pattern ? pattern->size() : 0;
-    double total = 0.0;
-    for (size_t i = 0; i < count; ++i)
-        total += std::fabs((*pattern)[i]) * scale;
-    const double length = std::sqrt(dx * dx + dy * dy);
+    const double total = PatternTotal(pattern, scale);
     // A pattern that is not finite draws the line continuous.
-    if (count == 0 || !std::isfinite(total) || KyT::IsZero(total, KyBase::kDblEpsilon) ||
-        length / total > m_iMaxDashedLineNum)
-    {
+    if (!std::isfinite(total) ||
+        PatternUnwalkable(pattern ? pattern->size() : 0, total, clipped.length, 1.0, m_iMaxDashedLineNum)) {
         units->addPiece(ax, ay, bx, by);
         return units->finish(last);
     }
@@ -611,37 +643,20 @@ bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, doub
                                            const std::vector<double>* pattern, PointPairList& points,
                                            bool solidWhenShort) const
 {
-    auto appendWhole = [&] {
-        points.emplace_back(x1, y1);
-        points.emplace_back(x2, y2);
-        return true;
-    };
     // Input that is not finite is drawn continuous and never walked.
     if (!AllFinite({x1, y1, x2, y2}) || (pattern && !PatternFinite(*pattern)))
-        return appendWhole();
-    if (x1 > x2)
-    {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const double dx = x2 - x1;
-    const double dy = std::fabs(y2 - y1);
-    const bool alongX = dx > dy;
-    if ((alongX ? dx : dy) * viewScale() < c_dMinLineTypeSpace)
-        return solidWhenShort ? appendWhole() : false;
-
-    const size_t count = pattern ? pattern->size() : 0;
-    double total = 0.0;
-    for (size_t i = 0; i < count; ++i)
-        total += std::fabs((*pattern)[i]);
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (count == 0 || KyT::IsZero(total, KyBase::kDblEpsilon) || !std::isfinite(length) ||
-        length / total > m_iMaxDashedLineNum)
-        return appendWhole();
+        return AppendWhole(points, x1, y1, x2, y2);
+    const DashSegment line = OrderFromLeft(x1, y1, x2, y2, viewScale());
+    const double ax = line.ax, ay = line.ay, bx = line.bx, by = line.by;
+    if (line.isShort)
+        return solidWhenShort ? AppendWhole(points, ax, ay, bx, by) : false;
+    if (!std::isfinite(line.length) || PatternUnwalkable(pattern ? pattern->size() : 0, PatternTotal(pattern, 1.0),
+                                                         line.length, 1.0, m_iMaxDashedLineNum))
+        return AppendWhole(points, ax, ay, bx, by);
 
     bool first = true;
     WalkLineDashes(
-        x1, y1, x2, y2, *pattern, 1.0, m_iMaxDashedLineNum,
+        ax, ay, bx, by, *pattern, 1.0, m_iMaxDashedLineNum,
         [&points, &first](double fromX, double fromY, double toX, double toY, size_t, double value) {
             if (first || value > 0.0)
             {
@@ -650,10 +665,10 @@ bool GraphUnitOpt::CreateDashedLine_WebNew(double x1, double y1, double x2, doub
             }
             first = false;
         },
-        [&points, x2, y2](double fromX, double fromY, double value) {
+        [&points, bx, by](double fromX, double fromY, double value) {
             // The end point is always marked, by a dash or a zero-length piece.
-            points.emplace_back(value > 0.0 ? fromX : x2, value > 0.0 ? fromY : y2);
-            points.emplace_back(x2, y2);
+            points.emplace_back(value > 0.0 ? fromX : bx, value > 0.0 ? fromY : by);
+            points.emplace_back(bx, by);
         });
     return !points.empty();
 }
@@ -798,8 +813,8 @@ bool GraphUnitOpt::CreateDashedCircle_WebNew(const KcGePoint3d& centre, double r
 {
     if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern))
         return false;
-    const double total = PatternLength(*pattern);
-    if (KyT::IsZero(total, KyBase::kDblEpsilon) || 2.0 * kPi * radius / total > m_iMaxDashedLineNum)
+    if (PatternUnwalkable(pattern->size(), PatternTotal(pattern, 1.0), 2.0 * KyMath::kPi * radius, 1.0,
+                          m_iMaxDashedLineNum))
         return false;
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
     // The pending list is kept but never flushed: a circle has no end to show.
@@ -825,9 +840,8 @@ bool GraphUnitOpt::CreateDashedArc_WebNew(const KcGePoint2d& centre, double radi
     if (!pattern || !AllFinite({centre.x, centre.y, radius}) || !PatternFinite(*pattern) ||
         !KyDisperseWalks::arcSpanDegrees(startAngle, endAngle, d0, d1))
         return false;
-    const double total = PatternLength(*pattern);
-    if (KyT::IsZero(total, KyBase::kDblEpsilon) ||
-        (d1 - d0) * KyDisperseWalks::kDegree * radius / total > m_iMaxDashedLineNum)
+    if (PatternUnwalkable(pattern->size(), PatternTotal(pattern, 1.0), (d1 - d0) * KyDisperseWalks::kDegree * radius,
+                          1.0, m_iMaxDashedLineNum))
         return false;
     const std::vector<KyDisperseWalks::ArcPoint> walk = ArcChordPoints(
         startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
@@ -897,30 +911,19 @@ SpaceData::stuDashedLinePropery* GraphUnitOpt::CreateComplexDashedLine(double x1
 {
     if (!m_pSpaceData || !AllFinite({x1, y1, x2, y2}) || (units && !UnitsFinite(*units)))
         return nullptr;
-    ClippedLine clipped{};
+    DashSegment clipped{};
     if (!ClipFromLeft(*m_pSpaceData, x1, y1, x2, y2, clipped))
         return nullptr;
     const KcGeVector2d direction(x2 - x1, y2 - y1);
     const double angle = direction.angle();
-    const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
-    const double dx = clipped.dx, dy = clipped.dy;
-    auto pieces = std::make_unique<DashPieceUnits>();
     if (clipped.isShort)
-    {
-        if (!solidWhenShort)
-            return nullptr;
-        pieces->addPiece(ax, ay, bx, by);
-        return pieces->finish(last);
-    }
+        return ShortSegmentRecord(clipped, solidWhenShort, last);
+    const double ax = clipped.ax, ay = clipped.ay, bx = clipped.bx, by = clipped.by;
+    auto pieces = std::make_unique<DashPieceUnits>();
     const double scale = viewScale();
     const size_t count = units ? units->size() : 0;
-    double total = 0.0;
-    for (size_t i = 0; i < count; ++i)
-        total += std::fabs((*units)[i].length) * scale;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (count == 0 || !std::isfinite(total) || KyT::IsZero(total, KyBase::kDblEpsilon) ||
-        length / total * double(count) > m_iMaxDashedLineNum)
-    {
+    const double total = PatternTotal(units, scale);
+    if (!std::isfinite(total) || PatternUnwalkable(count, total, clipped.length, double(count), m_iMaxDashedLineNum)) {
         pieces->addPiece(ax, ay, bx, by);
         return pieces->finishWithTexts(last, nullptr, true);
     }
@@ -954,39 +957,25 @@ bool GraphUnitOpt::CreateComplexDashedLine_WebNew(double x1, double y1, double x
         return false;
     const KcGeVector2d direction(x2 - x1, y2 - y1);
     const double angle = direction.angle();
-    auto appendWhole = [&] {
-        points.emplace_back(x1, y1);
-        points.emplace_back(x2, y2);
-        return true;
-    };
-    if (x1 > x2)
-    {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const double dx = x2 - x1;
-    const double dy = std::fabs(y2 - y1);
-    if ((dx > dy ? dx : dy) * viewScale() < c_dMinLineTypeSpace)
-        return solidWhenShort ? appendWhole() : false;
+    const DashSegment line = OrderFromLeft(x1, y1, x2, y2, viewScale());
+    const double ax = line.ax, ay = line.ay, bx = line.bx, by = line.by;
+    if (line.isShort)
+        return solidWhenShort ? AppendWhole(points, ax, ay, bx, by) : false;
     const size_t count = units ? units->size() : 0;
-    double total = 0.0;
-    for (size_t i = 0; i < count; ++i)
-        total += std::fabs((*units)[i].length);
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (count == 0 || KyT::IsZero(total, KyBase::kDblEpsilon) || !std::isfinite(length) ||
-        length / total * double(count) > m_iMaxDashedLineNum)
-        return appendWhole();
+    if (!std::isfinite(line.length) ||
+        PatternUnwalkable(count, PatternTotal(units, 1.0), line.length, double(count), m_iMaxDashedLineNum))
+        return AppendWhole(points, ax, ay, bx, by);
     SpaceData::stuUnitDoubleArray* tail = nullptr;
     WalkComplexLine(
-        x1, y1, x2, y2, *units, 1.0, m_iMaxDashedLineNum, endGap,
+        ax, ay, bx, by, *units, 1.0, m_iMaxDashedLineNum, endGap,
         [&](double fromX, double fromY, double toX, double toY) {
             points.emplace_back(fromX, fromY);
             points.emplace_back(toX, toY);
         },
         [&](double fromX, double fromY, double value) {
             // The end is marked by the closing dash or a zero-length piece.
-            points.emplace_back(value > 0.0 ? fromX : x2, value > 0.0 ? fromY : y2);
-            points.emplace_back(x2, y2);
+            points.emplace_back(value > 0.0 ? fromX : bx, value > 0.0 ? fromY : by);
+            points.emplace_back(bx, by);
         },
         [&](size_t i, double atX, double atY) {
             const Ky::stuComplexLineTypeUnit& unit = (*units)[i];
@@ -1205,7 +1194,7 @@ bool GraphUnitOpt::CreateComplexDashedCircle_WebNew(const KcGePoint3d& centre, d
 {
     texts = nullptr;
     if (!AllFinite({centre.x, centre.y, radius}) || !UnitsFinite(units) ||
-        !ComplexCurveWalkable(units, 2.0 * kPi * radius, m_iMaxDashedLineNum))
+        !ComplexCurveWalkable(units, 2.0 * KyMath::kPi * radius, m_iMaxDashedLineNum))
         return false;
     const int step = std::max(1, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)));
     ComplexChordPoints dasher(this, units, texts, points);

@@ -12,6 +12,7 @@
 #include "graphics/KyDisperseAngles.h"
 #include "graphics/KyDisperseWalks.h"
 #include "graphics/KyPointRuns.h"
+#include "KyMathConstants.h"
 
 int32_t GraphUnitOpt::kCurrentDisperseCircleMaxRadius = 1001;
 
@@ -19,7 +20,6 @@ namespace
 {
 using KyDisperseAngles::firstVertexAngle;
 using KyDisperseAngles::kDegree;
-using KyDisperseAngles::kPi;
 using KyDisperseAngles::tableIndex;
 using KyDisperseWalks::ArcPoint;
 using KyDisperseWalks::ArcTables;
@@ -136,7 +136,7 @@ double GraphUnitOpt::ToolCalcDisperseApproxEps(double radius) const
 double GraphUnitOpt::CalcArcLen(double radius, double startAngle, double endAngle)
 {
     if (startAngle > endAngle)
-        endAngle += 2.0 * kPi;
+        endAngle += 2.0 * KyMath::kPi;
     return (endAngle - startAngle) * radius;
 }
 

@@ -12,6 +12,7 @@
 #include "KyViewData.h"
 #include "entities/KyCurveGeometry.h"
 #include "graphics/KyDisperseAngles.h"
+#include "KyMathConstants.h"
 
 namespace
 {
@@ -19,7 +20,6 @@ using KyDisperseAngles::firstVertexAngle;
 using KyDisperseAngles::kDegree;
 using KyDisperseAngles::kWholeDegreeSlack;
 using KyDisperseAngles::tableIndex;
-constexpr double k2Pi = 2.0 * KyDisperseAngles::kPi;
 constexpr double kFullTurnTolerance = 1e-6;
 constexpr double kZeroRadius = 1e-10;
 // The fixed step of the view-less NURBS sampling, in degrees.
@@ -87,10 +87,10 @@ bool GraphUnitOpt::ToolDisperseArc(const KcGeCircArc2d& arc, KcArray<KcGePoint2d
 {
     double a0 = arc.startAng();
     double a1 = arc.endAng();
-    const bool full = KyT::IsEqual(a1 - a0, k2Pi, kFullTurnTolerance);
+    const bool full = KyT::IsEqual(a1 - a0, KyMath::kTwoPi, kFullTurnTolerance);
     if (full) {
         a0 = 0.0;
-        a1 = k2Pi;
+        a1 = KyMath::kTwoPi;
     }
     const double radius = arc.radius();
     const KcGePoint2d center = arc.center();

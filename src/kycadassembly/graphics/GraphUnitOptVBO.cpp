@@ -29,6 +29,7 @@
 #include "KyDashedLine.h"
 #include "KyDisplayParam.h"
 #include "KyGeometryFunctions.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyVBOBuilders.h"
 #include "KyVBOObject.h"
@@ -40,7 +41,6 @@ namespace
 {
 using namespace GraphUnitOptSupport;
 
-constexpr double kTwoPi = 6.28318530717958647692;
 // A curve whose complex gap exceeds this share of its length is drawn continuous.
 constexpr double kComplexGapShare = 0.3;
 // Points of one pattern-fill block: 2560 segments.
@@ -349,7 +349,7 @@ void GraphUnitOpt::circle_VBO(KcGePoint3d center, double radius)
     const Ky::stuDisplayParam empty;
     const Ky::stuDisplayParam& param = m_pDisplayParam ? *m_pDisplayParam : empty;
     void* object = curveObject(
-        param, dashRuleMet(), CalcArcLen(radius, 0.0, kTwoPi), center.z, this,
+        param, dashRuleMet(), CalcArcLen(radius, 0.0, KyMath::kTwoPi), center.z, this,
         [&](PointPairList& points) { return CreateDashedCircle_WebNew(center, radius, &param.aryDash, points); },
         [&](PointPairList& points, SpaceData::stuUnitDoubleArray*& texts) {
             return CreateComplexDashedCircle_WebNew(center, radius, param.aryComplexUnit, texts, points);

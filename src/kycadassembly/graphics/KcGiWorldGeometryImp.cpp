@@ -37,6 +37,7 @@
 #include "KernelData.h"
 #include "KyColorWord.h"
 #include "KyDrawTextureManager.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 #include "KyShxFilesManage.h"
 #include "KyTmpGraphUnitCount.h"
@@ -46,7 +47,6 @@ KCRX_DEFINE_MEMBERS(KcGiWorldGeometryImp, "KcGiWorldGeometry", nullptr, true)
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 // Radii within this of 0 draw their centre.
 constexpr double kZeroRadius = 1e-10;
 
@@ -547,7 +547,7 @@ void KcGiWorldGeometryImp::ImpEllipseArc(const KcGePoint3d& center, double major
                                          const KcGeMatrix2d* matrix, double scale)
 {
     const KcGeVector2d majorAxis = KcGeVector2d(1.0, 0.0).rotateBy(rotation);
-    const KcGeVector2d minorAxis = KcGeVector2d(1.0, 0.0).rotateBy(rotation + kPi / 2.0);
+    const KcGeVector2d minorAxis = KcGeVector2d(1.0, 0.0).rotateBy(rotation + KyMath::kPi / 2.0);
     double start = 0.0;
     double end = 0.0;
     KyT::ComputerEllipseArcAng(startAngle, start, majorRadius, minorRadius, 0);

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "KyMathConstants.h"
+
 // Angles of the dispersion walks, which read the whole-degree sine and cosine
 // tables of GraphUnitOpt.
 namespace KyDisperseAngles
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = KyMath::kPi / 180.0;
 // Lets an angle a rounding error below a whole degree read that degree.
 constexpr double kWholeDegreeSlack = 1e-9;
 

@@ -9,6 +9,7 @@
 #include "KcGeTol.h"
 #include "KyCocosMat4.h"
 #include "entities/stuODDrawingEntityGLExchangeData.h"
+#include "KyMathConstants.h"
 
 namespace
 {
@@ -166,9 +167,8 @@ bool ProcNurbCurveDispersePoint(int start, KcArray<KcGePoint2d>& points, KcArray
     const KcGeVector2d v10 = p0 - p1, v12 = p2 - p1, v23 = p3 - p2, v21 = p1 - p2;
     if (v10.isZeroLength() || v12.isZeroLength() || v23.isZeroLength() || v21.isZeroLength())
         return false;
-    const double pi = 3.14159265358979323846;
-    const double bendAt1 = std::fabs(v10.angleTo(v12) - pi);
-    const double bendAt2 = std::fabs(v21.angleTo(v23) - pi);
+    const double bendAt1 = std::fabs(v10.angleTo(v12) - KyMath::kPi);
+    const double bendAt2 = std::fabs(v21.angleTo(v23) - KyMath::kPi);
     const double middleChord = v12.length();
     if (start == 0) {
         if (bendAt1 > 3.0 * bendAt2 && v10.length() > 20.0 * middleChord) {

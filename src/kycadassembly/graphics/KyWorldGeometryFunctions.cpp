@@ -5,12 +5,12 @@
 
 #include "KcGeCircArc2d.h"
 #include "KcGeVector2d.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kTwoPi = 2.0 * KyMath::kPi;
 // Ends of an ellipse span that make it whole.
 constexpr double kWholeStartTolerance = 1e-10;
 constexpr double kWholeEndTolerance = 0.0001;

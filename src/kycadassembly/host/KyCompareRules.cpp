@@ -37,12 +37,12 @@
 #include "KcGeLinearEnt2d.h"
 #include "KcGeTol.h"
 #include "KyCompareImp.h"
+#include "KyMathConstants.h"
 #include "KyNumeric.h"
 
 namespace
 {
 constexpr double kTolerance = 1e-7;
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 template <class Record> KyStringA recordName(const KcDbObjectId& id)
 {
@@ -69,7 +69,7 @@ bool samePlacement(const KcDbText* left, const KcDbText* right)
 // Both angles reduced by 2 pi (keeping their sign), then equal within 0.009.
 bool anglesDiffer(double a, double b)
 {
-    return !(std::fabs(std::fmod(a, kTwoPi) - std::fmod(b, kTwoPi)) <= 0.009);
+    return !(std::fabs(std::fmod(a, KyMath::kTwoPi) - std::fmod(b, KyMath::kTwoPi)) <= 0.009);
 }
 
 // Whether two hatch edges of one type differ; spline edges are not compared.

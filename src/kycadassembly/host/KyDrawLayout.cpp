@@ -11,6 +11,7 @@
 // makes the model layout current in the drawing's own document. The
 // linetypes returned belong to no table: the caller adds or deletes them.
 #include "KyDraw.h"
+#include "KyMathConstants.h"
 
 #include <cctype>
 #include <climits>
@@ -45,7 +46,6 @@ namespace
 constexpr double kViewportSizeTolerance = 1e-8;
 // What CStrList answers for an item that is no number, and how close counts.
 constexpr double kNoNumberTolerance = 1e-10;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // The document of `control`, or the active one for null.
 KyDocArx* documentOf(KyOcxObject* control)
@@ -174,7 +174,7 @@ bool applyElementEntry(const KyStringA& entry, KyLinetypeElement& element)
     } else if (key == "S=") {
         element.scale = number;
     } else if (key == "R=" || key == "A=") {
-        element.rotation = number * kDegreesToRadians;
+        element.rotation = number * KyMath::kDegreesToRadians;
         element.ucsOriented = key == "A=";
     } else if (key == "L=") {
         element.length = number;

@@ -7,6 +7,7 @@
 
 #include "KyGLProgram.h"
 #include "KyGLProgramCache.h"
+#include "KyMathConstants.h"
 #include "KyOpenGLRenderingManage.h"
 
 namespace
@@ -16,7 +17,7 @@ constexpr int kPlainProgram = 6;
 constexpr int kColourSlot = 0;
 // Indices are 16-bit and counted in 16 bits.
 constexpr int kMaxVertices = 65535;
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kFullTurn = static_cast<float>(KyMath::kTwoPi);
 
 std::vector<uint16_t> countingIndices(int count)
 {

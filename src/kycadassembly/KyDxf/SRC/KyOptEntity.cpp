@@ -28,19 +28,17 @@
 #include "KcGePoint2d.h"
 #include "KcGeScale3d.h"
 #include "KcGeVector3d.h"
+#include "KyMathConstants.h"
 #include "KyReadContext.h"
 #include "KyWriteContext.h"
 
 namespace
 {
-constexpr double kEntityDegreesToRadians = 0.017453292519943295;
-constexpr double kEntityRadiansToDegrees = 57.29577951308232;
-constexpr double kEntityFullTurn = 6.283185307179586;
 
 // `converted` moved by whole turns to lie within half a turn of `original`.
 double entityAngleInTurnOf(double converted, double original)
 {
-    return original + std::remainder(converted - original, kEntityFullTurn);
+    return original + std::remainder(converted - original, KyMath::kTwoPi);
 }
 
 // Justifications outside the engine's modes are read as left on the baseline.
@@ -250,7 +248,7 @@ KcDbObjectId KyOptEntity::addArc(const DL_ArcData& data)
     if (!canAddToCurrentBlock())
         return KcDbObjectId();
     return appendNew(new KcDbArc(KcGePoint3d(data.cx, data.cy, data.cz), data.radius,
-                                 data.angle1 * kEntityDegreesToRadians, data.angle2 * kEntityDegreesToRadians));
+                                 data.angle1 * KyMath::kDegreesToRadians, data.angle2 * KyMath::kDegreesToRadians));
 }
 
 KcDbObjectId KyOptEntity::addCircle(const DL_CircleData& data)
@@ -340,7 +338,7 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
     reference->setBlockTableRecord(blockId);
     reference->setPosition(KcGePoint3d(data.ipx, data.ipy, data.ipz));
     reference->setScaleFactors(KcGeScale3d(data.sx, data.sy, data.sz));
-    reference->setRotation(data.angle * kEntityDegreesToRadians);
+    reference->setRotation(data.angle * KyMath::kDegreesToRadians);
     return appendNew(reference);
 }
 
@@ -404,7 +402,8 @@ void KyOptEntity::writeArc(DL_WriterA& writer, const KcDbArc* arc, const DL_Attr
     const KcGePoint3d center = arc->center();
     m_pDxf->writeArc(writer,
                      DL_ArcData(center.x, center.y, center.z, arc->radius(),
-                                arc->startAngle() * kEntityRadiansToDegrees, arc->endAngle() * kEntityRadiansToDegrees),
+                                arc->startAngle() * KyMath::kRadiansToDegrees,
+                                arc->endAngle() * KyMath::kRadiansToDegrees),
                      attributes);
 }
 
@@ -418,8 +417,8 @@ void KyOptEntity::writeEllipse(DL_WriterA& writer, const KcDbEllipse* ellipse, c
     // No normal is written: an ellipse of normal -Z runs from 2pi - end to
     // 2pi - start, and is written as that arc of the +Z ellipse.
     if (ellipse->normal().z < 0.0) {
-        const double flippedStart = kEntityFullTurn - end;
-        end = kEntityFullTurn - start;
+        const double flippedStart = KyMath::kTwoPi - end;
+        end = KyMath::kTwoPi - start;
         start = flippedStart;
     }
     m_pDxf->writeEllipse(writer,
@@ -485,7 +484,7 @@ void KyOptEntity::writeInsert(DL_WriterA& writer, const KcDbBlockReference* refe
     const bool subclasses = m_pDxf->getVersion() == DL_VERSION_2000;
     const KcGePoint3d position = reference->position();
     const KcGeScale3d scale = reference->scaleFactors();
-    const double angle = reference->rotation() * kEntityRadiansToDegrees;
+    const double angle = reference->rotation() * KyMath::kRadiansToDegrees;
     writer.entity("INSERT");
     if (subclasses)
         writer.dxfString(100, "AcDbEntity");
