@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "KyGLProgram.h"
@@ -200,6 +201,57 @@ void KyGLVAO::release()
     uploadedCount = 0;
 }
 
+// ---- free ranges by size ----
+
+// The free ranges of one pool by their record count: a stack per count up to
+// kCountedSizes with a bit per non-empty stack, and an ordered map for the
+// larger ones, which few requests reach. Taking the smallest range that holds
+// a request is a bit scan or one map search, whatever the number of ranges.
+class KyFreeRangeIndex
+{
+public:
+    static constexpr uint32_t kCountedSizes = 64;
+
+    void add(stuPoolRange* range, uint32_t records)
+    {
+        if (records <= kCountedSizes) {
+            m_stacks[records - 1].push_back(range);
+            m_nonEmpty |= uint64_t(1) << (records - 1);
+        } else {
+            m_large.emplace(records, range);
+        }
+    }
+
+    // The smallest free range of at least `records` records, taken out; null
+    // when none holds them.
+    stuPoolRange* takeSmallestHolding(uint32_t records)
+    {
+        if (records <= kCountedSizes) {
+            const uint64_t holding = m_nonEmpty & (~uint64_t(0) << (records - 1));
+            if (holding) {
+                const int index = __builtin_ctzll(holding);
+                std::vector<stuPoolRange*>& stack = m_stacks[index];
+                stuPoolRange* range = stack.back();
+                stack.pop_back();
+                if (stack.empty())
+                    m_nonEmpty &= ~(uint64_t(1) << index);
+                return range;
+            }
+        }
+        const auto found = m_large.lower_bound(std::max(records, kCountedSizes + 1));
+        if (found == m_large.end())
+            return nullptr;
+        stuPoolRange* range = found->second;
+        m_large.erase(found);
+        return range;
+    }
+
+private:
+    uint64_t m_nonEmpty = 0;
+    std::vector<stuPoolRange*> m_stacks[kCountedSizes];
+    std::multimap<uint32_t, stuPoolRange*> m_large;
+};
+
 // ---- pool ----
 
 KyGLVBOMemPoolBase::KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint64_t key, uint32_t colourWord,
@@ -221,6 +273,7 @@ KyGLVBOMemPoolBase::KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint6
 
 KyGLVBOMemPoolBase::~KyGLVBOMemPoolBase()
 {
+    delete m_freeRanges;
     std::free(vertices);
     while (ranges) {
         stuPoolRange* next = ranges->next;
@@ -283,27 +336,27 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
     }
     if (bytes > freeBytes || bytes >= smallestFailedBytes)
         return nullptr;
-    for (stuPoolRange* range = ranges; range; range = range->next) {
-        if (range->pool || range->size < bytes)
-            continue;
-        dirty = 1;
-        failedSearches = 0;
-        freeBytes -= bytes;
-        if (range->size == bytes) {
-            range->pool = this;
-            *outRange = range;
-            return vertices + range->offset;
-        }
-        auto* taken = new stuPoolRange{range->offset, bytes, this, ranges};
-        ranges = taken;
-        range->offset += bytes;
-        range->size -= bytes;
-        *outRange = taken;
-        return vertices + taken->offset;
+    stuPoolRange* const range = m_freeRanges ? m_freeRanges->takeSmallestHolding(n) : nullptr;
+    if (!range) {
+        smallestFailedBytes = bytes;
+        ++failedSearches;
+        return nullptr;
     }
-    smallestFailedBytes = bytes;
-    ++failedSearches;
-    return nullptr;
+    dirty = 1;
+    failedSearches = 0;
+    freeBytes -= bytes;
+    if (range->size == bytes) {
+        range->pool = this;
+        *outRange = range;
+        return vertices + range->offset;
+    }
+    auto* taken = new stuPoolRange{range->offset, bytes, this, ranges};
+    ranges = taken;
+    range->offset += bytes;
+    range->size -= bytes;
+    m_freeRanges->add(range, range->size / stride);
+    *outRange = taken;
+    return vertices + taken->offset;
 }
 
 void KyGLVBOMemPoolBase::freeVertices(stuPoolRange* range)
@@ -314,6 +367,9 @@ void KyGLVBOMemPoolBase::freeVertices(stuPoolRange* range)
     range->pool = nullptr;
     freeBytes += range->size;
     smallestFailedBytes = maxBytes;
+    if (!m_freeRanges)
+        m_freeRanges = new KyFreeRangeIndex();
+    m_freeRanges->add(range, range->size / stride);
 }
 
 bool KyGLVBOMemPoolBase::compactMemory(bool force)
@@ -396,6 +452,8 @@ bool KyGLVBOMemPoolBase::compactMemory(bool force)
             delete range;
         }
     }
+    delete m_freeRanges;
+    m_freeRanges = nullptr;
     freeBytes = 0;
     return changed;
 }
