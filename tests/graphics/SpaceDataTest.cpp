@@ -206,7 +206,7 @@ TEST_F(Store, OnALeafLevelEveryUnitGoesToPublicBlocksWithoutLimit)
     int blocks = 0;
     for (const SpaceData::stuPublicData* block = level->panes[0].pPublic; block; block = block->pNext)
         ++blocks;
-    EXPECT_EQ(blocks, 3);
+    EXPECT_EQ(blocks, int((73 + SpaceData::c_uiPublicSlots - 1) / SpaceData::c_uiPublicSlots));
     for (const Unit* unit : units) {
         ASSERT_NE(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
         const auto* slot = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink);
@@ -770,18 +770,19 @@ private:
         r2 = y2 < level.uiY2 ? (y2 - level.uiY1) >> s : 7;
     }
 
-    template <typename Slot>
-    static void checkFreeChain(Slot* first, const Slot* slots, uint32_t mask)
+    // A free slot holds the next free slot where a used one holds its unit.
+    template <typename Slot, size_t Count>
+    static void checkFreeChain(Slot* first, const Slot (&slots)[Count], uint32_t mask)
     {
         uint32_t freeSeen = 0;
         for (const Slot* slot = first; slot; slot = slot->pNextFree) {
-            ASSERT_TRUE(slot >= slots && slot < slots + 32);
-            ASSERT_EQ(slot->pGraphUnit, nullptr);
+            ASSERT_TRUE(slot >= slots && slot < slots + Count);
             ASSERT_EQ(mask & (1u << slot->uiIndex), 0u);
             ASSERT_EQ(freeSeen & (1u << slot->uiIndex), 0u) << "a slot twice on the free chain";
             freeSeen |= 1u << slot->uiIndex;
         }
-        ASSERT_EQ(freeSeen | mask, 0xFFFFFFFFu) << "a free slot off the free chain";
+        const uint32_t all = Count == 32 ? 0xFFFFFFFFu : (1u << Count) - 1;
+        ASSERT_EQ(freeSeen | mask, all) << "a free slot off the free chain";
     }
 
     void walkLevel(const SpaceData::stuSearchSpaceUnit& level, const SpaceData::stuSearchSpaceUnit* parent)
@@ -802,10 +803,11 @@ private:
                 ASSERT_EQ(block->pPrev, before);
                 ASSERT_NE(block->uiMask, 0u) << "an empty block stays listed";
                 for (const SpaceData::stuPubUnit& slot : block->units) {
-                    const bool used = block->uiMask & (1u << slot.uiIndex);
-                    ASSERT_EQ(slot.pGraphUnit != nullptr, used);
-                    if (used)
-                        m_found[slot.pGraphUnit].push_back({&level, index, &slot, true});
+                    const bool used = !block->pFreeUnit || (block->uiMask & (1u << slot.uiIndex));
+                    if (!used)
+                        continue;
+                    ASSERT_NE(slot.pGraphUnit, nullptr);
+                    m_found[slot.pGraphUnit].push_back({&level, index, &slot, true});
                 }
                 if (block->pFreeUnit)
                     withFree.insert(block);
@@ -832,10 +834,10 @@ private:
                 ASSERT_EQ(bucket->pPane, &pane);
                 ASSERT_NE(bucket->uiMask, 0u);
                 for (const SpaceData::stuPriUnit& slot : bucket->units) {
-                    const bool used = bucket->uiMask & (1u << slot.uiIndex);
-                    ASSERT_EQ(slot.pGraphUnit != nullptr, used);
-                    if (used)
-                        m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
+                    if (!(bucket->uiMask & (1u << slot.uiIndex)))
+                        continue;
+                    ASSERT_NE(slot.pGraphUnit, nullptr);
+                    m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
                 }
                 checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiMask);
                 break;

@@ -495,11 +495,14 @@ public:
         stuSearchPane panes[64];
     };
 
+    // A slot of a private bucket: its unit, or while free the next free slot.
     struct stuPriUnit
     {
-        stuGraphUnit* pGraphUnit;
-        // Next free slot while free.
-        stuPriUnit* pNextFree;
+        union
+        {
+            stuGraphUnit* pGraphUnit;
+            stuPriUnit* pNextFree;
+        };
         uint32_t uiIndex;
     };
 
@@ -516,14 +519,24 @@ public:
         stuPriUnit units[32];
     };
 
+    // A slot of a public block: its unit, or while free the next free slot.
     struct stuPubUnit
     {
-        stuGraphUnit* pGraphUnit;
-        stuPubUnit* pNextFree;
+        union
+        {
+            stuGraphUnit* pGraphUnit;
+            stuPubUnit* pNextFree;
+        };
         uint32_t uiIndex;
         // The unit's next public slot.
         stuPubUnit* pNextOfGraphUnit;
     };
+
+    // Slots of a public block. Most panes list only a few units (those of a
+    // level whose panes are no wider than the units), and a pane's blocks
+    // chain without limit, so blocks are small.
+    static constexpr uint32_t c_uiPublicSlots = 4;
+    static constexpr uint32_t c_uiPublicFullMask = (1u << c_uiPublicSlots) - 1;
 
     // A public block of one pane.
     struct stuPublicData
@@ -543,7 +556,7 @@ public:
         stuSearchPane* pPane;
         // Next free block of the store while free.
         stuPublicData* pNextFreeBlock;
-        stuPubUnit units[32];
+        stuPubUnit units[c_uiPublicSlots];
     };
 
     // A work item of a filing: file pGraphUnit, and the units of the full
@@ -1262,7 +1275,7 @@ private:
     uint32_t m_uiDataTemplateLength;
     stuPriUnit m_privateTemplate[32];
     uint32_t m_uiPrivateTemplateLength;
-    stuPubUnit m_publicTemplate[32];
+    stuPubUnit m_publicTemplate[c_uiPublicSlots];
     uint32_t m_uiPublicTemplateLength;
     uint8_t m_ucClipCode = 0;
     double m_dClipX = 0.0;

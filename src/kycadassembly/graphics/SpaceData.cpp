@@ -47,12 +47,12 @@ SpaceData::stuPublicData* publicBlockOf(SpaceData::stuPubUnit* slot)
     return blockOf<SpaceData::stuPublicData>(slot, offsetof(SpaceData::stuPublicData, units));
 }
 
-template <typename Slot>
-void chainSlots(Slot* slots)
+template <typename Slot, size_t Count>
+void chainSlots(Slot (&slots)[Count])
 {
-    for (int i = 0; i < 31; ++i)
+    for (size_t i = 0; i + 1 < Count; ++i)
         slots[i].pNextFree = &slots[i + 1];
-    slots[31].pNextFree = nullptr;
+    slots[Count - 1].pNextFree = nullptr;
 }
 
 void freeRuns(SpaceData::stuProperyUnit* run)
@@ -294,7 +294,7 @@ void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const Box* boxes
                 ++publicCount[row * 8 + column];
     }
     for (uint32_t pane = 0; pane < 64; ++pane) {
-        need.blocks += (publicCount[pane] + 31) / 32;
+        need.blocks += (publicCount[pane] + SpaceData::c_uiPublicSlots - 1) / SpaceData::c_uiPublicSlots;
         if (privateCount[pane] == 0)
             continue;
         ++need.buckets;
@@ -414,8 +414,9 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
         m_dataTemplate[i].uiIndex = i;
         m_dataTemplate[i].bPooled = true;
         m_privateTemplate[i].uiIndex = i;
-        m_publicTemplate[i].uiIndex = i;
     }
+    for (uint32_t i = 0; i < c_uiPublicSlots; ++i)
+        m_publicTemplate[i].uiIndex = i;
     m_uiDataTemplateLength = sizeof(m_dataTemplate);
     m_uiPrivateTemplateLength = sizeof(m_privateTemplate);
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
@@ -1117,7 +1118,7 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
         stuSearchPane* pane = block->pPane;
         const uint32_t bit = 1u << slot->uiIndex;
         if (!block->pFreeUnit) {
-            block->uiMask = kFullMask & ~bit;
+            block->uiMask = c_uiPublicFullMask & ~bit;
             block->pFreeUnit = slot;
             slot->pNextFree = nullptr;
             block->pNextFree = pane->pPublicFree;
