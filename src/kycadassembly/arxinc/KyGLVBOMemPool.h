@@ -187,6 +187,9 @@ protected:
                           bool stipple, uint32_t callerColour, stuDrawParam* param, unsigned type,
                           DrawInstanceFn drawList, const std::function<void()>& setVertexAttrib);
     void getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const;
+    // The list that drawPoints draws for the draw's clip key: the point list
+    // when it has indices, else the solid list.
+    unsigned pointListType(const stuDrawParam* param) const;
 
 private:
     KyGLVAO** listsFor(unsigned clipKey, bool create);
@@ -221,9 +224,9 @@ public:
     }
     bool drawPoints(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
     {
-        // Streamed pools have no point lists: their solid list's vertices serve.
-        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib,
-                               vbo != 0 ? KYGLVAOD_POINT : KYGLVAOD_SOLID, KYGLVAOD_POINT, 0.0f);
+        // A pool without a point list draws its solid list's vertices.
+        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib, pointListType(param),
+                               KYGLVAOD_POINT, 0.0f);
     }
     bool drawStokeLine(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
     {

@@ -52,8 +52,9 @@ public:
     // Beyond this many units in one frame, units flagged with bit 21 may be
     // drawn as points.
     static constexpr uint32_t kCrowdedUnitCount = 10000;
-    // Above this many bytes of pool memory the point and stroke-line index
-    // lists are not rebuilt.
+    // Above this many bytes of pool memory the pools keep no vertex buffer
+    // (each draw makes one) and their stroke-line index lists are not
+    // rebuilt; their point lists always are.
     static constexpr uint32_t kMaxMemoryForExtraLists = 0xa000000;
 
     // The pools drawn under one clip boundary, and a map of such sets.

@@ -677,6 +677,11 @@ bool KyGLVBOMemPoolBase::drawInstanceWith(KyOpenGLRenderingManage* manager, uint
     return true;
 }
 
+unsigned KyGLVBOMemPoolBase::pointListType(const stuDrawParam* param) const
+{
+    return isHaveIndex(KYGLVAOD_POINT, param ? unsigned(param->key) : 0) ? KYGLVAOD_POINT : KYGLVAOD_SOLID;
+}
+
 void KyGLVBOMemPoolBase::getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const
 {
     capacity += capacityBytes;

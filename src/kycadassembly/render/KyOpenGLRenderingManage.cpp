@@ -408,7 +408,7 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
     store->GetAllOpenGLObject(units);
     uint32_t memory = 0;
     store->getMemPoolsUseMemory(memory);
-    const bool extraLists = memory <= kMaxMemoryForExtraLists;
+    const bool resident = memory <= kMaxMemoryForExtraLists;
     for (SpaceData::stuGraphUnit* unit : units) {
         // The record's first word is the show word of the unit's layer; a
         // unit without one is not hidden by a layer.
@@ -419,10 +419,11 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
         const KyVBO::KYGLVAODTYPE type =
             (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
         SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
-        if (extraLists) {
-            SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+        // One index a unit: without it a frame of a large store would draw
+        // every vertex of its pools as a point.
+        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+        if (resident)
             SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
-        }
     }
-    store->reLoadAllGlBuffer(onlyDirty, extraLists);
+    store->reLoadAllGlBuffer(onlyDirty, resident);
 }
