@@ -506,17 +506,26 @@ public:
         uint32_t uiIndex;
     };
 
-    // A private bucket.
+    // Size classes of private buckets: class k holds 4 << k slots.
+    static constexpr uint32_t c_uiPrivateClasses = 4;
+    static constexpr uint32_t c_uiPrivateSlots = 32;
+
+    // A private bucket of up to 32 units. Only `uiCapacity` slots are
+    // allocated (4, 8, 16 or 32: most panes hold one or two units); a full
+    // bucket moves its units, in their slots, to one of the next class, and
+    // a full one of 32 splits into a child level.
     struct stuPrivateData
     {
         stuPrivateData* pNextAll;
         // Occupancy, bit i for slot i.
         uint32_t uiMask;
+        uint32_t uiCapacity;
         stuSearchPane* pPane;
         stuPriUnit* pFreeUnit;
-        // Next free bucket of the store while free.
+        // Next free bucket of its class while free.
         stuPrivateData* pNextFreeBucket;
-        stuPriUnit units[32];
+        // uiCapacity of them exist.
+        stuPriUnit units[c_uiPrivateSlots];
     };
 
     // A slot of a public block: its unit, or while free the next free slot.
@@ -767,7 +776,8 @@ public:
     void FreeAllSearchSpace();
 
     // ---- grid record pools; false when memory runs out ----
-    bool NewPrivate(stuPrivateData*& bucket);
+    // A free bucket of size class `sizeClass`.
+    bool NewPrivate(stuPrivateData*& bucket, uint32_t sizeClass = 0);
     bool NewPublic(stuPublicData*& block);
     bool NewSearchSpace(stuSearchSpaceUnit*& level);
     bool NewDiGui(stuDiGui*& item);
@@ -1166,7 +1176,7 @@ public:
     size_t dataBlockCount() const;
     // Private buckets allocated, and those of them on the free list.
     size_t privateBucketCount() const;
-    size_t freePrivateBucketCount() const { return m_freePrivateCount; }
+    size_t freePrivateBucketCount() const;
 
 protected:
     // The rectangle walk: puts the units that pass `mode` in front of `head`;
@@ -1249,7 +1259,11 @@ private:
     bool meetsRange(const stuGraphUnit* unit) const;
     // Makes sure the free lists hold what filing the box needs.
     bool reserveForFiling(double x, double y, double width, double height);
-    bool reserveRecords(size_t buckets, size_t blocks, size_t levels, size_t items);
+    // `buckets` free buckets of each size class, and the other records.
+    bool reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size_t blocks, size_t levels, size_t items);
+    // Moves the units of the full bucket of the pane, in their slots, to a
+    // free one of the next class, which takes the pane; the old one is freed.
+    stuPrivateData* growBucket(stuPrivateData* bucket, stuSearchPane& pane);
     void linkChain(stuGraphUnit* unit, stuGraphUnit* previous);
     void takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId);
     void resetRoot();
@@ -1263,17 +1277,18 @@ private:
     stuPublicData* m_pPublicHead = nullptr;
     stuPublicData* m_pPublicFree = nullptr;
     stuPrivateData* m_pPrivateHead = nullptr;
-    stuPrivateData* m_pPrivateFree = nullptr;
+    // The free buckets of each size class.
+    stuPrivateData* m_pPrivateFree[c_uiPrivateClasses] = {};
     stuDiGui* m_pDiGuiHead = nullptr;
     stuDiGui* m_pDiGuiFree = nullptr;
     // Counts of the free lists, which the reservation reads.
-    size_t m_freePrivateCount = 0;
+    size_t m_freePrivateCount[c_uiPrivateClasses] = {};
     size_t m_freePublicCount = 0;
     size_t m_freeLevelCount = 0;
     size_t m_freeDiGuiCount = 0;
     stuGraphUnit m_dataTemplate[32];
     uint32_t m_uiDataTemplateLength;
-    stuPriUnit m_privateTemplate[32];
+    stuPriUnit m_privateTemplate[c_uiPrivateSlots];
     uint32_t m_uiPrivateTemplateLength;
     stuPubUnit m_publicTemplate[c_uiPublicSlots];
     uint32_t m_uiPublicTemplateLength;
