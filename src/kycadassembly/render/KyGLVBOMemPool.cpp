@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "KyGLProgram.h"
 #include "KyVBOObject.h"
+#include "database/KyObjectPool.h"
 
 namespace KyVBO
 {
@@ -35,6 +37,18 @@ KyGLVAO** newListSet(uint32_t* vbo)
     for (int i = 0; i < 4; ++i)
         lists[i] = new KyGLVAO(vbo);
     return lists;
+}
+
+// Range records come from the object pool: no header each, and few page
+// faults for the millions of ranges of a large display.
+stuPoolRange* newRange(uint32_t offset, uint32_t size, KyGLVBOMemPoolBase* pool, stuPoolRange* next)
+{
+    return new (KyObjectPool::allocate(sizeof(stuPoolRange))) stuPoolRange{offset, size, pool, next};
+}
+
+void deleteRange(stuPoolRange* range)
+{
+    KyObjectPool::release(range, sizeof(stuPoolRange));
 }
 
 void deleteListSet(KyGLVAO** lists)
@@ -277,7 +291,7 @@ KyGLVBOMemPoolBase::~KyGLVBOMemPoolBase()
     std::free(vertices);
     while (ranges) {
         stuPoolRange* next = ranges->next;
-        delete ranges;
+        deleteRange(ranges);
         ranges = next;
     }
     for (auto& list : vaos)
@@ -326,7 +340,7 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
             compactMemory(false);
     }
     if (capacityBytes - usedBytes >= bytes) {
-        auto* range = new stuPoolRange{usedBytes, bytes, this, ranges};
+        auto* range = newRange(usedBytes, bytes, this, ranges);
         ranges = range;
         usedBytes += bytes;
         dirty = 1;
@@ -350,7 +364,7 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
         *outRange = range;
         return vertices + range->offset;
     }
-    auto* taken = new stuPoolRange{range->offset, bytes, this, ranges};
+    auto* taken = newRange(range->offset, bytes, this, ranges);
     ranges = taken;
     range->offset += bytes;
     range->size -= bytes;
@@ -449,7 +463,7 @@ bool KyGLVBOMemPoolBase::compactMemory(bool force)
             link = &range->next;
         } else {
             *link = range->next;
-            delete range;
+            deleteRange(range);
         }
     }
     delete m_freeRanges;
