@@ -8,7 +8,6 @@
 // of blocks that fan out twenty and thirty deep, read and drawn for display.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <malloc.h>
 #include <filesystem>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "KyBenchDxfFiles.h"
 #include "KyBenchEngine.h"
 #include "KyBenchFolder.h"
 #include "KyDebugText.h"
@@ -44,18 +44,7 @@ const std::string& generatedLinesFile()
     static BenchFolder folder;
     static const std::string path = [] {
         const std::string file = folder.path + "lines.dxf";
-        std::FILE* out = std::fopen(file.c_str(), "w");
-        if (!out)
-            return std::string();
-        std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
-                   "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n"
-                   "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
-                   "  0\nSECTION\n  2\nENTITIES\n",
-                   out);
-        for (int i = 0; i < kDxfLineCount; ++i)
-            std::fprintf(out, "  0\nLINE\n  8\n0\n 10\n%d.0\n 20\n0.0\n 30\n0.0\n 11\n%d.0\n 21\n1.0\n 31\n0.0\n", i, i);
-        std::fputs("  0\nENDSEC\n  0\nEOF\n", out);
-        return std::fclose(out) == 0 ? file : std::string();
+        return KyBenchDxfFiles::writeLinesDxf(file, kDxfLineCount) ? file : std::string();
     }();
     return path;
 }

@@ -2,11 +2,19 @@
 // large stores of line and fill units, beside the floor: the same segments
 // from one vertex buffer in one draw call with the same program. Runs under
 // xvfb-run; without a display every benchmark reports an error.
+//
+// Mesa's llvmpipe draws on the benchmark's thread (LP_NUM_THREADS is set to
+// 0 unless the environment sets it), so the CPU column counts the drawing
+// work as well as the engine's; the time column is wall time. Every frame
+// counts the primitives its draws generate (a GL_PRIMITIVES_GENERATED
+// query): a frame that draws fewer than its units' lines and triangles is an
+// error of the benchmark, not a fast frame.
 #include <benchmark/benchmark.h>
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -194,11 +202,39 @@ private:
         return object;
     }
 
+    // Before the window makes the first GL context.
+    bool m_singleThreadedMesa = (setenv("LP_NUM_THREADS", "0", 0), true);
     KyBenchWindow m_window{kWidth, kHeight, "bench_frame"};
     std::unique_ptr<BenchDocument> m_document;
     KyViewBase* m_view = nullptr;
     ky_cocos2d::Mat4 m_projection;
     std::map<std::string, Scene> m_scenes;
+};
+
+// The primitives that the draws of the current context generate between
+// construction and count().
+class PrimitivesGenerated
+{
+public:
+    PrimitivesGenerated()
+    {
+        glGenQueries(1, &m_query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, m_query);
+    }
+    ~PrimitivesGenerated() { glDeleteQueries(1, &m_query); }
+    PrimitivesGenerated(const PrimitivesGenerated&) = delete;
+    PrimitivesGenerated& operator=(const PrimitivesGenerated&) = delete;
+
+    GLuint count()
+    {
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint generated = 0;
+        glGetQueryObjectuiv(m_query, GL_QUERY_RESULT, &generated);
+        return generated;
+    }
+
+private:
+    GLuint m_query = 0;
 };
 
 void runFrames(benchmark::State& state, int lines, int fills, int clips)
@@ -215,20 +251,33 @@ void runFrames(benchmark::State& state, int lines, int fills, int clips)
     KyOpenGLRenderingManage* manager = bench.view()->GetOpenGLRenderingManage();
     KyOpenGLWindows* window = bench.view()->getGLWindows();
     const ky_cocos2d::Mat4 modelView = ky_cocos2d::Mat4::IDENTITY;
+    // Every line is one primitive, every fill two triangles; clip
+    // boundaries add the primitives of their stencils.
+    const GLuint expected = GLuint(lines + 2 * fills);
+    GLuint fewest = ~GLuint(0);
     auto drawFrame = [&] {
+        KyGLTmpSetCurrentContext current(window);
+        PrimitivesGenerated generated;
         manager->clearDrawData();
         manager->addDraw(record->pSpaceData);
         record->pSpaceData->clearClipPointsTempDrawData();
         manager->setDrawData(scene.units, nullptr, nullptr, 0, 0, 1, 2);
         window->drawToWindow(&modelView, &bench.projection(), true, record->pSpaceData);
-        KyGLTmpSetCurrentContext current(window);
+        fewest = std::min(fewest, generated.count());
         glFinish();
     };
     // The driver compiles its pipelines for the first frame.
     drawFrame();
     for (auto _ : state)
         drawFrame();
+    if (scene.units.size() != size_t(lines + fills) || fewest < expected) {
+        const std::string error = "a frame drew " + std::to_string(fewest) + " primitives of " +
+                                  std::to_string(expected) + " (" + std::to_string(scene.units.size()) + " units)";
+        state.SkipWithError(error.c_str());
+        return;
+    }
     state.SetItemsProcessed(state.iterations() * int64_t(lines + fills));
+    state.counters["primitives_per_frame"] = double(fewest);
 }
 
 void BM_Frame100kLines(benchmark::State& state)
@@ -287,8 +336,10 @@ void BM_FloorMillionLinesOneDraw(benchmark::State& state)
     glEnableVertexAttribArray(0);
     KyGLProgram* program = manager->getProgramCache()->getGLProgram(6);
     glViewport(0, 0, kWidth, kHeight);
+    GLuint fewest = ~GLuint(0);
     // The first round is not timed: the driver compiles its pipelines then.
     for (bool warmUp = true; warmUp || state.KeepRunning(); warmUp = false) {
+        PrimitivesGenerated generated;
         glClearColor(0, 0, 0, 0.1f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // The state of the frame's passes: depth test and alpha blending.
@@ -303,13 +354,19 @@ void BM_FloorMillionLinesOneDraw(benchmark::State& state)
         GL::kyBindVAO(0);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
+        fewest = std::min(fewest, generated.count());
         glfwSwapBuffers(window->getGLFWwindow());
         glFinish();
     }
     GL::deleteVertexArray(vertexArray);
     GL::deleteBuffer(buffer);
     manager->popMatrix(KyOpenGLRenderingManage::MATRIX_STACK_PROJECTION);
+    if (fewest < GLuint(kSegments)) {
+        state.SkipWithError("the floor drew fewer primitives than its segments");
+        return;
+    }
     state.SetItemsProcessed(state.iterations() * int64_t(kSegments));
+    state.counters["primitives_per_frame"] = double(fewest);
 }
 BENCHMARK(BM_FloorMillionLinesOneDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -70,6 +70,37 @@ void BM_FreeEverySecondAndAllocateAgain(benchmark::State& state)
 }
 BENCHMARK(BM_FreeEverySecondAndAllocateAgain)->Unit(benchmark::kMillisecond);
 
+// Redrawing every unit of a drawing of mixed sizes one at a time, as a
+// display update of edited entities does: each unit's range goes back and a
+// range of the next unit's size is taken, so every pool holds free ranges
+// while it serves. A request that searched its pool's whole range list would
+// make the cost per unit grow with the pool's ranges.
+void BM_RedrawUnitsOfMixedSizes(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    const uint32_t sizes[] = {2, 6, 14, 30, 4};
+    const auto sizeOf = [&sizes](int i) { return sizes[size_t(i) % (sizeof sizes / sizeof sizes[0])]; };
+    LinePools pools(1, 0x3FF0000u, nullptr);
+    std::vector<stuPoolRange*> ranges(size_t(units), nullptr);
+    for (int i = 0; i < units; ++i)
+        pools.allocVertices(sizeOf(i), &ranges[size_t(i)], 0);
+    int redrawn = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < units; ++i) {
+            stuPoolRange*& range = ranges[size_t(i)];
+            if (range)
+                range->pool->freeVertices(range);
+            range = nullptr;
+            if (pools.allocVertices(sizeOf(i + 1), &range, 0))
+                ++redrawn;
+        }
+    }
+    if (redrawn != int(state.iterations()) * units)
+        state.SkipWithError("a redrawn unit got no range");
+    state.SetItemsProcessed(state.iterations() * units);
+}
+BENCHMARK(BM_RedrawUnitsOfMixedSizes)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 // One display update's index lists: half the units hold a two-object
 // chain, half a simplified line.
 void BM_BuildDrawIndices(benchmark::State& state)

@@ -172,6 +172,35 @@ INSTANTIATE_TEST_SUITE_P(Store, BucketSplit,
                                                                      : std::string("Crowded");
                          });
 
+// A pane's bucket starts with four slots and moves to 8, 16 and 32 as it
+// fills, every unit keeping its slot number.
+TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
+{
+    auto slotOf = [](const Unit* unit) { return static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink); };
+    auto bucketOf = [&slotOf](const Unit* unit) {
+        const SpaceData::stuPriUnit* slot = slotOf(unit);
+        return reinterpret_cast<const SpaceData::stuPrivateData*>(reinterpret_cast<const char*>(slot - slot->uiIndex) -
+                                                                  SpaceData::PriUnitToPrivateDataSize);
+    };
+    std::vector<Unit*> units;
+    for (uint32_t i = 0; i < SpaceData::c_uiPrivateSlots; ++i) {
+        units.push_back(file(100 + i * 2097152.0, 100, 110 + i * 2097152.0, 110, int(i) + 1));
+        ASSERT_NE(units.back(), nullptr);
+        const SpaceData::stuPrivateData* bucket = bucketOf(units.front());
+        const uint32_t held = i + 1;
+        EXPECT_EQ(bucket->uiCapacity, held <= 4 ? 4u : held <= 8 ? 8u : held <= 16 ? 16u : 32u) << held;
+        EXPECT_EQ(bucket->pPane, &store.rootSearchSpace().panes[0]);
+        for (uint32_t j = 0; j <= i; ++j) {
+            EXPECT_EQ(bucketOf(units[j]), bucket);
+            EXPECT_EQ(slotOf(units[j])->uiIndex, j);
+            EXPECT_EQ(slotOf(units[j])->pGraphUnit, units[j]);
+        }
+    }
+    // The buckets it outgrew wait on the free lists.
+    EXPECT_EQ(store.privateBucketCount(), 4u);
+    EXPECT_EQ(store.freePrivateBucketCount(), 3u);
+}
+
 TEST_F(Store, AUnitFiledAfterAnotherOneReservesAgainForTheSplitItCauses)
 {
     for (int i = 0; i < 31; ++i)
@@ -206,7 +235,7 @@ TEST_F(Store, OnALeafLevelEveryUnitGoesToPublicBlocksWithoutLimit)
     int blocks = 0;
     for (const SpaceData::stuPublicData* block = level->panes[0].pPublic; block; block = block->pNext)
         ++blocks;
-    EXPECT_EQ(blocks, 3);
+    EXPECT_EQ(blocks, int((73 + SpaceData::c_uiPublicSlots - 1) / SpaceData::c_uiPublicSlots));
     for (const Unit* unit : units) {
         ASSERT_NE(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
         const auto* slot = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink);
@@ -770,18 +799,19 @@ private:
         r2 = y2 < level.uiY2 ? (y2 - level.uiY1) >> s : 7;
     }
 
+    // A free slot holds the next free slot where a used one holds its unit.
     template <typename Slot>
-    static void checkFreeChain(Slot* first, const Slot* slots, uint32_t mask)
+    static void checkFreeChain(Slot* first, const Slot* slots, uint32_t count, uint32_t mask)
     {
         uint32_t freeSeen = 0;
         for (const Slot* slot = first; slot; slot = slot->pNextFree) {
-            ASSERT_TRUE(slot >= slots && slot < slots + 32);
-            ASSERT_EQ(slot->pGraphUnit, nullptr);
+            ASSERT_TRUE(slot >= slots && slot < slots + count);
             ASSERT_EQ(mask & (1u << slot->uiIndex), 0u);
             ASSERT_EQ(freeSeen & (1u << slot->uiIndex), 0u) << "a slot twice on the free chain";
             freeSeen |= 1u << slot->uiIndex;
         }
-        ASSERT_EQ(freeSeen | mask, 0xFFFFFFFFu) << "a free slot off the free chain";
+        const uint32_t all = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
+        ASSERT_EQ(freeSeen | mask, all) << "a free slot off the free chain";
     }
 
     void walkLevel(const SpaceData::stuSearchSpaceUnit& level, const SpaceData::stuSearchSpaceUnit* parent)
@@ -802,14 +832,15 @@ private:
                 ASSERT_EQ(block->pPrev, before);
                 ASSERT_NE(block->uiMask, 0u) << "an empty block stays listed";
                 for (const SpaceData::stuPubUnit& slot : block->units) {
-                    const bool used = block->uiMask & (1u << slot.uiIndex);
-                    ASSERT_EQ(slot.pGraphUnit != nullptr, used);
-                    if (used)
-                        m_found[slot.pGraphUnit].push_back({&level, index, &slot, true});
+                    const bool used = !block->pFreeUnit || (block->uiMask & (1u << slot.uiIndex));
+                    if (!used)
+                        continue;
+                    ASSERT_NE(slot.pGraphUnit, nullptr);
+                    m_found[slot.pGraphUnit].push_back({&level, index, &slot, true});
                 }
                 if (block->pFreeUnit)
                     withFree.insert(block);
-                checkFreeChain(block->pFreeUnit, block->units, block->uiMask);
+                checkFreeChain(block->pFreeUnit, block->units, SpaceData::c_uiPublicSlots, block->uiMask);
                 if (::testing::Test::HasFatalFailure())
                     return;
                 before = block;
@@ -831,13 +862,17 @@ private:
                 ++m_bucketsInUse;
                 ASSERT_EQ(bucket->pPane, &pane);
                 ASSERT_NE(bucket->uiMask, 0u);
-                for (const SpaceData::stuPriUnit& slot : bucket->units) {
-                    const bool used = bucket->uiMask & (1u << slot.uiIndex);
-                    ASSERT_EQ(slot.pGraphUnit != nullptr, used);
-                    if (used)
-                        m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
+                ASSERT_TRUE(bucket->uiCapacity == 4 || bucket->uiCapacity == 8 || bucket->uiCapacity == 16 ||
+                            bucket->uiCapacity == 32);
+                for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
+                    const SpaceData::stuPriUnit& slot = bucket->units[i];
+                    ASSERT_EQ(slot.uiIndex, i);
+                    if (!(bucket->uiMask & (1u << i)))
+                        continue;
+                    ASSERT_NE(slot.pGraphUnit, nullptr);
+                    m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
                 }
-                checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiMask);
+                checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiCapacity, bucket->uiMask);
                 break;
             }
             case SpaceData::kPrivateLevel: {

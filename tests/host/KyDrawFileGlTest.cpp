@@ -43,6 +43,18 @@ public:
     double twist = 0.0;
 };
 
+// A DXF plug-in whose drawings hold a line from (0, 0) to (100, 50); like
+// the real one it reads no view.
+class LineDxf : public KyFakeDxf
+{
+public:
+    int read(KcDbDatabase* database, const char* fileName) override
+    {
+        KyFakeDxf::read(database, fileName);
+        return kyFakeDrawingLine(database, KcGePoint3d(0, 0, 0), KcGePoint3d(100, 50, 0)) == Kcad::eOk ? 0 : 3;
+    }
+};
+
 struct Shown
 {
     KcGePoint3d center;
@@ -103,6 +115,19 @@ TEST_F(KyDrawFileGl, TheSavedViewBringsItsTwistAndAnUnsetCentreShowsTheExtents)
     EXPECT_NEAR(shown.center.x, 50, 1e-6);
     EXPECT_NEAR(shown.center.y, 25, 1e-6);
     // The 100 x 50 drawing fills the 2:1 view.
+    EXPECT_NEAR(shown.width, 100, 1e-6);
+}
+
+// The viewport record after a DXF read is that of a new drawing (100 wide at
+// the origin), no view of the drawing: the drawing opens at its extents.
+TEST_F(KyDrawFileGl, ADxfDrawingOpensAtItsExtents)
+{
+    LineDxf dxf;
+    ASSERT_TRUE(KyDraw::ReadFile("plan.dxf", control, 0x301C0, true, nullptr, false, true));
+    EXPECT_EQ(dxf.reads.count, 1);
+    const Shown shown = shownBy(view());
+    EXPECT_NEAR(shown.center.x, 50, 1e-6);
+    EXPECT_NEAR(shown.center.y, 25, 1e-6);
     EXPECT_NEAR(shown.width, 100, 1e-6);
 }
 

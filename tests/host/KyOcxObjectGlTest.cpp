@@ -228,6 +228,31 @@ TEST_F(KyOcxObjectGl, QueuedEntitiesAreRedrawnAtTheNextUpdateApartFromUndo)
     KyIdList::SetFlags(line, KyIdFlag::kUndoRecorded, false);
 }
 
+// A regeneration draws the waiting entities as they are now, so the next
+// update does not draw them a second time.
+TEST_F(KyOcxObjectGl, ARegenerationDrawsTheWaitingEntitiesOnlyOnce)
+{
+    KyProbeEntity::registerClass();
+    const KcDbObjectId probe = append(new KyProbeEntity());
+    ASSERT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    KyProbeEntity::s_seen.clear();
+    control->Regen(nullptr);
+    EXPECT_EQ(drawsOf(probe), 1);
+    EXPECT_FALSE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    EXPECT_FALSE(KyIdList::TestFlags(probe, KyIdFlag::kDisplayUpdateQueued));
+    KyDraw::UpdateDisplay(control, true);
+    EXPECT_EQ(drawsOf(probe), 1);
+    EXPECT_EQ(storedCount(probe), 1u);
+
+    // A change after the regeneration waits for the next update as before.
+    change(probe, [](KcDbEntity& e) { e.setColorIndex(2); });
+    EXPECT_TRUE(control->GetDoc()->IsNeedWordDrawWaitDisplayEntity());
+    KyDraw::UpdateDisplay(control, true);
+    EXPECT_EQ(drawsOf(probe), 2);
+    EXPECT_EQ(storedCount(probe), 1u);
+    KyProbeEntity::s_seen.clear();
+}
+
 // On the command thread the view is not touched: the old unit stays shown and
 // the id waits in the hooks' task. A paint meanwhile draws the changes made
 // elsewhere but none of the command's, not even one made while it draws; the

@@ -188,6 +188,46 @@ TEST(KyGLVBOMemPool, FreeRangesAreReusedOrSplit)
     EXPECT_EQ(pool->failedSearches, 1u);
 }
 
+// Whatever order the ranges were freed in, a request takes the smallest free
+// range that holds it: whole when it fits exactly, else its front part.
+TEST(KyGLVBOMemPool, TheSmallestFreeRangeThatHoldsARequestServesIt)
+{
+    std::unique_ptr<LinePool> pool(newLinePool());
+    const uint32_t counts[] = {70, 2, 3, 100};
+    stuPoolRange* freed[4] = {};
+    uint32_t offsets[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(pool->allocVertices(counts[i], &freed[i]), nullptr);
+        offsets[i] = freed[i]->offset;
+    }
+    stuPoolRange* single = nullptr;
+    while (pool->usedBytes < pool->maxBytes)
+        ASSERT_NE(pool->allocVertices(1, &single), nullptr);
+    for (stuPoolRange* range : freed)
+        pool->freeVertices(range);
+
+    struct Case
+    {
+        uint32_t count;
+        int from;
+        uint32_t skip;
+        bool whole;
+    };
+    // From freed[from], `skip` records into its original place.
+    const Case cases[] = {{2, 1, 0, true},   {65, 0, 0, false}, {5, 0, 65, true},
+                          {1, 2, 0, false},  {100, 3, 0, true}, {2, 2, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        stuPoolRange* range = nullptr;
+        ASSERT_EQ(pool->allocVertices(c.count, &range), pool->vertices + offsets[c.from] + c.skip * 12);
+        EXPECT_EQ(range->size, c.count * 12);
+        EXPECT_EQ(range == freed[c.from], c.whole);
+    }
+    EXPECT_EQ(pool->freeBytes, 0u);
+    stuPoolRange* none = nullptr;
+    EXPECT_EQ(pool->allocVertices(1, &none), nullptr);
+}
+
 TEST(KyGLVBOMemPool, CompactionMovesUsedRangesDownWithTheirBytes)
 {
     // [A 24][free 12][B 24][free 12]

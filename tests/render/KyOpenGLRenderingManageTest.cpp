@@ -200,7 +200,11 @@ TEST_F(FrameMarking, StrokedTrianglesMarkOutlineAndFillByTheirWidth)
     }
 }
 
-TEST_F(FrameMarking, SmallUnitsAreDrawnAsPointsUnlessFlaggedWhileTheBudgetLasts)
+// However many small units a frame has, each one's pool is marked: a pool is
+// drawn whole, so a unit left unmarked would only vanish with its pool.
+constexpr size_t kManySmallUnits = 40000;
+
+TEST_F(FrameMarking, SmallUnitsAreDrawnAsPointsUnlessFlaggedHoweverMany)
 {
     Unit* small = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 5);
     Unit* neverPoint =
@@ -211,23 +215,22 @@ TEST_F(FrameMarking, SmallUnitsAreDrawnAsPointsUnlessFlaggedWhileTheBudgetLasts)
     EXPECT_EQ(stamped(U::poolOf(neverPoint)), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(stamped(U::poolOf(large)), (std::vector<bool>{true, false, false}));
 
-    // A unit listed 30000 times uses the whole point budget; a small unit
-    // after it is not drawn at all, a large one still is.
+    // A small unit after 40000 others is still drawn as points.
     manager.addDraw(&store);
     Unit* late = U::unit(store, {U::lines(store, U::explicitColour(4), kTwoPoints)}, 5);
-    std::vector<Unit*> units(Manager::kMaxPointUnits, small);
+    std::vector<Unit*> units(kManySmallUnits, small);
     units.push_back(late);
     units.push_back(large);
     mark(units);
     EXPECT_EQ(stamped(U::poolOf(small)), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(stamped(U::poolOf(late)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(stamped(U::poolOf(late)), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(stamped(U::poolOf(large)), (std::vector<bool>{true, false, false}));
 }
 
 // A unit of one pool allocation consults neither flag: small, it is drawn as
-// points while the budget lasts, bit 22 notwithstanding; otherwise drawn,
-// bit 21 notwithstanding, however crowded the frame.
-TEST_F(FrameMarking, PoolAllocationUnitsIgnoreTheFlagsButShareThePointBudget)
+// points, bit 22 notwithstanding; otherwise drawn, bit 21 notwithstanding,
+// however crowded the frame.
+TEST_F(FrameMarking, PoolAllocationUnitsIgnoreTheFlags)
 {
     Unit* filler = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 500);
     Unit* smallNoPoint = U::poolLine(store, U::explicitColour(2), kTwoPoints, 5, SpaceData::c_uiFlagNoPoint);
@@ -238,17 +241,18 @@ TEST_F(FrameMarking, PoolAllocationUnitsIgnoreTheFlagsButShareThePointBudget)
     EXPECT_EQ(stamped(U::poolOf(smallNoPoint)), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(stamped(U::poolOf(areaSmall)), (std::vector<bool>{true, false, false}));
 
-    // Once the budget is spent a small one is not drawn at all.
     manager.addDraw(&store);
     Unit* late = U::poolLine(store, U::explicitColour(4), kTwoPoints, 5);
-    std::vector<Unit*> spent(Manager::kMaxPointUnits, smallNoPoint);
-    spent.push_back(late);
-    mark(spent);
+    std::vector<Unit*> many(kManySmallUnits, smallNoPoint);
+    many.push_back(late);
+    mark(many);
     EXPECT_EQ(stamped(U::poolOf(smallNoPoint)), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(stamped(U::poolOf(late)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(stamped(U::poolOf(late)), (std::vector<bool>{false, true, false}));
 }
 
-TEST_F(FrameMarking, CrowdedFramesLeaveOutSmallAreaUnits)
+// In a crowded frame, units flagged with bit 21 up to the crowd size are drawn
+// as points instead of whole; one that may never be a point is drawn whole.
+TEST_F(FrameMarking, CrowdedFramesDrawSmallAreaUnitsAsPoints)
 {
     Unit* filler = U::unit(store, {U::lines(store, U::explicitColour(1), kTwoPoints)}, 500);
     Unit* areaSmall =
@@ -256,17 +260,20 @@ TEST_F(FrameMarking, CrowdedFramesLeaveOutSmallAreaUnits)
     Unit* areaLarge =
         U::unit(store, {U::lines(store, U::explicitColour(3), kTwoPoints)}, 101, SpaceData::c_uiFlagArea);
     Unit* plainSmall = U::unit(store, {U::lines(store, U::explicitColour(4), kTwoPoints)}, 100);
-    for (const size_t fillers : {size_t(Manager::kCrowdedUnitCount - 3), size_t(Manager::kCrowdedUnitCount)}) {
+    Unit* areaNeverPoint = U::unit(store, {U::lines(store, U::explicitColour(5), kTwoPoints)}, 100,
+                                   SpaceData::c_uiFlagArea | SpaceData::c_uiFlagNoPoint);
+    for (const size_t fillers : {size_t(Manager::kCrowdedUnitCount - 4), size_t(Manager::kCrowdedUnitCount)}) {
         SCOPED_TRACE(fillers);
         manager.addDraw(&store);
         std::vector<Unit*> units(fillers, filler);
-        units.insert(units.end(), {areaSmall, areaLarge, plainSmall});
+        units.insert(units.end(), {areaSmall, areaLarge, plainSmall, areaNeverPoint});
         mark(units, 10, 100);
         // 10000 units in all are not yet a crowd.
-        const bool crowded = fillers + 3 > Manager::kCrowdedUnitCount;
-        EXPECT_EQ(U::poolOf(areaSmall)->drawStamp == manager.getDraw(), !crowded);
-        EXPECT_EQ(U::poolOf(areaLarge)->drawStamp, manager.getDraw());
-        EXPECT_EQ(U::poolOf(plainSmall)->drawStamp, manager.getDraw());
+        const bool crowded = fillers + 4 > Manager::kCrowdedUnitCount;
+        EXPECT_EQ(stamped(U::poolOf(areaSmall)), (std::vector<bool>{!crowded, crowded, false}));
+        EXPECT_EQ(stamped(U::poolOf(areaLarge)), (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(stamped(U::poolOf(plainSmall)), (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(stamped(U::poolOf(areaNeverPoint)), (std::vector<bool>{true, false, false}));
     }
 }
 

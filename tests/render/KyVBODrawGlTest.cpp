@@ -176,14 +176,20 @@ TEST_F(PoolDrawGl, ResidentAndStreamedPoolsDrawTheirLine)
             EXPECT_EQ(pool->indexList(0, 0)->vao, 0u);
             EXPECT_NE(pool->indexList(0, 0)->ebo, 0u);
         }
-        // Points: the first vertex from the point list, or every vertex of
-        // the solid list when the pool is streamed.
+        // Points: the first vertex from the point list, streamed or not; a
+        // pool without a point list draws every vertex of its solid list.
         clear();
         EXPECT_TRUE(pool->drawPoints(manager, &param));
         const KyGlImage points = image();
         EXPECT_TRUE(pixelIs(points, 4, 23, 255, 0, 0));
         EXPECT_TRUE(pixelIs(points, 30, 23, 0, 0, 0));
-        EXPECT_TRUE(pixelIs(points, 59, 23, resident ? 0 : 255, 0, 0));
+        EXPECT_TRUE(pixelIs(points, 59, 23, 0, 0, 0));
+        clear();
+        EXPECT_TRUE(makePool<_kyV3F_LINE>(kRed, kLine, {0}, resident)->drawPoints(manager, &param));
+        const KyGlImage solid = image();
+        EXPECT_TRUE(pixelIs(solid, 4, 23, 255, 0, 0));
+        EXPECT_TRUE(pixelIs(solid, 30, 23, 0, 0, 0));
+        EXPECT_TRUE(pixelIs(solid, 59, 23, 255, 0, 0));
         // A clip key never used draws nothing.
         clear();
         stuDrawParam clipped;

@@ -307,6 +307,10 @@ public:
                                   Kcad::ReadContent content, bool replaceContents,
                                   const std::function<KyStringA(const KyStringA&)>& mapName,
                                   Ky::stuReadDwgParam* param);
+    // Whether readDwgFile of `fileName` brings the drawing's saved view:
+    // false when the DXF plug-in would read it, which reads no view and
+    // leaves the viewport record of a new drawing.
+    bool readsSavedView(const char* fileName) const;
     // A drawing of the engine's own format; 3 without a registered file
     // format. The document's file name becomes the file name whatever the
     // result, and a failure is reported to the debugger output when there is

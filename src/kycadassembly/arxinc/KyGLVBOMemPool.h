@@ -15,8 +15,10 @@
 //
 // Ranges cover bytes [0, usedBytes) without gaps, used or free; a freed range
 // stays as a free record until an allocation reuses it or compaction drops
-// it. Compaction moves used ranges down and their owners see the new offsets
-// through the records they keep.
+// it. The free records are also indexed by size (KyFreeRangeIndex), so that
+// a request is served by the smallest free range that holds it in the same
+// time however many ranges the pool has. Compaction moves used ranges down
+// and their owners see the new offsets through the records they keep.
 //
 // thread: the OpenGL thread with the view's context current for every
 // operation that touches GL (uploads, draws, deleting GL names); allocation
@@ -24,6 +26,7 @@
 namespace KyVBO
 {
 class KyGLVBOMemPoolBase;
+class KyFreeRangeIndex;
 
 // One allocation of a pool; `pool` is null while it is free.
 struct stuPoolRange
@@ -184,6 +187,9 @@ protected:
                           bool stipple, uint32_t callerColour, stuDrawParam* param, unsigned type,
                           DrawInstanceFn drawList, const std::function<void()>& setVertexAttrib);
     void getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const;
+    // The list that drawPoints draws for the draw's clip key: the point list
+    // when it has indices, else the solid list.
+    unsigned pointListType(const stuDrawParam* param) const;
 
 private:
     KyGLVAO** listsFor(unsigned clipKey, bool create);
@@ -195,6 +201,10 @@ private:
                   const std::function<bool(KyGLVAO*)>& issue);
     void deleteTempGlBuffer(bool temporary);
     void destroyClipLists();
+
+    // The free records by size; made by the first release, dropped by
+    // compaction (which deletes every free record).
+    KyFreeRangeIndex* m_freeRanges = nullptr;
 };
 
 // A pool of vertex format T.
@@ -214,9 +224,9 @@ public:
     }
     bool drawPoints(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
     {
-        // Streamed pools have no point lists: their solid list's vertices serve.
-        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib,
-                               vbo != 0 ? KYGLVAOD_POINT : KYGLVAOD_SOLID, KYGLVAOD_POINT, 0.0f);
+        // A pool without a point list draws its solid list's vertices.
+        return drawOneListWith(manager, param, &T::draw, &T::callSetVertexAttrib, pointListType(param),
+                               KYGLVAOD_POINT, 0.0f);
     }
     bool drawStokeLine(KyOpenGLRenderingManage* manager, stuDrawParam* param) override
     {

@@ -49,12 +49,12 @@ public:
     static constexpr uint32_t kMaxDirtyStamp = 0x7fffffd0;
     // Above this the frame stamp starts again at 1 and the pools' stamps at 0.
     static constexpr uint16_t kMaxDrawStamp = 65530;
-    // Units beyond this many in one frame may be left out (flag bit 21).
+    // Beyond this many units in one frame, units flagged with bit 21 may be
+    // drawn as points.
     static constexpr uint32_t kCrowdedUnitCount = 10000;
-    // At most this many small units of a frame are drawn as points.
-    static constexpr uint32_t kMaxPointUnits = 30000;
-    // Above this many bytes of pool memory the point and stroke-line index
-    // lists are not rebuilt.
+    // Above this many bytes of pool memory the pools keep no vertex buffer
+    // (each draw makes one) and their stroke-line index lists are not
+    // rebuilt; their point lists always are.
     static constexpr uint32_t kMaxMemoryForExtraLists = 0xa000000;
 
     // The pools drawn under one clip boundary, and a map of such sets.
@@ -123,9 +123,11 @@ public:
     // Marks what this frame draws: the chain (through pNext) of every element
     // of `units`, then `chainA` and `chainB` (either may be null). Units of
     // kind 0x29 stamp their pools, or enter their clip boundary's sets; units
-    // smaller than `smallSize` are drawn as points (at most kMaxPointUnits);
-    // beyond kCrowdedUnitCount units, those flagged 0x200000 and no larger
-    // than `crowdSize` are left out. Stroked triangle objects draw their
+    // smaller than `smallSize` are drawn as points, however many; beyond
+    // kCrowdedUnitCount units, those flagged 0x200000 and no larger than
+    // `crowdSize` are drawn as points too. No unit is left out: a pool is
+    // drawn whole, so leaving a unit out would save no drawing and only lose
+    // it when its pool holds nothing else to draw. Stroked triangle objects draw their
     // outline (stroke-line stamp) and their fill by their stroke width against
     // `strokeMin` and `strokeMax`. The clip boundaries' set pointers must
     // have been cleared since the last clearDrawData.
@@ -169,8 +171,6 @@ private:
     // line) of `pool`, or for a unit under `clip` adds the pool to the
     // boundary's set of the same number.
     void mark(KyVBO::KyGLVBOMemPoolBase* pool, int which, KyClipPoints* clip);
-    // Stamps the small unit's pool for points while the point budget lasts.
-    void markPoint(KyVBO::KyGLVBOMemPoolBase* pool, KyClipPoints* clip);
 
     std::deque<ky_cocos2d::Mat4> m_modelViewStack;
     std::deque<ky_cocos2d::Mat4> m_projectionStack;
@@ -185,11 +185,10 @@ private:
     ClipPoolMap m_clipDraw;
     ClipPoolMap m_clipPoints;
     ClipPoolMap m_clipStrokeLines;
-    // The counters of one setDrawData: units counted, the crowd limit (0
-    // while the frame is not crowded) and units drawn as points.
+    // The counters of one setDrawData: units counted and the crowd limit (0
+    // while the frame is not crowded).
     uint32_t m_unitCount = 0;
     uint32_t m_crowdLimit = 0;
-    uint32_t m_pointCount = 0;
 };
 
 // Makes `manager` the current rendering manager while it lives and then puts

@@ -37,6 +37,13 @@ public:
     KyVBOObject(const KyVBOObject&) = delete;
     KyVBOObject& operator=(const KyVBOObject&) = delete;
 
+    // Objects of every kind take their memory from the pool of the database
+    // objects: a display holds millions of them, and the pool costs no
+    // header an object and few page faults. Throws std::bad_alloc when no
+    // memory can be had.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* object, size_t bytes) noexcept;
+
     // 4 lines, 5 triangles, 6 hatch lines, 7 points, 8 image, 9 construction lines.
     virtual int getType() = 0;
     virtual int getStrokeWidth() { return 0; }

@@ -495,35 +495,57 @@ public:
         stuSearchPane panes[64];
     };
 
+    // A slot of a private bucket: its unit, or while free the next free slot.
     struct stuPriUnit
     {
-        stuGraphUnit* pGraphUnit;
-        // Next free slot while free.
-        stuPriUnit* pNextFree;
+        union
+        {
+            stuGraphUnit* pGraphUnit;
+            stuPriUnit* pNextFree;
+        };
         uint32_t uiIndex;
     };
 
-    // A private bucket.
+    // Size classes of private buckets: class k holds 4 << k slots.
+    static constexpr uint32_t c_uiPrivateClasses = 4;
+    static constexpr uint32_t c_uiPrivateSlots = 32;
+
+    // A private bucket of up to 32 units. Only `uiCapacity` slots are
+    // allocated (4, 8, 16 or 32: most panes hold one or two units); a full
+    // bucket moves its units, in their slots, to one of the next class, and
+    // a full one of 32 splits into a child level.
     struct stuPrivateData
     {
         stuPrivateData* pNextAll;
         // Occupancy, bit i for slot i.
         uint32_t uiMask;
+        uint32_t uiCapacity;
         stuSearchPane* pPane;
         stuPriUnit* pFreeUnit;
-        // Next free bucket of the store while free.
+        // Next free bucket of its class while free.
         stuPrivateData* pNextFreeBucket;
-        stuPriUnit units[32];
+        // uiCapacity of them exist.
+        stuPriUnit units[c_uiPrivateSlots];
     };
 
+    // A slot of a public block: its unit, or while free the next free slot.
     struct stuPubUnit
     {
-        stuGraphUnit* pGraphUnit;
-        stuPubUnit* pNextFree;
+        union
+        {
+            stuGraphUnit* pGraphUnit;
+            stuPubUnit* pNextFree;
+        };
         uint32_t uiIndex;
         // The unit's next public slot.
         stuPubUnit* pNextOfGraphUnit;
     };
+
+    // Slots of a public block. Most panes list only a few units (those of a
+    // level whose panes are no wider than the units), and a pane's blocks
+    // chain without limit, so blocks are small.
+    static constexpr uint32_t c_uiPublicSlots = 4;
+    static constexpr uint32_t c_uiPublicFullMask = (1u << c_uiPublicSlots) - 1;
 
     // A public block of one pane.
     struct stuPublicData
@@ -543,7 +565,7 @@ public:
         stuSearchPane* pPane;
         // Next free block of the store while free.
         stuPublicData* pNextFreeBlock;
-        stuPubUnit units[32];
+        stuPubUnit units[c_uiPublicSlots];
     };
 
     // A work item of a filing: file pGraphUnit, and the units of the full
@@ -754,7 +776,8 @@ public:
     void FreeAllSearchSpace();
 
     // ---- grid record pools; false when memory runs out ----
-    bool NewPrivate(stuPrivateData*& bucket);
+    // A free bucket of size class `sizeClass`.
+    bool NewPrivate(stuPrivateData*& bucket, uint32_t sizeClass = 0);
     bool NewPublic(stuPublicData*& block);
     bool NewSearchSpace(stuSearchSpaceUnit*& level);
     bool NewDiGui(stuDiGui*& item);
@@ -1153,7 +1176,7 @@ public:
     size_t dataBlockCount() const;
     // Private buckets allocated, and those of them on the free list.
     size_t privateBucketCount() const;
-    size_t freePrivateBucketCount() const { return m_freePrivateCount; }
+    size_t freePrivateBucketCount() const;
 
 protected:
     // The rectangle walk: puts the units that pass `mode` in front of `head`;
@@ -1236,7 +1259,11 @@ private:
     bool meetsRange(const stuGraphUnit* unit) const;
     // Makes sure the free lists hold what filing the box needs.
     bool reserveForFiling(double x, double y, double width, double height);
-    bool reserveRecords(size_t buckets, size_t blocks, size_t levels, size_t items);
+    // `buckets` free buckets of each size class, and the other records.
+    bool reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size_t blocks, size_t levels, size_t items);
+    // Moves the units of the full bucket of the pane, in their slots, to a
+    // free one of the next class, which takes the pane; the old one is freed.
+    stuPrivateData* growBucket(stuPrivateData* bucket, stuSearchPane& pane);
     void linkChain(stuGraphUnit* unit, stuGraphUnit* previous);
     void takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId);
     void resetRoot();
@@ -1250,19 +1277,20 @@ private:
     stuPublicData* m_pPublicHead = nullptr;
     stuPublicData* m_pPublicFree = nullptr;
     stuPrivateData* m_pPrivateHead = nullptr;
-    stuPrivateData* m_pPrivateFree = nullptr;
+    // The free buckets of each size class.
+    stuPrivateData* m_pPrivateFree[c_uiPrivateClasses] = {};
     stuDiGui* m_pDiGuiHead = nullptr;
     stuDiGui* m_pDiGuiFree = nullptr;
     // Counts of the free lists, which the reservation reads.
-    size_t m_freePrivateCount = 0;
+    size_t m_freePrivateCount[c_uiPrivateClasses] = {};
     size_t m_freePublicCount = 0;
     size_t m_freeLevelCount = 0;
     size_t m_freeDiGuiCount = 0;
     stuGraphUnit m_dataTemplate[32];
     uint32_t m_uiDataTemplateLength;
-    stuPriUnit m_privateTemplate[32];
+    stuPriUnit m_privateTemplate[c_uiPrivateSlots];
     uint32_t m_uiPrivateTemplateLength;
-    stuPubUnit m_publicTemplate[32];
+    stuPubUnit m_publicTemplate[c_uiPublicSlots];
     uint32_t m_uiPublicTemplateLength;
     uint8_t m_ucClipCode = 0;
     double m_dClipX = 0.0;

@@ -50,6 +50,14 @@ DrawingReader chooseReader(bool isDxf, int32_t priority, bool dxfThere, bool sec
     return DrawingReader::Dwg;
 }
 
+// The reader of `fileName` by the engine's priority and the plug-ins there.
+DrawingReader readerFor(const char* fileName)
+{
+    const bool isDxf = KyT::GetFileType(KyStringA(fileName), nullptr) == Ky::kFileTypeDxf;
+    return chooseReader(isDxf, Ky::arxData().priorityDwgDxfLib, Ky::IsValidDxfModule(),
+                        Ky::IsValidLibreDwgModule(), Ky::IsValidDwgModule());
+}
+
 void logReadFailure(const char* what, int status, const char* fileName)
 {
     KyStringA line;
@@ -70,9 +78,7 @@ Kcad::ErrorStatus KcDbDatabaseImp::readDwgFile(const char* fileName, int value, 
     int status = Kcad::eOk;
     if (fileName && *fileName) {
         const int32_t priority = Ky::arxData().priorityDwgDxfLib;
-        const bool isDxf = KyT::GetFileType(KyStringA(fileName), nullptr) == Ky::kFileTypeDxf;
-        switch (chooseReader(isDxf, priority, Ky::IsValidDxfModule(), Ky::IsValidLibreDwgModule(),
-                             Ky::IsValidDwgModule())) {
+        switch (readerFor(fileName)) {
         case DrawingReader::Dxf:
             status = KyDxfOpt().readDxfFile(m_database, fileName);
             if (status != Kcad::eOk)
@@ -98,6 +104,11 @@ Kcad::ErrorStatus KcDbDatabaseImp::readDwgFile(const char* fileName, int value, 
         m_document->SetFileName(status == Kcad::eOk ? fileName : "");
     SetUnmodified();
     return Kcad::ErrorStatus(status);
+}
+
+bool KcDbDatabaseImp::readsSavedView(const char* fileName) const
+{
+    return !fileName || !*fileName || readerFor(fileName) != DrawingReader::Dxf;
 }
 
 Kcad::ErrorStatus KcDbDatabaseImp::readKyFile(const char* fileName, const char* text, bool replaceContents,

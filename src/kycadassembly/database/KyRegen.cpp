@@ -4,6 +4,7 @@
 
 #include "Ky3d.h"
 #include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbLayout.h"
 #include "KcDbObjectPointer.h"
 #include "KcGeMatrix3d.h"
@@ -64,6 +65,24 @@ KyViewBase* viewOf(const KcDbObjectId& layoutId)
     return doc ? doc->GetView() : nullptr;
 }
 
+// The display handle of the layout's viewport component, or null.
+void* displayHandleOf(const KcDbObjectId& layoutId)
+{
+    KyLayoutViewportComponent* component = KcDbLayoutImp::GetViewprotComponent(layoutId);
+    return component ? component->DisplayHandle() : nullptr;
+}
+
+// A regeneration of the space that the document shows draws every entity of
+// it as it is now: the entities that waited to be redrawn there need no
+// second drawing.
+void dropRedrawsDoneBy(KyDocArx& document, const LayoutSpace& space, const KcDbObjectId& layoutId)
+{
+    KcDbDatabase& database = document.DataBase();
+    void* handle = displayHandleOf(layoutId);
+    if (handle && handle == document.DisplayHandle() && space.blockId == database.currentSpaceId())
+        database.getImpDatabase()->clearNeedUpDisplay(true);
+}
+
 // The draw-order mode of the document: map backgrounds need mode 2.
 int drawOrderModeOf(const KyDocBase& doc)
 {
@@ -90,6 +109,7 @@ void Regen(KcApDocument* doc, double value, const KcDbObjectId& layoutId, bool r
     BulidSpaceData(layout, value, recomputeView, paperSpaceLinetype, view->GetTextureManager(),
                    drawOrderModeOf(*document), colorCallback, document->getIsBlackWhiteDisplay());
     view->regenOpenGLInstance(space.blockId, false);
+    dropRedrawsDoneBy(*document, space, layout);
 }
 
 void RegenSearchSapce(KcApDocument* doc, double value)

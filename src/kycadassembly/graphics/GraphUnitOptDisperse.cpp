@@ -24,7 +24,6 @@ using KyDisperseAngles::tableIndex;
 using KyDisperseWalks::ArcPoint;
 using KyDisperseWalks::ArcTables;
 using KyDisperseWalks::ellipseIndex;
-using KyDisperseWalks::kMaxWalkPoints;
 using KyDisperseWalks::kTableSize;
 using KyDisperseWalks::walkArc;
 using KyDisperseWalks::walkEllipse;
@@ -64,6 +63,25 @@ template <typename Record>
 Record* newRecord()
 {
     return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+}
+
+// The scratch arrays of this thread's walks below. A walk calls nothing that
+// walks again, so one set serves them all, and dispersing a curve allocates
+// only the arrays it hands out.
+struct WalkScratch
+{
+    std::vector<ArcPoint> walk;
+    std::vector<double> xs;
+    std::vector<double> ys;
+};
+
+WalkScratch& emptyWalkScratch()
+{
+    thread_local WalkScratch scratch;
+    scratch.walk.clear();
+    scratch.xs.clear();
+    scratch.ys.clear();
+    return scratch;
 }
 
 // Runs of the chords through the points, or null without a store.
@@ -147,13 +165,16 @@ SpaceData::stuUnitDoubleArray* GraphUnitOpt::CreateDisperseArc_WebNew(const KcGe
 {
     if (!(startAngle == startAngle))
         return nullptr;
-    std::vector<ArcPoint> walk;
-    walk.reserve(kMaxWalkPoints);
+    WalkScratch& scratch = emptyWalkScratch();
+    std::vector<ArcPoint>& walk = scratch.walk;
     walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)),
             ArcTables::kRoundedTables, walk);
     if (walk.size() < 2)
         return nullptr;
-    std::vector<double> xs(walk.size()), ys(walk.size());
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
+    xs.resize(walk.size());
+    ys.resize(walk.size());
     for (size_t i = 0; i < walk.size(); ++i) {
         xs[i] = center.x + radius * walk[i].cosine;
         ys[i] = center.y + radius * walk[i].sine;
@@ -167,14 +188,17 @@ SpaceData::stuDisperseArcPropery* GraphUnitOpt::CreateDisperseArc(const KcGePoin
     auto* record = newRecord<SpaceData::stuDisperseArcPropery>();
     if (!record)
         return nullptr;
-    std::vector<ArcPoint> walk;
-    walk.reserve(kMaxWalkPoints);
+    WalkScratch& scratch = emptyWalkScratch();
+    std::vector<ArcPoint>& walk = scratch.walk;
     walkArc(startAngle, endAngle, DisperseStepOfViewRadius(CalcDisperseViewRadius(radius)), ArcTables::kBeyondTurn,
             walk);
     const double cx = m_pViewData ? m_pViewData->DxToLxDouble(center.x) : center.x;
     const double cy = m_pViewData ? m_pViewData->DyToLyDouble(center.y) : center.y;
     const double r = radius * (m_pViewData ? m_pViewData->DlongToLlongDouble(1.0) : 1.0);
-    std::vector<double> xs(walk.size()), ys(walk.size());
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
+    xs.resize(walk.size());
+    ys.resize(walk.size());
     for (size_t i = 0; i < walk.size(); ++i) {
         xs[i] = cx + r * walk[i].cosine;
         ys[i] = cy + r * walk[i].sine;
@@ -187,9 +211,9 @@ SpaceData::stuUnitDoubleArray* GraphUnitOpt::CreateDisperseCircle_WebNew(const K
                                                                          double radius) const
 {
     const int step = DisperseStepOfViewRadius(CalcDisperseViewRadius(radius));
-    std::vector<double> xs, ys;
-    xs.reserve(361);
-    ys.reserve(361);
+    WalkScratch& scratch = emptyWalkScratch();
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
     for (int k = 0; k <= 360; k += step) {
         xs.push_back(center.x + radius * c_aryCosValue[k]);
         ys.push_back(center.y + radius * c_arySinValue[k]);
@@ -213,9 +237,9 @@ SpaceData::stuUnitDoubleArray* GraphUnitOpt::CreateDisperseEllipse_WebNew(const 
                                                                           double rotation) const
 {
     const double viewRadius = CalcDisperseViewRadius(std::max(majorRadius, minorRadius));
-    std::vector<double> xs, ys;
-    xs.reserve(kMaxWalkPoints);
-    ys.reserve(kMaxWalkPoints);
+    WalkScratch& scratch = emptyWalkScratch();
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
     if (!walkEllipse(center.x, center.y, majorRadius, minorRadius, rotation, viewRadius, [&](double x, double y) {
             xs.push_back(x);
             ys.push_back(y);
@@ -233,9 +257,9 @@ SpaceData::stuDisperseEllipsePropery* GraphUnitOpt::CreateDisperseEllipse(const 
         return nullptr;
     const double scale = m_pViewData ? m_pViewData->DlongToLlongDouble(1.0) : 1.0;
     const double viewRadius = CalcDisperseViewRadius(std::max(majorRadius, minorRadius) / scale);
-    std::vector<double> xs, ys;
-    xs.reserve(kMaxWalkPoints);
-    ys.reserve(kMaxWalkPoints);
+    WalkScratch& scratch = emptyWalkScratch();
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
     walkEllipse(center.x, center.y, majorRadius, minorRadius, rotation, viewRadius, [&](double x, double y) {
         xs.push_back(x);
         ys.push_back(y);

@@ -48,12 +48,60 @@ SpaceData::stuPublicData* publicBlockOf(SpaceData::stuPubUnit* slot)
 }
 
 template <typename Slot>
-void chainSlots(Slot* slots)
+void chainSlots(Slot* slots, size_t count)
 {
-    for (int i = 0; i < 31; ++i)
+    for (size_t i = 0; i + 1 < count; ++i)
         slots[i].pNextFree = &slots[i + 1];
-    slots[31].pNextFree = nullptr;
+    slots[count - 1].pNextFree = nullptr;
 }
+
+template <typename Slot, size_t Count>
+void chainSlots(Slot (&slots)[Count])
+{
+    chainSlots(&slots[0], Count);
+}
+
+// Slots of a private bucket of the class, and the class that holds `units`.
+uint32_t slotsOfClass(uint32_t sizeClass)
+{
+    return 4u << sizeClass;
+}
+
+uint32_t classHolding(uint32_t units)
+{
+    uint32_t sizeClass = 0;
+    while (slotsOfClass(sizeClass) < units && sizeClass + 1 < SpaceData::c_uiPrivateClasses)
+        ++sizeClass;
+    return sizeClass;
+}
+
+uint32_t classOf(const SpaceData::stuPrivateData* bucket)
+{
+    return classHolding(bucket->uiCapacity);
+}
+
+// The mask of a bucket whose slots are all taken.
+uint32_t fullMaskOf(const SpaceData::stuPrivateData* bucket)
+{
+    return bucket->uiCapacity >= 32 ? kFullMask : (1u << bucket->uiCapacity) - 1;
+}
+
+size_t bucketBytes(uint32_t sizeClass)
+{
+    return offsetof(SpaceData::stuPrivateData, units) + slotsOfClass(sizeClass) * sizeof(SpaceData::stuPriUnit);
+}
+
+// A bucket with no unit in any pane, its slots chained free.
+void emptyBucket(SpaceData::stuPrivateData* bucket)
+{
+    chainSlots(bucket->units, bucket->uiCapacity);
+    bucket->pPane = nullptr;
+    bucket->uiMask = 0;
+    bucket->pFreeUnit = &bucket->units[0];
+}
+
+// No buckets, for the reservations of the other records.
+constexpr size_t kNoBuckets[SpaceData::c_uiPrivateClasses] = {};
 
 void freeRuns(SpaceData::stuProperyUnit* run)
 {
@@ -270,11 +318,19 @@ struct Box
 // What filing needs of the free lists.
 struct FilingNeed
 {
-    size_t buckets = 0;
+    size_t buckets[SpaceData::c_uiPrivateClasses] = {};
     size_t blocks = 0;
     size_t levels = 0;
     size_t items = 0;
 };
+
+// The buckets a pane's bucket passes through while `units` units are filed
+// into it one by one: one of each class up to the one that holds them.
+void planBucketGrowth(uint32_t units, FilingNeed& need)
+{
+    for (uint32_t sizeClass = 0; sizeClass <= classHolding(units); ++sizeClass)
+        ++need.buckets[sizeClass];
+}
 
 // The records a fresh level needs for `boxes`, filed in their order; all of
 // them in one pane overflow its bucket once more.
@@ -294,11 +350,11 @@ void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const Box* boxes
                 ++publicCount[row * 8 + column];
     }
     for (uint32_t pane = 0; pane < 64; ++pane) {
-        need.blocks += (publicCount[pane] + 31) / 32;
+        need.blocks += (publicCount[pane] + SpaceData::c_uiPublicSlots - 1) / SpaceData::c_uiPublicSlots;
         if (privateCount[pane] == 0)
             continue;
-        ++need.buckets;
-        if (privateCount[pane] > 32) {
+        planBucketGrowth(std::min(privateCount[pane], SpaceData::c_uiPrivateSlots), need);
+        if (privateCount[pane] > SpaceData::c_uiPrivateSlots) {
             ++need.levels;
             ++need.items;
             SpaceData::stuSearchSpaceUnit child{};
@@ -414,8 +470,9 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
         m_dataTemplate[i].uiIndex = i;
         m_dataTemplate[i].bPooled = true;
         m_privateTemplate[i].uiIndex = i;
-        m_publicTemplate[i].uiIndex = i;
     }
+    for (uint32_t i = 0; i < c_uiPublicSlots; ++i)
+        m_publicTemplate[i].uiIndex = i;
     m_uiDataTemplateLength = sizeof(m_dataTemplate);
     m_uiPrivateTemplateLength = sizeof(m_privateTemplate);
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
@@ -460,6 +517,14 @@ size_t SpaceData::privateBucketCount() const
     size_t count = 0;
     for (const stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll)
         ++count;
+    return count;
+}
+
+size_t SpaceData::freePrivateBucketCount() const
+{
+    size_t count = 0;
+    for (size_t free : m_freePrivateCount)
+        count += free;
     return count;
 }
 
@@ -803,16 +868,20 @@ void SpaceData::BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjec
 
 // ---------------------------------------------------------------- filing
 
-bool SpaceData::reserveRecords(size_t buckets, size_t blocks, size_t levels, size_t items)
+bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size_t blocks, size_t levels,
+                               size_t items)
 {
-    while (m_freePrivateCount < buckets) {
-        auto* bucket = static_cast<stuPrivateData*>(std::calloc(1, sizeof(stuPrivateData)));
-        if (!bucket)
-            return false;
-        bucket->pNextAll = m_pPrivateHead;
-        m_pPrivateHead = bucket;
-        std::memcpy(bucket->units, m_privateTemplate, sizeof(m_privateTemplate));
-        DelPrivate(bucket);
+    for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
+        while (m_freePrivateCount[sizeClass] < buckets[sizeClass]) {
+            auto* bucket = static_cast<stuPrivateData*>(std::calloc(1, bucketBytes(sizeClass)));
+            if (!bucket)
+                return false;
+            bucket->pNextAll = m_pPrivateHead;
+            m_pPrivateHead = bucket;
+            bucket->uiCapacity = slotsOfClass(sizeClass);
+            std::memcpy(bucket->units, m_privateTemplate, bucket->uiCapacity * sizeof(stuPriUnit));
+            DelPrivate(bucket);
+        }
     }
     while (m_freePublicCount < blocks) {
         auto* block = static_cast<stuPublicData*>(std::calloc(1, sizeof(stuPublicData)));
@@ -866,7 +935,7 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
         }
         const stuSearchPane& pane = level->panes[r1 * 8 + c1];
         if (pane.uiPrivateKind == kPrivateNone) {
-            ++need.buckets;
+            ++need.buckets[0];
             break;
         }
         if (pane.uiPrivateKind == kPrivateLevel) {
@@ -875,8 +944,12 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
             continue;
         }
         const auto* bucket = static_cast<const stuPrivateData*>(pane.pPrivate);
-        if (bucket->uiMask != kFullMask)
+        if (bucket->uiMask != fullMaskOf(bucket))
             break;
+        if (bucket->uiCapacity < c_uiPrivateSlots) {
+            ++need.buckets[classOf(bucket) + 1];
+            break;
+        }
         ++need.levels;
         ++need.items;
         stuSearchSpaceUnit child{};
@@ -893,6 +966,26 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
         break;
     }
     return reserveRecords(need.buckets, need.blocks, need.levels, need.items);
+}
+
+SpaceData::stuPrivateData* SpaceData::growBucket(stuPrivateData* bucket, stuSearchPane& pane)
+{
+    stuPrivateData* larger = nullptr;
+    assert(m_pPrivateFree[classOf(bucket) + 1] && "filing takes only reserved buckets");
+    NewPrivate(larger, classOf(bucket) + 1);
+    // The bucket is full: its units fill slots 0 .. capacity - 1, and the
+    // free chain of the larger one goes on from there.
+    for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
+        stuGraphUnit* unit = bucket->units[i].pGraphUnit;
+        larger->units[i].pGraphUnit = unit;
+        unit->pSearchLink = &larger->units[i];
+    }
+    larger->uiMask = bucket->uiMask;
+    larger->pFreeUnit = &larger->units[bucket->uiCapacity];
+    larger->pPane = &pane;
+    pane.pPrivate = larger;
+    DelPrivate(bucket);
+    return larger;
 }
 
 bool SpaceData::meetsRange(const stuGraphUnit* unit) const
@@ -952,8 +1045,8 @@ bool SpaceData::fileInGrid(stuGraphUnit* unit)
         item->pNext = nullptr;
         m_pCurSearchSpace = item->pSearchSpace;
         if (stuPrivateData* bucket = item->pPrivate) {
-            for (stuPriUnit& slot : bucket->units)
-                AddData(slot.pGraphUnit, item->pSearchSpace, &work);
+            for (uint32_t i = 0; i < bucket->uiCapacity; ++i)
+                AddData(bucket->units[i].pGraphUnit, item->pSearchSpace, &work);
             DelPrivate(bucket);
         }
         AddData(item->pGraphUnit, item->pSearchSpace, &work);
@@ -974,7 +1067,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
         stuSearchPane& pane = level->panes[r1 * 8 + c1];
         if (pane.uiPrivateKind == kPrivateNone) {
             stuPrivateData* bucket = nullptr;
-            assert(m_pPrivateFree && "filing takes only reserved buckets");
+            assert(m_pPrivateFree[0] && "filing takes only reserved buckets");
             NewPrivate(bucket);
             stuPriUnit* slot = bucket->pFreeUnit;
             bucket->pFreeUnit = slot->pNextFree;
@@ -998,6 +1091,8 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             return;
         }
         auto* bucket = static_cast<stuPrivateData*>(pane.pPrivate);
+        if (!bucket->pFreeUnit && bucket->uiCapacity < c_uiPrivateSlots)
+            bucket = growBucket(bucket, pane);
         if (stuPriUnit* slot = bucket->pFreeUnit) {
             bucket->pFreeUnit = slot->pNextFree;
             slot->pNextFree = nullptr;
@@ -1117,7 +1212,7 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
         stuSearchPane* pane = block->pPane;
         const uint32_t bit = 1u << slot->uiIndex;
         if (!block->pFreeUnit) {
-            block->uiMask = kFullMask & ~bit;
+            block->uiMask = c_uiPublicFullMask & ~bit;
             block->pFreeUnit = slot;
             slot->pNextFree = nullptr;
             block->pNextFree = pane->pPublicFree;
@@ -1254,13 +1349,21 @@ void SpaceData::DelAllData()
 
 void SpaceData::DelAllPrivate()
 {
-    m_pPrivateFree = nullptr;
-    m_freePrivateCount = 0;
-    for (stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll) {
-        DelPrivate(bucket);
-        bucket->pNextFreeBucket = bucket->pNextAll;
+    // Each class's free list follows the order of the list of all buckets.
+    stuPrivateData** tails[c_uiPrivateClasses];
+    for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
+        m_pPrivateFree[sizeClass] = nullptr;
+        m_freePrivateCount[sizeClass] = 0;
+        tails[sizeClass] = &m_pPrivateFree[sizeClass];
     }
-    m_pPrivateFree = m_pPrivateHead;
+    for (stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll) {
+        emptyBucket(bucket);
+        const uint32_t sizeClass = classOf(bucket);
+        bucket->pNextFreeBucket = nullptr;
+        *tails[sizeClass] = bucket;
+        tails[sizeClass] = &bucket->pNextFreeBucket;
+        ++m_freePrivateCount[sizeClass];
+    }
 }
 
 void SpaceData::DelAllPublic()
@@ -1352,7 +1455,11 @@ void freeAll(Record*& head, Record*& freeHead, size_t& freeCount)
 
 void SpaceData::FreeAllPrivate()
 {
-    freeAll(m_pPrivateHead, m_pPrivateFree, m_freePrivateCount);
+    for (uint32_t sizeClass = 1; sizeClass < c_uiPrivateClasses; ++sizeClass) {
+        m_pPrivateFree[sizeClass] = nullptr;
+        m_freePrivateCount[sizeClass] = 0;
+    }
+    freeAll(m_pPrivateHead, m_pPrivateFree[0], m_freePrivateCount[0]);
 }
 
 void SpaceData::FreeAllPublic()
@@ -1375,23 +1482,25 @@ void SpaceData::FreeAllSearchSpace()
 
 // ---------------------------------------------------------------- record pools
 
-bool SpaceData::NewPrivate(stuPrivateData*& bucket)
+bool SpaceData::NewPrivate(stuPrivateData*& bucket, uint32_t sizeClass)
 {
-    if (!m_pPrivateFree && !reserveRecords(1, 0, 0, 0)) {
+    size_t buckets[c_uiPrivateClasses] = {};
+    buckets[sizeClass] = 1;
+    if (!m_pPrivateFree[sizeClass] && !reserveRecords(buckets, 0, 0, 0)) {
         bucket = nullptr;
         return false;
     }
-    bucket = m_pPrivateFree;
-    m_pPrivateFree = bucket->pNextFreeBucket;
+    bucket = m_pPrivateFree[sizeClass];
+    m_pPrivateFree[sizeClass] = bucket->pNextFreeBucket;
     bucket->pNextFreeBucket = nullptr;
     bucket->uiMask = 0;
-    --m_freePrivateCount;
+    --m_freePrivateCount[sizeClass];
     return true;
 }
 
 bool SpaceData::NewPublic(stuPublicData*& block)
 {
-    if (!m_pPublicFree && !reserveRecords(0, 1, 0, 0)) {
+    if (!m_pPublicFree && !reserveRecords(kNoBuckets, 1, 0, 0)) {
         block = nullptr;
         return false;
     }
@@ -1405,7 +1514,7 @@ bool SpaceData::NewPublic(stuPublicData*& block)
 
 bool SpaceData::NewSearchSpace(stuSearchSpaceUnit*& level)
 {
-    if (!m_searchSpace.pNextFree && !reserveRecords(0, 0, 1, 0)) {
+    if (!m_searchSpace.pNextFree && !reserveRecords(kNoBuckets, 0, 1, 0)) {
         level = nullptr;
         return false;
     }
@@ -1418,7 +1527,7 @@ bool SpaceData::NewSearchSpace(stuSearchSpaceUnit*& level)
 
 bool SpaceData::NewDiGui(stuDiGui*& item)
 {
-    if (!m_pDiGuiFree && !reserveRecords(0, 0, 0, 1)) {
+    if (!m_pDiGuiFree && !reserveRecords(kNoBuckets, 0, 0, 1)) {
         item = nullptr;
         return false;
     }
@@ -1437,15 +1546,11 @@ bool SpaceData::NewDiGuiMultiThread(stuDiGui*& item)
 
 void SpaceData::DelPrivate(stuPrivateData* bucket)
 {
-    for (stuPriUnit& slot : bucket->units)
-        slot.pGraphUnit = nullptr;
-    chainSlots(bucket->units);
-    bucket->pPane = nullptr;
-    bucket->uiMask = 0;
-    bucket->pFreeUnit = &bucket->units[0];
-    bucket->pNextFreeBucket = m_pPrivateFree;
-    m_pPrivateFree = bucket;
-    ++m_freePrivateCount;
+    emptyBucket(bucket);
+    const uint32_t sizeClass = classOf(bucket);
+    bucket->pNextFreeBucket = m_pPrivateFree[sizeClass];
+    m_pPrivateFree[sizeClass] = bucket;
+    ++m_freePrivateCount[sizeClass];
 }
 
 void SpaceData::DelPublic(stuPublicData* block)

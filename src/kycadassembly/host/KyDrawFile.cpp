@@ -127,14 +127,20 @@ bool makeDwgCacheRecord(const char* path, const sutOpenFileParam* param,
 }
 
 // Shows what an open asked for: the host's window when it is wide enough,
-// else the drawing's saved view.
-void placeView(COcxDoc* doc, const sutOpenFileParam* param)
+// else the drawing's saved view, else (a reader that reads no view leaves
+// the viewport record of a new drawing, no view of this one) the extents.
+void placeView(COcxDoc* doc, const sutOpenFileParam* param, bool hasSavedView)
 {
     if (param && param->zoomWindow && param->corner1.distanceTo(param->corner2) > kSmallestZoomWindow) {
         Ky::ZoomW(param->corner1.x, param->corner1.y, 0.0, param->corner2.x, param->corner2.y, 0.0, doc->KcApDoc());
         return;
     }
-    doc->ShowSavedView();
+    if (hasSavedView) {
+        doc->ShowSavedView();
+        return;
+    }
+    bool regen = false;
+    Ky::ZoomE(doc->KcApDoc(), regen, false, false);
 }
 
 // Stores the view the control shows in the drawing's current viewport record.
@@ -198,12 +204,14 @@ bool KyDraw::ReadFile(const char* path, KyOcxObject* control, int readContent, b
     }
 
     bool read = false;
+    bool savedView = true;
     switch (KyT::GetFileType(KyStringA(path), nullptr)) {
     case Ky::kFileTypeBmp:
         return false;
     case Ky::kFileTypeDwg:
     case Ky::kFileTypeDxf: {
         std::unique_ptr<Ky::stuReadDwgParam> cache;
+        savedView = !resetDatabase || imp->readsSavedView(path);
         read = makeDwgCacheRecord(path, param, cache) &&
                imp->readDwgFile(path, kOpenReadValue, false, nullptr, true, Kcad::ReadContent(readContent),
                                 resetDatabase, {}, cache.get()) == Kcad::eOk;
@@ -230,7 +238,7 @@ bool KyDraw::ReadFile(const char* path, KyOcxObject* control, int readContent, b
         Ky3d::initDrawModeFromDatabase(database);
         CCharCodePage::setCurrentCodePage(database->getCodePage());
         CNoRecordUndoManager noUndo(database->undoController(), true);
-        placeView(doc, param);
+        placeView(doc, param, savedView);
         if (regen)
             regenerate(doc);
     } else {

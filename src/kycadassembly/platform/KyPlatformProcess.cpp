@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,5 +115,14 @@ size_t ResidentBytes()
     if (read != 2 || pageSize <= 0)
         return 0;
     return size_t(resident) * size_t(pageSize);
+}
+
+size_t PeakResidentBytes()
+{
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0 || usage.ru_maxrss < 0)
+        return 0;
+    // Linux counts it in kibibytes.
+    return size_t(usage.ru_maxrss) * 1024;
 }
 } // namespace KyPlatform

@@ -25,4 +25,8 @@ bool RunCapturingOutput(const std::vector<std::string>& argv, size_t chunkSize, 
 // The bytes of this process's memory that are resident now; 0 when that cannot
 // be read.
 size_t ResidentBytes();
+
+// The most bytes of this process's memory that were resident at once since
+// it started; 0 when that cannot be read.
+size_t PeakResidentBytes();
 } // namespace KyPlatform

@@ -19,10 +19,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <new>
 #include <vector>
 
 #include "KyGLProgram.h"
 #include "KyVBOObject.h"
+#include "database/KyObjectPool.h"
 
 namespace KyVBO
 {
@@ -48,6 +51,18 @@ KyGLVAO** newListSet(uint32_t* vbo)
     for (int i = 0; i < 4; ++i)
         lists[i] = new KyGLVAO(vbo);
     return lists;
+}
+
+// Range records come from the object pool: no header each, and few page
+// faults for the millions of ranges of a large display.
+stuPoolRange* newRange(uint32_t offset, uint32_t size, KyGLVBOMemPoolBase* pool, stuPoolRange* next)
+{
+    return new (KyObjectPool::allocate(sizeof(stuPoolRange))) stuPoolRange{offset, size, pool, next};
+}
+
+void deleteRange(stuPoolRange* range)
+{
+    KyObjectPool::release(range, sizeof(stuPoolRange));
 }
 
 void deleteListSet(KyGLVAO** lists)
@@ -214,6 +229,57 @@ void KyGLVAO::release()
     uploadedCount = 0;
 }
 
+// ---- free ranges by size ----
+
+// The free ranges of one pool by their record count: a stack per count up to
+// kCountedSizes with a bit per non-empty stack, and an ordered map for the
+// larger ones, which few requests reach. Taking the smallest range that holds
+// a request is a bit scan or one map search, whatever the number of ranges.
+class KyFreeRangeIndex
+{
+public:
+    static constexpr uint32_t kCountedSizes = 64;
+
+    void add(stuPoolRange* range, uint32_t records)
+    {
+        if (records <= kCountedSizes) {
+            m_stacks[records - 1].push_back(range);
+            m_nonEmpty |= uint64_t(1) << (records - 1);
+        } else {
+            m_large.emplace(records, range);
+        }
+    }
+
+    // The smallest free range of at least `records` records, taken out; null
+    // when none holds them.
+    stuPoolRange* takeSmallestHolding(uint32_t records)
+    {
+        if (records <= kCountedSizes) {
+            const uint64_t holding = m_nonEmpty & (~uint64_t(0) << (records - 1));
+            if (holding) {
+                const int index = __builtin_ctzll(holding);
+                std::vector<stuPoolRange*>& stack = m_stacks[index];
+                stuPoolRange* range = stack.back();
+                stack.pop_back();
+                if (stack.empty())
+                    m_nonEmpty &= ~(uint64_t(1) << index);
+                return range;
+            }
+        }
+        const auto found = m_large.lower_bound(std::max(records, kCountedSizes + 1));
+        if (found == m_large.end())
+            return nullptr;
+        stuPoolRange* range = found->second;
+        m_large.erase(found);
+        return range;
+    }
+
+private:
+    uint64_t m_nonEmpty = 0;
+    std::vector<stuPoolRange*> m_stacks[kCountedSizes];
+    std::multimap<uint32_t, stuPoolRange*> m_large;
+};
+
 // ---- pool ----
 
 KyGLVBOMemPoolBase::KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint64_t key, uint32_t colourWord,
@@ -235,10 +301,11 @@ KyGLVBOMemPoolBase::KyGLVBOMemPoolBase(uint8_t code, uint32_t recordBytes, uint6
 
 KyGLVBOMemPoolBase::~KyGLVBOMemPoolBase()
 {
+    delete m_freeRanges;
     std::free(vertices);
     while (ranges) {
         stuPoolRange* next = ranges->next;
-        delete ranges;
+        deleteRange(ranges);
         ranges = next;
     }
     for (auto& list : vaos)
@@ -287,7 +354,7 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
             compactMemory(false);
     }
     if (capacityBytes - usedBytes >= bytes) {
-        auto* range = new stuPoolRange{usedBytes, bytes, this, ranges};
+        auto* range = newRange(usedBytes, bytes, this, ranges);
         ranges = range;
         usedBytes += bytes;
         dirty = 1;
@@ -297,27 +364,27 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
     }
     if (bytes > freeBytes || bytes >= smallestFailedBytes)
         return nullptr;
-    for (stuPoolRange* range = ranges; range; range = range->next) {
-        if (range->pool || range->size < bytes)
-            continue;
-        dirty = 1;
-        failedSearches = 0;
-        freeBytes -= bytes;
-        if (range->size == bytes) {
-            range->pool = this;
-            *outRange = range;
-            return vertices + range->offset;
-        }
-        auto* taken = new stuPoolRange{range->offset, bytes, this, ranges};
-        ranges = taken;
-        range->offset += bytes;
-        range->size -= bytes;
-        *outRange = taken;
-        return vertices + taken->offset;
+    stuPoolRange* const range = m_freeRanges ? m_freeRanges->takeSmallestHolding(n) : nullptr;
+    if (!range) {
+        smallestFailedBytes = bytes;
+        ++failedSearches;
+        return nullptr;
     }
-    smallestFailedBytes = bytes;
-    ++failedSearches;
-    return nullptr;
+    dirty = 1;
+    failedSearches = 0;
+    freeBytes -= bytes;
+    if (range->size == bytes) {
+        range->pool = this;
+        *outRange = range;
+        return vertices + range->offset;
+    }
+    auto* taken = newRange(range->offset, bytes, this, ranges);
+    ranges = taken;
+    range->offset += bytes;
+    range->size -= bytes;
+    m_freeRanges->add(range, range->size / stride);
+    *outRange = taken;
+    return vertices + taken->offset;
 }
 
 void KyGLVBOMemPoolBase::freeVertices(stuPoolRange* range)
@@ -328,6 +395,9 @@ void KyGLVBOMemPoolBase::freeVertices(stuPoolRange* range)
     range->pool = nullptr;
     freeBytes += range->size;
     smallestFailedBytes = maxBytes;
+    if (!m_freeRanges)
+        m_freeRanges = new KyFreeRangeIndex();
+    m_freeRanges->add(range, range->size / stride);
 }
 
 bool KyGLVBOMemPoolBase::compactMemory(bool force)
@@ -407,9 +477,11 @@ bool KyGLVBOMemPoolBase::compactMemory(bool force)
             link = &range->next;
         } else {
             *link = range->next;
-            delete range;
+            deleteRange(range);
         }
     }
+    delete m_freeRanges;
+    m_freeRanges = nullptr;
     freeBytes = 0;
     return changed;
 }
@@ -631,6 +703,11 @@ bool KyGLVBOMemPoolBase::drawInstanceWith(KyOpenGLRenderingManage* manager, uint
     });
     deleteTempGlBuffer(temporary);
     return true;
+}
+
+unsigned KyGLVBOMemPoolBase::pointListType(const stuDrawParam* param) const
+{
+    return isHaveIndex(KYGLVAOD_POINT, param ? unsigned(param->key) : 0) ? KYGLVAOD_POINT : KYGLVAOD_SOLID;
 }
 
 void KyGLVBOMemPoolBase::getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const

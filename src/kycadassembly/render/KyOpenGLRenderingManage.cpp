@@ -252,7 +252,6 @@ void KyOpenGLRenderingManage::setDrawData(const std::vector<SpaceData::stuGraphU
 {
     m_unitCount = 0;
     m_crowdLimit = 0;
-    m_pointCount = 0;
     for (SpaceData::stuGraphUnit* chain : units)
         setDrawDataHelp(chain, smallSize, crowdSize, strokeMin, strokeMax);
     setDrawDataHelp(chainA, smallSize, crowdSize, strokeMin, strokeMax);
@@ -287,19 +286,18 @@ void KyOpenGLRenderingManage::setDrawDataHelp(SpaceData::stuGraphUnit* chain, ui
         void* const object = gpuObjectOf(unit);
         switch (unit->subkind()) {
         case kFormChain: {
-            if (!(unit->uiFlag & SpaceData::c_uiFlagNoPoint) && small) {
-                if (m_pointCount < kMaxPointUnits && object) {
-                    ++m_pointCount;
-                    const auto* head = static_cast<KyVBOObject*>(object);
-                    mark(head->range ? head->range->pool : nullptr, kPointStampSlot, clip);
-                }
+            if (!object)
                 break;
-            }
+            auto* const head = static_cast<KyVBOObject*>(object);
+            // A unit drawn as a point is the first vertex of its first object.
+            const bool pointLike = !(unit->uiFlag & SpaceData::c_uiFlagNoPoint);
             const bool crowdedOut =
                 (unit->uiFlag & SpaceData::c_uiFlagArea) && m_crowdLimit != 0 && size <= double(m_crowdLimit);
-            if (!object || crowdedOut)
+            if (pointLike && (small || crowdedOut)) {
+                mark(head->range ? head->range->pool : nullptr, kPointStampSlot, clip);
                 break;
-            for (auto* each = static_cast<KyVBOObject*>(object); each; each = each->next) {
+            }
+            for (KyVBOObject* each = head; each; each = each->next) {
                 KyVBO::KyGLVBOMemPoolBase* pool = each->range ? each->range->pool : nullptr;
                 if (!pool)
                     continue;
@@ -321,14 +319,8 @@ void KyOpenGLRenderingManage::setDrawDataHelp(SpaceData::stuGraphUnit* chain, ui
         }
         case kFormPoolRange: {
             auto* range = static_cast<KyVBO::stuPoolRange*>(object);
-            if (!range || !range->pool)
-                break;
-            if (!small) {
-                mark(range->pool, kDrawStampSlot, clip);
-            } else if (m_pointCount < kMaxPointUnits) {
-                ++m_pointCount;
-                mark(range->pool, kPointStampSlot, clip);
-            }
+            if (range && range->pool)
+                mark(range->pool, small ? kPointStampSlot : kDrawStampSlot, clip);
             break;
         }
         default:
@@ -430,7 +422,7 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
     store->GetAllOpenGLObject(units);
     uint32_t memory = 0;
     store->getMemPoolsUseMemory(memory);
-    const bool extraLists = memory <= kMaxMemoryForExtraLists;
+    const bool resident = memory <= kMaxMemoryForExtraLists;
     for (SpaceData::stuGraphUnit* unit : units) {
         // The record's first word is the show word of the unit's layer; a
         // unit without one is not hidden by a layer.
@@ -441,10 +433,11 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
         const KyVBO::KYGLVAODTYPE type =
             (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
         SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
-        if (extraLists) {
-            SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+        // One index a unit: without it a frame of a large store would draw
+        // every vertex of its pools as a point.
+        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+        if (resident)
             SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
-        }
     }
-    store->reLoadAllGlBuffer(onlyDirty, extraLists);
+    store->reLoadAllGlBuffer(onlyDirty, resident);
 }

@@ -25,6 +25,7 @@
 #include "KyGLVBOMemPools.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
+#include "database/KyObjectPool.h"
 
 namespace
 {
@@ -95,6 +96,16 @@ unsigned short* copyOf(const unsigned short* list, unsigned count)
 } // namespace
 
 // ---- base ----
+
+void* KyVBOObject::operator new(size_t bytes)
+{
+    return KyObjectPool::allocate(bytes);
+}
+
+void KyVBOObject::operator delete(void* object, size_t bytes) noexcept
+{
+    KyObjectPool::release(object, bytes);
+}
 
 KyVBOObject::~KyVBOObject()
 {
