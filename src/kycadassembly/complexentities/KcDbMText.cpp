@@ -217,7 +217,7 @@ void writeFragment(KcDbDwgFiler* filer, const KcDbMTextFragment& fragment)
 }
 
 // One record into `fragment` (which then owns its points and strings); the
-// status of the first read that failed, or 0.
+// status of the first read that failed, or eOk.
 Kcad::ErrorStatus readFragment(KcDbDwgFiler* filer, KcDbMTextFragment& fragment)
 {
     const bool fileForm = filer->filerType() == KcDb::kFileFiler;

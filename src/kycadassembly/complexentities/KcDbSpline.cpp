@@ -106,7 +106,8 @@ SplineDefinition splineDefinitionOf(const KcGeNurbCurve2d& curve)
 }
 
 // Runs a curve query that reports success through its `ok` flag: the
-// query's value in `result` and 0, or `result` untouched and 3.
+// query's value in `result` and eOk, or `result` untouched and
+// eInvalidInput.
 template <class Result, class Query>
 Kcad::ErrorStatus splineQuery(const Query& query, Result& result)
 {
