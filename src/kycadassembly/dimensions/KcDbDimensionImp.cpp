@@ -88,7 +88,7 @@ int8_t dimImpLowByte(int value)
     return static_cast<int8_t>(static_cast<uint8_t>(uint32_t(value) & 0xFFu));
 }
 
-// The first status other than 0 of a run of filer calls; the calls after a
+// The first status other than eOk of a run of filer calls; the calls after a
 // failure still run, reading zeros, so that a damaged record is reported
 // rather than taken whole.
 class DimImpFiledStatus
