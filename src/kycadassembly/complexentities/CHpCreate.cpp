@@ -1,3 +1,18 @@
+// The hatch pattern generator: CHpCreate::Generate turns a hatch's pattern
+// line definitions into line segments over its boundary. Its one caller,
+// KcDbHatchImp::generatePatternLines (KcDbHatchDraw.cpp), hands it the
+// boundary already flattened to point lists, the text boxes to keep clear
+// and the boundary's box.
+//
+// Each definition gives a family of parallel scan lines (two crossed
+// families for a double hatch). CreateFamily lays the lines over the box,
+// records where every boundary piece crosses each line (a vertex on a line
+// counts as just below it; an odd count drops its middle crossing), cuts out
+// the text boxes, and walks the inside intervals with the dash style
+// (CHpSolid or CHpDash). Work is in the hatch's 2-D plane; CHpFillLineVector
+// maps each piece through the optional matrix at height z. The limits in
+// CHpCreate.h bound time and memory for any input: each is checked before
+// the work it bounds.
 #include "complexentities/CHpCreate.h"
 
 #include <algorithm>

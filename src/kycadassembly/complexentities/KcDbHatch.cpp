@@ -1,3 +1,17 @@
+// KcDbHatch, the hatch entity of the API: its loops, pattern, style and
+// gradient accessors, filing, drawing, grips, extents and explode. Every
+// field lives in KcDbHatchImp: KcDbHatchImp.cpp holds the fields' rules, the
+// loops' box, the transform and the record; KcDbHatchDraw.cpp the reduction
+// of the loops to point loops, the pattern lines and explode's entities.
+//
+// Every setter goes through changingImp, which asserts write access and
+// drops the cached extents; a new setter must do the same. The record is
+// the entity's, then the Imp's, then the cached render data of an outside
+// drawing (from entity file version KcDbHatchImp::kRenderDataFileVersion);
+// a hatch whose counts do not fit the record refuses to be written. The
+// loops lie in the hatch's plane: drawing and extents map them to the world
+// through the normal and the elevation, and drawing prefers that cached
+// render data when there is any.
 #include "KcDbHatch.h"
 
 #include <cmath>

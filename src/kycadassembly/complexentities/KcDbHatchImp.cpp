@@ -1,3 +1,17 @@
+// KcDbHatchImp's fields and the rules over them: loop records (made,
+// replaced, checked), the solid and style tests, the plane-to-world matrix,
+// the loops' box, the transform of loops and pattern lines, and the record.
+// The drawing side of the same class (loops to point loops, pattern lines,
+// explode) lives in KcDbHatchDraw.cpp; the API class in KcDbHatch.cpp.
+//
+// The record is the file format: a packed byte of the four 2-bit types, the
+// pattern, the gradient, the pattern lines, each loop (form, type, then
+// vertices with bulges or typed edges), the end mark 3, the gradient colours
+// and values, the material, and the elevation from entity file version 2.
+// Reading trusts no count: every field goes through KyBoundedFieldReader and
+// a loop form other than 1 or 2 is damage. Writing refuses what the counts
+// cannot hold (fitsRecord). Anything that changes loops or pattern lines
+// must drop the cached extents.
 #include "KcDbHatchImp.h"
 
 #include <cmath>

@@ -1,3 +1,17 @@
+// KcDbLayout and KcDbLayoutImp: a layout's name, tab, limits, extents and
+// block record over the plot settings it derives from, its filing, its
+// entry in the layout dictionary, and the viewport component that shows it.
+// The manager of layouts is in KcDbLayoutManager.cpp; the component itself,
+// KyLayoutViewport, in render/KyLayoutViewport.cpp.
+//
+// Filing: the layout fields follow the plot settings for file, copy and
+// undo filers only; copy and undo filers also carry the block record id, so
+// that an undone or copied layout keeps its block. Reading stops at the
+// first field that fails and answers that status.
+// The component is made on first request (GetViewprotComponent) without
+// undo records and without view record close events; a thread-local flag
+// keeps a request made during that from starting a second one. The layout
+// owns its component; a layout named "Model" is the model space's.
 #include "KcDbLayout.h"
 
 #include "KcApDocument.h"

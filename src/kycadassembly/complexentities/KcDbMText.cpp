@@ -1,3 +1,17 @@
+// KcDbMText's fields, record, copies, transform, grips, extents and explode,
+// and KcDbMTextImp's run list (copy, add, truncate) and recompute. What the
+// runs draw and measure lives in KcDbMTextDraw.cpp; the layout that makes
+// them in fonts/KyMTextLayout.cpp (KyNewText::layoutMText).
+//
+// Every run owns its points and strings (mtextOwnedCopy, mtextFreeOwned): a
+// run read from a record is copied into the list, then freed. The record is
+// the fields, then, for file, copy and deep-clone filers (and type 11) only,
+// the runs: a signed 16-bit count (0 when there are more than 32767, so the
+// reader lays the text out again) and per run its fields, its flag bits in
+// one byte in files and one field each elsewhere; the cached render data
+// follows from entity file version 3. A change to the fields must leave
+// the update-fragments flag set (the modified notification does it), so
+// that the runs are laid out again before their next use.
 #include "KcDbMText.h"
 
 #include <cmath>
@@ -203,7 +217,7 @@ void writeFragment(KcDbDwgFiler* filer, const KcDbMTextFragment& fragment)
 }
 
 // One record into `fragment` (which then owns its points and strings); the
-// status of the first read that failed, or 0.
+// status of the first read that failed, or eOk.
 Kcad::ErrorStatus readFragment(KcDbDwgFiler* filer, KcDbMTextFragment& fragment)
 {
     const bool fileForm = filer->filerType() == KcDb::kFileFiler;

@@ -1,3 +1,17 @@
+// KcDbProxyEntity and KcDbProxyEntityImp: the stand-in for an entity this
+// engine cannot make itself. The file holds its record, deep clone, drawing,
+// extents, transform and explode, all of which pass to its sub-entities, and
+// the Imp's custom-entity data, class, entity-data chain and sub-entity list.
+//
+// Sub-entities are database objects the proxy owns by id: AddEnt and the
+// setters make the proxy their owner once it is in a database; the deep
+// clone copies each one into the copy. Drawing prefers the cached render
+// data and else draws the pieces in their draw order, putting the order back
+// after. The record is the type, the original class name (type 1), the
+// render data from entity file version 12; in-memory filers also carry the
+// class, handles (two 32-bit halves each), data and entity-data chain, and
+// the undo filer the sub-entity ids. Anything that changes the pieces must
+// drop the cached extents. The proxy owns its entity-data chain.
 #include "KcDbProxyEntity.h"
 
 #include <cstdlib>

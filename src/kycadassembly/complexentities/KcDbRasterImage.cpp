@@ -1,3 +1,18 @@
+// KcDbRasterImage and KcDbRasterImageImp: the accessors of a placed
+// picture, and the Imp's extents, grips, transform, drawing and record. The
+// wipeout (KcDbWipeout.cpp) derives from it and uses only the vertices; the
+// picture's definition lives in KcDbRasterImageDef.cpp.
+//
+// Geometry is the parallelogram O, O + u, O + u + v, O + v in world
+// coordinates; the clip boundary is in the drawing's XY, the vertices (the
+// clip polygon) in world coordinates. A corner grip keeps the picture's turn
+// about O while it reshapes the box. There are extents only while the
+// definition's file is there on a local disk. Drawing shows the outline
+// while dragging, else the file through DrawImageEx, clipped by the vertices
+// (clip types 1 and 2) merged with any outer clip. The record: O, u, v, the
+// definition id, the clip type, both point lists behind their counts (read
+// point by point, never reserved from a count), the display settings, and
+// the picture size above entity file version 9.
 #include "KcDbRasterImage.h"
 
 #include <cmath>

@@ -1,3 +1,17 @@
+// KcDbSpline and KcDbSplineImp: the spline entity over its planar NURBS
+// curve (KcGeNurbCurve2d): definition and fit data, record, drawing, grips,
+// extents, transform, snaps and the curve queries. The record itself is
+// KyNurbCurveRecord's (KyNurbCurveRecord.cpp), shared with hatch edges.
+//
+// The curve lives in the drawing's XY plane: points handed in lose their z,
+// points handed out have only x and y written. Every change goes through
+// changingImp (write access asserted, cached extents dropped), or clears the
+// cache itself before it touches the curve. A spline with fit data is
+// edited by its fit points (grips move them and the curve is refitted);
+// without, by its control points. The distance-based queries (intersection,
+// split) work on a polyline through sample points of the curve; a split
+// makes splines fitted through the pieces. A record that fails to read
+// leaves the empty curve.
 #include "KcDbSpline.h"
 
 #include <memory>
@@ -92,7 +106,8 @@ SplineDefinition splineDefinitionOf(const KcGeNurbCurve2d& curve)
 }
 
 // Runs a curve query that reports success through its `ok` flag: the
-// query's value in `result` and 0, or `result` untouched and 3.
+// query's value in `result` and eOk, or `result` untouched and
+// eInvalidInput.
 template <class Result, class Query>
 Kcad::ErrorStatus splineQuery(const Query& query, Result& result)
 {

@@ -1,3 +1,18 @@
+// Hatch from a picked point (Ky::BuilderHatchFromPoint): KyBoundaryBuilder
+// selects the lines, polylines, circles, arcs, ellipses and splines crossing
+// the search box (or the view), turns each into kernel curves
+// (KyBoundaryConversion.cpp), lets the curve kernel's hatch tracer (KyPd)
+// cut them into closed regions, nests the regions by ray casting
+// (XXXCandidateList::FindEnclosing) and turns the region holding the point
+// into the loops of a new hatch, which the caller then owns.
+//
+// One builder serves one call and owns the tracer, the region list and the
+// hatch until it hands the hatch over. Curves pass to the tracer one by one,
+// each leaving its chain first, so that every curve has exactly one owner.
+// The view box is read from a snapshot, as the OpenGL thread may pan or zoom
+// meanwhile. Work is in the XY plane. Ray casting draws its directions from
+// the engine's pseudo-random generator, which the tracer reseeds when it is
+// made, so the same drawing and point give the same hatch.
 #include "complexentities/KyBoundaryBuilder.h"
 
 #include <algorithm>

@@ -1,3 +1,15 @@
+// The two conversions of hatch-from-point: XXXCDWGToGeo turns one drawing
+// entity (line, arc, lightweight polyline, circle, ellipse, spline, by
+// exact class) into a chain of curve-kernel curves for the tracer, and
+// XXXCGeoToDWG turns one traced loop back into a loop of a hatch, in
+// polyline form when every curve is straight or circular, else as typed
+// edges. KyBoundaryBuilder.cpp drives both.
+//
+// Everything is flattened to XY; arcs and ellipses run counter-clockwise,
+// with angles raised by whole kernel turns (the kernel's own 13-digit pi).
+// Statuses are ints: 0, KyBoundaryStatus's or the kernel's. Ownership: a
+// chain owns its curves; the edges made for a hatch loop are freed on every
+// failing path and pass to the hatch only when it takes the loop.
 #include "complexentities/KyBoundaryConversion.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 
 // Reads the fields of one record through a filer and stops at the first read
 // that fails: every later read answers false and `status` keeps the first
-// failure. Counts below 0 are damage (3). Lists are read item by item, so a
+// failure. Counts below 0 are damage (eInvalidInput). Lists are read item by item, so a
 // count larger than the data left ends at the data's end without anything
 // allocated ahead of it.
 class KyBoundedFieldReader

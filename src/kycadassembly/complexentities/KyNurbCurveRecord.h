@@ -19,14 +19,14 @@ constexpr int kMaxItems = 32767;
 
 // Whether no list of `curve` holds more than kMaxItems items.
 bool fits(const KcGeNurbCurve2d& curve);
-// 3, writing nothing, when a list holds more than kMaxItems items; else the
-// first failing write's status, or 0.
+// eInvalidInput, writing nothing, when a list holds more than kMaxItems
+// items; else the first failing write's status, or eOk.
 Kcad::ErrorStatus write(KcDbDwgFiler* filer, const KcGeNurbCurve2d& curve);
 // Defines `curve` from the NURBS data when the geometry library accepts it
 // and 1 <= degree <= 9 (a record without knots and points gives the empty
 // curve), then rebuilds it from the fit data when there are two or more fit
 // points. The rational flag and the two reals after it are read and not used.
-// The first failing read's status, 3 for a negative count or data the
-// definition refuses (the curve is then left as it was); else 0.
+// The first failing read's status, eInvalidInput for a negative count or
+// data the definition refuses (the curve is then left as it was); else eOk.
 Kcad::ErrorStatus read(KcDbDwgFiler* filer, KcGeNurbCurve2d& curve);
 } // namespace KyNurbCurveRecord

@@ -1,3 +1,18 @@
+// KyCZSz, the B-spline knot vector (see KyCZSz.h for the extended-knot
+// model): construction and checks, the span search, the basis functions
+// and their first two derivatives, knot runs and insertion, the break
+// parameters of a given continuity, reversal and the byte image. KyYtx
+// (KyYtx.cpp, KyYtxQueries.cpp), the spline tessellation and the fitting
+// code evaluate through it.
+//
+// Knots are stored for one period only; every index is read through
+// knotAt, which wraps it by whole periods, so a change must never read the
+// stored array past N. findSpan remembers its last span to start the next
+// search there: evaluation writes to the vector, so one spline must not be
+// evaluated on two threads at once. Statuses are the kernel's
+// (KyKernelConstants.h); a failed construction holds no knots. The degree
+// stays within 1 to 9 and the count within kMaxKnots, so the fixed arrays of
+// basisFunctions never overflow.
 #include "curvekernel/KyCZSz.h"
 
 #include <algorithm>

@@ -1,3 +1,18 @@
+// The general algorithms of KyQx, the kernel's parametric curve, built on
+// evaluation alone: curvature and the osculating circle, length by a
+// ten-piece six-point Gauss-Legendre sum and its inversion, signed area,
+// closest points (break parameters and samples as seeds, then KyTlFh's
+// Newton steps), self-intersection, division, transformed copies and the
+// cached box; and the defaults a subclass keeps unless it overrides them
+// (most answer kFailed or kNoResult). The adaptive algorithms of the same
+// class (tessellation, spline knot placement, arc-length reparametrisation,
+// picking) live in KyQxAdaptive.cpp.
+//
+// Exact curves (KyZx, KyTyQx, KyYtx and the others) override with closed
+// forms; a default must give the same answer, only slower. Statuses are
+// KyKernelConstants.h's. getExtents computes its box once and keeps it for
+// the curve's life, without a lock: it is for a curve that no longer changes
+// and is read on one thread.
 #include "curvekernel/KyQx.h"
 
 #include <cmath>

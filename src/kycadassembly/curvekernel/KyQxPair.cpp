@@ -1,3 +1,18 @@
+// Curve-curve intersection in the kernel: the general solver KyQxPair
+// (seeded two-curve Newton search through KyQxsdist, Ky2QxJj.cpp), the
+// closed-form solvers of each pair of kinds (KyZxs two straight curves,
+// KyXxTyYf a straight curve and an ellipse, KyTyQxEllipArc two ellipses via
+// polynomial roots of KyDxs), the two composite placeholders, and the free
+// entry points (makeCurvePair, intersectCurvePair, curvePairNewton,
+// curveLiesOnCurve, chordDirection).
+//
+// makeCurvePair may put the simpler curve first; the pair then says so and
+// add() writes every result back in the caller's order, so list 1 always
+// belongs to the caller's first curve. A pair never owns its curves. Every
+// result is deduplicated within 1e-6 (addParamPair). The general search
+// refuses more than kMaxSeedPairs seed pairs (kFailed), which bounds its
+// time. Closed forms that meet a case they do not cover fall back to
+// KyQxPair::intersect.
 #include "curvekernel/KyQxPair.h"
 
 #include <algorithm>

@@ -1,3 +1,18 @@
+// The control-point computations of the B-spline (KySplineFitting.h):
+// the Oslo refinement matrix, the fit of control points to another curve at
+// their Greville abscissae, periodic cubic interpolation and splitting; and
+// the members of KyYtx built on them: the constructor that approximates a
+// curve, insertKnot, extractRange and trimTo. The rest of KyYtx lives in
+// KyYtx.cpp (fields, evaluation, transforms), KyYtxQueries.cpp and
+// KySplineTessellation.cpp.
+//
+// A fit solves through FitMatrix: a full matrix for few unknowns, banded
+// for an open spline, banded inside a cyclic border for a periodic one.
+// Pieces of a periodic spline are cut from a clamped copy of one period
+// (clampedPeriod), never from the stored knots. Every spline handed back
+// belongs to the caller and is null on failure. KyYtx::trimTo hands back a
+// new piece and deletes the spline it was called on: the caller continues
+// with `result` only.
 #include "curvekernel/KySplineFitting.h"
 
 #include <algorithm>

@@ -1,3 +1,18 @@
+// KyTyQx, the kernel's ellipse, elliptical arc, circle and circular arc
+// (P(t) = C + M cos t + m sin t, see KyTyQx.h), and KyTy, the same as a
+// whole closed ellipse. What KyQx does in general by sampling is done here
+// in closed form: evaluation, box, length and area of circles, closest
+// points, tessellation, offsets, tangents and perpendiculars from a point,
+// line crossings, bulge vertices, projection and the spline knots.
+//
+// Angles are radians measured with the kernel's 13-digit pi
+// (KyKernelConstants.h), and the thresholds here (a sweep that counts as
+// full, one that gives two bulge vertices) are written in that pi too:
+// results are compared digit for digit with the kernel's reference figures.
+// Evaluation refuses angles beyond 1000 radians. A transform makes M and m
+// perpendicular again (toPrincipalAxes) and shifts start and end by the same
+// angle, so the arc keeps its end points. A KyTy that trims (trimTo)
+// successfully deletes itself.
 #include "curvekernel/KyTyQx.h"
 
 #include <algorithm>

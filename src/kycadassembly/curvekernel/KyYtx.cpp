@@ -1,3 +1,18 @@
+// KyYtx, the kernel's B-spline and NURBS curve (see KyYtx.h): its
+// construction and validation, evaluation by basis functions or de Boor,
+// transforms, reversal, projection onto a plane and the byte image. The
+// rest of the class lives in KyYtxQueries.cpp (closest points, break and
+// corner parameters, arc length, self-intersection, line crossings),
+// KySplineTessellation.cpp (tessellation, samples, box) and
+// KySplineFitting.cpp (approximating another curve, knot insertion,
+// ranges and trimming).
+//
+// The spline owns its knots, control points and weights; a constructor
+// that fails releases them and its status tells the caller to delete the
+// spline, so no member ever runs on an invalid one. Rational control points
+// are stored multiplied by their weight: read them through controlPointAt
+// and write them through setCartesianPoint. Only an affine transform is
+// applied to the control points; anything else answers kFailed.
 #include "curvekernel/KyYtx.h"
 
 #include <new>

@@ -1,3 +1,17 @@
+// KyZx, the kernel's straight segment P(t) = P0 + t (P1 - P0) over [0, 1]
+// (see KyZx.h), answering the curve interface in closed form: evaluation,
+// box, length and area, closest point, hits along a direction,
+// tessellation, trimming, transforms, offsets, bulge vertices, projection
+// onto a plane and length-parameter conversions. The ray (KySx.cpp) and the
+// unbounded line (KyUndX.cpp) derive from it.
+//
+// The ray and the line keep their origin in the P0 field and their
+// direction, not a second point, in the P1 field. Code here that serves all
+// three goes through basePoint() and direction(), which they override; a
+// member that reads m_p1 as the second end point is right for the segment
+// only, and the ray and the line must override it. P(t) weights both ends,
+// so P(0) and P(1) are the end points exactly. Only an affine transform is
+// applied in place.
 #include "curvekernel/KyZx.h"
 
 #include <cmath>

@@ -1,3 +1,18 @@
+// The path tracer KyZzJj (see KyZzJj.h): collecting paths curve by curve,
+// cutting them at their crossings (once per set, then the two sets against
+// each other), classifying the two-set tracer's paths inside or outside the
+// other set, building the junction graph with reversed twins, the leftmost
+// walk that closes loops, and handing the loops to the sink. The hatch
+// boundary tracer KyPd (KyPd.cpp) derives from it; one chain of the graph
+// is a KyZzJjPath (KyZzJjPath.cpp), one junction a KyJj.
+//
+// Ownership moves one way: a curve given to addCurve belongs to the tracer
+// until the sink accepts it in addLoopCurve. Junctions own the paths that
+// start at them; a path leaves its junction before it is deleted
+// (dropPath). Crossings are searched at a tolerance scaled to the drawing's
+// distance from the origin, and junctions then join points at that same
+// tolerance, so the two ends of a cut meet at one junction. The walk stops
+// after 50000 steps per starting junction.
 #include "curvekernel/KyZzJj.h"
 
 #include <algorithm>

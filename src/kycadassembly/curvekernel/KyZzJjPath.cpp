@@ -1,3 +1,17 @@
+// KyZzJjPath, one chain of the path tracer (see KyZzJjPath.h): its curve
+// nodes and box, the paired links to the previous and next path of a walk
+// and to its reversed twin, cutting at recorded crossings (splitAgainst,
+// splitOff), and the ray tests the two-set tracer classifies paths with
+// (countRayCrossings, classifyAgainst, rayHitDistance). The tracer itself
+// lives in KyZzJj.cpp and KyPd.cpp; a node (KyZzJjCurve) holds one curve and
+// the parameters recorded on it.
+//
+// Links are never owned and always paired: setting or clearing one side
+// sets or clears the other, and a path being destroyed clears every link to
+// it, so no walk can reach a deleted path. A path owns its nodes and each
+// node its curve. A ray through a vertex or along a curve answers
+// kNoResult rather than a count that could be wrong; the caller draws
+// another ray (testRayFrom, from the engine's pseudo-random generator).
 #include "curvekernel/KyZzJjPath.h"
 
 #include <algorithm>

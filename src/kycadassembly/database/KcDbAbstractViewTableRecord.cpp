@@ -1,3 +1,17 @@
+// KcDbAbstractViewTableRecord, the saved camera that view and viewport
+// records derive from: the accessors of its fields, its record, and the
+// notifications that tie it to the screen. The fields, the link to the
+// layout viewport that shows the record and the history of earlier views
+// live in KcDbAbstractViewTableRecordImp (KcDbAbstractViewTableRecordImp.cpp).
+//
+// Every setter asserts write access with every notification on, so a
+// change is recorded for undo and reported as modified. Opening for modify
+// saves the view on the history (PushData) before anything changes. On
+// close, when the database updates graphics on its own, UpDisplay zooms the
+// linked viewport to the record's window if the update flag is set; else
+// the flag is only cleared. The record is the symbol table record's, then
+// the fields in a fixed order that reading follows; a read does not stop at
+// a failing field.
 #include "KcDbAbstractViewTableRecord.h"
 
 #include "KcDbAbstractViewTableRecordImp.h"

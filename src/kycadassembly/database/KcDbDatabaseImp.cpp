@@ -1,3 +1,18 @@
+// KcDbDatabaseImp's life and store: building a new drawing (InitOpt: the
+// system variables, the object store, the undo recorder, the handle table,
+// then the fixed tables, dictionaries and records), tearing it down
+// (ClearOpt) and rebuilding it (ReInit); adding and restoring objects
+// (addToStore, restoreKcDbObject); handles; reactors and the add/erase and
+// display-update queues. The table getters live in
+// KcDbDatabaseTables.cpp, files in KcDbDatabaseFiles.cpp, the API class in
+// KcDbDatabase.cpp and its neighbours.
+//
+// Every new drawing gives its fixed objects the same handles (1 to 0x20,
+// listed at the top); files saved from it carry them, so they stay. While
+// building, close processing and undo recording are off through the
+// database's own status, not a process-wide guard, since other threads may
+// build databases at the same time. Teardown frees the display handles
+// first, as their units point into the layer records the store frees.
 #include "KcDbDatabaseImp.h"
 
 #include <cstring>

@@ -1,3 +1,17 @@
+// KcDbDwgFilerImplement, the in-memory filer under copy, undo and deep
+// clone (see KcDbDwgFilerImplement.h for its cursor rules and codes): the
+// typed reads and writes, seeking, handing the resbuf list in and out, and
+// the id passes of deep clone (nextReference, replaceId,
+// translateReferences). The copy, undo and deep-clone filers derive from it
+// (KcDbDwgCopyFiler.cpp, KcDbUndoFiler.cpp, KcDbDeepCloneFiler.cpp).
+//
+// The filer owns its list: every value is one resbuf node, freed with the
+// filer unless ReleaseData hands the list out. Reads never fail: a node of
+// another code leaves the cursor where it is and gives the default (0, an
+// empty string, colour 7), so a record read back must follow the order it
+// was written in, value for value. A colour keeps its alpha only with the
+// marker written beside it. A temporary object written is owned by the list.
+// One caller uses a filer from construction to destruction.
 #include "KcDbDwgFilerImplement.h"
 
 #include <cstdlib>

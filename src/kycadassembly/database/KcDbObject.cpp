@@ -1,3 +1,16 @@
+// KcDbObject, the base of every database object: its memory from the object
+// pool (KyObjectPool), copies (clone, copyFrom) and deep clone through a
+// filer, the filing entry points, and the thin API over KcDbObjectImp
+// (KcDbObjectImp.cpp), which holds the id, owner, open-state checks,
+// extended data and extension dictionary. Typed extended-data access goes
+// through KyEntityxData (KyEntityxData.cpp).
+//
+// A copy is made by writing the source's fields and reading them into a new
+// object of the same class; when the write fails the target is untouched.
+// Deep clone enters the pending copy in the mapping before it follows the
+// references, so a cycle of references ends there; an attribute met as a
+// reference is left to its block reference, which copies and attaches it.
+// Objects are freed through the sized operator delete back to the pool.
 #include "KcDbObject.h"
 
 #include <cstdlib>

@@ -1,3 +1,18 @@
+// KcDbObjectImp, the state every database object shares: owner and
+// database, the open-state queries over the id list (KyIdList.cpp), write
+// assertion with its before-image for undo, close processing, erase, the
+// notifications, the base record, extended data and the extension
+// dictionary. The API class is KcDbObject (KcDbObject.cpp).
+//
+// assertWriteEnabled throws std::logic_error on an object not open for
+// write; the first write in each undo command saves the whole object
+// (dwgOut) as its before-image, and an image whose writing failed is
+// emptied, not kept half-written. A notification is not sent again from
+// inside itself. Extended data (resbuf chains per application, keyed by the
+// upper-cased name) and the extension dictionary's id live in the side
+// tables keyed by this Imp; the object owns the chains. Files and undo read
+// the record back in its order: erased flag and extended data (not in file
+// filers), then the extension block count from entity file version 11.
 #include "KcDbObjectImp.h"
 
 #include <algorithm>

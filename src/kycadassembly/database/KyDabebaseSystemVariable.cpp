@@ -1,3 +1,18 @@
+// KyDabebaseSystemVariable, a drawing's system variables: the header fields
+// held as members (current layer, linetype, text style, colour, lineweight,
+// LTSCALE, CELTSCALE, INSBASE, OSMODE) and the named store of one resbuf
+// value per name, filled with its defaults on construction. It holds the
+// typed reads and writes, the UCS matrix kept in the sixteen UCSij reals,
+// the will-change/changed events, the header record and the store's
+// resbuf image (GetInnerExData, SetInnerExData).
+//
+// The store owns its values; a write copies the value in. A name not in the
+// store is refused unless a KyDabebaseSystemVariableAutoCreateSysVar is
+// alive, and a real or point holding a NaN or an infinity is refused. A
+// write with events records the old value for undo, except for LASTPOINT,
+// LASTMOVEPOINT and GETPOINTESTATUS, which point input keeps setting. An id
+// read from an image is kept only when the engine made it. The header
+// record's field order is fixed: files carry it.
 #include "KyDabebaseSystemVariable.h"
 
 #include <cctype>

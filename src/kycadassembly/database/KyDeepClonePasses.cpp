@@ -1,3 +1,17 @@
+// The passes that insert, merge and wblock share (KyDeepClone, see
+// KyDeepClonePasses.h), and KyCloneRun, the one run they work in: the
+// block pass decides which destination block receives each source block,
+// the entity pass clones the entities, the referenced-block pass places the
+// blocks the copies refer to, then the symbol-table passes (layers, text
+// styles, linetypes, dimension styles) and the image-definition pass. The
+// operations that order them live in KyCopyOperations.cpp.
+//
+// A copy is pending in the mapping until a pass places it; the run's end
+// deletes every copy never placed, then translates the placed copies'
+// references, so no path leaks a copy or leaves a stale id. A record whose
+// name the destination has (erased ones included, then un-erased) wins
+// over the copy; an anonymous block arrives under a fresh "*U" name.
+// Tables are walked in name order.
 #include "database/KyDeepClonePasses.h"
 
 #include <map>

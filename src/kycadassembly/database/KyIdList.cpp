@@ -1,3 +1,18 @@
+// KyIdList, the object store (see KyIdList.h), and the memory of its id
+// entries: one address region reserved at the first entry, taken in batches
+// by each thread's cache and given back to a shared free list; the id
+// registry; the before-image slot of each entry; adding, restoring,
+// opening, upgrading and closing objects, with the undo units a close
+// hands the recorder. Opening without a write check
+// (KyIdListDirectReadObject and its kin) lives in KyIdListDirectObject.cpp.
+//
+// The region never moves and is never given back, so an id stays safe to
+// test for the life of the process, and lookups by address take no lock;
+// the region's free list and the filers of own before-images are guarded by
+// their mutexes, while a store itself is used by one thread at a time. A
+// write open starts with the shared empty before-image; an entry gets a
+// filer of its own only when a change is recorded. Closing a written object
+// records its unit (add, edit or erase-list) before the image is dropped.
 #include "KyIdList.h"
 
 #include <cstddef>

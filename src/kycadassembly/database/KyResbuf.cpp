@@ -1,3 +1,16 @@
+// KyResbuf, the indexed list of typed values for hosts and extension code
+// (see KyResbuf.h): adding and reading values by index, the resbuf chain in
+// and out (Init, GetResbuf), and the JSON text form (getJson, setJson) of
+// {"type", "dxf", "val"} objects.
+//
+// Each element is one resbuf node the container owns. The JSON reader
+// converts every number from its text itself, since RapidJSON's own
+// conversion misreads some, and parses iteratively so that deep nesting
+// cannot exhaust the stack; a number beyond the largest double is refused.
+// NaN and infinities, which the writer refuses, are written as null and read
+// back as 0. An id read from text is kept only when it names a live object,
+// else it is null; an attached object is written as a token, never its
+// address, and is not read back.
 #include "KyResbuf.h"
 
 #include <algorithm>

@@ -1,3 +1,18 @@
+// KyUndo, a database's undo recorder (see KyUndo.h): recording units (add,
+// edit, partial edit, erase list, command mark), UndoCmd taking back the
+// newest command and leaving redo units behind, RedoCmd replaying them, the
+// command counter, and the switches CNoRecordUndoManager and KyDisableUndo.
+// The units are kept by KyUndoData (KyUndoData.cpp), the redo side by
+// KyRedo (KyRedo.cpp); the object store hands units in at close
+// (KyIdList::CloseObject).
+//
+// Undo and redo run with recording off and open each object for write,
+// erased or not. A command mark flagged as a repeat goes back with the
+// command before it of the same name. An object erased out of its store
+// comes back on its own entry, so older units and references still find it;
+// one whose image does not read back stays erased. When the command counter
+// wraps, every object is told to take a fresh before-image at its next
+// change. Switching recording on or off releases every unit.
 #include "KyUndo.h"
 
 #include <cstring>

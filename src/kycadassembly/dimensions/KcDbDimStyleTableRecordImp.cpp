@@ -1,3 +1,14 @@
+// KcDbDimStyleTableRecordImp, the fields of a dimension style record: one
+// member per listed dimension variable (KCDB_DIMVARS) plus DIMFIT, DIMUNIT
+// and DIMDSEP, the text and arrowhead-block setters, access by group code
+// (GetDimVar*, SetDimVar*), the values a new style takes from the drawing's
+// system variables (initFromSysVars) and the record. The API class
+// KcDbDimStyleTableRecord lives in KcDbDimStyleTable.cpp.
+//
+// Access by code visits the one listed field the code names; an access of
+// another kind than the field's (a real asked of an integer variable)
+// answers 0 and stores nothing. The record writes every field in a fixed
+// order that reading follows value for value.
 #include "KcDbDimStyleTableRecordImp.h"
 
 #include "KcDbDatabase.h"

@@ -1,3 +1,16 @@
+// KcDbDimension and its kinds (rotated, aligned, two angular, diametric,
+// ordinate, radial, large radial, arc): the API over the implementations in
+// KcDbDimensionImp.cpp, each getter asserting read access and each setter
+// write access before handing on. Besides the accessors it holds the block's
+// rebuild (recomputeDimBlock), copies, deep clone, notifications and the
+// kinds' transform and filing, which run the entity's fields first, then the
+// common data, then the kind's points.
+//
+// A copy or deep clone shares the source's block and is not rebuilt; a
+// rebuild binds any arrowhead block names that waited for their block.
+// GetInnerFileListId answers one process-wide list (block, then style) that
+// the kyweb writer reads before the next call; SetInnerFileListId takes the
+// two back in that order.
 #include "KcDbDimension.h"
 
 #include <list>

@@ -1,3 +1,18 @@
+// KcDbDimensionImp, the data every dimension shares (see KcDbDimensionImp.h),
+// and the kind implementations: the variables by group code (the dimension's
+// override in its "ACAD" data, else its style record's value), the common
+// setters, the rebuild of the dimension's block through MakeDimensions
+// (MakeDimensions.cpp), drawing, explode, transform and the record. The API
+// classes live in KcDbDimension.cpp.
+//
+// A dimension outside a database builds its block in a scratch database of
+// its own, dropped with the block and any style taken from it once the
+// dimension draws in a real one. The record's order differs between file
+// filers and the others (which carry the style and, for undo and deep clone
+// only, the block id): both must stay as stored files and undo read them.
+// Reading goes on after a failed field and reports the first failure. Each
+// kind lists its fields once, in filing order; filing and the transform of
+// its points run over that list.
 #include "KcDbDimensionImp.h"
 
 #include <cmath>
@@ -73,7 +88,7 @@ int8_t dimImpLowByte(int value)
     return static_cast<int8_t>(static_cast<uint8_t>(uint32_t(value) & 0xFFu));
 }
 
-// The first status other than 0 of a run of filer calls; the calls after a
+// The first status other than eOk of a run of filer calls; the calls after a
 // failure still run, reading zeros, so that a damaged record is reported
 // rather than taken whole.
 class DimImpFiledStatus

@@ -1,3 +1,17 @@
+// The number text of a dimension (see KyDimNumberFormat.h for the units,
+// zero-suppression bits and defaults): FormatDimDistance for lengths in the
+// scientific, decimal, engineering, architectural, fractional and locale
+// forms, FormatDimAngle for angles in decimal degrees, degrees-minutes-
+// seconds, grads, radians and surveyor's bearings, and the degree sign in the
+// drawing's code page (ReplaceDegreeMarks).
+//
+// Numbers are written in the C locale whatever the process locale; only unit
+// 8 goes through the user's number format (KyPlatform). The routines return
+// 5100 (KyRb::kNorm) when done and -5001 (KyRb::kError) on a bad argument,
+// which their callers test. Feet, inch and fraction forms are worked on the
+// magnitude, with a leading minus for a negative value, and refuse a whole
+// part beyond 64 bits. Missing system variables of the working drawing take
+// each routine's default rather than failing.
 #include "KyDimNumberFormat.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// The run of MakeDimensions, the generator of a dimension's block: Do and
+// Generate read the effective variables (the style record, then the "DSTYLE"
+// overrides of the dimension's "ACAD" extended data, then its own arrowhead
+// blocks), classify the dimension, hand it to the linear, angular or radial
+// layout, and write the laid-out text position and points back to a dimension
+// not yet in a database. The layouts live in MakeDimensionsLinear.cpp,
+// MakeDimensionsAngular.cpp and MakeDimensionsRadial.cpp, their shared arc
+// routines in MakeDimensionsArcs.cpp, arrowheads in DimArrowheads.cpp and the
+// entity writers in DimBlockWriters.cpp.
+//
+// The target block is opened for write once and closed when the run ends, its
+// origin set to 0,0,0. A dimension holding a point or value that is not
+// finite gets no layout (eInvalidInput), nor do ordinate, arc-length and
+// jogged-radius ones.
 #include "MakeDimensions.h"
 
 #include <cctype>

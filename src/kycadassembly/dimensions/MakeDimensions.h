@@ -107,8 +107,8 @@ public:
     // passed on.
     KcDbObjectId Do(const KcDbObjectId& blockId, KcDbDatabase* database, KcDbDimension* dimension);
 
-    // The four stages. Generate answers 0, or 3 when the dimension's points
-    // or values are not all finite (then no layout runs).
+    // The four stages. Generate answers eOk, or eInvalidInput when the
+    // dimension's points or values are not all finite (then no layout runs).
     int Generate();
     void InitDimVars(DimVarEntry* vars);
     static void ReadDimVars(KcDbDimension* dimension, DimVarEntry* vars,

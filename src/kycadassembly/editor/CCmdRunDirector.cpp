@@ -1,3 +1,18 @@
+// The engine's command runner (see CCmdRunDirector.h): the queued calls and
+// commands, CCmdRunDirectorSynchronizeData (the command slots, semaphores,
+// the OpenGL thread's call queue and the flags jigs poll), and
+// CCmdRunDirector itself: the process-wide instance, runCmd, the command
+// thread's loop (runTaken), the OpenGL thread's tick, stopping a command,
+// closing a document and shutting down.
+//
+// Commands run one at a time. The command thread records the undo mark and
+// history entry itself and tells the command not to record a second mark;
+// a command that does not run on the command thread is handed to the next
+// tick while the command thread waits. Locks are taken queue mutex first,
+// then state mutex; no semaphore is waited on under either. An exception
+// out of a command or a tick is logged, never let through. The shared state
+// is freed only after the command thread is joined and every other user
+// (DataUse) has let go, and the instance only after its callers have left.
 #include "CCmdRunDirector.h"
 
 #include <algorithm>

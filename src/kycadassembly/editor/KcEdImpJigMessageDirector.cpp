@@ -1,3 +1,16 @@
+// KcEdImpJigMessageDirector (see KcEdImpJig.h): the input of a drag turned
+// into acquired points for the jig's sampler. Message dispatches mouse
+// moves and buttons, Escape, and touches (one tracked finger, a second
+// finger cancelling, long press, double tap); each input fills the acquired
+// record, asks the jig's object snap for the snapped point and samples the
+// jig (NotifySampler).
+//
+// It runs on the command thread inside the drag loop and is reset at the
+// start of every command. A move shorter than one pixel in drawing units
+// is not sampled; the scale comes from one snapshot of the view, as the
+// OpenGL thread may zoom meanwhile. Input the jig does not use is posted on
+// to the OpenGL thread's tools, which then own the message, so panning and
+// zooming go on during a drag. Escape sets the runner's cancel flag.
 #include <algorithm>
 #include <cmath>
 #include <mutex>

@@ -1,3 +1,16 @@
+// The object snap of a running jig (KcEdJigOsnap, see KcEdJigOsnap.h) and
+// the pure drawing pieces it paints with (KyJigOsnapDrawing): start and
+// stop of the worker, postRequest at each cursor move, getSnappedPoint for
+// the input handlers, the touch offset, and the shapes of the cursor, the
+// snap marker and the centres met. The worker thread that searches lives in
+// KcEdJigOsnapThread.cpp.
+//
+// The jig's thread and the worker share KcEdJigOsnapThreadData: the request
+// under its state lock, the published result under its result lock, never
+// both at once; the reader takes the last result without waiting. A point
+// that is not finite withdraws the request. stop joins the worker before
+// the shared data is freed. Views are read from one consistent snapshot,
+// since the OpenGL thread may zoom meanwhile; draw runs on that thread.
 #include "KcEdJigOsnap.h"
 
 #include <cmath>

@@ -1,3 +1,17 @@
+// KrxDbgSelSet, the object face of a named selection set (see
+// KrxDbgSelSet.h): one method per selection mode, each building the
+// options text from the object's settings (setFlags) and calling the
+// engine's Ky::kcedSSGetImp; the member operations (add, remove, length,
+// atItem, forEach); and highlighting. The engine's sets themselves live in
+// KySelectionSetImp.cpp.
+//
+// The object owns at most one engine set and frees it in clear, before any
+// new selection and in the destructor; a copy takes the settings but not
+// the set, so each set is freed once. The engine's results map to the
+// object's status: KyRb::kNorm normal, KyRb::kCancel cancel,
+// Ky::kSelectionReject reject, KyRb::kKeyword keyword, anything else an
+// error, after which the object holds an empty set when the mode asks for
+// one. forEach visits a copy, so the visit may change the set.
 #include "KrxDbgSelSet.h"
 
 #include <memory>

@@ -1,3 +1,18 @@
+// KrxDbgUtils, the static helpers of extension code (see KrxDbgUtils.h):
+// typed system-variable reads and writes, the image dictionary and image
+// definitions, adding entities to the current space, layers and block
+// records (from a drawing file or cloned), ids as names, handles, handle
+// texts and 32-bit indexes, picking an entity at a point, text boxes, the
+// radial and diametric dimension set-up from a picked curve, and selecting
+// one entity.
+//
+// A null database means the working database. Ids handed to hosts as 32-bit
+// indexes come from one process-wide table that only grows, guarded by its
+// mutex; an index or value read back is turned into an id only when the
+// registry knows it as live, else the null id. A variable set from a long
+// is refused (eInvalidInput) when it does not fit 32 bits. A cloned block
+// keeps its entities' order and, without a new name, is added as an
+// anonymous "*U" block.
 #include "KrxDbgUtils.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// KyDrawOsnapManager, the object snap of a document (see
+// KyDrawOsnapManager.h for the modes, aperture and bands): gathering
+// candidates from the view's store of graphic units (searchDisplay), the
+// selection over them (GetOsnapDataForEntity, GetOsmodePoint), the
+// intersections of two curves, and the temporary copies of curves nested in
+// blocks or drawn by instancing. The jig's worker that calls it lives in
+// KcEdJigOsnapThread.cpp, the host's in host/KyThreadOsnapTask.cpp.
+//
+// Units are copied under the store's lock and used after it; a copy of a
+// nested or instanced curve, transformed into the world, belongs to the
+// caller that asked for it. Each pass makes at most a fixed number of
+// records and stops when the caller cancels. A cursor that is not finite
+// finds nothing, as it would widen the store's query to the whole pane.
+// The manager keeps no lock: one call at a time per manager.
 #include "KyDrawOsnapManager.h"
 
 #include <algorithm>

@@ -1,6 +1,17 @@
 // The geometric selection over a display handle's spatial store: which
-// entities lie in or cross a rectangle, whether an instanced block reference
-// lies in a window, and whether a fence crosses an entity.
+// entities lie in or cross a rectangle (kcedSSSelectInRect), whether a block
+// reference lies in a window (kcedSSIsBlockInWindow), and whether a fence
+// crosses an entity (kcedSSIsOnFence). The selection sets these fill live
+// in KySelectionSetImp.cpp; the store itself in the graphics subsystem.
+//
+// The rectangle is searched twice: the units the store holds for entities,
+// then the pick boxes of instanced block drawings, each reported as its
+// top-level reference of the current space. The display handle's lock is
+// held only while ids and reference paths are copied out of a result, and
+// taken before the query reads the view's mapping, so that a re-base of the
+// store on the OpenGL thread falls wholly before or after; entities are
+// opened and instances tested with no handle lock held. An entity found
+// twice counts once.
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -1,3 +1,17 @@
+// The named selection sets and the selection engine behind the free kcedSS
+// functions (see KySelectionSetImp.h for names and results): the set
+// records, the members' operations (kcedSSAddImp, kcedSSDelImp,
+// kcedSSFreeImp, kcedSSLengthImp, kcedSSNameImp), and kcedSSGetImp with one
+// step per mode (all, window and crossing, pick, fence, interactive).
+// The geometric queries over the display's spatial store live in
+// KySelectInRect.cpp; the object face of a set in KrxDbgSelSet.cpp.
+//
+// A set's record begins with an id entry of its own, in no store, so the
+// set's id is the record's address; a name is resolved only through the
+// registry of live ids, so a stale or made-up name is rejected
+// (Ky::kSelectionReject) and changes nothing. A selection runs with system
+// variable events and the jig's object snap switched off, and needs a
+// working database and, for the geometric modes, the active display.
 #include "KySelectionSetImp.h"
 
 #include <algorithm>

@@ -1,3 +1,16 @@
+// KcDbArc, the circular arc entity: centre, radius and start and end
+// angles, the arc through three points (computeArc), the record, drawing,
+// grips, extents, transform, mirror, snaps, and the curve queries (params,
+// distances, derivatives, closest point, offset, split, area, samples).
+// Its shared fields sit in a KcDbEntityImp embedded in the object (m_imp),
+// not allocated; the plane rules and 2D curve queries come from
+// KyCurveGeometry.h.
+//
+// Angles are radians, counter-clockwise in the arc's plane, kept in
+// [0, 2pi] by every setter (arcAngleInOneTurn); the sweep runs from start
+// to end, over 0 when the end is smaller. Queries work on the XY form
+// (arc2d) and put their points at z = 0. The record is the curve's fields,
+// then radius, centre, start and end angle.
 #include "KcDbArc.h"
 
 #include <cmath>

@@ -1,3 +1,17 @@
+// KcDbBlockReference, the insert of a block: position, scale, rotation and
+// block record, the block transform, the record, grips, extents (exact or
+// by the transformed box), transform, mirror, and the ids the kyweb writer
+// files. The rest of the class lives beside it: drawing in
+// KcDbBlockReferenceDraw.cpp, attributes in KcDbBlockReferenceAttributes.cpp,
+// clipping in KcDbBlockReferenceClip.cpp, explode in
+// KcDbBlockReferenceExplode.cpp, intersection in
+// KcDbBlockReferenceIntersect.cpp.
+//
+// Scale factors are kept as floats and rotation in radians about the
+// normal. The block record's id travels in every record but the file's;
+// only undo images carry the attribute list, so that undo gives a reference
+// its attributes back while a copy never shares its source's. A file
+// reading hands the attributes over afterwards.
 #include "KcDbBlockReference.h"
 
 #include "KcDbAttribute.h"

@@ -1,3 +1,17 @@
+// The drawing of KcDbBlockReference (worldDrawImp): the block's entities
+// drawn through the reference's matrix with their own traits, nested-block
+// state, clip boundary and frame, draw order spread inside the reference,
+// and the attributes on top; also the instanced display's pick drawing and
+// the drag display. The rest of the class is in KcDbBlockReference.cpp.
+//
+// A block already on the thread's block path (a reference cycle) draws
+// nothing, and the expansion stops once the outermost reference's budget of
+// entities is spent (KyBlockCallPath). Every nesting change installed in the
+// traits (parent parameters, sub-entity path, clip stack, geometry) is
+// undone in reverse order by its scope. Children are spread in draw order
+// by the block's append count; attributes sit above the highest child.
+// Attribute definitions, invisible entities and entities on frozen layers
+// are not drawn; entities wholly outside the clip are skipped.
 #include "KcDbBlockReference.h"
 
 #include <algorithm>

@@ -1,3 +1,15 @@
+// KcDbEllipse and KcDbEllipseImp, the ellipse entity: centre, major axis,
+// radius ratio and start and end angles, with the record, drawing, grips,
+// extents, transform, mirror, snaps and the curve queries over its 2D form
+// (arc2d, see KyCurveGeometry.h for the plane rules).
+//
+// The start and end angles are geometric angles from the major axis (the 2D
+// form turns them into parameters), counter-clockwise about +Z, or about -Z
+// for a flipped ellipse, whose drawn start is the point of its end angle.
+// Ends a whole turn apart make it closed, wherever they start. The record
+// writes the major axis as a vector; a file of an entity file version before
+// that holds a rotation angle in its place, which reading turns into an axis.
+// A transform keeps the ellipse in its XY plane.
 #include "KcDbEllipse.h"
 
 #include <algorithm>

@@ -1,3 +1,17 @@
+// KcDbEntity, the base of every drawing entity: clear (erase and drop from
+// its block at once), the record, deep clone into the mapping's destination
+// block, the close processing that marks the current space's extents stale,
+// the property accessors over KcDbEntityImp (KcDbEntityImp.cpp), the
+// defaults of the virtual geometry members, draw order, the drawing's
+// current properties and the custom properties-window mark. Intersection
+// lives in KcDbEntityIntersect.cpp, the foreign-drawing records in
+// KcDbEntityImpODDrawing.cpp.
+//
+// The record is the object's fields, then the entity's. clear refuses while
+// an iterator walks the owner block (eNotApplicable), so no iterator is left
+// on a freed entity. A deep-cloned copy that the destination block does not
+// take is deleted; its source is still entered in the mapping, with a null
+// clone, before the references are followed.
 #include "KcDbEntity.h"
 
 #include "ArxData.h"

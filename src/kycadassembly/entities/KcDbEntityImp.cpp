@@ -1,3 +1,17 @@
+// KcDbEntityImp, the fields every entity shares (colour, layer, linetype
+// and its scale, visibility, lineweight, normal, text style, draw order):
+// their setters, the records by name, clear, and the common record. The
+// display state it derives from lives in host/KyEntityDisplayDataControl.cpp,
+// the cached extents in KcDbEntityImpExtentsCache.cpp, the foreign-drawing
+// records in KcDbEntityImpODDrawing.cpp.
+//
+// A normal other than exactly +Z is kept in a process-wide table keyed by
+// the Imp and guarded by its mutex; a flag bit says whether the entity has
+// one there. The record differs by filer: in-memory filers carry the
+// layer, linetype and text style ids, file filers do not, and the
+// attributes filer (type 10) skips the draw order. Reading stops at the
+// first failed field and answers its status; the fields after it keep
+// their preset or earlier values. Files and undo rely on the order.
 #include "KcDbEntityImp.h"
 
 #include <cmath>
@@ -68,7 +82,8 @@ constexpr KcGeVector3dFloat kEntityPlusZ{0.0f, 0.0f, 1.0f};
 constexpr int32_t kAttributesFiler = 10;
 
 // The id of the record of that exact name in a table of the entity's
-// database, looked up for read without erased records; 3 when there is none.
+// database, looked up for read without erased records; eInvalidInput when
+// there is none.
 template <class Table>
 Kcad::ErrorStatus recordIdByName(KcDbDatabase* database,
                                  Kcad::ErrorStatus (KcDbDatabase::*openTable)(Table*&, KcDb::OpenMode),

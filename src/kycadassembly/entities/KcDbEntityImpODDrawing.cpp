@@ -1,3 +1,16 @@
+// KcDbEntityImpODDrawing, the ready-made render data of text, multi-line
+// text, hatch and proxy entities (see KcDbEntityImpODDrawing.h): copies,
+// setting and clearing the full and simplified records, the one-way
+// conversion to the simplified 2D form, and the entity's side of it
+// (KcDbEntity::worldDrawForODDrawingEntity, explode, and the record's
+// dwgOutFieldsForExDrawingEntity / dwgInFieldsForExDrawingEntity).
+//
+// Only file and deep-clone filers from the caller's minimum entity file
+// version carry the data; colours come from version 5, simplified records
+// after the full ones from version 6. A count holds at most 65535 records;
+// more are left out with a warning. A read that fails frees what it read
+// and leaves the entity without render data. Indices come from files:
+// explode skips a triangle whose index lies beyond its points.
 #include "KcDbEntityImpODDrawing.h"
 
 #include <algorithm>

@@ -1,3 +1,13 @@
+// KcDbPolyline, the lightweight polyline entity: a thin API that hands every
+// member on to KcDbPolylineImp, where the write checks, caches and record
+// live. The class is spread over KcDbPolyline.cpp (the API),
+// KcDbPolylineImp.cpp (vertices and record), KcDbPolylineCurve.cpp (the 2D
+// curve and its queries), KcDbPolylineDraw.cpp (drawing),
+// KcDbPolylineIntersect.cpp and KcDbPolylineOffsetSplit.cpp.
+//
+// The 2D forms of the vertex members put a point at z = 0 and hand back x and
+// y; the 3D forms keep the z each vertex carries. The modified notification
+// drops the cached curve and extents.
 #include "KcDbPolyline.h"
 
 #include <vector>

@@ -1,3 +1,17 @@
+// The polyline as a 2D curve: the points and bulges of the vertices (merged
+// and straightened as asked), the KcGePolyline2d built from them (extended or
+// reversed on request), and the curve queries of KcDbPolylineImp over it. The
+// class is spread over KcDbPolyline.cpp (the API), KcDbPolylineImp.cpp
+// (vertices and record), KcDbPolylineCurve.cpp (the 2D curve and its
+// queries), KcDbPolylineDraw.cpp (drawing), KcDbPolylineIntersect.cpp and
+// KcDbPolylineOffsetSplit.cpp.
+//
+// The curve of the default options is cached in the engine's side tables,
+// keyed by the Imp, until the next change; the cache map is shared by every
+// polyline and each find, insert or erase holds its mutex and nothing else. A
+// curve of other options is the caller's to delete. Without side tables no
+// default curve can be had. A bulge near 0, or an arc whose ends share x and
+// y, is a straight segment.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -143,8 +157,8 @@ void extendEnds(KcArray<KcGePoint2d>& points, KcArray<double>& bulges)
     }
 }
 
-// Answers a query from the default 2D curve: 3 when there is no curve or
-// `ask` sets its flag false.
+// Answers a query from the default 2D curve: eInvalidInput when there is no
+// curve or `ask` sets its flag false.
 template <class Ask>
 Kcad::ErrorStatus askCurve(const KcDbPolylineImp& imp, Ask ask)
 {

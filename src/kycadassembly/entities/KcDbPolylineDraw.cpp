@@ -1,3 +1,16 @@
+// The drawing of a lightweight polyline (KcDbPolylineImp::worldDrawWide and
+// its pieces): thin runs of straight segments drawn as one unit, wide
+// straight and arc segments as filled outlines with mitred or square
+// joints, and wide segments cut into dashes when a linetype pattern (simple
+// or complex, whose texts and shapes go with the dashes) is in force. The
+// vertices and record live in KcDbPolylineImp.cpp, the 2D curve in
+// KcDbPolylineCurve.cpp.
+//
+// Vertices lie in the plane of the normal; that plane is placed by the
+// plane-to-world matrix, then by the drawing's own matrix when given. In 2D
+// mode the points are drawn in the plane, in 3D mode with their z. Two
+// points that share x and y carry no arc. Drawing reads the vertices only
+// and changes nothing of the entity.
 #include <algorithm>
 #include <cmath>
 #include <optional>

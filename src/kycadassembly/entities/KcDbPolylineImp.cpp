@@ -1,3 +1,17 @@
+// KcDbPolylineImp, the vertex store of a lightweight polyline (see
+// KcDbPolylineImp.h): vertex records made and replaced, the vertex accessors,
+// widths, closing, reversal, mirror and the record. The class is spread over
+// KcDbPolyline.cpp (the API), KcDbPolylineImp.cpp (vertices and record),
+// KcDbPolylineCurve.cpp (the 2D curve and its queries), KcDbPolylineDraw.cpp
+// (drawing), KcDbPolylineIntersect.cpp and KcDbPolylineOffsetSplit.cpp.
+//
+// A vertex record holds only what its kind needs (kind 1 plain, 2 widths, 3
+// bulge, 4 both), allocated raw and freed with freeVertex. Every change
+// starts with beginChange, which asserts write access and drops the cached
+// curve and extents. The record is closed flag, constant width, elevation,
+// then per vertex its kind, x, y, z and trailing values, ended by kind 0, and
+// the polyline type above entity file version 6; reading stops at the first
+// failed field.
 #include "KcDbPolylineImp.h"
 
 #include <new>

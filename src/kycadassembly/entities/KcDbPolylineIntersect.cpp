@@ -1,3 +1,17 @@
+// The crossings of a lightweight polyline with a line, a 2D arc or another
+// polyline (itself included): KcDbPolylineImp::intersectWithLine,
+// intersectWithArc2d and intersectWithPolyline, segment by segment, with
+// the extension rules of each intersect mode. The rest of the class lives
+// in KcDbPolylineImp.cpp and its neighbours; the generic entity
+// intersection in KcDbEntityIntersect.cpp.
+//
+// Work is in the XY plane. An open polyline's first and last segments may
+// be extended as the mode and extend mask allow, an arc segment only where
+// its own mask bits say; pieces whose widened boxes do not meet are not
+// tested. Against itself, the true ends of each piece keep shared vertices
+// out of the crossings. A polyline against a polyline answers eInvalidInput
+// when no point was added. Nearly flat arcs the arc test may miss are taken
+// as their chord or their circle.
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -1,3 +1,17 @@
+// KcDbText, the single-line text entity: its accessors over KcDbTextImp
+// (KcDbTextImp.cpp, which holds the box, alignment and drawing), the
+// record, drawing, close processing, grips, extents, transform and mirror.
+// Attributes and attribute definitions derive from it
+// (KcDbAttribute.cpp, KcDbAttributeDefinition.cpp).
+//
+// A setter that moves the placement marks the text changed; on close a
+// changed text has its alignment point worked out again from its style
+// (the database's current style when it has none), when the engine's
+// automatic text alignment is on. The record is the entity's fields, then
+// position, alignment point, oblique, rotation, height, width factor, the
+// string, one byte with the vertical mode in its high and the horizontal
+// mode in its low four bits, and the flags; render data from a foreign
+// format follows from its file version and stands in for the drawing.
 #include "KcDbText.h"
 
 #include "ArxData.h"

@@ -1,3 +1,17 @@
+// KcDbTextImp, the fields of a single-line text and the three computations
+// behind it (see KcDbTextImp.h for the notation): the text box
+// (getTextExtents), the alignment adjustment that places P from A or A
+// from P by the modes (adjustAlignment), and the drawing (worldDraw). The
+// API class is KcDbText (KcDbText.cpp); ready-made render data comes from
+// KcDbEntityImpODDrawing.
+//
+// Each computation reads the text style record of the id it is given and
+// falls back to fixed values when the style does not open: a height at or
+// near 0 gives no box and is placed as 1, and a space factor outside its
+// range counts as 1. The text is measured unturned, so the box spans its
+// own width and height whatever its rotation; a box that cannot be
+// measured stays all zeros. Off the baseline the text's own mirror flags
+// count, on it the style's too.
 #include "KcDbTextImp.h"
 
 #include <cmath>

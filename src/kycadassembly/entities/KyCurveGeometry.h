@@ -81,8 +81,9 @@ bool tangentAngles(const KcGePoint3d& center, double radius, const KcGePoint3d& 
 // lastPoint - F is perpendicular to the curve's derivative at F within 1e-10.
 void appendPerpendicularFoot(const KcDbCurve& curve, const KcGePoint3d& lastPoint, KcArray<KcGePoint3d>& out);
 
-// The curve queries the entities answer from their 2D form. Each answers 3,
-// leaving its output untouched, when the 2D curve reports a failure.
+// The curve queries the entities answer from their 2D form. Each answers
+// eInvalidInput, leaving its output untouched, when the 2D curve reports a
+// failure.
 // The point at `param`, at z = 0.
 Kcad::ErrorStatus pointAtParam(const KcGeCurve2d& curve, double param, KcGePoint3d& point);
 Kcad::ErrorStatus paramAtPoint(const KcGeCurve2d& curve, const KcGePoint3d& point, double& param);

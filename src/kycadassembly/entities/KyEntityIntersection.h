@@ -12,8 +12,9 @@ class KcGeCircArc2d;
 class KcGeCurve2d;
 
 // The pair functions behind KcDbEntity::intersectWithImp. Work is done in the
-// XY plane; points found by the 2D library come back with z 0. Each answers 0
-// when it found (for the filtered infinite-line cases: kept) a point, else 3.
+// XY plane; points found by the 2D library come back with z 0. Each answers
+// eOk when it found (for the filtered infinite-line cases: kept) a point,
+// else eInvalidInput.
 namespace Ky
 {
 // `line` takes the place of this entity in `type` and `extendMask`.

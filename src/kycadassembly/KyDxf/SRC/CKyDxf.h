@@ -3,9 +3,9 @@
 #include "IKyDxf.h"
 
 // The DXF plug-in object the engine calls: one static instance, registered
-// by the module's "Init". Reads and writes answer 0 for success and 3 for
-// failure, never an exception; a refused read says why on the debugger
-// output (IKyDxf::kReadFailure).
+// by the module's "Init". Reads and writes answer eOk for success and
+// eInvalidInput for failure, as ints, never an exception; a refused read
+// says why on the debugger output (IKyDxf::kReadFailure).
 class CKyDxf : public IKyDxf
 {
 public:

@@ -1,3 +1,18 @@
+// The entity conversion of the DXF plug-in: dxflib's records become engine
+// entities on reading, engine entities become dxflib records on writing.
+//
+// KyReadFilter calls KyOptEntity's add* members as dxflib reports each record;
+// each creates its entity in the read context's current block through
+// appendToCurrentBlock, which owns the entity from then on (a failed append
+// deletes it), sets colour and layer, sets the lineweight only after the
+// append (so a file's -3 is not replaced by the drawing's current weight) and
+// hands the linetype name to the read context to resolve at the end. An
+// insert of a block not read yet waits in KyReadContext (keepForwardInsert);
+// one that would put a block inside itself is dropped. KyOptBlockTable calls
+// writeEntity for each entity of a block; it writes by exact class only.
+// Units: DXF arcs and inserts are in degrees, the engine's in radians; DXF
+// ellipse ends are parameters, the engine's geometric angles. The colour and
+// lineweight conversions here also serve KyOptLayerTable.cpp.
 #include "KyOptEntity.h"
 
 #include <cmath>
