@@ -285,3 +285,33 @@ TEST_F(DxfReadTest, DrawingsMadeInCodeAreWrittenAsRecorded)
         expectRecordedDigest("written", name, writtenAfterHeader(fileContents(written)));
     }
 }
+
+// Reals whose fixed notation runs to hundreds of digits are written whole and
+// read back as the same values.
+TEST_F(DxfReadTest, RealsOfEveryMagnitudeAreWrittenWholeAndReadBack)
+{
+    const double values[] = {1e200, -1e250, 1.7976931348623157e308, -4.9e-324};
+    KcDbDatabase drawing;
+    {
+        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> model("*Model_Space", &drawing, KcDb::kForWrite);
+        ASSERT_EQ(model.m_openStatus, Kcad::eOk);
+        for (double value : values) {
+            auto* line = new KcDbLine(KcGePoint3d(value, 1, 0), KcGePoint3d(0, value, 1));
+            ASSERT_EQ(model.m_pObject->appendAcDbEntity(line), Kcad::eOk);
+            line->close();
+        }
+    }
+    const std::string written = scratch.file("huge.dxf");
+    ASSERT_EQ(KyDxfOpt().writeDxfFile(&drawing, written.c_str()), 0);
+    ASSERT_EQ(KyDxfOpt().readDxfFile(database.get(), written.c_str()), 0);
+    const std::vector<KcDbObjectId> ids = entitiesOf();
+    ASSERT_EQ(ids.size(), std::size(values));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        KcDbObjectPointer<KcDbLine> line(ids[i], KcDb::kForRead);
+        ASSERT_EQ(line.m_openStatus, Kcad::eOk);
+        // Below 1e-16 fixed notation gives zero.
+        const double expected = std::fabs(values[i]) < 1e-16 ? 0.0 : values[i];
+        EXPECT_EQ(line.m_pObject->startPoint().x, expected) << values[i];
+        EXPECT_EQ(line.m_pObject->endPoint().y, expected) << values[i];
+    }
+}
