@@ -210,3 +210,27 @@ TEST(KyObjectPool, ThreadsMakeAndFreeObjectsAtOnce)
         thread.join();
     EXPECT_EQ(std::vector<int>(kThreads, 0), spoiled);
 }
+
+TEST(KyObjectPool, SlotsAThreadFreedGoBackToTheOthersWhenItEnds)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    // Made here, freed on a thread that makes nothing itself and then ends,
+    // taken again by a thread whose own lists are still empty.
+    using Host = ObjectPoolHostObject<216>;
+    std::vector<Host*> made;
+    for (int i = 0; i < 3; ++i)
+        made.push_back(new Host(static_cast<unsigned char>(i)));
+    const void* lastFreed = made.back();
+    std::thread([&made] {
+        for (Host* object : made)
+            delete object;
+    }).join();
+    const void* takenAgain = nullptr;
+    std::thread([&takenAgain] {
+        Host* object = new Host(1);
+        takenAgain = object;
+        delete object;
+    }).join();
+    EXPECT_EQ(lastFreed, takenAgain);
+}

@@ -57,6 +57,34 @@ struct KyObjectPoolState
 
 KyObjectPoolState objectPoolState;
 
+// Each thread keeps a short free list of its own per size class, so that
+// threads making and freeing objects at once do not meet on every slot: it is
+// refilled from the shared lists (or freshly carved slots) kThreadCacheBatch
+// slots at a time, and gives kThreadCacheBatch slots back once it holds
+// kThreadCacheMost, both under the shared lock. A thread thus keeps at most
+// kThreadCacheMost free slots of a class away from the others.
+constexpr int kThreadCacheBatch = 64;
+constexpr int kThreadCacheMost = 4 * kThreadCacheBatch;
+
+struct KyObjectPoolThreadList
+{
+    KyObjectPoolFreeSlot* first;
+    int count;
+};
+
+// Plain data with a constant initialiser, so reaching it costs no guard and
+// it outlives the thread's other thread-local objects: objects freed by
+// later destructors of the thread (static ones on the main thread included)
+// still find it, and go to the shared lists once `closed` is set.
+struct KyObjectPoolThreadCache
+{
+    KyObjectPoolThreadList lists[kObjectPoolClassCount];
+    bool registered;
+    bool closed;
+};
+
+thread_local KyObjectPoolThreadCache objectPoolThreadCache = {};
+
 size_t objectPoolClassOf(size_t bytes)
 {
     return bytes == 0 ? 0 : (bytes - 1) / kObjectPoolStep;
@@ -80,6 +108,121 @@ void* objectPoolCarve(KyObjectPoolState& pool, size_t slotBytes)
     pool.unused = reinterpret_cast<char*>(start + slotBytes);
     return reinterpret_cast<void*>(start);
 }
+
+// One slot of `sizeClass` from the shared lists; null when the system has no
+// more memory.
+void* objectPoolTakeShared(size_t sizeClass)
+{
+    std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
+    KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[sizeClass];
+    if (!free)
+        return objectPoolCarve(objectPoolState, (sizeClass + 1) * kObjectPoolStep);
+    KyObjectPoolFreeSlot* slot = free;
+    free = slot->next;
+    return slot;
+}
+
+// Hands the chain from `first` to `last` to the shared list of `sizeClass`.
+// Called under the lock.
+void objectPoolSpliceShared(KyObjectPoolFreeSlot* first, KyObjectPoolFreeSlot* last, size_t sizeClass)
+{
+    KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[sizeClass];
+    last->next = free;
+    free = first;
+}
+
+void objectPoolGiveShared(KyObjectPoolFreeSlot* slot, size_t sizeClass)
+{
+    std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
+    objectPoolSpliceShared(slot, slot, sizeClass);
+}
+
+// Gives every slot of the thread's lists back to the shared lists and sends
+// the thread's later frees there too; runs when the thread ends.
+void objectPoolCloseThreadCache() noexcept
+{
+    KyObjectPoolThreadCache& cache = objectPoolThreadCache;
+    std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
+    for (size_t sizeClass = 0; sizeClass < kObjectPoolClassCount; ++sizeClass) {
+        KyObjectPoolThreadList& list = cache.lists[sizeClass];
+        if (!list.first)
+            continue;
+        KyObjectPoolFreeSlot* last = list.first;
+        while (last->next)
+            last = last->next;
+        objectPoolSpliceShared(list.first, last, sizeClass);
+        list = {};
+    }
+    cache.closed = true;
+}
+
+// Its destructor, run at the thread's end, closes the thread's cache.
+struct KyObjectPoolThreadCloser
+{
+    ~KyObjectPoolThreadCloser() { objectPoolCloseThreadCache(); }
+};
+
+// Arranges, once per thread, that the thread's end gives its slots back.
+void objectPoolRegisterThread(KyObjectPoolThreadCache& cache)
+{
+    if (cache.registered)
+        return;
+    static thread_local KyObjectPoolThreadCloser closer;
+    (void)closer;
+    cache.registered = true;
+}
+
+// Fills the thread's empty list of `sizeClass` with up to kThreadCacheBatch
+// slots, shared ones first, then freshly carved ones in address order, and
+// takes the first; null when the system has no more memory and the list
+// stays empty.
+void* objectPoolRefill(KyObjectPoolThreadCache& cache, size_t sizeClass)
+{
+    objectPoolRegisterThread(cache);
+    KyObjectPoolFreeSlot* first = nullptr;
+    KyObjectPoolFreeSlot** tail = &first;
+    int count = 0;
+    {
+        std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
+        KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[sizeClass];
+        for (; free && count < kThreadCacheBatch; ++count) {
+            *tail = free;
+            tail = &free->next;
+            free = free->next;
+        }
+        const size_t slotBytes = (sizeClass + 1) * kObjectPoolStep;
+        for (; count < kThreadCacheBatch; ++count) {
+            auto* slot = static_cast<KyObjectPoolFreeSlot*>(objectPoolCarve(objectPoolState, slotBytes));
+            if (!slot)
+                break;
+            *tail = slot;
+            tail = &slot->next;
+        }
+    }
+    *tail = nullptr;
+    if (!first)
+        return nullptr;
+    cache.lists[sizeClass] = {first->next, count - 1};
+    return first;
+}
+
+// Gives the slots past the first kThreadCacheBatch of the thread's list of
+// `sizeClass` back to the shared list, keeping the most recently freed ones,
+// which are the warmest.
+void objectPoolDrain(KyObjectPoolThreadList& list, size_t sizeClass)
+{
+    KyObjectPoolFreeSlot* keptLast = list.first;
+    for (int kept = 1; kept < kThreadCacheBatch; ++kept)
+        keptLast = keptLast->next;
+    KyObjectPoolFreeSlot* first = keptLast->next;
+    KyObjectPoolFreeSlot* last = first;
+    while (last->next)
+        last = last->next;
+    keptLast->next = nullptr;
+    list.count = kThreadCacheBatch;
+    std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
+    objectPoolSpliceShared(first, last, sizeClass);
+}
 } // namespace
 
 namespace KyObjectPool
@@ -89,16 +232,16 @@ void* allocate(size_t bytes)
     if (kBypassed || bytes > kLargestPooledSize)
         return ::operator new(bytes);
     const size_t sizeClass = objectPoolClassOf(bytes);
-    void* slot = nullptr;
-    {
-        std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
-        KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[sizeClass];
-        if (free) {
-            slot = free;
-            free = free->next;
-        } else {
-            slot = objectPoolCarve(objectPoolState, (sizeClass + 1) * kObjectPoolStep);
-        }
+    KyObjectPoolThreadCache& cache = objectPoolThreadCache;
+    void* slot;
+    if (cache.closed) {
+        slot = objectPoolTakeShared(sizeClass);
+    } else if (KyObjectPoolFreeSlot* first = cache.lists[sizeClass].first) {
+        cache.lists[sizeClass].first = first->next;
+        --cache.lists[sizeClass].count;
+        slot = first;
+    } else {
+        slot = objectPoolRefill(cache, sizeClass);
     }
     if (!slot)
         throw std::bad_alloc();
@@ -114,9 +257,18 @@ void release(void* object, size_t bytes) noexcept
         return;
     }
     auto* slot = static_cast<KyObjectPoolFreeSlot*>(object);
-    std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
-    KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[objectPoolClassOf(bytes)];
-    slot->next = free;
-    free = slot;
+    const size_t sizeClass = objectPoolClassOf(bytes);
+    KyObjectPoolThreadCache& cache = objectPoolThreadCache;
+    if (cache.closed) {
+        objectPoolGiveShared(slot, sizeClass);
+        return;
+    }
+    // A thread that only frees objects made elsewhere keeps slots too.
+    objectPoolRegisterThread(cache);
+    KyObjectPoolThreadList& list = cache.lists[sizeClass];
+    slot->next = list.first;
+    list.first = slot;
+    if (++list.count >= kThreadCacheMost)
+        objectPoolDrain(list, sizeClass);
 }
 } // namespace KyObjectPool

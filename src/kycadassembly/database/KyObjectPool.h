@@ -23,7 +23,11 @@
 // aside and every request goes to the global operator new and delete, so that
 // those tools still see each object's memory: its leaks, double frees and
 // uses after free.
-// thread: any; the pool takes a lock of its own.
+// Each thread keeps a few dozen free slots per class of its own, taken from
+// and given back to the shared lists in batches under the pool's lock, so
+// threads making objects at once seldom meet; a thread's slots go back to the
+// shared lists when it ends. An object may be freed on any thread.
+// thread: any.
 namespace KyObjectPool
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

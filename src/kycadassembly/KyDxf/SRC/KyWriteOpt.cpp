@@ -153,7 +153,7 @@ bool KyWriteOpt::writeDxf(KcDbDatabase* database, const char* fileName)
         return false;
     writeSections(context, *writer);
     writer->dxfEOF();
-    writer->close();
+    const bool written = writer->close();
     writer.reset();
     m_replacedValues = context.replacedValues();
     if (m_replacedValues != 0) {
@@ -161,7 +161,7 @@ bool KyWriteOpt::writeDxf(KcDbDatabase* database, const char* fileName)
                                  " values that were not finite were written as a reader takes them: " + target;
         KyT::Bug(line.c_str());
     }
-    if (!writeOptEndsWithEof(temporary.path()))
+    if (!written || !writeOptEndsWithEof(temporary.path()))
         return false;
     return temporary.replace(target);
 }
