@@ -4,9 +4,9 @@
 #
 # Every GoogleTest program of the folder (listed in <folder>/KyTestPrograms.txt)
 # runs whole, as one process, and the programs run side by side, one a core,
-# the longest first (by the times of the folder's last run). The tests that
-# belong to no program (installing, fuzzing, ...) run through ctest at the same
-# time. A program fails when it exits with an error, crashes, runs longer than
+# the longest first (by the processor times of the folder's last run). The
+# tests that belong to no program (installing, fuzzing, ...) run through ctest
+# at the same time. A program fails when it exits with an error, crashes, runs longer than
 # its time limit or ends before its tests do; its tests are then run again one
 # by one through ctest, each in a process of its own, so that the report names
 # the failing test.
@@ -46,10 +46,14 @@ run_program() {
   elif [ -e "$unfinished" ]; then
     result="FAILED: ended before its tests did"
   fi
-  local seconds=$((SECONDS - started))
-  echo "$name $seconds" >"$logs/$name.time"
+  local seconds=$((SECONDS - started)) cpu
+  # This shell's finished children are the program alone.
+  times >"$logs/$name.times"
+  cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; ++i) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] }; printf "%.0f", t }' \
+    "$logs/$name.times")
+  echo "$name $cpu" >"$logs/$name.time"
   [ "$result" = passed ] || touch "$logs/$name.failed"
-  printf '%6d s  %-28s %s\n' "$seconds" "$name" "$result"
+  printf '%6d s %6d s processor  %-28s %s\n' "$seconds" "$cpu" "$name" "$result"
 }
 export -f run_program
 export logs program_time_limit

@@ -9,12 +9,29 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# stage <name> <command...>: runs the command and prints how long it took.
+# The processor seconds (user and system) of the script's finished child
+# processes so far, their own children included. The shell's `times` speaks
+# of the shell it runs in, so it runs here and not in a command substitution.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+children_cpu_seconds() {
+  awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; ++i) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+    printf "%.0f", total }' "$times_file"
+}
+
+# stage <name> <command...>: runs the command and prints how long it took, and
+# the processor time it used (on a machine with nothing else to do, about the
+# time it would take on one core).
 stage() {
-  local name=$1 started=$SECONDS
+  local name=$1 started=$SECONDS cpu_before
   shift
+  times >"$times_file"
+  cpu_before=$(children_cpu_seconds)
   "$@"
-  echo "== stage $name: $((SECONDS - started)) s"
+  times >"$times_file"
+  echo "== stage $name: $((SECONDS - started)) s, processor $(($(children_cpu_seconds) - cpu_before)) s"
 }
 
 # One Xvfb serves all the programs of a build. -noreset: by default the
@@ -46,3 +63,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$root/tests/support/KyGlLeaks.supp:print_suppressions=0" \
   stage test-sanitize run_suite build-asan
+times >"$times_file"
+echo "== total: $SECONDS s, processor $(children_cpu_seconds) s"
