@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ArxData.h"
+#include "CCmdRunDirector.h"
 #include "KernelData.h"
 #include "KyShxFilesManage.h"
 
@@ -125,6 +126,8 @@ std::string startedEngineParts()
         parts += " the kernel's TrueType manager (Ky::InitKernel);";
     if (Ky::arxData().classHierarchy)
         parts += " the class tree (Ky::InitArx);";
+    if (CCmdRunDirector::getInstance(false))
+        parts += " the command runner (Ky::InitArx);";
     return parts;
 }
 
