@@ -139,7 +139,6 @@ protected:
     // The engine reports the code-page data and the TrueType font it misses.
     CapturedDebugOutput debug;
 };
-} // namespace
 
 TEST_F(EngineRestart, EveryStartOpensAndDrawsTheDrawingsAlike)
 {
@@ -157,3 +156,4 @@ TEST_F(EngineRestart, EveryStartOpensAndDrawsTheDrawingsAlike)
     EXPECT_TRUE(rounds[1] == rounds[0]) << "second start";
     EXPECT_TRUE(rounds[2] == rounds[0]) << "third start";
 }
+} // namespace
