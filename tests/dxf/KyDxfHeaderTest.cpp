@@ -63,16 +63,23 @@ protected:
     std::unique_ptr<KyReadContext> context;
 };
 
-TEST_F(DxfReadTest, BeforeAnyReadOnlyTheFiveDefaultCodesAreKnown)
+// The plug-in's own table keeps what the reads before it in the process
+// recorded; a table filled as "Init" fills it knows what the plug-in knows
+// before any read.
+TEST(DxfHeaderCodes, BeforeAnyReadOnlyTheFiveDefaultCodesAreKnown)
 {
+    KyDxfData table;
+    table.initDefaultCodes();
     const struct
     {
         const char* name;
         int code;
     } cases[] = {{"CLAYER", 8}, {"clayer", 8},   {"CELTSCALE", 40}, {"CELTYPE", 6}, {"TEXTSTYLE", 7},
                  {"CECOLOR", 62}, {"$CLAYER", -1}, {"PDMODE", -1},    {"ACADVER", -1}, {"", -1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(headerGroupCode(c.name), c.code) << c.name;
+    for (const auto& c : cases) {
+        int code = -1;
+        EXPECT_EQ(table.getGroupCode(c.name, code) ? code : -1, c.code) << c.name;
+    }
 }
 
 TEST_F(DxfReadTest, ReadsRecordTheCodesOfTheirHeaderVariables)

@@ -28,6 +28,7 @@
 #include "KyShownDrawing.h"
 #include "KyTestDisplay.h"
 #include "resbuf.h"
+#include "editor/KyArxInit.h"
 
 // A worker whose search answers an end point at the request after the
 // test opens its latch; it counts its searches.
@@ -81,7 +82,8 @@ protected:
         settings->startCommand();
         settings->setOsmode(1);
     }
-    void TearDown() override { settings->setOsmode(0); }
+    // The command machinery the snaps started goes, the shared settings with it.
+    void TearDown() override { Ky::ExitAppFuction(); }
 
     // The published mode once the worker answered; -1 at the deadline.
     static int waitForMode(KcEdJigOsnap& snap, int wanted)

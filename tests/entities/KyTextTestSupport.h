@@ -16,8 +16,7 @@
 #include "KyShxFontWriter.h"
 #include "KyTestSupport.h"
 
-// Points the engine, once per process and before its first font call, at a
-// font folder whose "txt.shx" (the default font) draws every lowercase letter as a bar of its
+// Points the engine at a font folder (written once per process) whose "txt.shx" (the default font) draws every lowercase letter as a bar of its
 // whole advance, 2.5 heights wide, but 'z', whose bar is half of it: "ab" at
 // height 2 measures (0, 0)-(10, 2), "az" trimmed (0, 0)-(7.5, 2).
 inline void useMeasuredTextFont()

@@ -15,6 +15,8 @@
 #include "KyFileOpt.h"
 #include "KyKywebTestSupport.h"
 #include "fileformat/KyFileContext.h"
+#include "fileformat/KyFileRead.h"
+#include "fileformat/KyFileReadStream.h"
 #include "fileformat/KyFileZip.h"
 
 namespace
@@ -142,12 +144,21 @@ TEST_F(KyFileOptTest, BadInnerHeadsAreRefusedBeforeAnyTableIsTouched)
         const int32_t layersBefore = layerCount(database);
         files.put("bad", plainBody(c.version, c.subVersion, c.level, c.maxHandle));
         EXPECT_EQ(KyFileOpt::readFile(files.path("bad").c_str(), &database), c.status) << c.name;
-        EXPECT_EQ(KyFileContext::current().level, c.contextLevel) << c.name;
+        // The finished read leaves nothing current.
+        EXPECT_EQ(KyFileContext::current().level, KyFileContext::kCurrentLevel) << c.name;
+        EXPECT_EQ(KyFileContext::current().stream, nullptr) << c.name;
+        EXPECT_EQ(KyFileContext::current().database, nullptr) << c.name;
         uint64_t handleAfter = 0;
         database.getImpDatabase()->GetCurrentMaxHandle(handleAfter);
         EXPECT_EQ(handleAfter, handleBefore) << c.name;
         EXPECT_EQ(layerCount(database), layersBefore) << c.name;
         // A plain file is read where it is, and nothing is deleted.
         EXPECT_TRUE(std::filesystem::exists(files.path("bad"))) << c.name;
+        // While its reader lives, the level its head gave is the current one.
+        KyFileReadStream stream;
+        ASSERT_TRUE(stream.open(files.path("bad").c_str()));
+        KyFileRead reader(&stream, &database, nullptr);
+        EXPECT_EQ(reader.Do(), c.status) << c.name;
+        EXPECT_EQ(KyFileContext::current().level, c.contextLevel) << c.name;
     }
 }

@@ -59,26 +59,14 @@ void expectPieces(const KcArray<Piece>& got, const std::vector<Piece>& want)
 
 // Complex walks over a font whose 'A' is a bar along the baseline from the
 // glyph's origin, so each text's first stroke point is where it was placed.
-// One text engine serves the whole suite, so that the suite also passes when
-// its tests run in one process (an engine started after another one in the
-// same process decodes texts differently).
 class ComplexDashedLine : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine = new TextEngine;
-        engine->add("plain.shx", ShxFontWriter::shapeFont('1', {{'A', "", barGlyph(20, 20)}}));
-        engine->start();
-        font = engine->load("plain");
-    }
-    static void TearDownTestSuite()
-    {
-        delete engine;
-        engine = nullptr;
-    }
     void SetUp() override
     {
+        engine.add("plain.shx", ShxFontWriter::shapeFont('1', {{'A', "", barGlyph(20, 20)}}));
+        engine.start();
+        font = engine.load("plain");
         builder.SetDisplayParam(&param);
         ASSERT_NE(font, 0);
     }
@@ -140,8 +128,8 @@ protected:
     }
     std::vector<Polyline> textsMade() const { return strokesOf(texts); }
 
-    static TextEngine* engine;
-    static int64_t font;
+    TextEngine engine;
+    int64_t font = 0;
     void* handle = KyDisplay::InitDisplay(nullptr);
     Ky::stuDisplayParam param;
     KeepingBuilder builder{handle};
@@ -153,9 +141,6 @@ protected:
     GraphUnitOpt::PointPairList points;
     SpaceData::stuUnitDoubleArray* texts = nullptr;
 };
-
-TextEngine* ComplexDashedLine::engine = nullptr;
-int64_t ComplexDashedLine::font = 0;
 
 TEST_F(ComplexDashedLine, FreshWalkDropsTextsWithoutRoom)
 {
@@ -381,9 +366,9 @@ TEST_F(ComplexDashedLine, GridTextsAreChained)
 TEST_F(ComplexDashedLine, TheRealBoxShapeAlongALine)
 {
     KY_REQUIRE_REAL_FONTS();
-    std::filesystem::copy_file(realFontFolder() + "ltypeshp.shx", engine->fontFolder() + "/ltypeshp.shx",
+    std::filesystem::copy_file(realFontFolder() + "ltypeshp.shx", engine.fontFolder() + "/ltypeshp.shx",
                                std::filesystem::copy_options::overwrite_existing);
-    const int64_t shapes = engine->load("ltypeshp");
+    const int64_t shapes = engine.load("ltypeshp");
     ASSERT_NE(shapes, 0);
     Ky::stuComplexLineTypeUnit box;
     box.kind = 3;

@@ -15,7 +15,6 @@ namespace
 const std::string kDejaVu = systemFontPath(TestFont::DejaVuSans);
 }
 
-// Each test runs in its own process: the SHX folder is fixed on first use.
 TEST(KyFontManagers, MissingFontsAreReportedAndReplaced)
 {
     ScratchFolder engine;

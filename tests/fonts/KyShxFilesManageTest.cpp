@@ -10,8 +10,6 @@
 #include "KyShxFilesManage.h"
 #include "KyShxFontTestSupport.h"
 
-// Each test runs in its own process: the font folder is fixed on first use.
-
 using ShxFontWriter::bytes;
 
 namespace
@@ -128,6 +126,7 @@ TEST(KyShxFilesManageGl, AStartAfterAShutDownHasAFreshManager)
     EXPECT_NE(first, 0);
     EXPECT_EQ(Ky::ShxFilesManager().GetIdForShxFileName("mine", nullptr, false, false), first);
     Ky::UnInitKernel();
+    EXPECT_EQ(Ky::ShxFilesManager().GetIdForShxFileName("mine", nullptr, false, false), 0);
     Ky::InitKernel();
     EXPECT_EQ(Ky::ShxFilesManager().GetIdForShxFileName("mine", nullptr, false, false), 0);
     Ky::UnInitKernel();

@@ -9,8 +9,6 @@
 #include "KyShxFontTestSupport.h"
 #include "KyTextTestSupport.h"
 
-// Each test runs in its own process: the font folder is fixed on first use.
-
 using ShxFontWriter::bytes;
 
 TEST(KyShxText, DecodesCharactersAndSequences)

@@ -2,8 +2,8 @@
 
 // The engine folder of the text tests: a font folder, a code-page data file
 // in which index 39 ("ansi_936") maps D6D0 to U+4E2D and B0A1 to U+554A,
-// DejaVu Sans as the default TrueType font, and started font managers.
-// Each test runs in its own process: the font folder is fixed on first use.
+// DejaVu Sans as the default TrueType font, and started font managers; at
+// its end the font managers and the code-page tables are back as at load.
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,6 @@
 
 using KyTTF::KyTrueTypeFontManager;
 
-// Each test runs in its own process: the font folder is fixed on first use.
 namespace
 {
 // An engine folder with a "fonts" folder, set as the engine's folder.

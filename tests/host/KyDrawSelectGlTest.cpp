@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         WindowedControlTest::SetUp();
-        if (HasFatalFailure())
+        if (IsSkipped() || HasFatalFailure())
             return;
         shown = KyDraw::CreateKyDraw(800, 600, "", harness->parentWindow(), false, 0, 0, nullptr);
         ASSERT_NE(shown, nullptr);

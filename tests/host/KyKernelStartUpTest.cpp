@@ -11,6 +11,7 @@
 #include "KyKernel.h"
 #include "KyNewLog.h"
 #include "KyOpenGLWindows.h"
+#include "KyShxFilesManage.h"
 #include "KyTestSupport.h"
 
 namespace
@@ -70,7 +71,9 @@ TEST(KernelStartUpGl, StartsAndStopsTwiceInOneProcess)
         KyDrawEventManager::getInstance()->addEventListener(
             KyDrawEvent::create(KyDrawEvent::kAfterPaint, [](KyDrawEventData*) { return 0; }, false, nullptr));
         Ky::UnInitKernel();
-        EXPECT_EQ(KernelData::get().shxFilesManager, nullptr);
+        // The SHX manager is a new one, never started, as at load.
+        ASSERT_NE(KernelData::get().shxFilesManager, nullptr);
+        EXPECT_EQ(KernelData::get().shxFilesManager->getDefTxtShxObj(), nullptr);
         EXPECT_EQ(KernelData::get().trueTypeFontManager, nullptr);
         EXPECT_FALSE(KyOpenGLWindows::isInitialized());
         EXPECT_TRUE(KyDrawEventManager::getInstance()->listeners(KyDrawEvent::kAfterPaint).empty());

@@ -69,6 +69,8 @@ protected:
     void TearDown() override
     {
         Ky::SetShowLayoutPaper(true);
+        // The runner that main-thread calls made goes with the test.
+        CCmdRunDirector::destroyInstance();
         if (!handle)
             return;
         document.DispalyTable()->SetCurDisplayData(nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CCmdRunDirector.h"
 #include "KcDbDatabase.h"
 #include "KyBackGroundManage.h"
 #include "KyDispalyTable.h"
@@ -57,6 +58,8 @@ TEST(KyViewArx, AWindowlessViewPaintsItsDisplayHandleWithoutTouchingGl)
     EXPECT_TRUE(view->getCoordinateSystemDraw()->needRebuild());
     document.DispalyTable()->SetCurDisplayData(nullptr);
     KyDisplay::Release(handle);
+    // The paint made the command runner to run the queued main-thread calls.
+    CCmdRunDirector::destroyInstance();
 }
 
 TEST(KyGridDraw, SpacingWidensWithTheZoomInWholeFives)

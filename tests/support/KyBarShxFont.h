@@ -5,11 +5,9 @@
 // draws every printable character except the space as one bar of its whole
 // advance, so that a text measures a non-empty box of a known height.
 //
-// The engine fixes its SHX font folder at its first font call
-// (Ky::GetShxFileDir), so a program that includes this header points the
-// engine at the folder before its first test runs: a test that reads a
-// drawing (and so loads fonts) before the first test of this font cannot fix
-// another folder.
+// A program that includes this header points the engine at the folder before
+// its first test runs, so that its tests that read a drawing (and so load
+// fonts) find this font too.
 
 #include <gtest/gtest.h>
 

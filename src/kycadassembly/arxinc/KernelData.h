@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "KyExport.h"
 #include "KyPixel.h"
@@ -27,7 +28,10 @@ public:
     // Fills the work folder, the code-page data file index and the font
     // managers; run by Ky::InitKernel.
     void load();
-    // Deletes both font managers; run by Ky::UnInitKernel.
+    // Puts the font managers and the SHX font folder back as they were at
+    // load (a new, empty SHX manager, no TrueType manager, the folder built
+    // again on its next read), so that the kernel can start again; run by
+    // Ky::UnInitKernel.
     void release();
     // The load-step callback handed to the default-font loads: counts one
     // completed loading step in loadSteps, whatever the step's result.
@@ -64,6 +68,10 @@ public:
     KyStringA dllPath;
     KyStringA workDir;
     double minDisplayLen = 2.0;
+    // The SHX font folder of Ky::GetShxFileDir, built on its first read after
+    // load or release.
+    KyStringA shxFolder;
+    std::mutex shxFolderLock;
 
 private:
     KernelData();
@@ -112,8 +120,10 @@ KYCAD_API KyStringA& getDefaultTrueTypeFontFile();
 KYCAD_API void setDefaultTrueTypeFontFile(const char* name);
 KYCAD_API void setFontFilePath(const char* folderName);
 KYCAD_API void setMinDisplayLen(double len);
-// lifetime: until Ky::UnInitKernel.
+// The SHX manager; its fonts stay until Ky::UnInitKernel, which leaves a new,
+// empty manager in its place. lifetime: the reference, until Ky::UnInitKernel.
 KYCAD_API KyShxFilesManage& ShxFilesManager();
+// lifetime: from Ky::InitKernel until Ky::UnInitKernel (no manager outside).
 KYCAD_API KyTTF::KyTrueTypeFontManager& TTFFilesManage();
 KYCAD_API double MillimeterToPixels(double mm);
 

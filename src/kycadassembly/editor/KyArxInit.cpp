@@ -39,6 +39,9 @@ void ExitAppFuction()
 
 void UnInitArx()
 {
+    // A host that stops the engine without leaving (KyDraw::ExitApp) first
+    // must find no runner of the stopped engine on the next start.
+    ExitAppFuction();
     KyDxfOpt::UnLoad();
     IKyDwg::UnLoadOdbd();
     arxData().release();

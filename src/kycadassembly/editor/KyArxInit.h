@@ -13,7 +13,9 @@ KYCAD_API void InitArx();
 // joining the command thread) and destroys it, then the jig directors and the
 // jigs' shared point state (later drags make them again).
 KYCAD_API void ExitAppFuction();
-// Engine shut-down: unloads the DXF and DWG plug-ins, then releases the
-// engine state, the class tree with it.
+// Engine shut-down: stops the command machinery as ExitAppFuction does (the
+// runner and its command thread use the command registry about to go),
+// unloads the DXF and DWG plug-ins, then releases the engine state, the class
+// tree with it.
 KYCAD_API void UnInitArx();
 } // namespace Ky

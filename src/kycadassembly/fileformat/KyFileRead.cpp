@@ -158,11 +158,11 @@ KyFileRead::~KyFileRead()
 {
     if (m_stream)
         m_stream->setKeyIdFunction(nullptr);
+    // Nothing of a finished read stays current: no stream or database that
+    // may be gone, and the current level, as before any read.
     KyFileContext& context = KyFileContext::current();
-    if (context.reader == this) {
-        context.reader = nullptr;
-        context.recordReader = nullptr;
-    }
+    if (context.reader == this)
+        context = KyFileContext();
     for (auto& pending : m_pendingXrecordData)
         Ky::kcutRelRb(pending.second.chain);
     Ky::kcutRelRb(m_sysVarExData.chain);

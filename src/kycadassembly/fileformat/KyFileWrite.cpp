@@ -81,11 +81,11 @@ KyFileWrite::KyFileWrite(KyStream* stream, KcDbDatabase* database) : m_stream(st
 
 KyFileWrite::~KyFileWrite()
 {
+    // Nothing of a finished save stays current: no stream or database that
+    // may be gone.
     KyFileContext& context = KyFileContext::current();
-    if (context.writer == this) {
-        context.writer = nullptr;
-        context.recordWriter = nullptr;
-    }
+    if (context.writer == this)
+        context = KyFileContext();
 }
 
 void KyFileWrite::makeCurrent()

@@ -45,12 +45,11 @@ void SetDllPath(const char* path)
 
 const char* GetShxFileDir()
 {
-    static std::mutex guard;
-    static KyStringA folder;
-    std::lock_guard<std::mutex> lock(guard);
-    if (folder.empty())
-        folder.Format("%s%s", GetDllPath(), KernelData::get().fontFolderName.c_str());
-    return folder.c_str();
+    KernelData& data = KernelData::get();
+    std::lock_guard<std::mutex> lock(data.shxFolderLock);
+    if (data.shxFolder.empty())
+        data.shxFolder.Format("%s%s", GetDllPath(), data.fontFolderName.c_str());
+    return data.shxFolder.c_str();
 }
 
 void InitWorkDir(const KyStringA& dir)

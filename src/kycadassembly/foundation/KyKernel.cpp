@@ -29,10 +29,6 @@ void KernelData::load()
         KyT::Bug("ky: load kyiconv failed!");
     }
 
-    // The SHX manager is made at load; after a shut-down it is made again so
-    // that the kernel can start twice in one process.
-    if (!shxFilesManager)
-        shxFilesManager = new KyShxFilesManage();
     shxFilesManager->Init();
 
     delete trueTypeFontManager;
@@ -42,10 +38,15 @@ void KernelData::load()
 
 void KernelData::release()
 {
+    // A new manager in place of the deleted one, as at load: a host that
+    // starts the kernel again (perhaps on another engine folder) finds the
+    // record as it was before the first start.
     delete shxFilesManager;
-    shxFilesManager = nullptr;
+    shxFilesManager = new KyShxFilesManage();
     delete trueTypeFontManager;
     trueTypeFontManager = nullptr;
+    std::lock_guard<std::mutex> lock(shxFolderLock);
+    shxFolder.clear();
 }
 
 namespace Ky
