@@ -44,6 +44,10 @@ run_suite() {
 
 stage install-deps bash scripts/install-deps.sh
 
+# Which subsystem may include which is a table in scripts/layers.txt; an
+# include edge that is not in it fails the run before anything is built.
+stage layers python3 scripts/layers.py
+
 stage build-plain bash scripts/build.sh plain
 stage test-plain run_suite build
 
