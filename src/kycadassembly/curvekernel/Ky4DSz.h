@@ -11,7 +11,7 @@ public:
     Ky4DSz();
     ~Ky4DSz() override;
 
-    // Appends both; 2 when storage cannot be had.
+    // Appends both; `kNoMemory` when storage cannot be had.
     int addPoint(const KcGePoint3d& point, double t) override;
     // True: a chain of pieces holds each joint once.
     bool skipsFirstPoint(double t0, double t1) override;

@@ -22,6 +22,6 @@ public:
     virtual int transformPointsInPlace(KyDSz& points) const;
     // transformPoint of each source point written to the same index of the
     // target; target points beyond the source count are left as they were.
-    // 2100 when the target holds fewer points than the source.
+    // `kInvalidInput` when the target holds fewer points than the source.
     virtual int transformPoints(const KyDSz& source, KyDSz& target) const;
 };

@@ -10,7 +10,7 @@
 class KyBianHQx : public KyQx
 {
 public:
-    // 2100 in `status` when `base` is null (the transform is then not kept).
+    // `kInvalidInput` in `status` when `base` is null (the transform is then not kept).
     KyBianHQx(const KyQx* base, const KyBianH* transform, int& status);
     ~KyBianHQx() override;
 
@@ -21,7 +21,7 @@ public:
     double period() const override;
     int evalDerivatives(double t, int order, KcGeVector3d* out) const override;
     int evalPointDeriv(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv) const override;
-    // The base curve's point mapped by the transform; 2100 without a base.
+    // The base curve's point mapped by the transform; `kInvalidInput` without a base.
     int evalPoint(double t, KcGePoint3d& point) const override;
     int kind() const override;
     bool isPlanar() const override;

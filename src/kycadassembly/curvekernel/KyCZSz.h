@@ -11,11 +11,11 @@
 class KyCZSz : public KySxXz
 {
 public:
-    // `count` knots of value 0 with L = 0. `status`: 2 when storage cannot be
-    // had, else 2102 for a negative count, more than 1640 knots or a degree
+    // `count` knots of value 0 with L = 0. `status`: `kNoMemory` when storage cannot be
+    // had, else `kBadSizeOrDegree` for a negative count, more than 1640 knots or a degree
     // outside 1..9, else 0. A failed vector holds no knots.
     KyCZSz(int32_t degree, int32_t count, int& status);
-    // Copy of the knots, degree, span cache and L; status 2 without storage.
+    // Copy of the knots, degree, span cache and L; status `kNoMemory` without storage.
     KyCZSz(const KyCZSz& other, int& status);
     ~KyCZSz() override;
 
@@ -34,10 +34,10 @@ public:
     bool isPeriodic() const;
 
     // Checks the invariants and snaps knots within 1e-9 of the first knot of
-    // their run onto it. 0, or 2102 (a failed check may already have snapped).
+    // their run onto it. 0, or `kBadSizeOrDegree` (a failed check may already have snapped).
     int validate();
     // The span holding x in the extended numbering: knotAt(span) <= x <=
-    // knotAt(span + 1). 2102 for an empty vector, -1 for a parameter more than
+    // knotAt(span + 1). `kBadSizeOrDegree` for an empty vector, -1 for a parameter more than
     // 8 periods away from the base period of a periodic vector.
     int findSpan(double x, int32_t& span);
     // The p + 1 non-zero basis functions of the non-empty span `span` at x and
@@ -50,8 +50,8 @@ public:
     int knotRunAt(double& x, int32_t& first, int32_t& last, int32_t& multiplicity);
     // Raises the multiplicity at x to p - r by inserting `count` copies at
     // `index` (r = 0: the curve passes a control point there; r = -1: p + 1).
-    // count 0 and no change when the multiplicity is already there. 2101 when
-    // the vector would pass 1640 knots; 2100 when the insertion point lies
+    // count 0 and no change when the multiplicity is already there. `kTooManyEntries` when
+    // the vector would pass 1640 knots; `kInvalidInput` when the insertion point lies
     // outside the stored knots.
     int insertKnot(double& x, int32_t r, int32_t& index, int32_t& count);
     // Appends to `list` the value of every run of exactly m knots (and the end
@@ -66,7 +66,7 @@ public:
     // Knots are never reordered by the array.
     void sort() override;
     // Reverses the parameter direction; the result starts at 0. Returns 0, or
-    // 2 without storage.
+    // `kNoMemory` without storage.
     int reverse();
 
     // Byte image: int32 N, int32 p, double L, N doubles; little-endian, no

@@ -13,9 +13,9 @@ class KyDSz : public KyJhSz
 {
 public:
     KyDSz();
-    // `n` points (0, 0, 0); status 2 (and an empty array) without storage.
+    // `n` points (0, 0, 0); status `kNoMemory` (and an empty array) without storage.
     KyDSz(int32_t n, int& status);
-    // Copy of the other's points, capacity = its count; status 2 without storage.
+    // Copy of the other's points, capacity = its count; status `kNoMemory` without storage.
     KyDSz(const KyDSz& other, int& status);
     ~KyDSz() override;
 

@@ -4,7 +4,7 @@
 
 class KyXianL;
 
-// 3x3 inverse: out[i][j] = cofactor(j, i) / det. 2104 with nothing written
+// 3x3 inverse: out[i][j] = cofactor(j, i) / det. `kDegenerate` with nothing written
 // when |det| < 1e-9.
 int invert3x3(const double m[3][3], double out[3][3]);
 // The signed 2x2 minor of m without row r and column c.
@@ -33,10 +33,10 @@ public:
     // than 1e-6; a null z is x cross y.
     void setFrame(const KcGePoint3d& origin, const KcGeVector3d& x, const KcGeVector3d& y, const KcGeVector3d* z,
                   bool normalise);
-    // Becomes the inverse of `other`. 2104 with this transform unchanged when
+    // Becomes the inverse of `other`. `kDegenerate` with this transform unchanged when
     // other's matrix is singular.
     int setInverse(const KyFS& other);
-    // out := inverse(M) (p - T); 2104 when M is singular.
+    // out := inverse(M) (p - T); `kDegenerate` when M is singular.
     int inverseTransformPoint(const KcGePoint3d& p, KcGePoint3d& out) const;
 
     double entry(int row, int column) const { return m_m[row][column]; }

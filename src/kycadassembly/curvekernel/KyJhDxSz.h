@@ -26,7 +26,7 @@ public:
 
     // Appends the `n` pointers of `other` from `index` on. The pointers are
     // shared: the caller then empties `other` without deleting (removeAt from
-    // the end). 2100 when the range does not lie within `other`.
+    // the end). `kInvalidInput` when the range does not lie within `other`.
     int appendRange(const KyJhDxSz& other, int32_t index, int32_t n);
     // Deletes the element at `index` and leaves null in its slot; the count
     // does not change. An index outside the array does nothing.

@@ -42,7 +42,7 @@ protected:
     // `elementSize` bytes at `index`. The count becomes n + max(count, index);
     // the opened slots and a gap left by an index beyond the count are zeroed. When the capacity
     // is short it grows by max(grow step, shortfall) into a fresh zeroed block.
-    // Returns 0, 2 when storage cannot be had (array unchanged), -1 for a
+    // Returns 0, `kNoMemory` when storage cannot be had (array unchanged), -1 for a
     // negative index or count.
     int openRoom(int32_t index, int32_t n, std::size_t elementSize);
     // Removes `n` elements from `index` on. Does nothing when the range does

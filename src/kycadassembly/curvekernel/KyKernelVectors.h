@@ -18,7 +18,7 @@ KcGeVector3d vecDivide3(const KcGeVector3d& u, double s);
 KcGeVector3d vecCross3(const KcGeVector3d& u, const KcGeVector3d& v);
 void vecScaleInPlace3(KcGeVector3d& u, double s);
 void vecDivideInPlace3(KcGeVector3d& u, double s);
-// Signed angle from u to v about `normal`, in (-pi, pi]. 2103 with angle 0
+// Signed angle from u to v about `normal`, in (-pi, pi]. `kZeroVector` with angle 0
 // when both the sine and the cosine part are within 1e-9 of 0.
 int vecSignedAngle3(const KcGeVector3d& u, const KcGeVector3d& v, const KcGeVector3d* normal, double& angle);
 // (u x v) . n
@@ -29,7 +29,7 @@ double vecTripleZ3(const KcGeVector3d& u, const KcGeVector3d& v, const KcGeVecto
 // Length, or 0 when the squared length is below 1e-15.
 double vecLength3(const KcGeVector3d& u);
 double pointDistance3(const KcGePoint3d& p, const KcGePoint3d& q);
-// Makes u unit. 2103 with u unchanged when its length is at most 1e-9.
+// Makes u unit. `kZeroVector` with u unchanged when its length is at most 1e-9.
 int vecNormalize3(KcGeVector3d& u);
 // u := n x u: a quarter turn counter-clockwise about n for u perpendicular to n.
 void vecTurnAboutNormal3(KcGeVector3d& u, const KcGeVector3d* normal);

@@ -7,7 +7,7 @@ class KyKzDXz : public KyDSz
 {
 public:
     KyKzDXz();
-    // `n` points (0, 0, 0); status 2 (and an empty array) without storage.
+    // `n` points (0, 0, 0); status `kNoMemory` (and an empty array) without storage.
     KyKzDXz(int32_t n, int& status);
     // Copy of another point array's points.
     KyKzDXz(const KyDSz& other, int& status);

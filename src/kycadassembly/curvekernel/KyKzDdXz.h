@@ -52,7 +52,7 @@ public:
 class KyKzDdXz : public KyJhDx
 {
 public:
-    // `count` zero points of `dimension`; status 2 (and an empty array)
+    // `count` zero points of `dimension`; status `kNoMemory` (and an empty array)
     // without storage.
     KyKzDdXz(int32_t count, int32_t dimension, int& status);
     // The stored points, with the weights as the fourth coordinate when
@@ -70,7 +70,7 @@ public:
 
     // A new array whose point i is sum over k of matrix[i][k + 1] times point
     // matrix[i][0] + k (read cyclically), one row of a refinement matrix per
-    // point. Null, with status 2, without storage.
+    // point. Null, with status `kNoMemory`, without storage.
     KyKzDdXz* combine(const KyJz& matrix, int& status) const;
     // Writes `n` points from `first` (read cyclically) into `points` as stored
     // points and, when `weights` is given, their fourth coordinates there.

@@ -11,7 +11,7 @@ class KyZx;
 class KyLj
 {
 public:
-    // 2103 when |direction|^2 < 1e-9 (a line shorter than about 3e-5 has no
+    // `kZeroVector` when |direction|^2 < 1e-9 (a line shorter than about 3e-5 has no
     // usable side), else 0. The line is not owned and must outlive this.
     KyLj(const KyZx& line, int& status);
     virtual ~KyLj() = default;

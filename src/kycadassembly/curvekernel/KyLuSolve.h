@@ -84,7 +84,7 @@ void solve(Matrix& a, Column y)
 }
 
 // Solves for `count` points from `offset` on, one coordinate at a time.
-// 2100 when the array is too short.
+// `kInvalidInput` when the array is too short.
 template <class Matrix>
 int solvePoints(Matrix& a, KyDSz& points, int32_t offset)
 {

@@ -13,10 +13,10 @@ class KyYtx;
 class KyLxHs : public KySxHs
 {
 public:
-    // n = the count of s. 2100 for fewer than 2 samples, short t or w arrays,
+    // n = the count of s. `kInvalidInput` for fewer than 2 samples, short t or w arrays,
     // a slope within 1e-9 of 0 or of the other sign than the first, t not
     // strictly monotone in the slopes' direction or s not strictly
-    // increasing; 2 without storage. A function that failed holds no spline
+    // increasing; `kNoMemory` without storage. A function that failed holds no spline
     // and must not be evaluated.
     KyLxHs(const KySxXz& s, const KySxXz& t, const KySxXz& w, int& status);
     ~KyLxHs() override;
@@ -26,7 +26,7 @@ public:
     // Null when the spline cannot be cloned.
     KySxHs* clone() const override;
     double period() const override;
-    // t and dt/ds at s (not clamped to the samples); 2104 where |Y| <= 1e-9.
+    // t and dt/ds at s (not clamped to the samples); `kDegenerate` where |Y| <= 1e-9.
     int evaluateWithDerivative(double s, double& value, double& derivative) const override;
     // t at s clamped to [s_0, s_(n-1)]; status 1 with the value unwritten
     // where |Y| <= 1e-9.

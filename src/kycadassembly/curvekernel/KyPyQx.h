@@ -28,16 +28,16 @@ public:
     // where that speed is negative; a cusp gives +-1e30 and speed 0.
     int evalCurvature(double t, KcGePoint3d& point, KcGeVector3d& unitTangent, double& curvature, double* speed,
                       const KcGeVector3d* normal) const override;
-    // 2103 where the base derivative vanishes.
+    // `kZeroVector` where the base derivative vanishes.
     int evalPointDeriv(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv) const override;
     int evalPoint(double t, KcGePoint3d& point) const override;
     // The base curve's sample parameters over the offset curve's range.
     int sampleParams(KySxXz& params, const double* from, const double* to) const override;
-    // 2100 when start > end; start = end is accepted.
+    // `kInvalidInput` when start > end; start = end is accepted.
     int setParamRange(double start, double end) override;
-    // 2100 unless t < end.
+    // `kInvalidInput` unless t < end.
     int setStartParam(double t) override;
-    // 2100 unless t > start.
+    // `kInvalidInput` unless t > start.
     int setEndParam(double t) override;
 
     const KyQx* base() const { return m_base; }

@@ -55,7 +55,7 @@ public:
     virtual double period() const = 0;
     // Point, unit tangent, curvature signed about the normal and speed at t.
     // Where the speed is at most 1e-9 the curvature is 1e30 and the tangent
-    // follows the second derivative; 2103 when that vanishes too (speed then
+    // follows the second derivative; `kZeroVector` when that vanishes too (speed then
     // unwritten). Evaluation errors are returned.
     virtual int evalCurvature(double t, KcGePoint3d& point, KcGeVector3d& unitTangent, double& curvature,
                               double* speed, const KcGeVector3d* normal) const;
@@ -148,7 +148,7 @@ public:
     virtual int nextCornerParam(double t, double& next) const;
     // A new cubic knot vector for a spline approximation within tol, placed by
     // fourth-difference deviation tests; clamped ends unless the curve closes
-    // smoothly. 2104 for a tolerance or a range within 1e-9 of 0; -1 after ten
+    // smoothly. `kDegenerate` for a tolerance or a range within 1e-9 of 0; -1 after ten
     // attempts, each loosening the deviation limit fourfold.
     virtual int approximationKnots(double tol, KyCZSz*& knots) const;
     // Fourth-difference deviation of the piece t0..t0+dt against `limit`:
@@ -187,7 +187,7 @@ public:
     // -1 in the base.
     virtual int acceptTyped(KyCcq& visitor);
     virtual bool isAxisParallel(bool verticalOff, double x) const;
-    // 2105 when an offset by `distance` would pass a centre of curvature. -1
+    // `kOffsetBeyondRadius` when an offset by `distance` would pass a centre of curvature. -1
     // in the base.
     virtual int checkOffset(double distance, const KcGeVector3d* normal) const;
     virtual int startPoint(KcGePoint3d& point) const;

@@ -108,7 +108,7 @@ public:
 
 // The solver for the two curves' kinds. With `mayReorder` the curves may be
 // exchanged so that the simpler comes first (the pair then says swapped);
-// without it an out-of-order pair gets the general solver. 2 without memory.
+// without it an out-of-order pair gets the general solver. `kNoMemory` without memory.
 int makeCurvePair(const KyQx* c1, const KyQx* c2, bool mayReorder, KyQxPair*& pair);
 // Appends (u1, u2), exchanged when `swapped`, unless u1 is already in list 1
 // or u2 in list 2 within 1e-6.

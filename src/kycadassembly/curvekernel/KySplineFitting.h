@@ -30,7 +30,7 @@ int fitControlPoints(KyYtx& spline, const KyQx& curve, int32_t first, int32_t n)
 // The periodic cubic spline through the closed sequence `points` (its last
 // point repeats the first) on `knots`, a periodic cubic knot vector of one
 // knot fewer than the points with no empty span: the curve passes through
-// point j at knot j. 2100 for knots that do not fit the points.
+// point j at knot j. `kInvalidInput` for knots that do not fit the points.
 int interpolateSpline(const KyCZSz& knots, const KyDSz& points, KyYtx*& result);
 
 // Splits the spline at t into the piece before it (side -1), the piece after

@@ -4,7 +4,7 @@
 
 // The ray from origin O along d over [0, 1e30]: P(t) = O + t d, d not
 // normalised. It keeps O in the segment's P0 field and d in its P1 field.
-// Parameters of magnitude 1e30 or more are refused with 2100; what needs an
+// Parameters of magnitude 1e30 or more are refused with `kInvalidInput`; what needs an
 // end (length, area, reversal, division, visiting) answers -1.
 class KySx : public KyZx
 {
@@ -66,7 +66,7 @@ public:
     // d := point - O.
     void setThroughPoint(const KcGePoint3d& point) override;
     bool isZeroLength() const override;
-    // 2100 for |t| >= 1e30; P(t), d and `zero` := 0.
+    // `kInvalidInput` for |t| >= 1e30; P(t), d and `zero` := 0.
     virtual int evalPointDerivInRange(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv, double& zero) const;
 
 protected:

@@ -23,9 +23,9 @@ public:
     // matrix returns 0 at once.
     virtual int decompose() = 0;
     // Solves in place for a column of points (each coordinate separately).
-    // 2100 when the array holds fewer than size() points.
+    // `kInvalidInput` when the array holds fewer than size() points.
     virtual int solvePoints(KyDSz& points) = 0;
-    // Solves in place for a column of doubles; 2100 when it is too short.
+    // Solves in place for a column of doubles; `kInvalidInput` when it is too short.
     virtual int solveValues(KySxXz& values) = 0;
 
     bool isDecomposed() const { return m_decomposed != 0; }

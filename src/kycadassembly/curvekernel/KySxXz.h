@@ -40,7 +40,7 @@ public:
     int insertAt(double x, int32_t index);
     // Opens `n` zeroed slots at `index` (the grow rule). Returns 0, 2 or -1.
     int makeRoom(int32_t index, int32_t n);
-    // Writes `n` copies of `value` at `index`. 2102 for a negative n, 2101 when
+    // Writes `n` copies of `value` at `index`. `kBadSizeOrDegree` for a negative n, `kTooManyEntries` when
     // the count would pass 1640, else the status of makeRoom.
     int insertRepeated(double value, int32_t index, int32_t n);
     // Removes `n` elements from `index` on; when n is at least the count the

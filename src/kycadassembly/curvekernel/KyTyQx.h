@@ -16,7 +16,7 @@ public:
            double end);
     // Circular arc in the XY plane leaving `start` along `tangent` and ending
     // at `end`. status 14 for a tangent along the chord or |radius| <= 1e-6,
-    // 2103 when the turned tangent cannot be made unit, -1 when the arc
+    // `kZeroVector` when the turned tangent cannot be made unit, -1 when the arc
     // degenerates.
     KyTyQx(const KcGePoint3d& start, const KcGeVector3d& tangent, const KcGePoint3d& end, double radius,
            int& status);
@@ -27,7 +27,7 @@ public:
     // Full circle in the XY plane; -1 with every field zero for |radius| <= 1e-6.
     KyTyQx(const KcGePoint3d& centre, double radius, int& status);
     // Circular arc in the XY plane from angle `start` through `sweep`; a
-    // negative sweep is stored clockwise. 2104 with every field zero for
+    // negative sweep is stored clockwise. `kDegenerate` with every field zero for
     // |radius| <= 1e-6.
     KyTyQx(double radius, const KcGePoint3d& centre, double start, double sweep, int& status);
     KyTyQx(const KyTyQx& other);

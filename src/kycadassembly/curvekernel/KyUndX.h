@@ -22,7 +22,7 @@ public:
     bool normalizeParam(double& t) const override;
     bool isDegenerate() const override;
     // which = -1 moves the origin. Otherwise P(a) stays and P(b) becomes
-    // `point`; 14 when an end is unbounded, 2104 for a range within 1e-9 of
+    // `point`; `kNoResult` when an end is unbounded, `kDegenerate` for a range within 1e-9 of
     // nothing.
     int setEndPoint(int which, const KcGePoint3d& point) override;
     // P(b) and P(a); skipStart is not read.

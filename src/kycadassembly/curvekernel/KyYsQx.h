@@ -39,6 +39,6 @@ class KySxXz;
 
 // A new arc-length curve over `base` from the samples (s lengths, t
 // parameters, r reciprocal speeds): the KyLxHs through them wrapped in a
-// KyYsQx. curve is null on failure (2 without memory, else the function's
+// KyYsQx. curve is null on failure (`kNoMemory` without memory, else the function's
 // status).
 int makeArcLengthCurve(const KyQx* base, const KySxXz& s, const KySxXz& t, const KySxXz& r, KyQx*& curve);

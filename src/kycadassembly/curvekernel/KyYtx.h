@@ -24,20 +24,20 @@ class KyYtx : public KyQx
 {
 public:
     // Takes ownership of both arrays in every case (on failure they are
-    // deleted). 2100 when either is null, else the status of validate.
+    // deleted). `kInvalidInput` when either is null, else the status of validate.
     KyYtx(KyCZSz* knots, KyKzDXz* points, int& status);
-    // 2100 when the knots or the points are null, taking nothing over.
+    // `kInvalidInput` when the knots or the points are null, taking nothing over.
     // Otherwise takes ownership of all three (weights may be null for a
     // non-rational curve) and validates; on failure the members are deleted.
     KyYtx(KyCZSz* knots, KyDSz* points, KySxXz* weights, int& status);
     // The same with an explicit start, end and period, which stand until a
     // successful validation replaces them by the knot vector's range.
     KyYtx(KyCZSz* knots, KyDSz* points, KySxXz* weights, double start, double end, double period, int& status);
-    // Deep copy, keeping a narrowed range; 2 when storage cannot be had (the
+    // Deep copy, keeping a narrowed range; `kNoMemory` when storage cannot be had (the
     // partial copy's members are then deleted).
     KyYtx(const KyYtx& other, int& status);
     // A cubic spline within `tol` of the bounded curve `curve`, on the knots
-    // of its approximationKnots: 2100 for an unbounded curve, else the
+    // of its approximationKnots: `kInvalidInput` for an unbounded curve, else the
     // status of the knot placement, the fit or the validation. A clamped fit
     // keeps the curve's end points and end tangents exactly.
     KyYtx(const KyQx* curve, double tol, int& status);
@@ -45,7 +45,7 @@ public:
 
     KyYtx& operator=(const KyYtx&) = delete;
 
-    // Checks and normalises the members: 2100 without knots or points; 2102
+    // Checks and normalises the members: `kInvalidInput` without knots or points; `kBadSizeOrDegree`
     // for counts that differ from the knot count, a knot vector that fails its
     // own validation or a weight below 1e-9. Takes start, end and period from
     // the knots, drops weights that are all equal (dividing the points by
@@ -71,7 +71,7 @@ public:
     double endParam() const override { return m_end; }
     double period() const override { return m_period; }
     // Point, first and second derivative, all three whatever the order: `out`
-    // must hold 3 vectors. -1 for an order above 2; 2103 where the blended
+    // must hold 3 vectors. -1 for an order above 2; `kZeroVector` where the blended
     // weight is below 1e-9.
     int evalDerivatives(double t, int order, KcGeVector3d* out) const override;
     int evalPointDeriv(double t, KcGePoint3d& point, KcGeVector3d& firstDeriv) const override;
@@ -146,9 +146,9 @@ public:
     // Pairs of spans that share no control point and whose control boxes
     // overlap in XY; an open range also lists the start and end parameters.
     int selfIntersectionParams(KySxXz& params, double tol) const override;
-    // Knot span by knot span; 2100 for a range outside the curve's.
+    // Knot span by knot span; `kInvalidInput` for a range outside the curve's.
     int integrate(const KySxHs& f, double a, double b, double& value) const override;
-    // 2105 when the curvature radius on the side of the offset, sampled 10 p
+    // `kOffsetBeyondRadius` when the curvature radius on the side of the offset, sampled 10 p
     // times per span, is below |distance|; the normal is not read.
     int checkOffset(double distance, const KcGeVector3d* normal) const override;
     // XY Newton from the closest point to `nearPoint` (required): 50 steps at
@@ -164,7 +164,7 @@ public:
 
     // Line crossings in the XY projection, found where the spline's samples
     // (3p per knot span) change side of the line and refined by Newton. A
-    // crossing exactly at a sample is not seen. 2103 for a line whose
+    // crossing exactly at a sample is not seen. `kZeroVector` for a line whose
     // direction is shorter than about 3e-5.
     // Adds to `count` the distinct crossings ahead of the line's base point.
     int countLineCrossing(const KyZx& line, int& count) const override;
@@ -175,7 +175,7 @@ public:
     // Raises the multiplicity at t (snapped onto a knot within 1e-9) to
     // p - r, recomputing only the count + p - 1 control points it touches;
     // index and count as the knot vector's insertKnot reports them. Count 0
-    // leaves the spline as it was; 2101 past 1640 knots.
+    // leaves the spline as it was; `kTooManyEntries` past 1640 knots.
     int insertKnot(double& t, int32_t r, int32_t& index, int32_t& count);
     // Exchanges the whole definition with `other`.
     void swap(KyYtx& other);
@@ -220,7 +220,7 @@ void deBoorBlend(int32_t degree, const double* knots, double (*points)[4], doubl
 // Point, first and second derivative of a curve from the p + 1 basis values
 // and their derivatives and the homogeneous points of one span; a
 // derivative array may be null (its output is then zero). Without
-// `rational` the weights are not read. 2103 when the blended weight is below
+// `rational` the weights are not read. `kZeroVector` when the blended weight is below
 // 1e-9.
 int blendDerivatives(int32_t degree, const double* values, const double* firstDerivs, const double* secondDerivs,
                      const double (*homogeneous)[4], bool rational, KcGeVector3d out[3]);

@@ -31,7 +31,7 @@ protected:
 class KyYtxLj : public KyTcz, public KyLj
 {
 public:
-    // status is the line detector's (2103 for a line without direction).
+    // status is the line detector's (`kZeroVector` for a line without direction).
     KyYtxLj(const KyYtx& spline, const KyZx& line, int& status);
     ~KyYtxLj() override;
 

@@ -48,7 +48,7 @@ public:
     int sampleParams(KySxXz& params, const double* from, const double* to) const override;
     int setStartParam(double t) override;
     int setEndParam(double t) override;
-    // P0 := P(start), P1 := P(end); 2100 when start > end.
+    // P0 := P(start), P1 := P(end); `kInvalidInput` when start > end.
     int trimTo(double start, double end, KyQx*& result) override;
     // A KyYsQx mapping [0, |d| (b - a)] linearly onto [a, b].
     int arcLengthCurve(double a, double b, KyQx*& curve) override;
@@ -65,7 +65,7 @@ public:
     int translateBy(const KcGeVector3d& offset) override;
     // A clone: a straight curve is its own spline.
     int toSpline(double tol, KyQx*& spline) const override;
-    // A clone moved by distance (n x unit direction); 2103 when the direction
+    // A clone moved by distance (n x unit direction); `kZeroVector` when the direction
     // is within 1e-6 of zero length.
     int offsetCurve(double distance, KyQx*& curve, const KcGeVector3d* normal) const override;
     int acceptTyped(KyCcq& visitor) override;
@@ -115,7 +115,7 @@ public:
     virtual KcGeVector3d direction() const;
     virtual void setStartPoint(const KcGePoint3d& point);
     virtual void setThroughPoint(const KcGePoint3d& point);
-    // P(t) and the direction normalised (2103 when it cannot be); `zero` := 0.
+    // P(t) and the direction normalised (`kZeroVector` when it cannot be); `zero` := 0.
     virtual int evalPointUnitTangent(double t, KcGePoint3d& point, KcGeVector3d& tangent, double& zero) const;
     // Drops the Z of both fields; 1.
     virtual int flattenZ();

@@ -44,7 +44,7 @@ public:
     virtual int beginPath(int32_t closedFlag, int32_t loopFlag, void* data);
     // Adds the curve to the current path, taken apart at its corners (a
     // segment becomes a bounded unbounded-line); degenerate pieces are
-    // dropped. 2100 without a current path or for a null curve.
+    // dropped. `kInvalidInput` without a current path or for a null curve.
     virtual int addCurve(KyQx* curve, void* data);
     // Cuts every path of the current list at its crossings with itself and
     // the others; the two-set tracer then orients each path against the set

@@ -122,5 +122,5 @@ private:
 };
 
 // Moves `n` pointers of `from` starting at `index` to the end of `to`
-// without deleting any. Either all move or none (2 without storage).
+// without deleting any. Either all move or none (`kNoMemory` without storage).
 int moveRange(KyJhDxSz& from, int32_t index, int32_t n, KyJhDxSz& to);
