@@ -1,0 +1,122 @@
+#pragma once
+// What the files of SpaceData share about where its records sit: from a slot
+// back to the block, bucket or data block that holds it, the free chain of a
+// block's slots, the size classes of the private buckets (4 << class slots),
+// and the pane range a box covers on a level. Private to graphics/.
+// Invariants: a slot's uiIndex is its index in its block's array (blockOf
+// steps back by it), and a bucket's uiCapacity is the slot count of its class.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "SpaceData.h"
+
+namespace KySpaceDataGrid
+{
+constexpr uint32_t kFullMask = 0xFFFFFFFFu;
+
+template <typename Block, typename Slot>
+Block* blockOf(Slot* slot, size_t slotsOffset)
+{
+    // Slots sit in their block's array at their index: step back to slot 0,
+    // then to the block's start.
+    return reinterpret_cast<Block*>(reinterpret_cast<char*>(slot - slot->uiIndex) - slotsOffset);
+}
+
+inline SpaceData::stuData* dataBlockOf(SpaceData::stuGraphUnit* unit)
+{
+    return blockOf<SpaceData::stuData>(unit, offsetof(SpaceData::stuData, units));
+}
+
+inline SpaceData::stuPrivateData* bucketOf(SpaceData::stuPriUnit* slot)
+{
+    return blockOf<SpaceData::stuPrivateData>(slot, offsetof(SpaceData::stuPrivateData, units));
+}
+
+inline SpaceData::stuPublicData* publicBlockOf(SpaceData::stuPubUnit* slot)
+{
+    return blockOf<SpaceData::stuPublicData>(slot, offsetof(SpaceData::stuPublicData, units));
+}
+
+template <typename Slot>
+void chainSlots(Slot* slots, size_t count)
+{
+    for (size_t i = 0; i + 1 < count; ++i)
+        slots[i].pNextFree = &slots[i + 1];
+    slots[count - 1].pNextFree = nullptr;
+}
+
+template <typename Slot, size_t Count>
+void chainSlots(Slot (&slots)[Count])
+{
+    chainSlots(&slots[0], Count);
+}
+
+// Slots of a private bucket of the class, and the class that holds `units`.
+inline uint32_t slotsOfClass(uint32_t sizeClass)
+{
+    return 4u << sizeClass;
+}
+
+inline uint32_t classHolding(uint32_t units)
+{
+    uint32_t sizeClass = 0;
+    while (slotsOfClass(sizeClass) < units && sizeClass + 1 < SpaceData::c_uiPrivateClasses)
+        ++sizeClass;
+    return sizeClass;
+}
+
+inline uint32_t classOf(const SpaceData::stuPrivateData* bucket)
+{
+    return classHolding(bucket->uiCapacity);
+}
+
+// The mask of a bucket whose slots are all taken.
+inline uint32_t fullMaskOf(const SpaceData::stuPrivateData* bucket)
+{
+    return bucket->uiCapacity >= 32 ? kFullMask : (1u << bucket->uiCapacity) - 1;
+}
+
+inline size_t bucketBytes(uint32_t sizeClass)
+{
+    return offsetof(SpaceData::stuPrivateData, units) + slotsOfClass(sizeClass) * sizeof(SpaceData::stuPriUnit);
+}
+
+// A bucket with no unit in any pane, its slots chained free.
+inline void emptyBucket(SpaceData::stuPrivateData* bucket)
+{
+    chainSlots(bucket->units, bucket->uiCapacity);
+    bucket->pPane = nullptr;
+    bucket->uiMask = 0;
+    bucket->pFreeUnit = &bucket->units[0];
+}
+
+// The pane range of a box on a level, with the box clamped to the level
+// first; an edge on a pane border counts in both panes.
+template <typename T>
+void paneRange(T x1, T y1, T x2, T y2, const SpaceData::stuSearchSpaceUnit& level, uint32_t& firstRow,
+               uint32_t& firstColumn, uint32_t& lastRow, uint32_t& lastColumn)
+{
+    auto clamp = [](T value, uint32_t low, uint32_t high) {
+        if (!(value > T(low)))
+            return low;
+        if (!(value < T(high)))
+            return high;
+        return uint32_t(value);
+    };
+    const uint32_t cx1 = clamp(x1, level.uiX1, level.uiX2);
+    const uint32_t cx2 = clamp(x2, level.uiX1, level.uiX2);
+    const uint32_t cy1 = clamp(y1, level.uiY1, level.uiY2);
+    const uint32_t cy2 = clamp(y2, level.uiY1, level.uiY2);
+    const uint32_t shift = level.uiByteNum;
+    firstColumn = cx1 > level.uiX1 ? (cx1 - level.uiX1 - 1) >> shift : 0;
+    lastColumn = cx2 < level.uiX2 ? (cx2 - level.uiX1) >> shift : 7;
+    firstRow = cy1 > level.uiY1 ? (cy1 - level.uiY1 - 1) >> shift : 0;
+    lastRow = cy2 < level.uiY2 ? (cy2 - level.uiY1) >> shift : 7;
+}
+
+inline bool isFinite4(double a, double b, double c, double d)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+} // namespace KySpaceDataGrid
