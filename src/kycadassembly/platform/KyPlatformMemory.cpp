@@ -2,6 +2,12 @@
 
 #include <sys/mman.h>
 
+#include <climits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 void pagesAskForHugePages(void* block, size_t bytes)
@@ -53,5 +59,15 @@ bool CommitPages(void* start, size_t bytes)
         return false;
     pagesAskForHugePages(start, bytes);
     return true;
+}
+
+bool KeepHeapTop(size_t bytes)
+{
+#if defined(__GLIBC__)
+    return bytes <= size_t(INT_MAX) && mallopt(M_TOP_PAD, int(bytes)) == 1;
+#else
+    (void)bytes;
+    return false;
+#endif
 }
 } // namespace KyPlatform

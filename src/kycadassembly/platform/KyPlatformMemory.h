@@ -20,4 +20,10 @@ void* ReservePages(size_t bytes);
 // Makes `bytes` from `start`, a page boundary inside a reserved range, zeroed
 // memory that may be read and written; false when the system refuses.
 bool CommitPages(void* start, size_t bytes);
+// Has the C heap keep `bytes` of free memory at its top when it gives memory
+// back to the system, and ask for as much more whenever it grows, so that a
+// caller that frees and takes the same large amount again and again finds it
+// still there instead of faulting every page in anew. Process-wide; false
+// where the C library has no such setting.
+bool KeepHeapTop(size_t bytes);
 } // namespace KyPlatform

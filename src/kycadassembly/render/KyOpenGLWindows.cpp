@@ -35,6 +35,7 @@
 #include "KyOpenGLRenderingManage.h"
 #include "KyViewBase.h"
 #include "KyViewData.h"
+#include "platform/KyPlatformMemory.h"
 #include "platform/KyPlatformWindow.h"
 
 namespace
@@ -52,6 +53,11 @@ bool g_gladLoaded = false;
 // -1 not known yet, 0 unsupported, 1 supported.
 int g_openGLSupported = -1;
 KyPlatform::OpenGlThreadWakeHook g_previousWakeHook;
+// A software GL driver takes and frees blocks of megabytes on the drawing
+// thread for every draw call. Unless the C heap keeps that much at its top,
+// it gives them back to the system after each free and the next draw faults
+// every page in again: a third of a frame of a million lines in pools.
+constexpr size_t kHeapTopKeptForDrawing = size_t(64) << 20;
 
 // The windows that exist, in creation order; the repaint after an event
 // poll walks them.
@@ -145,6 +151,7 @@ bool KyOpenGLWindows::InitOpenGL()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    KyPlatform::KeepHeapTop(kHeapTopKeptForDrawing);
     g_glfwInitialized = true;
     {
         std::lock_guard<std::mutex> lock(g_wakeMutex);
