@@ -380,6 +380,30 @@ TEST_F(DxfEntityReading, ConversionCreatesNothingWithoutAnOpenCurrentBlockAndRep
     EXPECT_TRUE(converter.appendToCurrentBlock(new KcDbLine(), filter.getAttributes(), &loose).isNull());
 }
 
+// The current block stays open for write from the first entity of a run to
+// the end of the run: a change of the current block, or the end of the read
+// context, closes it.
+TEST_F(DxfEntityReading, CurrentBlockIsHeldOpenForARunOfEntitiesOnly)
+{
+    DL_CreationAdapter filter;
+    DL_Dxf dxf;
+    {
+        KyReadContext context(database.get(), &dxf, &filter);
+        KyOptEntity converter(&context);
+        const KcDbObjectId model = context.modelSpaceId();
+        EXPECT_EQ(KcDbObjectPointer<KcDbBlockTableRecord>(model, KcDb::kForRead).m_openStatus, Kcad::eOk);
+        ASSERT_FALSE(converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0)).isNull());
+        ASSERT_FALSE(converter.addCircle(DL_CircleData(0, 0, 0, 1)).isNull());
+        EXPECT_EQ(KcDbObjectPointer<KcDbBlockTableRecord>(model, KcDb::kForRead).m_openStatus,
+                  Kcad::eWasOpenForWrite);
+        context.setCurrentBlockId(KcDbObjectId());
+        EXPECT_EQ(KcDbObjectPointer<KcDbBlockTableRecord>(model, KcDb::kForRead).m_openStatus, Kcad::eOk);
+        context.setCurrentBlockId(model);
+        ASSERT_FALSE(converter.addLine(DL_LineData(0, 0, 0, 2, 2, 0)).isNull());
+    }
+    EXPECT_EQ(modelSpace().size(), 3u);
+}
+
 TEST(DxfReservedBlockNames, OnlyTheUnnumberedModelAndPaperSpacesInAnyCase)
 {
     for (const char* reserved : {"*Model_Space", "*MODEL_SPACE", "$model_space", "*paper_space", "$Paper_Space"})
