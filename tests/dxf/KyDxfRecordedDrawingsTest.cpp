@@ -22,12 +22,15 @@
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDwgFilerImplement.h"
+#include "KcDbLayerTable.h"
 #include "KcDbLine.h"
+#include "KcDbLinetypeTable.h"
 #include "KcDbSymbolTableIterator.h"
 #include "KcDbSymbolTableRecord.h"
 #include "KyDxfSharedData.h"
 #include "KyDxfTestSupport.h"
 #include "KyResbufUtils.h"
+#include "KyUndo.h"
 #include "foundation/KyMd5.h"
 
 namespace
@@ -192,6 +195,38 @@ std::string printedDrawing(KcDbDatabase* database)
     return text;
 }
 
+// The names of the records of the symbol table `Table`, in table order.
+template <class Table>
+std::string printedRecordNames(KcDbDatabase* database, const char* title)
+{
+    KcDbSymbolTablePointer<Table> table(database, KcDb::kForRead);
+    if (table.m_openStatus != Kcad::eOk)
+        return std::string("no ") + title + "\n";
+    KcDbSymbolTableIterator* iterator = nullptr;
+    if (static_cast<const KcDbSymbolTable*>(table.m_pObject)->newIterator(iterator) != Kcad::eOk || !iterator)
+        return std::string("no ") + title + " iterator\n";
+    std::string text = title;
+    for (; !iterator->done(); iterator->step()) {
+        KcDbSymbolTableRecord* record = nullptr;
+        if (iterator->getRecord(record, KcDb::kForRead) != Kcad::eOk)
+            continue;
+        KyStringA name;
+        record->getName(name);
+        text += std::string(" ") + name.c_str();
+        record->close();
+    }
+    delete iterator;
+    return text + "\n";
+}
+
+// The drawing as an undo has to give it back: its blocks and entities, and
+// the names of its layers and linetypes.
+std::string printedForUndo(KcDbDatabase* database)
+{
+    return printedDrawing(database) + printedRecordNames<KcDbLayerTable>(database, "layers") +
+           printedRecordNames<KcDbLinetypeTable>(database, "linetypes");
+}
+
 // The readable files of the DXF material.
 std::vector<std::string> readableDxfFiles()
 {
@@ -254,6 +289,49 @@ TEST_P(DxfRecordedDrawing, ReadsAndIsWrittenAsRecorded)
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DxfRecordedDrawing);
 INSTANTIATE_TEST_SUITE_P(Files, DxfRecordedDrawing, ::testing::ValuesIn(readableDxfFiles()), sharedDxfTestName);
+
+// A read into a drawing that records undo leaves the units it left when they
+// were recorded: their number, and their kinds and classes in order (as a
+// digest); and one undo takes the whole read back.
+TEST_F(DxfReadTest, ReadIntoDrawingThatRecordsUndoKeepsItsUnitsAndIsUndoneWhole)
+{
+    if (sharedDxfFolder().empty())
+        GTEST_SKIP() << "no shared data folder";
+    struct Row
+    {
+        const char* file;
+        size_t units;
+        const char* digest;
+    };
+    const Row rows[] = {
+        {"acadsharp/sample_AC1015_ascii.dxf", 599, "92add03b2c062203510b9f436d030ab9"},
+        {"qcad-examples/flange.dxf", 856, "a67eb0f7721e5d3342c45f0e4d4b9f28"},
+        {"qcad-tests/block/block003.dxf", 122, "318dfff1ef0cbc5230d87b3648cd49c0"},
+        {"qcad-tests/linetype/linetype000.dxf", 162, "b8668e7cacbe9739e6c3ff00e9c694f3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        KcDbDatabase drawing;
+        KyUndo* undo = drawing.undoController();
+        ASSERT_NE(undo, nullptr);
+        undo->EnableRecordUndo(true);
+        const std::string before = printedForUndo(&drawing);
+        undo->InCmdFlag("DXFIN", 0);
+        ASSERT_EQ(KyDxfOpt().readDxfFile(&drawing, (sharedDxfFolder() + "/" + row.file).c_str()), 0);
+        std::string units;
+        for (const KyUndo::stuUdUnit* unit : undo->UndoUnits()) {
+            KcDbObjectPointer<KcDbObject> object(unit->id, KcDb::kForRead, true);
+            units += std::to_string(unit->kind) + " " +
+                     (object.m_openStatus == Kcad::eOk ? object.m_pObject->isA()->name() : "-") + "\n";
+        }
+        EXPECT_EQ(undo->UndoUnits().size(), row.units);
+        EXPECT_EQ(md5Hex(units), row.digest);
+        EXPECT_NE(printedForUndo(&drawing), before);
+        undo->InCmdFlag("U", 0);
+        EXPECT_TRUE(undo->UndoCmd());
+        EXPECT_EQ(printedForUndo(&drawing), before);
+    }
+}
 
 // Drawings made in code, whose reals reach every path of the writer's
 // formatting, each line from one value.

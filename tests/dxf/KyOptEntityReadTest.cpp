@@ -352,20 +352,56 @@ TEST_F(DxfEntityReading, ConversionCreatesNothingWithoutAnOpenCurrentBlockAndRep
     filter.setAttributes(DL_Attributes("0", 1, 50, "Dashed", 1.0));
     const KcDbObjectId dashed = converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0));
     ASSERT_FALSE(dashed.isNull());
-    ASSERT_EQ(context.lineTypeRefs().count(dashed), 1u);
-    EXPECT_EQ(context.lineTypeRefs().at(dashed), "DASHED");
-    // dxflib names no linetype as "BYLAYER".
+    // The drawing has no DASHED yet: the name is kept for the end of the read.
+    ASSERT_EQ(context.lineTypeRefs().count("DASHED"), 1u);
+    EXPECT_EQ(context.lineTypeRefs().at("DASHED"), std::vector<KcDbObjectId>{dashed});
+    // dxflib names no linetype as "BYLAYER", which the drawing has: it is set
+    // as the line is made, and nothing is kept.
     filter.setAttributes(DL_Attributes("0", 1, 50, "", 1.0));
     const KcDbObjectId unnamed = converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0));
     ASSERT_FALSE(unnamed.isNull());
-    ASSERT_EQ(context.lineTypeRefs().count(unnamed), 1u);
-    EXPECT_EQ(context.lineTypeRefs().at(unnamed), "BYLAYER");
+    EXPECT_EQ(context.lineTypeRefs().size(), 1u);
+    // The model space is held open for write until the run of entities ends.
+    context.endEntityRun();
+    {
+        KcDbSymbolTablePointer<KcDbLinetypeTable> table(database.get(), KcDb::kForRead);
+        ASSERT_EQ(table.m_openStatus, Kcad::eOk);
+        KcDbObjectId byLayer;
+        ASSERT_EQ(table.m_pObject->getAt("ByLayer", byLayer), Kcad::eOk);
+        KcDbObjectPointer<KcDbEntity> line(unnamed, KcDb::kForRead);
+        ASSERT_EQ(line.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(line.m_pObject->linetypeId(), byLayer);
+    }
     EXPECT_EQ(modelSpace().size(), 2u);
 
     // A block in no drawing refuses the append: the entity is deleted (the
     // sanitizer build sees a leak otherwise) and the null id answered.
     KcDbBlockTableRecord loose;
     EXPECT_TRUE(converter.appendToCurrentBlock(new KcDbLine(), filter.getAttributes(), &loose).isNull());
+}
+
+// The current block stays open for write from the first entity of a run to
+// the end of the run: a change of the current block, or the end of the read
+// context, closes it.
+TEST_F(DxfEntityReading, CurrentBlockIsHeldOpenForARunOfEntitiesOnly)
+{
+    DL_CreationAdapter filter;
+    DL_Dxf dxf;
+    {
+        KyReadContext context(database.get(), &dxf, &filter);
+        KyOptEntity converter(&context);
+        const KcDbObjectId model = context.modelSpaceId();
+        EXPECT_EQ(KcDbObjectPointer<KcDbBlockTableRecord>(model, KcDb::kForRead).m_openStatus, Kcad::eOk);
+        ASSERT_FALSE(converter.addLine(DL_LineData(0, 0, 0, 1, 1, 0)).isNull());
+        ASSERT_FALSE(converter.addCircle(DL_CircleData(0, 0, 0, 1)).isNull());
+        EXPECT_EQ(KcDbObjectPointer<KcDbBlockTableRecord>(model, KcDb::kForRead).m_openStatus,
+                  Kcad::eWasOpenForWrite);
+        context.setCurrentBlockId(KcDbObjectId());
+        EXPECT_EQ(KcDbObjectPointer<KcDbBlockTableRecord>(model, KcDb::kForRead).m_openStatus, Kcad::eOk);
+        context.setCurrentBlockId(model);
+        ASSERT_FALSE(converter.addLine(DL_LineData(0, 0, 0, 2, 2, 0)).isNull());
+    }
+    EXPECT_EQ(modelSpace().size(), 3u);
 }
 
 TEST(DxfReservedBlockNames, OnlyTheUnnumberedModelAndPaperSpacesInAnyCase)

@@ -6,10 +6,12 @@
 // appendToCurrentBlock, which owns the entity from then on (a failed append
 // deletes it), sets colour and layer, sets the lineweight only after the
 // append (so a file's -3 is not replaced by the drawing's current weight) and
-// hands the linetype name to the read context to resolve at the end. An
-// insert of a block not read yet waits in KyReadContext (keepForwardInsert);
-// one that would put a block inside itself is dropped. KyOptBlockTable calls
-// writeEntity for each entity of a block; it writes by exact class only.
+// has the read context set the linetype (or keep its name for the end, when
+// the drawing does not have it yet). The read context holds the block open
+// for the run of entities that goes into it. An insert of a block not read
+// yet waits in KyReadContext (keepForwardInsert); one that would put a block
+// inside itself is dropped. KyOptBlockTable calls writeEntity for each entity
+// of a block; it writes by exact class only.
 // Units: DXF arcs and inserts are in degrees, the engine's in radians; DXF
 // ellipse ends are parameters, the engine's geometric angles. The colour and
 // lineweight conversions here also serve KyOptLayerTable.cpp.
@@ -195,18 +197,12 @@ DL_Attributes KyOptEntity::entityAttributes() const
 
 KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity)
 {
-    return appendToBlock(entity, entityAttributes(), m_pReadContext->currentBlockId());
-}
-
-KcDbObjectId KyOptEntity::appendToBlock(KcDbEntity* entity, const DL_Attributes& attributes,
-                                        const KcDbObjectId& blockId)
-{
-    KcDbObjectPointer<KcDbBlockTableRecord> block(blockId, KcDb::kForWrite);
-    if (block.m_openStatus != Kcad::eOk) {
+    KcDbBlockTableRecord* block = m_pReadContext->openCurrentBlock();
+    if (!block) {
         delete entity;
         return KcDbObjectId();
     }
-    return appendToCurrentBlock(entity, attributes, block.m_pObject);
+    return appendToCurrentBlock(entity, entityAttributes(), block);
 }
 
 KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
@@ -239,8 +235,8 @@ KcDbObjectId KyOptEntity::appendToCurrentBlock(KcDbEntity* entity, const DL_Attr
     // After the append: appending gives an entity of the default lineweight
     // (-3) the drawing's current one, and the file's -3 is to stay.
     entity->setLineWeight(lineWeightFromDxf(attributes.getWidth()), true);
+    m_pReadContext->setEntityLineType(entity, id, attributes.getLinetype());
     owned.release()->close();
-    m_pReadContext->addLineTypeRef(id, KyStringA(attributes.getLinetype()));
     return id;
 }
 
@@ -332,12 +328,12 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
 {
     if (!canAddToCurrentBlock())
         return KcDbObjectId();
+    // Found without opening it: the current block is held open for write.
     KcDbObjectId blockId;
     {
-        KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> block(data.name.c_str(), m_pReadContext->database(),
-                                                                 KcDb::kForRead);
-        if (block.m_openStatus == Kcad::eOk)
-            blockId = block.m_pObject->objectId();
+        KcDbSymbolTablePointer<KcDbBlockTable> table(m_pReadContext->database(), KcDb::kForRead);
+        if (table.m_openStatus == Kcad::eOk && table.m_pObject->getAt(data.name.c_str(), blockId) != Kcad::eOk)
+            blockId.setNull();
     }
     if (blockId.isNull()) {
         m_pReadContext->keepForwardInsert(data, entityAttributes());

@@ -109,8 +109,8 @@ public:
     // The common tail of every add: colour and layer (looked up in the drawing
     // by name; a name the drawing lacks leaves the layer to the append's
     // defaults) from `attributes`, append to `block` (open for write), the
-    // lineweight (their width, as entityAttributes gives it), close, and
-    // report the linetype name to the read context. On
+    // lineweight (their width, as entityAttributes gives it), the linetype
+    // through the read context (setEntityLineType), and close. On
     // a failed append the entity is deleted and the null id answered; the
     // entity is owned by this call either way.
     KcDbObjectId appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
@@ -144,14 +144,14 @@ public:
 private:
     // There is a read context with a current block.
     bool canAddToCurrentBlock() const;
-    // appendToCurrentBlock into the block `blockId`, opened here for write.
-    KcDbObjectId appendToBlock(KcDbEntity* entity, const DL_Attributes& attributes, const KcDbObjectId& blockId);
     // The filter's attributes for the entity being read, with the width of
     // group 370, or by layer (-1) when the entity has none: dxflib would fill
     // the width from the thickness, group 39. References made after the parse
     // keep the attributes they were kept with.
     DL_Attributes entityAttributes() const;
-    // appendToBlock into the current block with entityAttributes.
+    // appendToCurrentBlock into the current block, held open by the read
+    // context, with entityAttributes; the entity is deleted when the block
+    // does not open.
     KcDbObjectId appendNew(KcDbEntity* entity);
     KcDbObjectId layerIdByName(const std::string& name);
 

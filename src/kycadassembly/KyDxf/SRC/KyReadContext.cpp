@@ -1,5 +1,7 @@
 #include "KyReadContext.h"
 
+#include <algorithm>
+
 #include <dl_creationinterface.h>
 
 #include "IKyDxf.h"
@@ -13,6 +15,7 @@
 #include "KyDxfData.h"
 #include "KyLineTypeData.h"
 #include "KyResbufList.h"
+#include "KyUndo.h"
 
 namespace
 {
@@ -67,11 +70,11 @@ KyReadContext::KyReadContext(KcDbDatabase* database, DL_Dxf* dxf, DL_CreationInt
 
 KyReadContext::~KyReadContext()
 {
+    endEntityRun();
     for (auto& entry : m_headerVariables)
         Ky::kcutRelRb(entry.second);
     m_headerVariables.clear();
     m_lineTypeRefs.clear();
-    m_lineTypeNames.clear();
 }
 
 DL_Attributes KyReadContext::attributes() const
@@ -79,13 +82,71 @@ DL_Attributes KyReadContext::attributes() const
     return m_pFilter ? m_pFilter->getAttributes() : DL_Attributes();
 }
 
+void KyReadContext::setCurrentBlockId(const KcDbObjectId& id)
+{
+    if (id != m_currentBlockId)
+        endEntityRun();
+    m_currentBlockId = id;
+}
+
+KcDbBlockTableRecord* KyReadContext::openCurrentBlock()
+{
+    if (m_openBlock)
+        return m_openBlock->m_pObject;
+    if (m_currentBlockId.isNull())
+        return nullptr;
+    auto block = std::make_unique<KcDbObjectPointer<KcDbBlockTableRecord>>(m_currentBlockId, KcDb::kForWrite);
+    if (block->m_openStatus != Kcad::eOk)
+        return nullptr;
+    m_openBlock = std::move(block);
+    return m_openBlock->m_pObject;
+}
+
+void KyReadContext::endEntityRun()
+{
+    m_openBlock.reset();
+}
+
+void KyReadContext::keepLineTypeRef(const KyStringA& upper, const KcDbObjectId& object)
+{
+    m_lineTypeRefs[upper].push_back(object);
+}
+
 void KyReadContext::addLineTypeRef(const KcDbObjectId& object, KyStringA name)
 {
-    if (name.empty())
+    if (name.empty() || !m_lineTypeRefObjects.insert(object).second)
         return;
     StringToUpper(name);
-    m_lineTypeNames.insert(name);
-    m_lineTypeRefs.emplace(object, name);
+    keepLineTypeRef(name, object);
+}
+
+const KyReadContext::NamedLineType& KyReadContext::namedLineType(const std::string& name)
+{
+    if (m_lastNamedLineType && m_lastNamedLineType->first == name)
+        return m_lastNamedLineType->second;
+    auto found = m_namedLineTypes.find(name);
+    if (found == m_namedLineTypes.end()) {
+        NamedLineType answer{KyStringA(name.c_str()), KcDbObjectId()};
+        StringToUpper(answer.upper);
+        KcDbSymbolTablePointer<KcDbLinetypeTable> table(m_pDatabase, KcDb::kForRead);
+        if (table.m_openStatus == Kcad::eOk && table.m_pObject)
+            answer.id = findLineTypeIgnoringCase(table.m_pObject, answer.upper);
+        found = m_namedLineTypes.emplace(name, answer).first;
+    }
+    m_lastNamedLineType = &*found;
+    return found->second;
+}
+
+void KyReadContext::setEntityLineType(KcDbEntity* entity, const KcDbObjectId& id, const std::string& name)
+{
+    if (name.empty() || !entity)
+        return;
+    const NamedLineType& named = namedLineType(name);
+    const KyUndo* undo = m_pDatabase ? m_pDatabase->undoController() : nullptr;
+    if (!named.id.isNull() && !(undo && undo->IsRecordUndo()))
+        entity->setLinetype(named.id, true);
+    else
+        keepLineTypeRef(named.upper, id);
 }
 
 void KyReadContext::setHeaderVariable(KyStringA name, resbuf* value)
@@ -108,6 +169,7 @@ bool KyReadContext::keepForwardInsert(const DL_InsertData& data, const DL_Attrib
 
 void KyReadContext::finish()
 {
+    endEntityRun();
     createForwardInserts();
     createLineTypes();
     setLineTypeIds();
@@ -124,13 +186,14 @@ void KyReadContext::createForwardInserts()
     // The filter creates each reference as it would have during the parse,
     // into the block and with the attributes it was read with.
     for (const ForwardInsert& insert : m_forwardInserts) {
-        m_currentBlockId = insert.blockId;
+        setCurrentBlockId(insert.blockId);
         m_pFilter->setAttributes(insert.attributes);
         m_pFilter->addInsert(insert.data);
     }
     m_creatingForwardInserts = false;
     m_forwardInserts.clear();
-    m_currentBlockId = blockBefore;
+    setCurrentBlockId(blockBefore);
+    endEntityRun();
     m_pFilter->setAttributes(attributesBefore);
 }
 
@@ -139,7 +202,8 @@ void KyReadContext::createLineTypes()
     KcDbSymbolTablePointer<KcDbLinetypeTable> table(m_pDatabase, KcDb::kForWrite);
     if (table.m_openStatus != Kcad::eOk || !table.m_pObject)
         return;
-    for (const KyStringA& name : m_lineTypeNames) {
+    for (const auto& ref : m_lineTypeRefs) {
+        const KyStringA& name = ref.first;
         if (!findLineTypeIgnoringCase(table.m_pObject, name).isNull())
             continue;
         KcDbLinetypeTableRecord* record = KyLineTypeData::getInstance().createLinetypeRecord(name);
@@ -158,15 +222,20 @@ void KyReadContext::setLineTypeIds()
     KcDbSymbolTablePointer<KcDbLinetypeTable> table(m_pDatabase, KcDb::kForRead);
     if (table.m_openStatus != Kcad::eOk || !table.m_pObject)
         return;
-    std::map<KyStringA, KcDbObjectId> found;
+    // By object id, as the objects were kept before they were kept by name:
+    // a drawing that records undo gets its edit units in that order.
+    std::vector<std::pair<KcDbObjectId, KcDbObjectId>> assignments;
     for (const auto& ref : m_lineTypeRefs) {
-        auto known = found.find(ref.second);
-        if (known == found.end())
-            known = found.emplace(ref.second, findLineTypeIgnoringCase(table.m_pObject, ref.second)).first;
-        const KcDbObjectId& lineTypeId = known->second;
+        const KcDbObjectId lineTypeId = findLineTypeIgnoringCase(table.m_pObject, ref.first);
         if (lineTypeId.isNull())
             continue;
-        KcDbObjectPointer<KcDbObject> object(ref.first, KcDb::kForWrite);
+        for (const KcDbObjectId& object : ref.second)
+            assignments.emplace_back(object, lineTypeId);
+    }
+    std::sort(assignments.begin(), assignments.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [objectId, lineTypeId] : assignments) {
+        KcDbObjectPointer<KcDbObject> object(objectId, KcDb::kForWrite);
         if (object.m_openStatus != Kcad::eOk || !object.m_pObject)
             continue;
         if (KcDbLayerTableRecord* layer = KcDbLayerTableRecord::cast(object.m_pObject))

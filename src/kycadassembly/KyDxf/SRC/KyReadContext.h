@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <dl_attributes.h>
@@ -13,14 +15,19 @@
 
 class DL_CreationInterface;
 class DL_Dxf;
+class KcDbBlockTableRecord;
 class KcDbDatabase;
+class KcDbEntity;
 class KcDbLinetypeTable;
+template <class T>
+class KcDbObjectPointer;
 
 // The state of one DXF read: the database, parser and filter it works with,
-// the block that receives the entities now read, and what is applied only
-// after the parse (linetypes named by layers and entities, header variables,
-// block references read before their block). Owns the header variables' resbufs
-// and nothing else.
+// the block that receives the entities now read (held open for write while a
+// run of entities goes into it), and what is applied only after the parse
+// (linetypes named by layers, and by entities when the drawing does not have
+// them yet; header variables; block references read before their block). Owns
+// the header variables' resbufs and nothing else.
 // thread: the one running the read.
 class KyReadContext
 {
@@ -42,14 +49,29 @@ public:
 
     const KcDbObjectId& modelSpaceId() const { return m_modelSpaceId; }
     // The block table record that receives new entities; null while the
-    // entities of a refused block definition are read.
+    // entities of a refused block definition are read. A change ends the run
+    // of entities.
     const KcDbObjectId& currentBlockId() const { return m_currentBlockId; }
-    void setCurrentBlockId(const KcDbObjectId& id) { m_currentBlockId = id; }
+    void setCurrentBlockId(const KcDbObjectId& id);
+
+    // The current block open for write. The first call of a run of entities
+    // opens it, and it stays open until the run ends: the current block
+    // changes, endEntityRun, finish or the end of the context. Null when there
+    // is no current block or it does not open for write as a block.
+    KcDbBlockTableRecord* openCurrentBlock();
+    // Closes the block held open for the run, so that it opens elsewhere.
+    void endEntityRun();
 
     // Records that the layer table record or entity `object` names the
     // linetype `name` (kept upper-cased; an object keeps its first name; an
     // empty name is not kept). The linetype is set by finish.
     void addLineTypeRef(const KcDbObjectId& object, KyStringA name);
+    // The linetype named `name` for `entity` (just appended as `id`, still
+    // open for write): set now when the drawing has the linetype, else kept
+    // for finish as addLineTypeRef keeps it. A drawing that records undo gets
+    // every linetype from finish, whose opens for write leave the units the
+    // read has always left.
+    void setEntityLineType(KcDbEntity* entity, const KcDbObjectId& id, const std::string& name);
     // Keeps a header variable under `name` (upper-cased, no "$"); takes
     // ownership of `value`. The first value of a name is kept, later ones are
     // freed.
@@ -67,9 +89,9 @@ public:
     // missing linetypes, assigns linetypes and sets the header variables.
     void finish();
 
-    // The linetype names and the object references recorded so far.
-    const std::set<KyStringA>& lineTypeNames() const { return m_lineTypeNames; }
-    const std::map<KcDbObjectId, KyStringA>& lineTypeRefs() const { return m_lineTypeRefs; }
+    // The linetype names kept for finish, upper-cased, each with the objects
+    // that named it in the order they did.
+    const std::map<KyStringA, std::vector<KcDbObjectId>>& lineTypeRefs() const { return m_lineTypeRefs; }
     // The header variables not yet applied.
     const std::map<KyStringA, resbuf*>& headerVariables() const { return m_headerVariables; }
 
@@ -89,11 +111,29 @@ private:
         DL_InsertData data;
     };
 
+    // What the drawing's linetype table answers for a name as a file gave
+    // it: the name upper-cased and the linetype (null: none of that name yet).
+    struct NamedLineType
+    {
+        KyStringA upper;
+        KcDbObjectId id;
+    };
+    // The answer for `name`, looked up once per name and read.
+    const NamedLineType& namedLineType(const std::string& name);
+    void keepLineTypeRef(const KyStringA& upper, const KcDbObjectId& object);
+
     KcDbDatabase* m_pDatabase;
     DL_Dxf* m_pDxf;
     DL_CreationInterface* m_pFilter;
-    std::set<KyStringA> m_lineTypeNames;
-    std::map<KcDbObjectId, KyStringA> m_lineTypeRefs;
+    std::map<KyStringA, std::vector<KcDbObjectId>> m_lineTypeRefs;
+    // The objects addLineTypeRef kept, so that each keeps its first name.
+    std::set<KcDbObjectId> m_lineTypeRefObjects;
+    // The read adds no linetype before finish, so an answer holds for the
+    // whole parse.
+    std::map<std::string, NamedLineType> m_namedLineTypes;
+    // The entry of the last name asked for: runs of entities name the same.
+    const std::pair<const std::string, NamedLineType>* m_lastNamedLineType = nullptr;
+    std::unique_ptr<KcDbObjectPointer<KcDbBlockTableRecord>> m_openBlock;
     std::map<KyStringA, resbuf*> m_headerVariables;
     KcDbObjectId m_modelSpaceId;
     KcDbObjectId m_currentBlockId;

@@ -32,6 +32,8 @@ void KyReadFilter::addLayer(const DL_LayerData& data)
 
 void KyReadFilter::addBlock(const DL_BlockData& data)
 {
+    // The block table changes: no block stays open while it does.
+    m_pContext->endEntityRun();
     const KcDbObjectId id = KyOptBlockTable(m_pContext).addBlock(data);
     m_pContext->setCurrentBlockId(id);
 }
