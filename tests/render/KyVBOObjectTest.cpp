@@ -124,6 +124,45 @@ TEST_F(VboObjects, AnObjectAllocatesOnceAndKeepsItsFirstIndexList)
     EXPECT_EQ(dropped, nullptr);
 }
 
+// Polylines read the one chain list (0, 1), (1, 2), ... up to their own
+// count; it outlives each of them, and an object with a list keeps it.
+TEST_F(VboObjects, PolylinesShareTheChainList)
+{
+    auto* shortLine = new KyVBOV3F_LINES_INDICES();
+    auto* longest = new KyVBOV3F_LINES_FILL_INDICES();
+    ASSERT_NE(allocate(shortLine, 3), nullptr);
+    ASSERT_TRUE(shortLine->takeChainIndices(3));
+    ASSERT_TRUE(longest->takeChainIndices(KyGLVBOMemPoolBase::kMaxRecords));
+    EXPECT_EQ(shortLine->indices, longest->indices);
+    EXPECT_EQ(shortLine->indexCount, 4u);
+    EXPECT_EQ(longest->indexCount, 2u * (KyGLVBOMemPoolBase::kMaxRecords - 1));
+    const uint32_t last = longest->indexCount - 1;
+    EXPECT_EQ(longest->indices[last - 1], KyGLVBOMemPoolBase::kMaxRecords - 2);
+    EXPECT_EQ(longest->indices[last], KyGLVBOMemPoolBase::kMaxRecords - 1);
+    EXPECT_FALSE(shortLine->takeChainIndices(5));
+    EXPECT_EQ(shortLine->indexCount, 4u);
+
+    shortLine->addDrawIndices(false, KYGLVAOD_SOLID, 0);
+    const KyGLVAO* solid = shortLine->range->pool->indexList(KYGLVAOD_SOLID, 0);
+    const uint16_t base = uint16_t(shortLine->range->offset / 12);
+    ASSERT_EQ(solid->count, 4);
+    for (uint16_t i = 0; i < 4; ++i)
+        EXPECT_EQ(solid->indices[i], base + (i + 1) / 2);
+    delete longest;
+    delete shortLine;
+
+    KyVBOV3F_LINES_INDICES refused;
+    EXPECT_FALSE(refused.takeChainIndices(1));
+    EXPECT_FALSE(refused.takeChainIndices(KyGLVBOMemPoolBase::kMaxRecords + 1));
+    unsigned short* own = mallocIndices({0, 1});
+    refused.takeIndices(&own, 2);
+    EXPECT_FALSE(refused.takeChainIndices(2));
+    // Another polyline still reads the whole chain list.
+    KyVBOV3F_LINES_INDICES later;
+    ASSERT_TRUE(later.takeChainIndices(3));
+    EXPECT_EQ(later.indices[3], 2);
+}
+
 TEST_F(VboObjects, StrokeIndicesAreTheFirstEdgeOfEachTriangle)
 {
     auto addStroke = [this](std::initializer_list<unsigned short> values) {

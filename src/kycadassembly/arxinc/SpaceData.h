@@ -393,9 +393,6 @@ public:
         Ky::KySubEntityIdArray* pSubEntityIds;
         // Not owned: the store owns its clip boundaries.
         KyClipPoints* pClipPoints;
-        uint32_t uiFlag;
-        // Slot 0..31 in its pool block, kept across reuse; 0 for heap units.
-        uint32_t uiIndex;
         stuGraphUnit* pPrevOfEntity;
         // The drawn entity: the top-level one without a path, else the innermost.
         int64_t llEntityId;
@@ -403,6 +400,11 @@ public:
         double dY;
         float fWidth;
         float fHeight;
+        uint32_t uiFlag;
+        // Slot 0..31 in its pool block, kept across reuse; 0 for heap units.
+        // The small fields share the flag word's eight bytes: a display holds
+        // millions of units.
+        uint8_t uiIndex;
         // True for a unit that came from a pool block of a store.
         bool bPooled;
         // The stamp of the last query that visited the unit: the top byte of

@@ -27,6 +27,10 @@
 #include "SpaceDataChains.h"
 #include "SpaceDataGrid.h"
 
+// The unit's eight pointer-sized fields, its box and the flag word with the
+// byte-sized fields: no padding on 64-bit targets.
+static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 96, "graphic unit layout");
+
 namespace
 {
 using KySpaceDataGrid::bucketOf;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -134,25 +135,17 @@ template <class Fn> bool forChunks(uint32_t total, uint32_t limit, bool overlap,
     return true;
 }
 
-// One indexed polyline of `count` vertices (pairs (0, 1), (1, 2), ...) as
-// an object of `Kind`; vertex(object, vertices, j) writes vertex j. Null when
-// the list or the vertices cannot be had.
+// One indexed polyline of `count` vertices (pairs (0, 1), (1, 2), ..., the
+// shared chain list) as an object of `Kind`; vertex(object, vertices, j)
+// writes vertex j. Null when the vertices cannot be had.
 template <class Kind = KyVBOV3F_LINES_INDICES, class Vertex>
 KyVBOObject* buildPolyline(const BuildContext& context, uint32_t count, Vertex&& vertex)
 {
-    unsigned short* list = allocIndices(2 * size_t(count - 1));
-    if (!list)
-        return nullptr;
-    for (uint32_t j = 0; j + 1 < count; ++j) {
-        list[2 * j] = static_cast<unsigned short>(j);
-        list[2 * j + 1] = static_cast<unsigned short>(j + 1);
-    }
-    KyVBOObject* object = context.build(new Kind(), count, [&](KyVBOObject& o, void* vertices) {
+    static_assert(std::is_base_of_v<KyVBOIndexedObject, Kind>, "a polyline keeps an index list");
+    return context.build(new Kind(), count, [&](KyVBOObject& o, void* vertices) {
         for (uint32_t j = 0; j < count; ++j)
             vertex(o, vertices, j);
-        o.takeIndices(&list, 2 * (count - 1));
+        static_cast<Kind&>(o).takeChainIndices(count);
     });
-    std::free(list);
-    return object;
 }
 } // namespace KyVBO

@@ -136,13 +136,42 @@ void KyVBOObject::collectPool(std::unordered_set<KyVBO::KyGLVBOMemPoolBase*>& po
         pools.insert(range->pool);
 }
 
+namespace
+{
+// (0, 1), (1, 2), ... up to the last vertex a range may hold; made on first
+// use and never freed.
+const unsigned short* chainIndices()
+{
+    static const std::vector<unsigned short> list = [] {
+        std::vector<unsigned short> pairs(2 * size_t(KyVBO::KyGLVBOMemPoolBase::kMaxRecords - 1));
+        for (uint32_t j = 0; j + 1 < KyVBO::KyGLVBOMemPoolBase::kMaxRecords; ++j) {
+            pairs[2 * j] = static_cast<unsigned short>(j);
+            pairs[2 * j + 1] = static_cast<unsigned short>(j + 1);
+        }
+        return pairs;
+    }();
+    return list.data();
+}
+} // namespace
+
 KyVBOIndexedObject::~KyVBOIndexedObject()
 {
     // The range first, then the list, then the followers (base).
     releaseRange();
-    std::free(indices);
+    if (indices != chainIndices())
+        std::free(indices);
     indices = nullptr;
     indexCount = 0;
+}
+
+bool KyVBOIndexedObject::takeChainIndices(uint32_t vertexCount)
+{
+    if (indices || vertexCount < 2 || vertexCount > KyVBO::KyGLVBOMemPoolBase::kMaxRecords)
+        return false;
+    // Read through the const view only: no reader writes an object's list.
+    indices = const_cast<unsigned short*>(chainIndices());
+    indexCount = 2 * (vertexCount - 1);
+    return true;
 }
 
 void KyVBOIndexedObject::takeIndices(unsigned short** list, unsigned count)
