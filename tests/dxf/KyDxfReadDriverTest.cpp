@@ -161,6 +161,13 @@ TEST_F(DxfReadTest, AFileRefusedLateLeavesTheDrawingAsItWas)
     const std::string open = whole.substr(0, whole.size() - std::string("0\nENDSEC\n0\nEOF\n").size());
     const size_t openLines = size_t(std::count(open.begin(), open.end(), '\n'));
     const std::string lwpolyline = dxfText({{0, "LWPOLYLINE"}, {8, "0"}, {90, "1000"}, {70, "0"}, {10, "0"}, {20, "0"}});
+    // 30,000 vertices (about 600 kB, more than the read takes at a time) where
+    // the count asks 70,000 groups.
+    KyDxfPairs longPolyline = {{0, "LWPOLYLINE"}, {8, "0"}, {90, "70000"}, {70, "0"}};
+    for (int v = 0; v < 30000; ++v) {
+        longPolyline.push_back({10, std::to_string(v)});
+        longPolyline.push_back({20, "0"});
+    }
     const struct
     {
         const char* what;
@@ -175,6 +182,9 @@ TEST_F(DxfReadTest, AFileRefusedLateLeavesTheDrawingAsItWas)
         {"a count beyond the end", open + lwpolyline + "0\nENDSEC\n0\nEOF\n",
          "line " + std::to_string(openLines + 5) +
              ": LWPOLYLINE group 90 counts 1000, more than the 4 groups that follow"},
+        {"a count beyond the end, far ahead", open + dxfText(longPolyline) + "0\nENDSEC\n0\nEOF\n",
+         "line " + std::to_string(openLines + 5) +
+             ": LWPOLYLINE group 90 counts 70000, more than the 60002 groups that follow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,10 +15,12 @@ class KcDbObject;
 
 // What a DXF read changed in a database and in the plug-in's table of
 // header-variable codes, so that a file refused after its parse began leaves
-// them as a file refused before it: the objects the read added (every object
-// given a handle above the database's seed when the read began) are erased,
-// the layers it changed get their state back, and the codes it recorded are
-// forgotten. thread: the one running the read.
+// them as a file refused before it: the entities, blocks and layers the read
+// added (those given a handle above the database's seed when the read began)
+// are erased, and the records leave their table's name map; the layers it
+// changed get their state back; the codes it recorded are forgotten; and the
+// database is as modified as it was. Erased objects keep their handles.
+// thread: the one running the read.
 class KyReadRollback
 {
 public:
