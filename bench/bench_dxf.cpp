@@ -1,9 +1,11 @@
-// Reading DXF into a drawing: a generated AC1015 file of 1,000,000 LINEs read
-// through the plug-in's whole read (the input checks included) into a new
-// database, beside dxflib's bare parse of the same file into a creation
-// interface that does nothing; and the real sample_AC1015_ascii.dxf when the
-// shared data folder is there. The ratio of the two line timings is what the
-// plug-in adds to dxflib. Writing: a drawing of 1,000,000 lines written as
+// Reading DXF into a drawing: generated AC1015 files of 1,000,000 LINEs and of
+// 1,000,000 mixed entities (KyBenchDxfFiles.h) read through the plug-in's
+// whole read (the input checks included) into a new database, each beside
+// dxflib's bare parse of the same file into a creation interface that does
+// nothing; and the real sample_AC1015_ascii.dxf when the shared data folder
+// is there. The ratio of a read to its bare parse is what the plug-in adds
+// to dxflib. Run each read in a process of its own (--benchmark_filter) for
+// its resident bytes per entity. Writing: a drawing of 1,000,000 lines written as
 // an AC1015 file through the plug-in's whole write. Opening a few kilobytes
 // of blocks that fan out twenty and thirty deep, read and drawn for display.
 #include <benchmark/benchmark.h>
@@ -38,15 +40,51 @@ namespace
 {
 constexpr int kDxfLineCount = 1000000;
 
-// The AC1015 file of kDxfLineCount LINEs on layer "0", written once per run.
-const std::string& generatedLinesFile()
+// A generated file of kDxfLineCount entities named `name`, written once per
+// run by `write`; "" when it could not be written.
+std::string generatedFile(const char* name, bool (*write)(const std::string&, int))
 {
     static BenchFolder folder;
-    static const std::string path = [] {
-        const std::string file = folder.path + "lines.dxf";
-        return KyBenchDxfFiles::writeLinesDxf(file, kDxfLineCount) ? file : std::string();
-    }();
+    const std::string file = folder.path + name;
+    return write(file, kDxfLineCount) ? file : std::string();
+}
+
+// The AC1015 file of kDxfLineCount LINEs on layer "0".
+const std::string& generatedLinesFile()
+{
+    static const std::string path = generatedFile("lines.dxf", &KyBenchDxfFiles::writeLinesDxf);
     return path;
+}
+
+// The mixed AC1015 file of kDxfLineCount entities.
+const std::string& generatedMixedFile()
+{
+    static const std::string path = generatedFile("mixed.dxf", &KyBenchDxfFiles::writeMixedDxf);
+    return path;
+}
+
+// The entities of model space and of every block of `database`.
+size_t benchEntityCount(KcDbDatabase* database)
+{
+    size_t count = 0;
+    KcDbSymbolTablePointer<KcDbBlockTable> table(database, KcDb::kForRead);
+    KcDbBlockTableIterator* blocks = nullptr;
+    if (table.m_openStatus != Kcad::eOk || table.m_pObject->newIterator(blocks) != Kcad::eOk || !blocks)
+        return 0;
+    std::unique_ptr<KcDbBlockTableIterator> ownedBlocks(blocks);
+    for (; !blocks->done(); blocks->step()) {
+        KcDbBlockTableRecord* record = nullptr;
+        if (blocks->getRecord(record, KcDb::kForRead) != Kcad::eOk || !record)
+            continue;
+        KcDbBlockTableRecordIterator* entities = nullptr;
+        if (record->newIterator(entities) == Kcad::eOk && entities) {
+            for (; !entities->done(); entities->step())
+                ++count;
+            delete entities;
+        }
+        record->close();
+    }
+    return count;
 }
 
 // Times whole reads of `path` into new databases. The growth of resident
@@ -55,6 +93,10 @@ const std::string& generatedLinesFile()
 // reported beside the entity rate.
 void timeDxfReads(benchmark::State& state, const std::string& path, int entities, double& bytesPerEntity)
 {
+    if (path.empty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
     StartedEngine engine;
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,6 +111,10 @@ void timeDxfReads(benchmark::State& state, const std::string& path, int entities
         state.PauseTiming();
         if (bytesPerEntity < 0.0)
             bytesPerEntity = (double(KyPlatform::ResidentBytes()) - double(before)) / entities;
+        if (benchEntityCount(database.get()) != size_t(entities)) {
+            state.SkipWithError("the read made another number of entities");
+            break;
+        }
         database.reset();
         state.ResumeTiming();
     }
@@ -80,18 +126,20 @@ void timeDxfReads(benchmark::State& state, const std::string& path, int entities
 
 void BM_ReadGeneratedLines(benchmark::State& state)
 {
-    const std::string& path = generatedLinesFile();
-    if (path.empty()) {
-        state.SkipWithError("the generated file could not be written");
-        return;
-    }
     static double bytesPerEntity = -1.0;
-    timeDxfReads(state, path, kDxfLineCount, bytesPerEntity);
+    timeDxfReads(state, generatedLinesFile(), kDxfLineCount, bytesPerEntity);
 }
 
-void BM_BareDxflibParseGeneratedLines(benchmark::State& state)
+void BM_ReadGeneratedMixed(benchmark::State& state)
 {
-    const std::string& path = generatedLinesFile();
+    static double bytesPerEntity = -1.0;
+    // The file's entities and the five of block "CELL".
+    timeDxfReads(state, generatedMixedFile(), kDxfLineCount + 5, bytesPerEntity);
+}
+
+// dxflib's parse of `path` into a creation interface that does nothing.
+void timeBareParses(benchmark::State& state, const std::string& path)
+{
     if (path.empty()) {
         state.SkipWithError("the generated file could not be written");
         return;
@@ -104,6 +152,16 @@ void BM_BareDxflibParseGeneratedLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDxfLineCount);
     state.counters["entities_per_second"] =
         benchmark::Counter(double(state.iterations()) * kDxfLineCount, benchmark::Counter::kIsRate);
+}
+
+void BM_BareDxflibParseGeneratedLines(benchmark::State& state)
+{
+    timeBareParses(state, generatedLinesFile());
+}
+
+void BM_BareDxflibParseGeneratedMixed(benchmark::State& state)
+{
+    timeBareParses(state, generatedMixedFile());
 }
 
 void BM_ReadSampleAc1015(benchmark::State& state)
@@ -235,5 +293,7 @@ void BM_OpenAndDrawFanOfBlocks(benchmark::State& state)
 BENCHMARK(BM_ReadSampleAc1015)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadGeneratedMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareDxflibParseGeneratedMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenAndDrawFanOfBlocks)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include "KcDbLayerTable.h"
+#include "KcDbLayerTableRecord.h"
+#include "KcDbPolyline.h"
 #include "KcDbText.h"
+#include "KyDxfData.h"
 #include "KyDxfTestSupport.h"
 #include "KyReadOpt.h"
 
@@ -126,6 +129,134 @@ TEST_F(DxfReadTest, FilesThatAreNotSafeTextDxfGiveThreeWithTheirReasonAndAddNoth
     EXPECT_EQ(readText(dxfEntitiesFile(notANumber)), 0);
     EXPECT_EQ(entitiesOf().size(), 2u);
     EXPECT_TRUE(debug.lines().empty());
+}
+
+// A file refused only once dxflib has parsed much of it (the fault lies at
+// its end) leaves the drawing as a file refused at its first line: no layer,
+// block, entity or header-variable code of it stays, and a layer it changed
+// is as it was. The same file, whole, reads afterwards.
+TEST_F(DxfReadTest, AFileRefusedLateLeavesTheDrawingAsItWas)
+{
+    const KyDxfPairs kept = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"}, {2, "KEPT"},
+                             {70, "0"},    {62, "3"},    {0, "ENDTAB"}};
+    ASSERT_EQ(readText(dxfFile(nullptr, &kept, nullptr, &kReadDriverLine)), 0);
+    const std::vector<KcDbObjectId> entitiesBefore = entitiesOf();
+    ASSERT_EQ(entitiesBefore.size(), 1u);
+    const int layersBefore = readDriverLayerCount(database.get());
+    database->setModifyed(false);
+
+    const KyDxfPairs header = {{9, "$FRESHVAR"}, {70, "5"}};
+    const KyDxfPairs tables = {{0, "TABLE"}, {2, "LAYER"}, {70, "2"},  {0, "LAYER"}, {2, "KEPT"},  {70, "5"},
+                               {62, "-1"},   {0, "LAYER"}, {2, "FRESH"}, {70, "0"},  {62, "2"}, {0, "ENDTAB"}};
+    const KyDxfPairs blocks = {{0, "BLOCK"}, {8, "0"},  {2, "FRESHBLOCK"}, {70, "0"}, {10, "0"}, {20, "0"},
+                               {30, "0"},    {0, "LINE"}, {8, "FRESH"},    {10, "0"}, {20, "0"}, {30, "0"},
+                               {11, "1"},    {21, "1"},   {31, "0"},       {0, "ENDBLK"}};
+    KyDxfPairs entities = kReadDriverLine;
+    entities[1].second = "FRESH";
+    entities.insert(entities.end(), kReadDriverLine.begin(), kReadDriverLine.end());
+    const KyDxfPairs insert = {{0, "INSERT"}, {8, "FRESH"}, {2, "FRESHBLOCK"}, {10, "5"}, {20, "5"}, {30, "0"}};
+    entities.insert(entities.end(), insert.begin(), insert.end());
+    const std::string whole = dxfFile(&header, &tables, &blocks, &entities);
+    // The whole file without its last two pairs (0 ENDSEC, 0 EOF).
+    const std::string open = whole.substr(0, whole.size() - std::string("0\nENDSEC\n0\nEOF\n").size());
+    const size_t openLines = size_t(std::count(open.begin(), open.end(), '\n'));
+    const std::string lwpolyline = dxfText({{0, "LWPOLYLINE"}, {8, "0"}, {90, "1000"}, {70, "0"}, {10, "0"}, {20, "0"}});
+    // 30,000 vertices (about 600 kB, more than the read takes at a time) where
+    // the count asks 70,000 groups.
+    KyDxfPairs longPolyline = {{0, "LWPOLYLINE"}, {8, "0"}, {90, "70000"}, {70, "0"}};
+    for (int v = 0; v < 30000; ++v) {
+        longPolyline.push_back({10, std::to_string(v)});
+        longPolyline.push_back({20, "0"});
+    }
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"no end", open, "file ends inside the ENTITIES section"},
+        {"a code that is no number at the end", open + "x\nLINE\n0\nENDSEC\n0\nEOF\n",
+         "line " + std::to_string(openLines + 1) + ": \"x\" is not a group code"},
+        {"cut after a code", open + "8\n", "line " + std::to_string(openLines + 1) +
+                                               ": file ends after group code 8, before its value"},
+        {"a count beyond the end", open + lwpolyline + "0\nENDSEC\n0\nEOF\n",
+         "line " + std::to_string(openLines + 5) +
+             ": LWPOLYLINE group 90 counts 1000, more than the 4 groups that follow"},
+        {"a count beyond the end, far ahead", open + dxfText(longPolyline) + "0\nENDSEC\n0\nEOF\n",
+         "line " + std::to_string(openLines + 5) +
+             ": LWPOLYLINE group 90 counts 70000, more than the 60002 groups that follow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyReadOpt reader;
+        scratch.write("late.dxf", c.bytes);
+        EXPECT_FALSE(reader.readDxf(database.get(), scratch.file("late.dxf").c_str()));
+        EXPECT_EQ(std::string(reader.errorText().c_str()), c.text);
+        EXPECT_EQ(entitiesOf(), entitiesBefore);
+        EXPECT_EQ(readDriverLayerCount(database.get()), layersBefore);
+        EXPECT_TRUE(dxfTestBlockId(database.get(), "FRESHBLOCK").isNull());
+        KcDbSymbolTableRecordPointer<KcDbLayerTableRecord> layer("KEPT", database.get(), KcDb::kForRead);
+        ASSERT_EQ(layer.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(layer.m_pObject->color().colorIndex(), 3);
+        EXPECT_FALSE(layer.m_pObject->isOff());
+        EXPECT_FALSE(layer.m_pObject->isFrozen());
+        EXPECT_FALSE(layer.m_pObject->isLocked());
+        int code = -1;
+        EXPECT_FALSE(KyDxfData::instance().getGroupCode("FRESHVAR", code));
+        EXPECT_FALSE(database->isModifyed());
+    }
+
+    ASSERT_EQ(readText(whole), 0);
+    EXPECT_EQ(entitiesOf().size(), 4u);
+    EXPECT_EQ(entitiesOf("FRESHBLOCK").size(), 1u);
+    EXPECT_EQ(readDriverLayerCount(database.get()), layersBefore + 1);
+}
+
+// The file is read in large pieces: lines longer than a piece, CRLF ends, a
+// count whose pairs reach into the next piece, and pieces that end inside a
+// line keep every pair in step.
+TEST_F(DxfReadTest, LinesAndCountsAcrossTheReadsPiecesStayInStep)
+{
+    const std::string beyondAPiece(300000, 'y');
+    const std::string returnsThenText = std::string(300000, '\r') + "kept";
+    const int vertices = 30000;
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd[0] == '\r' ? "CRLF" : "LF");
+        database = std::make_unique<KcDbDatabase>();
+        KyDxfPairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+        const KyDxfPairs text = {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "2.5"}};
+        for (const std::string* value : {&beyondAPiece, &returnsThenText}) {
+            pairs.insert(pairs.end(), text.begin(), text.end());
+            pairs.push_back({1, *value});
+        }
+        // A polyline of 30,000 vertices (about 600 kB) between lines.
+        for (int round = 0; round < 2; ++round) {
+            pairs.insert(pairs.end(), kReadDriverLine.begin(), kReadDriverLine.end());
+            pairs.insert(pairs.end(), {{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(vertices)}, {70, "0"}});
+            for (int v = 0; v < vertices; ++v) {
+                pairs.push_back({10, std::to_string(v)});
+                pairs.push_back({20, std::to_string(round)});
+            }
+        }
+        pairs.push_back({0, "ENDSEC"});
+        pairs.push_back({0, "EOF"});
+        ASSERT_EQ(readText(dxfText(pairs, lineEnd)), 0);
+        const std::vector<std::string> classes = classesOf();
+        ASSERT_EQ(classes, (std::vector<std::string>{"KcDbText", "KcDbText", "KcDbLine", "KcDbPolyline", "KcDbLine",
+                                                     "KcDbPolyline"}));
+        const std::vector<KcDbObjectId> ids = entitiesOf();
+        KcDbObjectPointer<KcDbText> cut(ids[0], KcDb::kForRead);
+        KcDbObjectPointer<KcDbText> afterReturns(ids[1], KcDb::kForRead);
+        ASSERT_EQ(cut.m_openStatus, Kcad::eOk);
+        ASSERT_EQ(afterReturns.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(std::string(cut.m_pObject->textStringConst()), beyondAPiece.substr(0, 1023));
+        EXPECT_EQ(std::string(afterReturns.m_pObject->textStringConst()), "kept");
+        for (size_t at : {size_t(3), size_t(5)}) {
+            KcDbObjectPointer<KcDbPolyline> polyline(ids[at], KcDb::kForRead);
+            ASSERT_EQ(polyline.m_openStatus, Kcad::eOk);
+            EXPECT_EQ(polyline.m_pObject->numVerts(), unsigned(vertices));
+        }
+    }
 }
 
 TEST_F(DxfReadTest, AFolderOrAFifoIsRefusedWithoutWaiting)

@@ -45,3 +45,15 @@ void KyDxfData::setGroupCode(const KyStringA& name, int code)
     std::lock_guard<std::mutex> guard(m_lock);
     m_fileCodes[key] = code;
 }
+
+std::map<KyStringA, int32_t> KyDxfData::fileGroupCodes() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_fileCodes;
+}
+
+void KyDxfData::setFileGroupCodes(const std::map<KyStringA, int32_t>& codes)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fileCodes = codes;
+}

@@ -36,6 +36,10 @@ public:
     // Records the code a file gave `name`; a later call for the same name
     // replaces it. The default codes never change.
     void setGroupCode(const KyStringA& name, int code);
+    // The codes recorded from files, and all of them replaced at once (a
+    // refused read puts back what it found).
+    std::map<KyStringA, int32_t> fileGroupCodes() const;
+    void setFileGroupCodes(const std::map<KyStringA, int32_t>& codes);
 
 private:
     mutable std::mutex m_lock;

@@ -9,7 +9,8 @@
 
 namespace
 {
-constexpr size_t kDxfInputBufferBytes = 1 << 16;
+// The bytes the look-ahead of a count reads at a time beyond the buffer.
+constexpr size_t kDxfAheadBytes = size_t(1) << 14;
 // The sentinel that opens a binary DXF file (22 bytes with its end, a 26 and
 // a NUL); its text is the first line.
 const char kDxfBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
@@ -113,6 +114,38 @@ std::string dxfInputUnendedFile(bool inSection, const std::string& section)
         return "file ends inside a section";
     return "file ends inside the " + dxfInputShown(section) + " section";
 }
+// Drops every "\r" of the `bytes` bytes at `data` in place; the bytes left.
+size_t dxfInputDropReturns(char* data, size_t bytes)
+{
+    char* out = static_cast<char*>(std::memchr(data, '\r', bytes));
+    if (!out)
+        return bytes;
+    const char* in = out + 1;
+    const char* const end = data + bytes;
+    while (in < end) {
+        const char* next = static_cast<const char*>(std::memchr(in, '\r', size_t(end - in)));
+        const char* stop = next ? next : end;
+        std::memmove(out, in, size_t(stop - in));
+        out += stop - in;
+        in = next ? next + 1 : end;
+    }
+    return size_t(out - data);
+}
+
+// Appends the bytes at `data` other than "\r" to `line`, up to its limit of
+// KyDxfInputFeed::kMaxLineBytes.
+void dxfInputKeep(std::string& line, const char* data, size_t bytes)
+{
+    while (bytes > 0 && line.size() < KyDxfInputFeed::kMaxLineBytes) {
+        const char* ret = static_cast<const char*>(std::memchr(data, '\r', bytes));
+        const size_t run = ret ? size_t(ret - data) : bytes;
+        line.append(data, std::min(run, KyDxfInputFeed::kMaxLineBytes - line.size()));
+        if (!ret)
+            break;
+        bytes -= run + 1;
+        data = ret + 1;
+    }
+}
 } // namespace
 
 std::string_view KyDxfStripped(std::string_view line)
@@ -126,17 +159,125 @@ std::string_view KyDxfStripped(std::string_view line)
     return line.substr(begin, end - begin);
 }
 
-KyDxfLineSource::KyDxfLineSource(int fd) : m_fd(fd), m_buffer(kDxfInputBufferBytes) {}
 
-bool KyDxfLineSource::fill()
+KyDxfInputCheck::Verdict KyDxfInputCheck::refuse(std::string failure)
+{
+    m_failure = std::move(failure);
+    return Verdict::Refused;
+}
+
+KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t number)
+{
+    if (!m_failure.empty())
+        return Verdict::Refused;
+    m_countJustJudged = false;
+    // Binary DXF: its first line is the sentinel's text.
+    if (number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
+        return refuse("binary DXF is not read");
+    if (m_codeLine == 0) {
+        const std::string_view stripped = KyDxfStripped(text);
+        if (!dxfInputParseCode(stripped, m_code))
+            return refuse(dxfInputAtLine(number, dxfInputQuoted(stripped) + " is not a group code"));
+        m_codeLine = number;
+        return Verdict::Go;
+    }
+    const size_t line = m_codeLine;
+    const int code = m_code;
+    m_codeLine = 0;
+    const std::string_view value = KyDxfStripped(text);
+    if (!m_seenSection) {
+        if (code == 999)
+            return Verdict::Go;
+        if (code != 0 || value != "SECTION")
+            return refuse(dxfInputAtLine(line, "the file begins with " + std::to_string(code) + " " +
+                                                   dxfInputQuoted(value) + ", not 0 \"SECTION\""));
+        m_seenSection = true;
+    }
+    if (code == 0) {
+        m_entity = value;
+        if (value == "EOF") {
+            m_endsAtEof = true;
+            return Verdict::End;
+        }
+        if (value == "SECTION") {
+            m_inSection = true;
+            m_section.clear();
+        } else if (value == "ENDSEC") {
+            m_inSection = false;
+        }
+    } else if (m_afterSectionStart && code == 2) {
+        m_section = value;
+    } else if (dxfInputIsAllocatingCount(m_entity, code)) {
+        m_counts.push_back(Count{m_pairs, dxfInputCountValue(value), line, code, m_entity});
+        m_countJustJudged = true;
+    }
+    m_afterSectionStart = code == 0 && value == "SECTION";
+    m_lastIsEndSec = code == 0 && value == "ENDSEC";
+    ++m_pairs;
+    return Verdict::Go;
+}
+
+bool KyDxfInputCheck::countJustJudged(long long& value) const
+{
+    if (!m_countJustJudged)
+        return false;
+    value = m_counts.back().value;
+    return true;
+}
+
+bool KyDxfInputCheck::finish(bool readFailed, size_t lines, std::string& failure) const
+{
+    failure = m_failure;
+    if (!failure.empty())
+        return false;
+    if (m_codeLine != 0) {
+        // A code without its value: the file is cut.
+        failure = dxfInputAtLine(m_codeLine,
+                                 "file ends after group code " + std::to_string(m_code) + ", before its value");
+        return false;
+    }
+    if (readFailed) {
+        failure = lines == 0 ? std::string("the file cannot be read")
+                             : dxfInputAtLine(lines, "the file cannot be read beyond this line");
+        return false;
+    }
+    if (!m_seenSection) {
+        failure = lines == 0 ? "the file is empty" : "file ends before its first section";
+        return false;
+    }
+    if (!m_endsAtEof && !m_lastIsEndSec) {
+        failure = dxfInputUnendedFile(m_inSection, m_section);
+        return false;
+    }
+    for (const Count& count : m_counts) {
+        const long long after = m_pairs - count.pair - 1;
+        if (count.value > after) {
+            failure = dxfInputAtLine(count.line, count.entity + " group " + std::to_string(count.code) + " counts " +
+                                                     std::to_string(count.value) + ", more than the " +
+                                                     std::to_string(after) + " groups that follow");
+            return false;
+        }
+    }
+    return true;
+}
+
+KyDxfInputFeed::KyDxfInputFeed(int fd) : m_fd(fd), m_buffer(kChunkBytes + 1) {}
+
+bool KyDxfInputFeed::refill()
 {
     if (m_atEnd)
         return false;
+    const size_t kept = m_end - m_begin;
+    if (kept > 0 && m_begin > 0)
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
+    m_begin = 0;
+    m_end = kept;
+    m_put = m_region = 0;
     for (;;) {
-        const ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, kChunkBytes - m_end);
         if (got > 0) {
-            m_begin = 0;
-            m_end = size_t(got);
+            m_end += size_t(got);
+            m_fileOffset += uint64_t(got);
             return true;
         }
         if (got < 0 && errno == EINTR)
@@ -148,163 +289,218 @@ bool KyDxfLineSource::fill()
     }
 }
 
-bool KyDxfLineSource::next(std::string& line)
+KyDxfInputFeed::Next KyDxfInputFeed::nextLine(std::string_view& line)
+{
+    for (;;) {
+        char* const start = m_buffer.data() + m_begin;
+        const size_t available = m_end - m_begin;
+        char* const newline = available ? static_cast<char*>(std::memchr(start, '\n', available)) : nullptr;
+        const size_t upToEnd = newline ? size_t(newline - start) : available;
+        if (m_skipping) {
+            m_begin += newline ? upToEnd + 1 : available;
+            if (newline) {
+                m_skipping = false;
+                continue;
+            }
+            if (!m_atEnd)
+                return Next::NeedData;
+            m_skipping = false;
+            return Next::NoMore;
+        }
+        if (m_inLongLine) {
+            dxfInputKeep(m_longLine, start, upToEnd);
+            m_begin += newline ? upToEnd + 1 : available;
+            if (!newline && !m_atEnd) {
+                if (m_longLine.size() < kMaxLineBytes)
+                    return Next::NeedData;
+                m_skipping = true;
+            }
+            m_inLongLine = false;
+            ++m_lines;
+            line = m_longLine;
+            return Next::Line;
+        }
+        if (newline) {
+            const size_t bytes = std::min(dxfInputDropReturns(start, upToEnd), kMaxLineBytes);
+            m_begin += upToEnd + 1;
+            ++m_lines;
+            line = std::string_view(start, bytes);
+            return Next::Line;
+        }
+        if (!m_atEnd) {
+            if (m_begin > 0 || m_end < kChunkBytes)
+                return Next::NeedData;
+            // A line longer than the buffer: its first bytes are kept aside.
+            m_longLine.clear();
+            m_inLongLine = true;
+            continue;
+        }
+        if (available == 0)
+            return Next::NoMore;
+        // The last line, without an end.
+        const size_t bytes = std::min(dxfInputDropReturns(start, available), kMaxLineBytes);
+        m_begin = m_end;
+        ++m_lines;
+        line = std::string_view(start, bytes);
+        return Next::Line;
+    }
+}
+
+void KyDxfInputFeed::put(std::string_view line)
+{
+    // The region trails the unread bytes: a line is never longer than its
+    // bytes in the file.
+    char* const to = m_buffer.data() + m_put;
+    if (line.data() != to)
+        std::memmove(to, line.data(), line.size());
+    to[line.size()] = '\n';
+    m_put += line.size() + 1;
+}
+
+KyDxfInputFeed::int_type KyDxfInputFeed::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    if (m_state != State::Feeding)
+        return traits_type::eof();
+    m_region = m_put = m_begin;
+    for (;;) {
+        std::string_view line;
+        const Next next = nextLine(line);
+        if (next == Next::NeedData) {
+            if (m_put > m_region)
+                break;
+            refill();
+            continue;
+        }
+        if (next == Next::NoMore)
+            break;
+        const KyDxfInputCheck::Verdict verdict = m_check.line(line, m_lines);
+        long long count = 0;
+        if (verdict == KyDxfInputCheck::Verdict::Refused) {
+            m_state = State::Stopped;
+            break;
+        }
+        if (verdict == KyDxfInputCheck::Verdict::Go && m_check.countJustJudged(count) && !countFollows(count)) {
+            m_state = State::Withheld;
+            break;
+        }
+        if (verdict == KyDxfInputCheck::Verdict::End)
+            m_state = State::Stopped;
+        if (line.data() == m_longLine.data()) {
+            // Kept aside, after a region that was handed over whole.
+            m_longLine.push_back('\n');
+            setg(&m_longLine[0], &m_longLine[0], &m_longLine[0] + m_longLine.size());
+            return traits_type::to_int_type(*gptr());
+        }
+        put(line);
+        if (m_state == State::Stopped)
+            break;
+    }
+    if (m_put == m_region)
+        return traits_type::eof();
+    char* const region = m_buffer.data() + m_region;
+    setg(region, region, m_buffer.data() + m_put);
+    return traits_type::to_int_type(*gptr());
+}
+
+size_t KyDxfInputFeed::bytesAt(uint64_t offset, const char*& data)
+{
+    const uint64_t unread = m_fileOffset - (m_end - m_begin);
+    if (offset >= unread && offset < m_fileOffset) {
+        data = m_buffer.data() + m_begin + size_t(offset - unread);
+        return size_t(m_fileOffset - offset);
+    }
+    if (offset < m_aheadOffset || offset >= m_aheadOffset + m_aheadBytes) {
+        m_ahead.resize(kDxfAheadBytes);
+        m_aheadBytes = 0;
+        ssize_t got;
+        do
+            got = ::pread(m_fd, m_ahead.data(), m_ahead.size(), off_t(offset));
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return 0;
+        m_aheadOffset = offset;
+        m_aheadBytes = size_t(got);
+    }
+    data = m_ahead.data() + size_t(offset - m_aheadOffset);
+    return size_t(m_aheadOffset + m_aheadBytes - offset);
+}
+
+bool KyDxfInputFeed::scanLine(std::string& line)
 {
     line.clear();
     bool any = false;
     for (;;) {
-        if (m_begin == m_end && !fill()) {
-            m_lineNumber += any ? 1 : 0;
+        const char* data = nullptr;
+        const size_t bytes = bytesAt(m_scanOffset, data);
+        if (bytes == 0) {
+            m_scanSkipping = false;
             return any;
         }
-        any = true;
-        const char* start = m_buffer.data() + m_begin;
-        const size_t available = m_end - m_begin;
-        const char* newline = static_cast<const char*>(std::memchr(start, '\n', available));
-        const size_t take = newline ? size_t(newline - start) : available;
-        for (size_t i = 0; i < take && line.size() < kMaxLineBytes; ++i)
-            if (start[i] != '\r')
-                line.push_back(start[i]);
-        m_begin += take;
+        const char* newline = static_cast<const char*>(std::memchr(data, '\n', bytes));
+        const size_t upToEnd = newline ? size_t(newline - data) : bytes;
+        if (!m_scanSkipping) {
+            dxfInputKeep(line, data, upToEnd);
+            any = true;
+        }
+        m_scanOffset += upToEnd + (newline ? 1 : 0);
         if (newline) {
-            ++m_begin;
-            ++m_lineNumber;
-            return true;
+            if (!m_scanSkipping)
+                return true;
+            m_scanSkipping = false;
         }
     }
 }
 
-bool KyDxfLineSource::rewind()
+bool KyDxfInputFeed::countFollows(long long count)
 {
-    if (::lseek(m_fd, 0, SEEK_SET) != 0)
-        return false;
-    m_begin = m_end = 0;
-    m_lineNumber = 0;
-    m_atEnd = false;
-    m_failed = false;
-    return true;
-}
-
-bool KyDxfCheckInput(KyDxfLineSource& source, std::string& failure)
-{
-    // A count must not exceed the pairs after it; checked at the end, when
-    // the number of pairs is known.
-    struct Count
-    {
-        long long pair;
-        long long value;
-        size_t line;
-        int code;
-        std::string entity;
-    };
-    std::vector<Count> counts;
-    std::string codeLine;
-    std::string valueLine;
-    std::string entity;
-    // The section the pairs are in, named by the 2 group right after its 0 "SECTION".
-    std::string section;
-    bool inSection = false;
-    bool afterSectionStart = false;
-    long long pairs = 0;
-    bool seenSection = false;
-    bool endsAtEof = false;
-    bool lastIsEndSec = false;
-    bool first = true;
-    failure.clear();
-    while (source.next(codeLine)) {
-        const size_t line = source.lineNumber();
-        if (first) {
-            first = false;
-            // Binary DXF: its first line is the sentinel's text.
-            if (codeLine.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0) {
-                failure = "binary DXF is not read";
-                return false;
-            }
-        }
+    if (count <= 0)
+        return true;
+    const long long pairs = m_check.pairs();
+    const long long needed = count > LLONG_MAX - pairs ? LLONG_MAX : pairs + count;
+    if (!m_scanEnded && m_scanPairs < pairs) {
+        // The look-ahead starts again where the file is read now.
+        m_scanOffset = m_fileOffset - (m_end - m_begin);
+        m_scanPairs = pairs;
+        m_scanSkipping = m_skipping;
+    }
+    // Each pair is looked at once: what a later count asks is counted on from
+    // where the last look-ahead stopped.
+    while (!m_scanEnded && m_scanPairs < needed) {
         int code = 0;
-        if (!dxfInputParseCode(KyDxfStripped(codeLine), code)) {
-            failure = dxfInputAtLine(line, dxfInputQuoted(KyDxfStripped(codeLine)) + " is not a group code");
-            return false;
+        if (!scanLine(m_scanCode) || !dxfInputParseCode(KyDxfStripped(m_scanCode), code) ||
+            !scanLine(m_scanValue) || (code == 0 && KyDxfStripped(m_scanValue) == "EOF")) {
+            m_scanEnded = true;
+            break;
         }
-        if (!source.next(valueLine)) {
-            // A code without its value: the file is cut.
-            failure = dxfInputAtLine(line, "file ends after group code " + std::to_string(code) + ", before its value");
-            return false;
-        }
-        const std::string_view value = KyDxfStripped(valueLine);
-        if (!seenSection) {
-            if (code == 999)
-                continue;
-            if (code != 0 || value != "SECTION") {
-                failure = dxfInputAtLine(line, "the file begins with " + std::to_string(code) + " " +
-                                                   dxfInputQuoted(value) + ", not 0 \"SECTION\"");
-                return false;
-            }
-            seenSection = true;
-        }
-        if (code == 0) {
-            entity = value;
-            if (value == "EOF") {
-                endsAtEof = true;
-                break;
-            }
-            if (value == "SECTION") {
-                inSection = true;
-                section.clear();
-            } else if (value == "ENDSEC") {
-                inSection = false;
-            }
-        } else if (afterSectionStart && code == 2) {
-            section = value;
-        } else if (dxfInputIsAllocatingCount(entity, code)) {
-            counts.push_back(Count{pairs, dxfInputCountValue(value), line, code, entity});
-        }
-        afterSectionStart = code == 0 && value == "SECTION";
-        lastIsEndSec = code == 0 && value == "ENDSEC";
-        ++pairs;
+        ++m_scanPairs;
     }
-    if (source.failed()) {
-        failure = source.lineNumber() == 0
-                      ? std::string("the file cannot be read")
-                      : dxfInputAtLine(source.lineNumber(), "the file cannot be read beyond this line");
-        return false;
-    }
-    if (!seenSection) {
-        failure = source.lineNumber() == 0 ? "the file is empty" : "file ends before its first section";
-        return false;
-    }
-    if (!endsAtEof && !lastIsEndSec) {
-        failure = dxfInputUnendedFile(inSection, section);
-        return false;
-    }
-    for (const Count& count : counts) {
-        const long long after = pairs - count.pair - 1;
-        if (count.value > after) {
-            failure = dxfInputAtLine(count.line, count.entity + " group " + std::to_string(count.code) + " counts " +
-                                                     std::to_string(count.value) + ", more than the " +
-                                                     std::to_string(after) + " groups that follow");
-            return false;
-        }
-    }
-    return true;
+    return m_scanPairs >= needed;
 }
 
-KyDxfLineStreamBuf::KyDxfLineStreamBuf(KyDxfLineSource& source) : m_source(source) {}
-
-KyDxfLineStreamBuf::int_type KyDxfLineStreamBuf::underflow()
+bool KyDxfInputFeed::finish(std::string& failure)
 {
-    if (gptr() < egptr())
-        return traits_type::to_int_type(*gptr());
-    if (m_done || !m_source.next(m_line))
-        return traits_type::eof();
-    const std::string_view stripped = KyDxfStripped(m_line);
-    if (m_codeLine) {
-        m_previousWasZeroCode = stripped == "0";
-    } else if (m_previousWasZeroCode && stripped == "EOF") {
-        m_done = true;
+    setg(nullptr, nullptr, nullptr);
+    if (m_state != State::Stopped) {
+        // The lines dxflib did not take are judged still.
+        for (;;) {
+            std::string_view line;
+            const Next next = nextLine(line);
+            if (next == Next::NeedData) {
+                refill();
+                continue;
+            }
+            if (next == Next::NoMore || m_check.line(line, m_lines) != KyDxfInputCheck::Verdict::Go)
+                break;
+        }
     }
-    m_codeLine = !m_codeLine;
-    m_line.push_back('\n');
-    setg(&m_line[0], &m_line[0], &m_line[0] + m_line.size());
-    return traits_type::to_int_type(*gptr());
+    if (!m_check.finish(m_failed, m_lines, failure))
+        return false;
+    if (m_state == State::Withheld) {
+        // The look-ahead and the read saw different bytes.
+        failure = "the file changed while it was read";
+        return false;
+    }
+    return true;
 }

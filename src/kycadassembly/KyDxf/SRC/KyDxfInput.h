@@ -1,76 +1,163 @@
 #pragma once
 
 #include <cstddef>
-#include <istream>
+#include <cstdint>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The lines of an ASCII DXF file as dxflib may be given them: every "\r"
-// dropped and each line cut to kMaxLineBytes bytes (dxflib's line buffer;
-// a longer line would shift every later pair or stall its reader).
+// Whether the lines of a file make a text DXF file dxflib can read safely,
+// judged line by line in file order: not binary DXF; every group code an
+// integer; the first group after 999 comments 0 "SECTION"; the file ends with
+// 0 "EOF" or, lacking one, right after 0 "ENDSEC"; and no count dxflib
+// allocates for (LWPOLYLINE 90, SPLINE 72 to 74, LEADER 76) exceeds the pairs
+// left. When the file is refused, `failure` says why in one line, led by the
+// number of the line where the fault is when there is one: "line 9: \"abc\"
+// is not a group code", "binary DXF is not read", "file ends inside the
+// ENTITIES section".
 // thread: one reader at a time.
-class KyDxfLineSource
+class KyDxfInputCheck
+{
+public:
+    enum class Verdict
+    {
+        Go,      // the line is sound; more may follow
+        End,     // the line is the value of 0 "EOF": nothing after it is read
+        Refused, // the file is refused; failure() says why
+    };
+
+    // Judges the next line (without its end), numbered `number` from 1.
+    Verdict line(std::string_view text, size_t number);
+    // After the last line: whether the file is accepted, `failure` saying
+    // why not. `readFailed`: a read of the file failed after `lines` lines.
+    bool finish(bool readFailed, size_t lines, std::string& failure) const;
+
+    const std::string& failure() const { return m_failure; }
+    // The pairs counted so far (from the first 0 "SECTION" on).
+    long long pairs() const { return m_pairs; }
+    // Whether the line judged last was the value of a count dxflib allocates
+    // for, with the count in `value`.
+    bool countJustJudged(long long& value) const;
+
+private:
+    // A count that must not exceed the pairs after it; judged at the end,
+    // when the number of pairs is known.
+    struct Count
+    {
+        long long pair;
+        long long value;
+        size_t line;
+        int code;
+        std::string entity;
+    };
+
+    Verdict refuse(std::string failure);
+
+    std::vector<Count> m_counts;
+    std::string m_failure;
+    std::string m_entity;
+    // The section the pairs are in, named by the 2 group right after its 0 "SECTION".
+    std::string m_section;
+    // The number of the code line waiting for its value; 0 when the next
+    // line is a code line.
+    size_t m_codeLine = 0;
+    int m_code = 0;
+    long long m_pairs = 0;
+    bool m_inSection = false;
+    bool m_afterSectionStart = false;
+    bool m_seenSection = false;
+    bool m_endsAtEof = false;
+    bool m_lastIsEndSec = false;
+    bool m_countJustJudged = false;
+};
+
+// A text DXF file as dxflib's stream reads it (DL_Dxf::in), from an open file
+// descriptor (not owned) at its start, judged by a KyDxfInputCheck as it is
+// read: every "\r" dropped, each line cut to kMaxLineBytes bytes (dxflib's
+// line buffer; a longer line would shift every later pair or stall its
+// reader) and ended by "\n". dxflib gets no line of a refused file beyond the
+// fault, nothing after 0 "EOF", and no count beyond the pairs that follow it.
+// The file is read once, in large chunks; lines are made in place.
+// thread: one reader at a time.
+class KyDxfInputFeed : public std::streambuf
 {
 public:
     static constexpr size_t kMaxLineBytes = 1023;
+    static constexpr size_t kChunkBytes = size_t(1) << 18;
 
-    // Reads the open file descriptor `fd` (not owned) from its start.
-    explicit KyDxfLineSource(int fd);
-    KyDxfLineSource(const KyDxfLineSource&) = delete;
-    KyDxfLineSource& operator=(const KyDxfLineSource&) = delete;
+    explicit KyDxfInputFeed(int fd);
+    KyDxfInputFeed(const KyDxfInputFeed&) = delete;
+    KyDxfInputFeed& operator=(const KyDxfInputFeed&) = delete;
 
-    // The next line without its end; false after the last line. A last line
-    // without an end counts as a line.
-    bool next(std::string& line);
-    // Starts again at the first line; false when the file cannot be rewound.
-    bool rewind();
-    // Whether a read of the file failed (the lines end early).
-    bool failed() const { return m_failed; }
-    // The number of the line `next` gave last, counted from 1; 0 before the
-    // first.
-    size_t lineNumber() const { return m_lineNumber; }
-
-private:
-    bool fill();
-
-    int m_fd;
-    std::vector<char> m_buffer;
-    size_t m_begin = 0;
-    size_t m_end = 0;
-    size_t m_lineNumber = 0;
-    bool m_atEnd = false;
-    bool m_failed = false;
-};
-
-// Whether the lines of `source` make a text DXF file dxflib can read safely:
-// not binary DXF; every group code an integer; the first group after 999
-// comments 0 "SECTION"; the file ends with 0 "EOF" or, lacking one, right
-// after 0 "ENDSEC"; and no count dxflib allocates for (LWPOLYLINE 90,
-// SPLINE 72 to 74, LEADER 76) exceeds the pairs left. Reads `source` to its
-// end (or to 0 "EOF"). When the file is refused, `failure` says why in one
-// line, led by the number of the line where the fault is when there is one:
-// "line 9: \"abc\" is not a group code", "binary DXF is not read", "file ends
-// inside the ENTITIES section".
-bool KyDxfCheckInput(KyDxfLineSource& source, std::string& failure);
-
-// The lines of a source as a stream for DL_Dxf::in, each ended by "\n",
-// ending after the pair 0 "EOF".
-class KyDxfLineStreamBuf : public std::streambuf
-{
-public:
-    explicit KyDxfLineStreamBuf(KyDxfLineSource& source);
+    // After dxflib's parse: judges the lines dxflib was not given, to the end
+    // of the file; whether the file is accepted, `failure` saying why not
+    // (the texts of KyDxfInputCheck).
+    bool finish(std::string& failure);
 
 protected:
     int_type underflow() override;
 
 private:
-    KyDxfLineSource& m_source;
-    std::string m_line;
-    bool m_previousWasZeroCode = false;
-    bool m_codeLine = true;
-    bool m_done = false;
+    enum class Next
+    {
+        Line,
+        NeedData,
+        NoMore,
+    };
+    enum class State
+    {
+        Feeding,  // dxflib gets the lines that pass
+        Withheld, // a count beyond the pairs that follow: dxflib gets no more
+        Stopped,  // refused, or past 0 "EOF"
+    };
+
+    // Moves the unread bytes to the front and reads more after them.
+    bool refill();
+    // The next line, in place in the buffer (or in m_longLine); valid until
+    // the next call.
+    Next nextLine(std::string_view& line);
+    // Appends `line` and its end to the stream's region at m_put.
+    void put(std::string_view line);
+    // Whether `count` pairs follow the pair just judged before 0 "EOF".
+    bool countFollows(long long count);
+    // The file's bytes from `offset` on, the buffer's unread bytes when they
+    // hold it; 0 at the end of the file.
+    size_t bytesAt(uint64_t offset, const char*& data);
+    // The line of the look-ahead at m_scanOffset, as nextLine makes it;
+    // false at the end of the file.
+    bool scanLine(std::string& line);
+
+    int m_fd;
+    KyDxfInputCheck m_check;
+    State m_state = State::Feeding;
+    std::vector<char> m_buffer;
+    // The unread bytes, exactly as in the file.
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    // Where the next line for dxflib goes, and where this region began.
+    size_t m_put = 0;
+    size_t m_region = 0;
+    // The bytes read from the file.
+    uint64_t m_fileOffset = 0;
+    size_t m_lines = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+    // A line longer than the buffer: its kept bytes, and the rest skipped.
+    std::string m_longLine;
+    bool m_inLongLine = false;
+    bool m_skipping = false;
+    // The look-ahead for counts: the pairs known to follow up to
+    // m_scanOffset (at the start of a code line), or where they end.
+    uint64_t m_scanOffset = 0;
+    long long m_scanPairs = -1;
+    bool m_scanEnded = false;
+    bool m_scanSkipping = false;
+    std::vector<char> m_ahead;
+    uint64_t m_aheadOffset = 0;
+    size_t m_aheadBytes = 0;
+    std::string m_scanCode;
+    std::string m_scanValue;
 };
 
 // The text of a DXF line as dxflib compares it: without leading and

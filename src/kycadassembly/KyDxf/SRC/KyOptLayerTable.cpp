@@ -15,6 +15,7 @@
 #include "KcDbSymbolTableIterator.h"
 #include "KyOptEntity.h"
 #include "KyReadContext.h"
+#include "KyReadRollback.h"
 #include "KyWriteContext.h"
 
 KyOptLayerTable::KyOptLayerTable(KyReadContext* context) : m_pReadContext(context) {}
@@ -34,6 +35,8 @@ KcDbObjectId KyOptLayerTable::addLayer(const DL_LayerData& data)
 
     KcDbLayerTableRecord* layer = nullptr;
     if (table.m_pObject->getAt(data.name.c_str(), layer, KcDb::kForWrite, true) == Kcad::eOk && layer) {
+        if (m_pReadContext->rollback())
+            m_pReadContext->rollback()->keepLayer(layer);
         layer->erase(false);
     } else {
         layer = new KcDbLayerTableRecord;

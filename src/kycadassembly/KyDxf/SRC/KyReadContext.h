@@ -19,6 +19,7 @@ class KcDbBlockTableRecord;
 class KcDbDatabase;
 class KcDbEntity;
 class KcDbLinetypeTable;
+class KyReadRollback;
 template <class T>
 class KcDbObjectPointer;
 
@@ -44,6 +45,10 @@ public:
     // The read filter; its attributes (layer, colour, width, linetype) are
     // those of the layer or entity being read.
     DL_CreationInterface* filter() const { return m_pFilter; }
+    // What keeps the state the read changes, for a refusal after the parse
+    // began; null when nothing is kept. Not owned.
+    KyReadRollback* rollback() const { return m_pRollback; }
+    void setRollback(KyReadRollback* rollback) { m_pRollback = rollback; }
     // A copy of the filter's current attributes; default ones without a filter.
     DL_Attributes attributes() const;
 
@@ -125,6 +130,7 @@ private:
     KcDbDatabase* m_pDatabase;
     DL_Dxf* m_pDxf;
     DL_CreationInterface* m_pFilter;
+    KyReadRollback* m_pRollback = nullptr;
     std::map<KyStringA, std::vector<KcDbObjectId>> m_lineTypeRefs;
     // The objects addLineTypeRef kept, so that each keeps its first name.
     std::set<KcDbObjectId> m_lineTypeRefObjects;

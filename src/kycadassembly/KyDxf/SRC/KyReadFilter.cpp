@@ -7,6 +7,7 @@
 #include "KyOptEntity.h"
 #include "KyOptLayerTable.h"
 #include "KyReadContext.h"
+#include "KyReadRollback.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "resbuf.h"
@@ -99,6 +100,8 @@ void KyReadFilter::keepVariable(const KyStringA& name, resbuf* value, int code)
     if (!value)
         return;
     m_pContext->setHeaderVariable(name, value);
+    if (m_pContext->rollback())
+        m_pContext->rollback()->keepGroupCodes();
     KyDxfData::instance().setGroupCode(name, code);
 }
 

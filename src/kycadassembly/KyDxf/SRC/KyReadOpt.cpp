@@ -18,6 +18,7 @@
 #include "KyDxfInput.h"
 #include "KyReadContext.h"
 #include "KyReadFilter.h"
+#include "KyReadRollback.h"
 #include "KyResbufList.h"
 
 namespace
@@ -102,24 +103,31 @@ bool KyReadOpt::readDxf(KcDbDatabase* database, const char* fileName)
     ReadOptFile file(readOptOpenRegularFile(fileName, failure));
     if (file.fd() < 0)
         return refuse(failure);
-    KyDxfLineSource lines(file.fd());
-    if (!KyDxfCheckInput(lines, failure))
-        return refuse(failure);
-    if (!lines.rewind())
-        return refuse("the file cannot be read again from its start");
 
-    KyReadFilter filter;
-    std::unique_ptr<DL_Dxf> dxf(new (std::nothrow) DL_Dxf());
-    if (!dxf) {
-        KyT::Bug("memory faild");
-        return false;
+    // The file is judged as dxflib reads it; what a refusal found after the
+    // parse began is taken back, once no object of the read is open.
+    KyReadRollback rollback(database);
+    KyDxfInputFeed feed(file.fd());
+    {
+        KyReadFilter filter;
+        std::unique_ptr<DL_Dxf> dxf(new (std::nothrow) DL_Dxf());
+        if (!dxf) {
+            KyT::Bug("memory faild");
+            return false;
+        }
+        KyReadContext context(database, dxf.get(), &filter);
+        context.setRollback(&rollback);
+        filter.setContext(&context);
+        std::istream stream(&feed);
+        const bool parsed = dxf->in(stream, &filter);
+        if (feed.finish(failure)) {
+            if (parsed) {
+                context.finish();
+                return true;
+            }
+            failure = "dxflib cannot read the file";
+        }
     }
-    KyReadContext context(database, dxf.get(), &filter);
-    filter.setContext(&context);
-    KyDxfLineStreamBuf buffer(lines);
-    std::istream stream(&buffer);
-    if (!dxf->in(stream, &filter))
-        return refuse("dxflib cannot read the file");
-    context.finish();
-    return true;
+    rollback.takeBack();
+    return refuse(failure);
 }

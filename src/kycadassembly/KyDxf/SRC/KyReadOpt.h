@@ -6,9 +6,11 @@
 
 class KcDbDatabase;
 
-// One read of a DXF file into a drawing: checks the path and the file, runs
-// dxflib over it with the read filter and finishes the drawing through the
-// read context. A refused file leaves the database unchanged.
+// One read of a DXF file into a drawing: checks the path, runs dxflib over the
+// file with the read filter while the file is checked as it is read, and
+// finishes the drawing through the read context. A refused file leaves the
+// drawing as it was: what dxflib had made of it before the fault was found
+// is erased again (KyReadRollback).
 // thread: the caller's; one read at a time per plug-in.
 class KyReadOpt
 {
@@ -21,7 +23,7 @@ public:
     // True when the file was checked, parsed and the read finished. False for
     // a null or empty path, a missing file, a file that is not a regular file
     // or not a text DXF file dxflib can read safely, or a parser that cannot
-    // be made; nothing is added then, and errorText says why.
+    // be made; nothing stays added then, and errorText says why.
     bool readDxf(KcDbDatabase* database, const char* fileName);
     // The path check: false, with the failure text, for an empty (or null)
     // path or no file there.
