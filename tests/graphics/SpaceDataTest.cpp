@@ -405,9 +405,12 @@ TEST_F(Store, ResetEmptiesTheStoreAndRefillingReusesItsBlocks)
     store.AllocClipPoints();
     const size_t blocks = store.dataBlockCount();
     EXPECT_GE(blocks, 1000u / 32);
+    const size_t buckets = store.privateBucketCount();
 
     EXPECT_TRUE(store.ReSet());
     EXPECT_TRUE(levelEmpty(store.rootSearchSpace()));
+    // Every bucket is free again, whichever allocation it came with.
+    EXPECT_EQ(store.freePrivateBucketCount(), buckets);
     EXPECT_EQ(store.rootSearchSpace().uiByteNum, SpaceData::c_uiSpaceByteNum);
     EXPECT_EQ(store.rootSearchSpace().uiX2, SpaceData::c_uiX2);
     EXPECT_EQ(store.GetStaticObject(), nullptr);
@@ -416,6 +419,7 @@ TEST_F(Store, ResetEmptiesTheStoreAndRefillingReusesItsBlocks)
 
     fileAll();
     EXPECT_EQ(store.dataBlockCount(), blocks);
+    EXPECT_EQ(store.privateBucketCount(), buckets);
 }
 
 TEST_F(Store, AfterResetRecordsAreHandedOutInTheOrderOfTheirLists)

@@ -515,17 +515,22 @@ public:
     // A private bucket of up to 32 units. Only `uiCapacity` slots are
     // allocated (4, 8, 16 or 32: most panes hold one or two units); a full
     // bucket moves its units, in their slots, to one of the next class, and
-    // a full one of 32 splits into a child level.
+    // a full one of 32 splits into a child level. Buckets sit in slabs of
+    // their class (stuRecordSlab), so the header carries no list of all
+    // buckets: a grid holds hundreds of thousands of them.
     struct stuPrivateData
     {
-        stuPrivateData* pNextAll;
         // Occupancy, bit i for slot i.
         uint32_t uiMask;
         uint32_t uiCapacity;
-        stuSearchPane* pPane;
+        union
+        {
+            // The pane whose bucket it is, while in use.
+            stuSearchPane* pPane;
+            // Next free bucket of its class, while free.
+            stuPrivateData* pNextFreeBucket;
+        };
         stuPriUnit* pFreeUnit;
-        // Next free bucket of its class while free.
-        stuPrivateData* pNextFreeBucket;
         // uiCapacity of them exist.
         stuPriUnit units[c_uiPrivateSlots];
     };
@@ -549,10 +554,10 @@ public:
     static constexpr uint32_t c_uiPublicSlots = 4;
     static constexpr uint32_t c_uiPublicFullMask = (1u << c_uiPublicSlots) - 1;
 
-    // A public block of one pane.
+    // A public block of one pane. Blocks sit in slabs (stuRecordSlab), so
+    // the header carries no list of all blocks.
     struct stuPublicData
     {
-        stuPublicData* pNextAll;
         // Next block of the pane's list.
         stuPublicData* pNext;
         // Next block of the pane's chain of blocks with a free slot.
@@ -563,11 +568,24 @@ public:
         stuPublicData* pPrev;
         stuPublicData* pPrevFree;
         uint32_t uiMask;
-        // The pane whose list holds the block; null while free.
-        stuSearchPane* pPane;
-        // Next free block of the store while free.
-        stuPublicData* pNextFreeBlock;
+        union
+        {
+            // The pane whose list holds the block, while in use.
+            stuSearchPane* pPane;
+            // Next free block of the store, while free.
+            stuPublicData* pNextFreeBlock;
+        };
         stuPubUnit units[c_uiPublicSlots];
+    };
+
+    // A run of grid records of one size (public blocks, or private buckets
+    // of one class) allocated together; the records follow the header at
+    // `uiStride` bytes apart, and the run is freed whole when the store ends.
+    struct stuRecordSlab
+    {
+        stuRecordSlab* pNext;
+        uint32_t uiCount;
+        uint32_t uiStride;
     };
 
     // A work item of a filing: file pGraphUnit, and the units of the full
@@ -1276,9 +1294,11 @@ private:
     stuSearchSpaceUnit m_searchSpace;
     stuData* m_pDataHead = nullptr;
     stuData* m_pDataFree = nullptr;
-    stuPublicData* m_pPublicHead = nullptr;
+    // The slabs of public blocks, and of private buckets by size class; the
+    // newest first.
+    stuRecordSlab* m_pPublicSlabs = nullptr;
     stuPublicData* m_pPublicFree = nullptr;
-    stuPrivateData* m_pPrivateHead = nullptr;
+    stuRecordSlab* m_pPrivateSlabs[c_uiPrivateClasses] = {};
     // The free buckets of each size class.
     stuPrivateData* m_pPrivateFree[c_uiPrivateClasses] = {};
     stuDiGui* m_pDiGuiHead = nullptr;
@@ -1286,6 +1306,9 @@ private:
     // Counts of the free lists, which the reservation reads.
     size_t m_freePrivateCount[c_uiPrivateClasses] = {};
     size_t m_freePublicCount = 0;
+    // Records in the slabs, which sizes the next slab.
+    size_t m_privateCount[c_uiPrivateClasses] = {};
+    size_t m_publicCount = 0;
     size_t m_freeLevelCount = 0;
     size_t m_freeDiGuiCount = 0;
     stuGraphUnit m_dataTemplate[32];

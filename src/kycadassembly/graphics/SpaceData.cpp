@@ -30,6 +30,11 @@
 // The unit's eight pointer-sized fields, its box and the flag word with the
 // byte-sized fields: no padding on 64-bit targets.
 static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 96, "graphic unit layout");
+// Grid records live in slabs and carry no list of all records: a public
+// block is five links, its mask and its pane before the slots, a private
+// bucket its mask, capacity, pane and first free slot.
+static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuPublicData) == 152, "public block layout");
+static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 24, "private bucket layout");
 
 namespace
 {
@@ -202,8 +207,8 @@ size_t SpaceData::dataBlockCount() const
 size_t SpaceData::privateBucketCount() const
 {
     size_t count = 0;
-    for (const stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll)
-        ++count;
+    for (size_t each : m_privateCount)
+        count += each;
     return count;
 }
 

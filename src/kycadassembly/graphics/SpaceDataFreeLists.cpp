@@ -3,12 +3,17 @@
 // records onto the lists ahead of a filing; New<Record> takes one, Del<Record>
 // gives one back; DelAll<Record> puts every record back on its list (ReSet)
 // and FreeAll<Record> frees them (the destructor).
-// Invariants: a record is on the list of all records (pNextAll) for its whole
-// life and on the free list only while unused; the free counts match the free
-// lists, which reserveForFiling relies on; DelAll rebuilds each free list in
-// the order of the list of all records, so records are handed out again in
-// that order. The store's core, which files units with these records, is in
-// SpaceData.cpp.
+// Buckets and public blocks are allocated in slabs (stuRecordSlab), each slab
+// as large as the records of its kind so far, up to kSlabBytes: a grid holds
+// hundreds of thousands of them, and one allocation per record would cost a
+// list link and the allocator's own header each. Levels and work items are
+// few and allocated one by one, on their lists of all records (pNextAll).
+// Invariants: every record of a slab is either in use or on its free list,
+// and the free counts match the free lists, which reserveForFiling relies on;
+// DelAll rebuilds each free list in the order of the slabs (or the list of all
+// records), so records are handed out again in that order. The store's core,
+// which files units with these records, is in SpaceData.cpp.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,35 +26,88 @@ using KySpaceDataGrid::bucketBytes;
 using KySpaceDataGrid::chainSlots;
 using KySpaceDataGrid::classOf;
 using KySpaceDataGrid::emptyBucket;
+using KySpaceDataGrid::emptyPublicBlock;
 using KySpaceDataGrid::slotsOfClass;
 
 // No buckets, for the reservations of the other records.
 constexpr size_t kNoBuckets[SpaceData::c_uiPrivateClasses] = {};
+
+// The most a slab takes once the records of its kind fill slabs this large.
+constexpr size_t kSlabBytes = 64 * 1024;
+
+// Puts a zeroed slab for at least `needed` records of `stride` bytes in
+// front of `slabs` and adds its records to `count`: as many as the kind has
+// already (a store grows by doubling), within kSlabBytes. Null when memory
+// runs out.
+SpaceData::stuRecordSlab* addSlab(SpaceData::stuRecordSlab*& slabs, size_t& count, size_t needed, size_t stride)
+{
+    const size_t records = std::max(needed, std::min(std::max<size_t>(count, 1), kSlabBytes / stride));
+    void* memory = std::calloc(1, sizeof(SpaceData::stuRecordSlab) + records * stride);
+    if (!memory)
+        return nullptr;
+    auto* slab = static_cast<SpaceData::stuRecordSlab*>(memory);
+    slab->uiCount = uint32_t(records);
+    slab->uiStride = uint32_t(stride);
+    slab->pNext = slabs;
+    slabs = slab;
+    count += records;
+    return slab;
+}
+
+// Record `index` of the slab.
+template <typename Record>
+Record* recordOf(SpaceData::stuRecordSlab* slab, size_t index)
+{
+    return reinterpret_cast<Record*>(reinterpret_cast<char*>(slab + 1) + index * slab->uiStride);
+}
+
+// Calls `visit` with every record of a chain of slabs, slab by slab.
+template <typename Record, typename Visit>
+void forEachRecord(SpaceData::stuRecordSlab* slab, Visit&& visit)
+{
+    for (; slab; slab = slab->pNext)
+        for (size_t i = 0; i < slab->uiCount; ++i)
+            visit(recordOf<Record>(slab, i));
+}
+
+void freeSlabs(SpaceData::stuRecordSlab*& slab)
+{
+    while (slab) {
+        SpaceData::stuRecordSlab* next = slab->pNext;
+        std::free(slab);
+        slab = next;
+    }
+}
 } // namespace
 
 bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size_t blocks, size_t levels,
                                size_t items)
 {
     for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
-        while (m_freePrivateCount[sizeClass] < buckets[sizeClass]) {
-            auto* bucket = static_cast<stuPrivateData*>(std::calloc(1, bucketBytes(sizeClass)));
-            if (!bucket)
-                return false;
-            bucket->pNextAll = m_pPrivateHead;
-            m_pPrivateHead = bucket;
+        if (m_freePrivateCount[sizeClass] >= buckets[sizeClass])
+            continue;
+        stuRecordSlab* slab = addSlab(m_pPrivateSlabs[sizeClass], m_privateCount[sizeClass],
+                                      buckets[sizeClass] - m_freePrivateCount[sizeClass], bucketBytes(sizeClass));
+        if (!slab)
+            return false;
+        // Backwards, so that the free list hands the slab out in its order.
+        for (size_t i = slab->uiCount; i-- > 0;) {
+            auto* bucket = recordOf<stuPrivateData>(slab, i);
             bucket->uiCapacity = slotsOfClass(sizeClass);
             std::memcpy(bucket->units, m_privateTemplate, bucket->uiCapacity * sizeof(stuPriUnit));
             DelPrivate(bucket);
         }
     }
-    while (m_freePublicCount < blocks) {
-        auto* block = static_cast<stuPublicData*>(std::calloc(1, sizeof(stuPublicData)));
-        if (!block)
+    if (m_freePublicCount < blocks) {
+        stuRecordSlab* slab =
+            addSlab(m_pPublicSlabs, m_publicCount, blocks - m_freePublicCount, sizeof(stuPublicData));
+        if (!slab)
             return false;
-        block->pNextAll = m_pPublicHead;
-        m_pPublicHead = block;
-        std::memcpy(block->units, m_publicTemplate, sizeof(m_publicTemplate));
-        DelPublic(block);
+        for (size_t i = slab->uiCount; i-- > 0;) {
+            auto* block = recordOf<stuPublicData>(slab, i);
+            std::memcpy(block->units, m_publicTemplate, sizeof(m_publicTemplate));
+            DelPublic(block);
+        }
     }
     while (m_freeLevelCount < levels) {
         auto* level = static_cast<stuSearchSpaceUnit*>(std::calloc(1, sizeof(stuSearchSpaceUnit)));
@@ -77,20 +135,18 @@ bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size
 
 void SpaceData::DelAllPrivate()
 {
-    // Each class's free list follows the order of the list of all buckets.
-    stuPrivateData** tails[c_uiPrivateClasses];
+    // Each class's free list follows the order of its slabs.
     for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
         m_pPrivateFree[sizeClass] = nullptr;
         m_freePrivateCount[sizeClass] = 0;
-        tails[sizeClass] = &m_pPrivateFree[sizeClass];
-    }
-    for (stuPrivateData* bucket = m_pPrivateHead; bucket; bucket = bucket->pNextAll) {
-        emptyBucket(bucket);
-        const uint32_t sizeClass = classOf(bucket);
-        bucket->pNextFreeBucket = nullptr;
-        *tails[sizeClass] = bucket;
-        tails[sizeClass] = &bucket->pNextFreeBucket;
-        ++m_freePrivateCount[sizeClass];
+        stuPrivateData** tail = &m_pPrivateFree[sizeClass];
+        forEachRecord<stuPrivateData>(m_pPrivateSlabs[sizeClass], [&](stuPrivateData* bucket) {
+            emptyBucket(bucket);
+            bucket->pNextFreeBucket = nullptr;
+            *tail = bucket;
+            tail = &bucket->pNextFreeBucket;
+            ++m_freePrivateCount[sizeClass];
+        });
     }
 }
 
@@ -98,11 +154,14 @@ void SpaceData::DelAllPublic()
 {
     m_pPublicFree = nullptr;
     m_freePublicCount = 0;
-    for (stuPublicData* block = m_pPublicHead; block; block = block->pNextAll) {
-        DelPublic(block);
-        block->pNextFreeBlock = block->pNextAll;
-    }
-    m_pPublicFree = m_pPublicHead;
+    stuPublicData** tail = &m_pPublicFree;
+    forEachRecord<stuPublicData>(m_pPublicSlabs, [&](stuPublicData* block) {
+        emptyPublicBlock(block);
+        block->pNextFreeBlock = nullptr;
+        *tail = block;
+        tail = &block->pNextFreeBlock;
+        ++m_freePublicCount;
+    });
 }
 
 void SpaceData::DelAllDiGui()
@@ -151,16 +210,20 @@ void freeAll(Record*& head, Record*& freeHead, size_t& freeCount)
 
 void SpaceData::FreeAllPrivate()
 {
-    for (uint32_t sizeClass = 1; sizeClass < c_uiPrivateClasses; ++sizeClass) {
+    for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
+        freeSlabs(m_pPrivateSlabs[sizeClass]);
         m_pPrivateFree[sizeClass] = nullptr;
         m_freePrivateCount[sizeClass] = 0;
+        m_privateCount[sizeClass] = 0;
     }
-    freeAll(m_pPrivateHead, m_pPrivateFree[0], m_freePrivateCount[0]);
 }
 
 void SpaceData::FreeAllPublic()
 {
-    freeAll(m_pPublicHead, m_pPublicFree, m_freePublicCount);
+    freeSlabs(m_pPublicSlabs);
+    m_pPublicFree = nullptr;
+    m_freePublicCount = 0;
+    m_publicCount = 0;
 }
 
 void SpaceData::FreeAllDiGui()
@@ -251,15 +314,7 @@ void SpaceData::DelPrivate(stuPrivateData* bucket)
 
 void SpaceData::DelPublic(stuPublicData* block)
 {
-    for (stuPubUnit& slot : block->units) {
-        slot.pGraphUnit = nullptr;
-        slot.pNextOfGraphUnit = nullptr;
-    }
-    chainSlots(block->units);
-    block->pNext = block->pNextFree = block->pPrev = block->pPrevFree = nullptr;
-    block->pPane = nullptr;
-    block->uiMask = 0;
-    block->pFreeUnit = &block->units[0];
+    emptyPublicBlock(block);
     block->pNextFreeBlock = m_pPublicFree;
     m_pPublicFree = block;
     ++m_freePublicCount;

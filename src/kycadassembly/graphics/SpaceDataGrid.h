@@ -91,6 +91,20 @@ inline void emptyBucket(SpaceData::stuPrivateData* bucket)
     bucket->pFreeUnit = &bucket->units[0];
 }
 
+// A public block listed in no pane, its slots chained free.
+inline void emptyPublicBlock(SpaceData::stuPublicData* block)
+{
+    for (SpaceData::stuPubUnit& slot : block->units) {
+        slot.pGraphUnit = nullptr;
+        slot.pNextOfGraphUnit = nullptr;
+    }
+    chainSlots(block->units);
+    block->pNext = block->pNextFree = block->pPrev = block->pPrevFree = nullptr;
+    block->pPane = nullptr;
+    block->uiMask = 0;
+    block->pFreeUnit = &block->units[0];
+}
+
 // The pane range of a box on a level, with the box clamped to the level
 // first; an edge on a pane border counts in both panes.
 template <typename T>
