@@ -419,6 +419,34 @@ TEST_F(FrameGl, PassesRunInTheirOrder)
     }
 }
 
+// A frame hands its elements to GL in batches: what it drew since its last
+// flush stays below one batch, and every frame counts afresh.
+TEST_F(FrameGl, FramesFlushTheirElementsInBatches)
+{
+    // Three units' lines stay below a batch, a fourth one passes it.
+    constexpr uint32_t kElements = 18000;
+    static_assert(3 * kElements < KyOpenGLRenderingManage::kElementsPerFlush, "three below a batch");
+    static_assert(4 * kElements >= KyOpenGLRenderingManage::kElementsPerFlush, "four pass it");
+    static_assert(kElements <= KyVBO::KyGLVBOMemPoolBase::kMaxRecords, "one pool a unit");
+    std::vector<float> xyz;
+    for (uint32_t i = 0; i < kElements; ++i)
+        xyz.insert(xyz.end(), {i % 2 ? 59.5f : 4.5f, 24.5f, 0.0f});
+    std::vector<Unit*> units;
+    for (uint32_t i = 0; i < 5; ++i)
+        units.push_back(U::unit(*store, {U::lines(*store, U::explicitColour(0x200000u * (i + 1)), xyz)}));
+    ASSERT_NE(U::poolOf(units[0]), U::poolOf(units[1]));
+    const struct
+    {
+        size_t units;
+        uint64_t unflushed;
+    } cases[] = {{3, 3 * kElements}, {4, 0}, {5, kElements}, {3, 3 * kElements}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        frame({units.begin(), units.begin() + std::ptrdiff_t(c.units)});
+        EXPECT_EQ(manager->unflushedElements(), c.unflushed);
+    }
+}
+
 TEST_F(FrameGl, RefreshBuildsSolidAndStippledListsAndSkipsCleanStores)
 {
     Unit* plain = U::unit(*store, {U::lines(*store, U::explicitColour(0xFF0000), kLine)});

@@ -56,6 +56,11 @@ public:
     // (each draw makes one) and their stroke-line index lists are not
     // rebuilt; their point lists always are.
     static constexpr uint32_t kMaxMemoryForExtraLists = 0xa000000;
+    // Elements a frame hands to GL between two flushes. A renderer that bins
+    // the primitives of a frame in memory before it rasterises them (software
+    // GL) then holds one such batch instead of tens of megabytes of a large
+    // frame; for a hardware driver a flush this rare costs nothing.
+    static constexpr uint32_t kElementsPerFlush = 0x10000;
 
     // The pools drawn under one clip boundary, and a map of such sets.
     using PoolSet = std::unordered_set<KyVBO::KyGLVBOMemPoolBase*>;
@@ -144,9 +149,16 @@ public:
     static void sortTypeDrawData(const PoolSet& pools, std::vector<KyVBO::KyGLVBOMemPoolBase*>& out);
     // Draws the frame marked in the pools of `store` (may be null) and the
     // clip maps, pass by pass: opaque, points, translucent, clipped, stroke
-    // lines, clipped stroke lines, then the view's instances. `colourType` is
-    // the view's background mode. The program cache must exist. True.
+    // lines, clipped stroke lines, then the view's instances, flushing GL
+    // every kElementsPerFlush elements. `colourType` is the view's background
+    // mode. The program cache must exist. True.
     bool draw(KyViewData* viewData, int colourType, SpaceData* store);
+    // Counts the elements (indices times instances) of a draw just issued;
+    // flushes GL once kElementsPerFlush have been drawn since the last flush
+    // or the frame's start. The pools' and wide lines' draws call it.
+    void noteElementsDrawn(uint64_t elements);
+    // Elements drawn since then, below kElementsPerFlush.
+    uint64_t unflushedElements() const { return m_unflushedElements; }
     // Draws the clip draw map, then the clip point map, each set under its
     // boundary.
     void drawClipData(KyViewData* viewData, KyVBO::stuDrawParam* param);
@@ -189,6 +201,8 @@ private:
     // while the frame is not crowded).
     uint32_t m_unitCount = 0;
     uint32_t m_crowdLimit = 0;
+    // Elements drawn since the last flush.
+    uint64_t m_unflushedElements = 0;
 };
 
 // Makes `manager` the current rendering manager while it lives and then puts

@@ -4,8 +4,11 @@
 // frame stamp), setDrawData (stamps the pools of the visible units, or files
 // them per clip boundary) and draw, whose passes run in this order: opaque
 // pools, points of pools not drawn whole, translucent pools, clipped sets,
-// stroke lines, then the view's block instances. updateOpenGLDisplayData
-// rebuilds the index lists and buffers of a store after edits.
+// stroke lines, then the view's block instances. The draws report their
+// elements (noteElementsDrawn) and the frame flushes GL after every batch of
+// them, so that a renderer binning the whole frame before it rasterises holds
+// one batch at a time. updateOpenGLDisplayData rebuilds the index lists and
+// buffers of a store after edits.
 // Invariants: each matrix stack keeps the identity at its bottom. Stamps wrap
 // before they overflow: the frame stamp resets the store's pool stamps, the
 // uniform stamp the programs' caches. From the chain in which a frame passes
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <glad/gl.h>
 
 #include "KyClipPoints.h"
 #include "KyDisplay.h"
@@ -338,6 +343,7 @@ bool KyOpenGLRenderingManage::draw(KyViewData* viewData, int colourType, SpaceDa
     param.xlineLength =
         viewData ? viewData->VlongToSLong(1.5 * std::max(viewData->GetVxlong(), viewData->GetVylong())) : 0.0;
     const uint16_t frame = m_drawStamp;
+    m_unflushedElements = 0;
 
     bool translucentSeen = false;
     forEachPool(store, [&](KyVBO::KyGLVBOMemPoolBase* pool) {
@@ -377,6 +383,15 @@ bool KyOpenGLRenderingManage::draw(KyViewData* viewData, int colourType, SpaceDa
         m_view->onDrawInstance(this, viewData, &param);
     GL::kyBindVAO(0);
     return true;
+}
+
+void KyOpenGLRenderingManage::noteElementsDrawn(uint64_t elements)
+{
+    m_unflushedElements += elements;
+    if (m_unflushedElements < kElementsPerFlush)
+        return;
+    glFlush();
+    m_unflushedElements = 0;
 }
 
 void KyOpenGLRenderingManage::drawClipData(KyViewData* viewData, KyVBO::stuDrawParam* param)

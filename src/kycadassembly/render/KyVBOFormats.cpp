@@ -9,12 +9,15 @@
 // format with no row for a type draws nothing and says so (false). Colour
 // words follow the layout of the header: colour type in bits 24-25, alpha in
 // 64ths above it, a texture handle instead of a colour in textured pools.
-// Every draw runs on the OpenGL thread with the view's context current.
+// Every draw runs on the OpenGL thread with the view's context current and
+// reports the elements it issued to the rendering manager, which flushes GL
+// after every batch of them.
 #include "KyVBOFormats.h"
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cassert>
 
 #include "KyColorWord.h"
@@ -111,6 +114,7 @@ bool drawListWith(KyGLVAO* vao, KyOpenGLRenderingManage* manager, DrawRow row, u
     prepare(program);
     GL::kyBindVAO(vao->vao);
     glDrawElements(row.primitive, vao->uploadedCount, GL_UNSIGNED_SHORT, nullptr);
+    manager->noteElementsDrawn(vao->uploadedCount);
     return true;
 }
 
@@ -171,6 +175,7 @@ bool drawInstanced(KyGLVAO* vao, KyOpenGLRenderingManage* manager, DrawRow row, 
     program->ky_setUniformLocationWith1i(kUniColorType, colourType);
     GL::kyBindVAO(vao->vao);
     glDrawElementsInstanced(row.primitive, vao->uploadedCount, GL_UNSIGNED_SHORT, nullptr, instanceCount);
+    manager->noteElementsDrawn(uint64_t(vao->uploadedCount) * uint64_t(std::max(instanceCount, 0)));
     return true;
 }
 
@@ -485,6 +490,7 @@ bool KyGLWideLineMesh::draw(KyOpenGLRenderingManage* manager, unsigned instanceB
     program->ky_setUniformLocationWith2fv(kUniResolution, manager->getRsolutionXY(), 1);
     GL::kyBindVAO(m_vao);
     glDrawElementsInstanced(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(instanceCount));
+    manager->noteElementsDrawn(uint64_t(m_indexCount) * instanceCount);
     return true;
 }
 } // namespace KyVBO
