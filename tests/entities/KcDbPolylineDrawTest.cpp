@@ -346,8 +346,12 @@ TEST_F(PolylineDraw, WideSegmentsDrawAsFillsWithinTheRegenerationLimits)
             }
             auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData);
             auto* object = static_cast<KyVBOObject*>(record->pObject);
-            auto* indexed = dynamic_cast<KyVBOIndexedObject*>(object);
-            got.emplace_back(object->getType(), indexed ? indexed->indexCount : 0u);
+            uint32_t indexCount = 0;
+            if (auto* indexed = dynamic_cast<KyVBOIndexedObject*>(object))
+                indexCount = indexed->indexCount;
+            else if (auto* chain = dynamic_cast<KyVBOChainObject*>(object))
+                indexCount = chain->chainIndexCount();
+            got.emplace_back(object->getType(), indexCount);
         }
         return got;
     };

@@ -93,7 +93,7 @@ protected:
     }
     // Draws a circle of radius 10 or a quarter of it at the origin, expects
     // one unit of one object, tells whether it holds dash pieces (plain
-    // segments) or the dispersed curve (one indexed polyline), and drops it.
+    // segments) or the dispersed curve (one polyline), and drops it.
     void expectCurveObject(bool circle, bool segments, size_t minVertices = 0)
     {
         if (circle)
@@ -104,7 +104,7 @@ protected:
         const std::vector<KyVBOObject*> objects = objectsOf(received().back());
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, segments);
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !segments);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_CHAIN*>(objects[0]) != nullptr, !segments);
         EXPECT_GE(vertexCount(objects[0]), minVertices);
         dropReceived();
     }
@@ -304,7 +304,7 @@ TEST_F(VboPrimitives, EllipsesAreDashedOverTheirChordsOrDispersed)
         const std::vector<KyVBOObject*> objects = objectsOf(received().back());
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES*>(objects[0]) != nullptr, c.expected);
-        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_INDICES*>(objects[0]) != nullptr, !c.expected);
+        EXPECT_EQ(dynamic_cast<KyVBOV3F_LINES_CHAIN*>(objects[0]) != nullptr, !c.expected);
         // About 48 dashes of 1 over the ellipse's 96.9, split at some vertices;
         // a one-element complex pattern gives the chords whole.
         if (c.expected && !c.complex) {

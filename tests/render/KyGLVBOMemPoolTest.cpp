@@ -311,7 +311,7 @@ TEST(KyGLVBOMemPool, RandomAllocationReleaseAndCompactionKeepEveryRangeIntact)
         std::vector<const stuPoolRange*> all;
         uint32_t freeBytes = 0;
         size_t usedRecords = 0;
-        for (const stuPoolRange* r = pool.ranges; r; r = r->next) {
+        for (const stuPoolRange* r : pool.rangeRecords()) {
             all.push_back(r);
             if (r->pool) {
                 ++usedRecords;

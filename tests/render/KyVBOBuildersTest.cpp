@@ -160,10 +160,10 @@ TEST_F(VboBuilders, PolylinesKeepTheirJointsAcrossPieces)
     std::unique_ptr<KyVBOObject> chain(CreatePolylineVBO(&single, 0.0, &builder));
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->next, nullptr) << "the one-point run is skipped";
-    auto* indexed = dynamic_cast<KyVBOV3F_LINES_INDICES*>(chain.get());
+    auto* indexed = dynamic_cast<KyVBOV3F_LINES_CHAIN*>(chain.get());
     ASSERT_NE(indexed, nullptr);
-    ASSERT_EQ(indexed->indexCount, 4u);
-    EXPECT_EQ(std::vector<unsigned short>(indexed->indices, indexed->indices + 4),
+    ASSERT_EQ(indexed->chainIndexCount(), 4u);
+    EXPECT_EQ(std::vector<unsigned short>(indexed->chainIndices(), indexed->chainIndices() + 4),
               (std::vector<unsigned short>{0, 1, 1, 2}));
 
     // A 50,000-point polyline after two segments, in one chain.
@@ -179,11 +179,11 @@ TEST_F(VboBuilders, PolylinesKeepTheirJointsAcrossPieces)
     std::vector<Vertex> previous;
     size_t covered = 0;
     for (size_t i = 1; i < order.size(); ++i) {
-        auto* piece = dynamic_cast<KyVBOV3F_LINES_INDICES*>(order[i]);
+        auto* piece = dynamic_cast<KyVBOV3F_LINES_CHAIN*>(order[i]);
         ASSERT_NE(piece, nullptr);
         const std::vector<Vertex> v = verticesOf(piece);
         EXPECT_LE(v.size(), 20480u);
-        EXPECT_EQ(piece->indexCount, 2 * (v.size() - 1));
+        EXPECT_EQ(piece->chainIndexCount(), 2 * (v.size() - 1));
         if (!previous.empty()) {
             EXPECT_EQ(v.front().x, previous.back().x) << "joint " << i;
         }
@@ -196,7 +196,7 @@ TEST_F(VboBuilders, PolylinesKeepTheirJointsAcrossPieces)
     // Polylines alone start their own chain.
     std::unique_ptr<KyVBOObject> runsOnly(CreateSegmentsAndPolylineVBO({}, &three, 0.0, &builder));
     ASSERT_NE(runsOnly, nullptr);
-    EXPECT_NE(dynamic_cast<KyVBOV3F_LINES_INDICES*>(runsOnly.get()), nullptr);
+    EXPECT_NE(dynamic_cast<KyVBOV3F_LINES_CHAIN*>(runsOnly.get()), nullptr);
 }
 
 TEST_F(VboBuilders, DashedLinesSplitDashesDotsAndContinuousRuns)
@@ -216,9 +216,9 @@ TEST_F(VboBuilders, DashedLinesSplitDashesDotsAndContinuousRuns)
     const Vertex expected = smallOfLogic(20, 5);
     EXPECT_EQ(dot[0].x, expected.x);
     EXPECT_EQ(dot[0].y, expected.y);
-    auto* continuous = dynamic_cast<KyVBOV3F_LINES_INDICES*>(order[2]);
+    auto* continuous = dynamic_cast<KyVBOV3F_LINES_CHAIN*>(order[2]);
     ASSERT_NE(continuous, nullptr);
-    EXPECT_EQ(continuous->indexCount, 4u);
+    EXPECT_EQ(continuous->chainIndexCount(), 4u);
 
     // Without the dot flag an empty dash run is skipped, the rest builds.
     param.bTinyDash = false;
@@ -295,11 +295,11 @@ TEST_F(VboBuilders, PolylinesAndTextStrokes)
 {
     EXPECT_EQ(CreateLinesIndicesVBO({KcGePoint2d(1, 1)}, 0.0, &builder), nullptr);
     std::unique_ptr<KyVBOObject> two(CreateLinesIndicesVBO({KcGePoint2d(1, 1), KcGePoint2d(2, 3)}, 0.0, &builder));
-    auto* pair = dynamic_cast<KyVBOV3F_LINES_INDICES*>(two.get());
+    auto* pair = dynamic_cast<KyVBOV3F_LINES_CHAIN*>(two.get());
     ASSERT_NE(pair, nullptr);
-    ASSERT_EQ(pair->indexCount, 2u);
-    EXPECT_EQ(pair->indices[0], 0);
-    EXPECT_EQ(pair->indices[1], 1);
+    ASSERT_EQ(pair->chainIndexCount(), 2u);
+    EXPECT_EQ(pair->chainIndices()[0], 0);
+    EXPECT_EQ(pair->chainIndices()[1], 1);
 
     // Each 3-D point keeps its own z in 3-D mode.
     Ky3d::_ky_is3D = true;
@@ -685,9 +685,9 @@ TEST_F(VboBuilders, ArcBandsDrawTheirCentreArcRunsAsEdges)
     param.ucLineWeightClass = 0;
 
     std::unique_ptr<KyVBOObject> chain(CreatePlArcFillVBO(&band, 0.0, true, &builder));
-    auto* edge = dynamic_cast<KyVBOV3F_LINES_FILL_INDICES*>(chain.get());
+    auto* edge = dynamic_cast<KyVBOV3F_LINES_FILL_CHAIN*>(chain.get());
     ASSERT_NE(edge, nullptr);
-    EXPECT_EQ(std::vector<unsigned short>(edge->indices, edge->indices + edge->indexCount),
+    EXPECT_EQ(std::vector<unsigned short>(edge->chainIndices(), edge->chainIndices() + edge->chainIndexCount()),
               (std::vector<unsigned short>{0, 1, 1, 2}));
     const Vertex middle = verticesOf(edge)[1], expected = smallOfLogic(1500, 1080);
     EXPECT_EQ(middle.x, expected.x);
@@ -745,9 +745,9 @@ TEST_F(VboBuilders, DashedBandsDrawPiecesWithEdgesThenRuns)
         EXPECT_EQ(edges[i].y, expected[i].y) << i;
     }
     EXPECT_EQ(verticesOf(order[2])[0].x, smallOfLogic(3000, 1050).x);
-    auto* polyline = dynamic_cast<KyVBOV3F_LINES_INDICES*>(order[3]);
+    auto* polyline = dynamic_cast<KyVBOV3F_LINES_CHAIN*>(order[3]);
     ASSERT_NE(polyline, nullptr);
-    EXPECT_EQ(polyline->indexCount, 4u);
+    EXPECT_EQ(polyline->chainIndexCount(), 4u);
     EXPECT_EQ(verticesOf(polyline)[1].x, 5.0f);
     EXPECT_EQ(verticesOf(polyline)[1].y, 5.0f);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "GraphUnitOpt.h"
 #include "Ky3d.h"
@@ -30,6 +31,10 @@ const float* floatsOf(const stuPoolRange* range)
     return reinterpret_cast<const float*>(range->pool->vertices + range->offset);
 }
 
+struct PlanePoint
+{
+    double x, y;
+};
 } // namespace
 
 // A store without a view; objects allocate from its collections.
@@ -163,6 +168,53 @@ TEST_F(VboObjects, PolylinesShareTheChainList)
     EXPECT_EQ(later.indices[3], 2);
 }
 
+// A chain kind keeps no list, yet adds the same draw indices, picks the same
+// segments and reports the same elevation as an indexed kind holding the
+// shared chain list of as many vertices, whatever its record count.
+TEST(VboChainObjects, DrawAndSelectAsTheIndexedChain)
+{
+    const PlanePoint points[] = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 30}};
+    const PlanePoint probes[] = {{5, 0}, {10, 5}, {5, 5}, {20, 20}, {25, 30}, {0, 0}};
+    for (uint32_t count : {1u, 2u, 5u}) {
+        SCOPED_TRACE(count);
+        SpaceData chainStore{nullptr}, indexedStore{nullptr};
+        auto build = [&](KyVBOObject* object, SpaceData& store) {
+            KyVBOObjectAssistSetValue scope(nullptr, object, 2.0f, nullptr, 0);
+            void* vertices = scope.allocate(count, &store, 0x3FF0000u, 1);
+            ASSERT_NE(vertices, nullptr);
+            for (uint32_t j = 0; j < count; ++j)
+                object->setVertexFromDoc(vertices, int(j), points[j].x, points[j].y, 0.0);
+        };
+        std::unique_ptr<KyVBOV3F_LINES_CHAIN> chain(new KyVBOV3F_LINES_CHAIN());
+        std::unique_ptr<KyVBOV3F_LINES_INDICES> indexed(new KyVBOV3F_LINES_INDICES());
+        build(chain.get(), chainStore);
+        build(indexed.get(), indexedStore);
+        EXPECT_EQ(indexed->takeChainIndices(count), count >= 2);
+        EXPECT_EQ(chain->chainIndexCount(), indexed->indices ? indexed->indexCount : 0u);
+
+        for (KYGLVAODTYPE type : {KYGLVAOD_SOLID, KYGLVAOD_POINT})
+            for (unsigned clipKey : {0u, 3u}) {
+                chain->addDrawIndices(false, type, clipKey);
+                indexed->addDrawIndices(false, type, clipKey);
+                const KyGLVAO* got = chain->range->pool->indexList(type, clipKey);
+                const KyGLVAO* want = indexed->range->pool->indexList(type, clipKey);
+                ASSERT_EQ(got == nullptr, want == nullptr);
+                if (!got)
+                    continue;
+                ASSERT_EQ(got->count, want->count) << type << " " << clipKey;
+                EXPECT_EQ(std::vector<uint16_t>(got->indices, got->indices + got->count),
+                          std::vector<uint16_t>(want->indices, want->indices + want->count));
+            }
+        for (const PlanePoint& p : probes)
+            EXPECT_EQ(chain->isNearPoint(p.x, p.y, 0.5, nullptr), indexed->isNearPoint(p.x, p.y, 0.5, nullptr))
+                << p.x << " " << p.y;
+        double low[2] = {4, -1}, high[2] = {6, 1};
+        EXPECT_EQ(chain->isCrossRect(&low[0], &low[1], &high[0], &high[1], nullptr),
+                  indexed->isCrossRect(&low[0], &low[1], &high[0], &high[1], nullptr));
+        EXPECT_EQ(chain->elevation(), indexed->elevation());
+    }
+}
+
 TEST_F(VboObjects, StrokeIndicesAreTheFirstEdgeOfEachTriangle)
 {
     auto addStroke = [this](std::initializer_list<unsigned short> values) {
@@ -277,6 +329,7 @@ TEST_F(VboObjects, RowsAndCollectionsByKind)
         {new KyVBOV3F_LINES_FILL(), 0, 6},     {new KyVBOV3F_LINES_FILL_INDICES(), 7, 4},
         {new KyVBOV3F_POINT(), 0, 7},          {new KyVBOV3F_TRIANGLE(), 0, 5},
         {new KyVBOV3F_T2F_IMAGE(), 0, 8},      {new KyVBOV3F_XLINE(), 7, 9},
+        {new KyVBOV3F_LINES_CHAIN(), 7, 4},    {new KyVBOV3F_LINES_FILL_CHAIN(), 7, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object->getType());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "KyExport.h"
 #include "KyPixel.h"
@@ -19,6 +20,8 @@
 // a request is served by the smallest free range that holds it in the same
 // time however many ranges the pool has. Compaction moves used ranges down
 // and their owners see the new offsets through the records they keep.
+// The records live in blocks the pool owns (16 bytes a record, no header and
+// no link each: a large display holds millions), whose slots never move.
 //
 // thread: the OpenGL thread with the view's context current for every
 // operation that touches GL (uploads, draws, deleting GL names); allocation
@@ -29,12 +32,13 @@ class KyGLVBOMemPoolBase;
 class KyFreeRangeIndex;
 
 // One allocation of a pool; `pool` is null while it is free.
+// lifetime: owned by the pool, valid while it is used (a free record goes
+// at the next compaction or with the pool).
 struct stuPoolRange
 {
     uint32_t offset;
     uint32_t size;
     KyGLVBOMemPoolBase* pool;
-    stuPoolRange* next;
 };
 
 // One index list of a pool with its vertex array and element buffer, or with
@@ -142,6 +146,8 @@ public:
     KyGLVAO* indexList(unsigned type, unsigned clipKey) const;
     // Number of range records, used and free.
     size_t rangeCount() const;
+    // Every range record, used and free, in no particular order.
+    std::vector<const stuPoolRange*> rangeRecords() const;
 
     uint16_t drawStamp = 0;
     uint16_t pointStamp = 0;
@@ -149,7 +155,6 @@ public:
     uint8_t formatCode;
     uint64_t layerKey;
     std::unordered_map<int, KyGLVAO**> clipIndexLists;
-    stuPoolRange* ranges = nullptr;
     const Ky::stuPixel* layerColour;
     KyGLVAO* vaos[4];
     uint8_t* vertices = nullptr;
@@ -202,9 +207,23 @@ private:
     void deleteTempGlBuffer(bool temporary);
     void destroyClipLists();
 
+    // A record {offset, size, this} in an unused slot, else in a new one.
+    stuPoolRange* newRange(uint32_t offset, uint32_t size);
+    stuPoolRange& rangeSlot(uint32_t index) const;
+    // Marks the slot unused and puts it on the unused list.
+    void releaseRangeSlot(uint32_t index);
+
     // The free records by size; made by the first release, dropped by
     // compaction (which deletes every free record).
     KyFreeRangeIndex* m_freeRanges = nullptr;
+    // The range records in blocks of kRangesPerBlock slots; slots
+    // [0, m_rangeSlots) have been handed out. An unused slot has size 0 and
+    // its offset names the next unused slot (kNoRangeSlot ends the list).
+    static constexpr uint32_t kRangesPerBlock = 64;
+    static constexpr uint32_t kNoRangeSlot = UINT32_MAX;
+    std::vector<stuPoolRange*> m_rangeBlocks;
+    uint32_t m_rangeSlots = 0;
+    uint32_t m_unusedRangeSlot = kNoRangeSlot;
 };
 
 // A pool of vertex format T.

@@ -121,6 +121,20 @@ public:
     uint32_t indexCount = 0;
 };
 
+// Kinds whose index list is the open chain over every record of their range,
+// pairs (0, 1), (1, 2), ..., derived from the range rather than kept: a
+// display holds millions of short polylines, and a list pointer and count
+// would make each object 16 bytes larger. They draw and select exactly as an
+// indexed kind holding the shared chain list of as many vertices.
+class KYCAD_API KyVBOChainObject : public KyVBOObject
+{
+public:
+    // The shared chain list; read-only.
+    static const unsigned short* chainIndices();
+    // 2 * (records - 1); 0 without a range or with fewer than 2 records.
+    uint32_t chainIndexCount() const;
+};
+
 namespace KyVBO
 {
 // Writes x, y (logic or document coordinates, converted to small ones by the
@@ -164,6 +178,9 @@ public:
             // Nothing to add without the list.
             if (this->indices)
                 KyVBO::addObjectDrawIndices(this, this->indices, this->indexCount, onlyIfDirty, type, clipKey);
+        } else if constexpr (std::is_base_of_v<KyVBOChainObject, Base>) {
+            if (const uint32_t count = this->chainIndexCount())
+                KyVBO::addObjectDrawIndices(this, this->chainIndices(), count, onlyIfDirty, type, clipKey);
         } else {
             KyVBO::addObjectDrawIndices(this, nullptr, 0, onlyIfDirty, type, clipKey);
         }
@@ -196,6 +213,13 @@ public:
     int getType() override { return 4; }
 };
 
+// Polylines: the chain over the records.
+class KYCAD_API KyVBOV3F_LINES_CHAIN : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true, KyVBOChainObject>
+{
+public:
+    int getType() override { return 4; }
+};
+
 // Hatch pattern lines, always in row 0.
 class KYCAD_API KyVBOV3F_LINES_FILL : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, false>
 {
@@ -205,6 +229,12 @@ public:
 
 class KYCAD_API KyVBOV3F_LINES_FILL_INDICES
     : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, true, KyVBOIndexedObject>
+{
+public:
+    int getType() override { return 4; }
+};
+
+class KYCAD_API KyVBOV3F_LINES_FILL_CHAIN : public KyVBOFormatObject<KyVBO::_kyV3F_LINE_FILL, true, KyVBOChainObject>
 {
 public:
     int getType() override { return 4; }

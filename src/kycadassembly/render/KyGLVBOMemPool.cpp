@@ -7,10 +7,11 @@
 // pools per layer key and colour are in KyGLVBOMemPools.cpp.
 // Invariants: the ranges cover [0, usedBytes) without gaps; compaction moves
 // used ranges down in place and deletes the free records, so a range pointer
-// stays valid while its vertex pointer does not. A list uploads as elements
-// over the pool's buffer; a solid or stippled list of a line format as
-// wide-line segments when line weights are drawn and the width factor exceeds
-// 1.01. Allocation touches CPU memory only; GL calls run on the OpenGL thread
+// stays valid while its vertex pointer does not. The records sit in slots of
+// blocks the pool owns; a deleted record's slot serves the next new record.
+// A list uploads as elements over the pool's buffer; a solid or stippled list
+// of a line format as wide-line segments when line weights are drawn and the
+// width factor exceeds 1.01. Allocation touches CPU memory only; GL calls run on the OpenGL thread
 // with the view's context current (asserted); any change marks the pool dirty.
 #include "KyGLVBOMemPool.h"
 
@@ -20,12 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <new>
 #include <vector>
 
 #include "KyGLProgram.h"
 #include "KyVBOObject.h"
-#include "database/KyObjectPool.h"
 
 namespace KyVBO
 {
@@ -51,18 +50,6 @@ KyGLVAO** newListSet(uint32_t* vbo)
     for (int i = 0; i < 4; ++i)
         lists[i] = new KyGLVAO(vbo);
     return lists;
-}
-
-// Range records come from the object pool: no header each, and few page
-// faults for the millions of ranges of a large display.
-stuPoolRange* newRange(uint32_t offset, uint32_t size, KyGLVBOMemPoolBase* pool, stuPoolRange* next)
-{
-    return new (KyObjectPool::allocate(sizeof(stuPoolRange))) stuPoolRange{offset, size, pool, next};
-}
-
-void deleteRange(stuPoolRange* range)
-{
-    KyObjectPool::release(range, sizeof(stuPoolRange));
 }
 
 void deleteListSet(KyGLVAO** lists)
@@ -303,11 +290,8 @@ KyGLVBOMemPoolBase::~KyGLVBOMemPoolBase()
 {
     delete m_freeRanges;
     std::free(vertices);
-    while (ranges) {
-        stuPoolRange* next = ranges->next;
-        deleteRange(ranges);
-        ranges = next;
-    }
+    for (stuPoolRange* block : m_rangeBlocks)
+        delete[] block;
     for (auto& list : vaos)
         delete list;
     destroyClipLists();
@@ -321,12 +305,47 @@ void KyGLVBOMemPoolBase::destroyClipLists()
     clipIndexLists.clear();
 }
 
+stuPoolRange& KyGLVBOMemPoolBase::rangeSlot(uint32_t index) const
+{
+    return m_rangeBlocks[index / kRangesPerBlock][index % kRangesPerBlock];
+}
+
+stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size)
+{
+    uint32_t index = m_unusedRangeSlot;
+    if (index != kNoRangeSlot) {
+        m_unusedRangeSlot = rangeSlot(index).offset;
+    } else {
+        index = m_rangeSlots;
+        if (index % kRangesPerBlock == 0) {
+            m_rangeBlocks.reserve(m_rangeBlocks.size() + 1);
+            m_rangeBlocks.push_back(new stuPoolRange[kRangesPerBlock]);
+        }
+        ++m_rangeSlots;
+    }
+    stuPoolRange& range = rangeSlot(index);
+    range = stuPoolRange{offset, size, this};
+    return &range;
+}
+
+void KyGLVBOMemPoolBase::releaseRangeSlot(uint32_t index)
+{
+    rangeSlot(index) = stuPoolRange{m_unusedRangeSlot, 0, nullptr};
+    m_unusedRangeSlot = index;
+}
+
 size_t KyGLVBOMemPoolBase::rangeCount() const
 {
-    size_t n = 0;
-    for (const stuPoolRange* range = ranges; range; range = range->next)
-        ++n;
-    return n;
+    return rangeRecords().size();
+}
+
+std::vector<const stuPoolRange*> KyGLVBOMemPoolBase::rangeRecords() const
+{
+    std::vector<const stuPoolRange*> records;
+    for (uint32_t i = 0; i < m_rangeSlots; ++i)
+        if (rangeSlot(i).size != 0)
+            records.push_back(&rangeSlot(i));
+    return records;
 }
 
 void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
@@ -354,8 +373,7 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
             compactMemory(false);
     }
     if (capacityBytes - usedBytes >= bytes) {
-        auto* range = newRange(usedBytes, bytes, this, ranges);
-        ranges = range;
+        stuPoolRange* range = newRange(usedBytes, bytes);
         usedBytes += bytes;
         dirty = 1;
         failedSearches = 0;
@@ -378,8 +396,7 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
         *outRange = range;
         return vertices + range->offset;
     }
-    auto* taken = newRange(range->offset, bytes, this, ranges);
-    ranges = taken;
+    stuPoolRange* taken = newRange(range->offset, bytes);
     range->offset += bytes;
     range->size -= bytes;
     m_freeRanges->add(range, range->size / stride);
@@ -414,8 +431,11 @@ bool KyGLVBOMemPoolBase::compactMemory(bool force)
     failedSearches = 0;
     std::vector<stuPoolRange*> used;
     std::vector<stuPoolRange*> free;
-    for (stuPoolRange* range = ranges; range; range = range->next)
-        (range->pool ? used : free).push_back(range);
+    for (uint32_t i = 0; i < m_rangeSlots; ++i) {
+        stuPoolRange& range = rangeSlot(i);
+        if (range.size != 0)
+            (range.pool ? used : free).push_back(&range);
+    }
     auto byOffset = [](const stuPoolRange* a, const stuPoolRange* b) { return a->offset < b->offset; };
     std::sort(used.begin(), used.end(), byOffset);
     std::sort(free.begin(), free.end(), byOffset);
@@ -470,15 +490,10 @@ bool KyGLVBOMemPoolBase::compactMemory(bool force)
         dirty = 1;
     }
     smallestFailedBytes = maxBytes;
-    stuPoolRange** link = &ranges;
-    while (*link) {
-        stuPoolRange* range = *link;
-        if (range->pool) {
-            link = &range->next;
-        } else {
-            *link = range->next;
-            deleteRange(range);
-        }
+    for (uint32_t i = 0; i < m_rangeSlots; ++i) {
+        const stuPoolRange& range = rangeSlot(i);
+        if (range.size != 0 && !range.pool)
+            releaseRangeSlot(i);
     }
     delete m_freeRanges;
     m_freeRanges = nullptr;

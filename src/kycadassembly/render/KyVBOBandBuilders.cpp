@@ -140,7 +140,7 @@ KyVBOObject* CreatePlArcFillVBO(const SpaceData::stuPlArcFillPropery* record, do
             if (run->uiCount < 2)
                 continue;
             const bool built = forChunks(run->uiCount, kMaxObjectVertices, true, [&](uint32_t first, uint32_t count) {
-                KyVBOObject* piece = buildPolyline<KyVBOV3F_LINES_FILL_INDICES>(
+                KyVBOObject* piece = buildPolyline<KyVBOV3F_LINES_FILL_CHAIN>(
                     context, count, [&](KyVBOObject& o, void* vertices, uint32_t j) {
                         o.setVertexFromLogic(vertices, int(j), float(run->puiX[first + j]),
                                              float(run->puiY[first + j]), zf);

@@ -135,17 +135,16 @@ template <class Fn> bool forChunks(uint32_t total, uint32_t limit, bool overlap,
     return true;
 }
 
-// One indexed polyline of `count` vertices (pairs (0, 1), (1, 2), ..., the
-// shared chain list) as an object of `Kind`; vertex(object, vertices, j)
+// One polyline of `count` vertices (pairs (0, 1), (1, 2), ..., the chain
+// over its records) as an object of `Kind`; vertex(object, vertices, j)
 // writes vertex j. Null when the vertices cannot be had.
-template <class Kind = KyVBOV3F_LINES_INDICES, class Vertex>
+template <class Kind = KyVBOV3F_LINES_CHAIN, class Vertex>
 KyVBOObject* buildPolyline(const BuildContext& context, uint32_t count, Vertex&& vertex)
 {
-    static_assert(std::is_base_of_v<KyVBOIndexedObject, Kind>, "a polyline keeps an index list");
+    static_assert(std::is_base_of_v<KyVBOChainObject, Kind>, "a polyline draws the chain over its records");
     return context.build(new Kind(), count, [&](KyVBOObject& o, void* vertices) {
         for (uint32_t j = 0; j < count; ++j)
             vertex(o, vertices, j);
-        static_cast<Kind&>(o).takeChainIndices(count);
     });
 }
 } // namespace KyVBO

@@ -140,7 +140,7 @@ namespace
 {
 // (0, 1), (1, 2), ... up to the last vertex a range may hold; made on first
 // use and never freed.
-const unsigned short* chainIndices()
+const unsigned short* sharedChainList()
 {
     static const std::vector<unsigned short> list = [] {
         std::vector<unsigned short> pairs(2 * size_t(KyVBO::KyGLVBOMemPoolBase::kMaxRecords - 1));
@@ -154,11 +154,24 @@ const unsigned short* chainIndices()
 }
 } // namespace
 
+const unsigned short* KyVBOChainObject::chainIndices()
+{
+    return sharedChainList();
+}
+
+uint32_t KyVBOChainObject::chainIndexCount() const
+{
+    if (!range || !range->pool || range->pool->stride == 0)
+        return 0;
+    const uint32_t records = range->size / range->pool->stride;
+    return records < 2 ? 0 : 2 * (records - 1);
+}
+
 KyVBOIndexedObject::~KyVBOIndexedObject()
 {
     // The range first, then the list, then the followers (base).
     releaseRange();
-    if (indices != chainIndices())
+    if (indices != sharedChainList())
         std::free(indices);
     indices = nullptr;
     indexCount = 0;
@@ -169,7 +182,7 @@ bool KyVBOIndexedObject::takeChainIndices(uint32_t vertexCount)
     if (indices || vertexCount < 2 || vertexCount > KyVBO::KyGLVBOMemPoolBase::kMaxRecords)
         return false;
     // Read through the const view only: no reader writes an object's list.
-    indices = const_cast<unsigned short*>(chainIndices());
+    indices = const_cast<unsigned short*>(sharedChainList());
     indexCount = 2 * (vertexCount - 1);
     return true;
 }

@@ -21,7 +21,7 @@ Shape shapeOf(KyVBOObject* object)
         return Shape::Points;
     if (dynamic_cast<KyVBOV3F_TRIANGLE*>(object) || dynamic_cast<KyVBOV3F_T2F_IMAGE*>(object))
         return Shape::Triangles;
-    if (dynamic_cast<KyVBOIndexedObject*>(object))
+    if (dynamic_cast<KyVBOIndexedObject*>(object) || dynamic_cast<KyVBOChainObject*>(object))
         return Shape::IndexedSegments;
     return Shape::Segments;
 }
@@ -41,6 +41,9 @@ public:
         if (auto* indexed = dynamic_cast<KyVBOIndexedObject*>(object)) {
             m_indices = indexed->indices;
             m_indexCount = indexed->indices ? indexed->indexCount : 0;
+        } else if (auto* chain = dynamic_cast<KyVBOChainObject*>(object)) {
+            m_indices = KyVBOChainObject::chainIndices();
+            m_indexCount = chain->chainIndexCount();
         }
     }
 
