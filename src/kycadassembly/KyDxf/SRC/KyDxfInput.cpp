@@ -190,13 +190,18 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t num
 KyDxfInputCheck::Verdict KyDxfInputCheck::codeLine(std::string_view text, size_t number)
 {
     // Binary DXF: its first line is the sentinel's text.
-    if (number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
-        return refuse("binary DXF is not read");
-    const std::string_view stripped = KyDxfStripped(text);
-    if (!dxfInputParseCode(stripped, m_code))
-        return refuse(dxfInputAtLine(number, dxfInputQuoted(stripped) + " is not a group code"));
+    if ((number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0) ||
+        !dxfInputParseCode(KyDxfStripped(text), m_code))
+        return refuseCodeLine(text, number);
     m_codeLine = number;
     return Verdict::Go;
+}
+
+KyDxfInputCheck::Verdict KyDxfInputCheck::refuseCodeLine(std::string_view text, size_t number)
+{
+    if (number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
+        return refuse("binary DXF is not read");
+    return refuse(dxfInputAtLine(number, dxfInputQuoted(KyDxfStripped(text)) + " is not a group code"));
 }
 
 KyDxfInputCheck::Verdict KyDxfInputCheck::valueLine(std::string_view text, size_t line, int code, bool countingGroup)
@@ -340,7 +345,8 @@ KyDxfInputFeed::Next KyDxfInputFeed::nextLine(std::string_view& line)
             return Next::Line;
         }
         if (newline) {
-            const size_t bytes = std::min(dropReturnsOfNextLine(upToEnd), kMaxLineBytes);
+            const bool noReturn = m_returnKnown && m_returnAt >= m_begin + upToEnd;
+            const size_t bytes = std::min(noReturn ? upToEnd : dropReturnsOfNextLine(upToEnd), kMaxLineBytes);
             m_begin += upToEnd + 1;
             ++m_lines;
             line = std::string_view(start, bytes);

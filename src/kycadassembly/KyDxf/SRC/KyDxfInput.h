@@ -64,6 +64,8 @@ private:
     // the group `code` whose code line is `line`, as one of the groups that
     // count (`countingGroup`) or not.
     Verdict codeLine(std::string_view text, size_t number);
+    // The refusal of the code line numbered `number`.
+    Verdict refuseCodeLine(std::string_view text, size_t number);
     Verdict valueLine(std::string_view text, size_t line, int code, bool countingGroup);
 
     std::vector<Count> m_counts;
