@@ -238,12 +238,15 @@ TEST_F(DxfReadTest, LinesAndCountsAcrossTheReadsPiecesStayInStep)
                 pairs.push_back({20, std::to_string(round)});
             }
         }
+        // A "\r" inside a line, pieces after the last one.
+        pairs.insert(pairs.end(), text.begin(), text.end());
+        pairs.push_back({1, "ke\rpt"});
         pairs.push_back({0, "ENDSEC"});
         pairs.push_back({0, "EOF"});
         ASSERT_EQ(readText(dxfText(pairs, lineEnd)), 0);
         const std::vector<std::string> classes = classesOf();
         ASSERT_EQ(classes, (std::vector<std::string>{"KcDbText", "KcDbText", "KcDbLine", "KcDbPolyline", "KcDbLine",
-                                                     "KcDbPolyline"}));
+                                                     "KcDbPolyline", "KcDbText"}));
         const std::vector<KcDbObjectId> ids = entitiesOf();
         KcDbObjectPointer<KcDbText> cut(ids[0], KcDb::kForRead);
         KcDbObjectPointer<KcDbText> afterReturns(ids[1], KcDb::kForRead);
@@ -251,6 +254,9 @@ TEST_F(DxfReadTest, LinesAndCountsAcrossTheReadsPiecesStayInStep)
         ASSERT_EQ(afterReturns.m_openStatus, Kcad::eOk);
         EXPECT_EQ(std::string(cut.m_pObject->textStringConst()), beyondAPiece.substr(0, 1023));
         EXPECT_EQ(std::string(afterReturns.m_pObject->textStringConst()), "kept");
+        KcDbObjectPointer<KcDbText> innerReturn(ids[6], KcDb::kForRead);
+        ASSERT_EQ(innerReturn.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(std::string(innerReturn.m_pObject->textStringConst()), "kept");
         for (size_t at : {size_t(3), size_t(5)}) {
             KcDbObjectPointer<KcDbPolyline> polyline(ids[at], KcDb::kForRead);
             ASSERT_EQ(polyline.m_openStatus, Kcad::eOk);

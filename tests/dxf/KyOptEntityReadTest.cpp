@@ -46,6 +46,20 @@ std::string entityReadBlock(const std::string& name, const std::string& base, co
     return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n" + base + body + "0\nENDBLK\n8\n0\n";
 }
 
+// The vertices of the three-vertex polylines of these tests: a bulge of 0.5
+// after the second, the last at (5, 5).
+void expectReadPolylineVertices(const KcDbPolyline* polyline)
+{
+    ASSERT_EQ(polyline->numVerts(), 3u);
+    double bulge = 0.0;
+    ASSERT_EQ(polyline->getBulgeAt(1, bulge), Kcad::eOk);
+    EXPECT_DOUBLE_EQ(bulge, 0.5);
+    KcGePoint2d last;
+    ASSERT_EQ(polyline->getPointAt(2, last), Kcad::eOk);
+    EXPECT_DOUBLE_EQ(last.x, 5.0);
+    EXPECT_DOUBLE_EQ(last.y, 5.0);
+}
+
 const char* const kReadLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
 
 } // namespace
@@ -229,14 +243,42 @@ TEST_F(DxfEntityReading, ReservedBlockDefinitionsDropWithTheirEntitiesAndThePoly
     KcDbObjectPointer<KcDbPolyline> kept(frame[0], KcDb::kForRead);
     ASSERT_EQ(kept.m_openStatus, Kcad::eOk);
     EXPECT_TRUE(kept.m_pObject->isClosed());
-    ASSERT_EQ(kept.m_pObject->numVerts(), 3u);
-    double bulge = 0.0;
-    ASSERT_EQ(kept.m_pObject->getBulgeAt(1, bulge), Kcad::eOk);
-    EXPECT_DOUBLE_EQ(bulge, 0.5);
-    KcGePoint2d last;
-    ASSERT_EQ(kept.m_pObject->getPointAt(2, last), Kcad::eOk);
-    EXPECT_DOUBLE_EQ(last.x, 5.0);
-    EXPECT_DOUBLE_EQ(last.y, 5.0);
+    expectReadPolylineVertices(kept.m_pObject);
+}
+
+// The last entity of a file, and the last of a block, is a polyline: each is
+// closed with its vertices before the linetypes the file names are set at the
+// end of the read, and the text styles remembered for the read keep each text
+// on its own.
+TEST_F(DxfEntityReading, PolylinesLastInTheirBlockKeepTheirVerticesAndTheLinetypeMadeAtTheEnd)
+{
+    const std::string polyline = "0\nLWPOLYLINE\n8\n0\n6\nDASHED\n90\n3\n70\n0\n10\n0\n20\n0\n10\n5\n20\n0\n"
+                                 "42\n0.5\n10\n5\n20\n5\n";
+    const std::string texts = "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nA\n7\nNoSuchStyle\n"
+                              "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nB\n7\nStandard\n";
+    ASSERT_TRUE(read(entityReadFile(entityReadBlock("Seam", "10\n0\n20\n0\n30\n0\n", polyline),
+                                    texts + kReadLine + polyline)));
+    const std::vector<KcDbObjectId> model = modelSpace();
+    ASSERT_EQ(model.size(), 4u);
+    const std::vector<KcDbObjectId> seam = dxfTestEntityIds(database.get(), "Seam");
+    ASSERT_EQ(seam.size(), 1u);
+    for (const KcDbObjectId& id : {model[3], seam[0]}) {
+        KcDbObjectPointer<KcDbPolyline> read(id, KcDb::kForWrite);
+        ASSERT_EQ(read.m_openStatus, Kcad::eOk);
+        EXPECT_STRCASEEQ(read.m_pObject->linetype(), "DASHED");
+        expectReadPolylineVertices(read.m_pObject);
+    }
+    KcDbObjectId standard;
+    {
+        KcDbSymbolTablePointer<KcDbTextStyleTable> styles(database.get(), KcDb::kForRead);
+        ASSERT_EQ(styles.m_pObject->getAt("Standard", standard), Kcad::eOk);
+    }
+    KcDbObjectPointer<KcDbText> unknown(model[0], KcDb::kForRead);
+    KcDbObjectPointer<KcDbText> named(model[1], KcDb::kForRead);
+    ASSERT_EQ(unknown.m_openStatus, Kcad::eOk);
+    ASSERT_EQ(named.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(unknown.m_pObject->textStyle(), database->textstyle());
+    EXPECT_EQ(named.m_pObject->textStyle(), standard);
 }
 
 TEST_F(DxfEntityReading, BlocksAreAddedOnceWithAFlatOriginAndNumberedPaperSpacesBecomeBlocks)

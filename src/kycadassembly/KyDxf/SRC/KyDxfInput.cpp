@@ -56,16 +56,16 @@ long long dxfInputCountValue(std::string_view text)
     return value;
 }
 
-// Whether the group `code` of the entity `entity` is a count dxflib allocates for.
-bool dxfInputIsAllocatingCount(std::string_view entity, int code)
+// The groups that count what dxflib allocates for in the entity `entity`.
+KyDxfInputCheck::CountingGroups dxfInputCountingGroups(std::string_view entity)
 {
     if (entity == "LWPOLYLINE")
-        return code == 90;
+        return {90, 90};
     if (entity == "SPLINE")
-        return code >= 72 && code <= 74;
+        return {72, 74};
     if (entity == "LEADER")
-        return code == 76;
-    return false;
+        return {76, 76};
+    return {};
 }
 
 // A line's text as a failure text shows it: bytes outside printable ASCII as
@@ -171,19 +171,41 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t num
     if (!m_failure.empty())
         return Verdict::Refused;
     m_countJustJudged = false;
-    // Binary DXF: its first line is the sentinel's text.
-    if (number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
-        return refuse("binary DXF is not read");
-    if (m_codeLine == 0) {
-        const std::string_view stripped = KyDxfStripped(text);
-        if (!dxfInputParseCode(stripped, m_code))
-            return refuse(dxfInputAtLine(number, dxfInputQuoted(stripped) + " is not a group code"));
-        m_codeLine = number;
-        return Verdict::Go;
-    }
+    if (m_codeLine == 0)
+        return codeLine(text, number);
     const size_t line = m_codeLine;
     const int code = m_code;
     m_codeLine = 0;
+    const bool countingGroup = code >= m_countingGroups.first && code <= m_countingGroups.last;
+    if (m_seenSection && code != 0 && !(m_afterSectionStart && code == 2) && !countingGroup) {
+        // A value that no rule reads: most of a file's lines.
+        m_afterSectionStart = false;
+        m_lastIsEndSec = false;
+        ++m_pairs;
+        return Verdict::Go;
+    }
+    return valueLine(text, line, code, countingGroup);
+}
+
+KyDxfInputCheck::Verdict KyDxfInputCheck::codeLine(std::string_view text, size_t number)
+{
+    // Binary DXF: its first line is the sentinel's text.
+    if ((number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0) ||
+        !dxfInputParseCode(KyDxfStripped(text), m_code))
+        return refuseCodeLine(text, number);
+    m_codeLine = number;
+    return Verdict::Go;
+}
+
+KyDxfInputCheck::Verdict KyDxfInputCheck::refuseCodeLine(std::string_view text, size_t number)
+{
+    if (number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
+        return refuse("binary DXF is not read");
+    return refuse(dxfInputAtLine(number, dxfInputQuoted(KyDxfStripped(text)) + " is not a group code"));
+}
+
+KyDxfInputCheck::Verdict KyDxfInputCheck::valueLine(std::string_view text, size_t line, int code, bool countingGroup)
+{
     const std::string_view value = KyDxfStripped(text);
     if (!m_seenSection) {
         if (code == 999)
@@ -195,6 +217,7 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t num
     }
     if (code == 0) {
         m_entity = value;
+        m_countingGroups = dxfInputCountingGroups(value);
         if (value == "EOF") {
             m_endsAtEof = true;
             return Verdict::End;
@@ -207,7 +230,7 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t num
         }
     } else if (m_afterSectionStart && code == 2) {
         m_section = value;
-    } else if (dxfInputIsAllocatingCount(m_entity, code)) {
+    } else if (countingGroup) {
         m_counts.push_back(Count{m_pairs, dxfInputCountValue(value), line, code, m_entity});
         m_countJustJudged = true;
     }
@@ -273,6 +296,7 @@ bool KyDxfInputFeed::refill()
     m_begin = 0;
     m_end = kept;
     m_put = m_region = 0;
+    m_returnKnown = false;
     for (;;) {
         const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, kChunkBytes - m_end);
         if (got > 0) {
@@ -321,7 +345,8 @@ KyDxfInputFeed::Next KyDxfInputFeed::nextLine(std::string_view& line)
             return Next::Line;
         }
         if (newline) {
-            const size_t bytes = std::min(dxfInputDropReturns(start, upToEnd), kMaxLineBytes);
+            const bool noReturn = m_returnKnown && m_returnAt >= m_begin + upToEnd;
+            const size_t bytes = std::min(noReturn ? upToEnd : dropReturnsOfNextLine(upToEnd), kMaxLineBytes);
             m_begin += upToEnd + 1;
             ++m_lines;
             line = std::string_view(start, bytes);
@@ -344,6 +369,20 @@ KyDxfInputFeed::Next KyDxfInputFeed::nextLine(std::string_view& line)
         line = std::string_view(start, bytes);
         return Next::Line;
     }
+}
+
+size_t KyDxfInputFeed::dropReturnsOfNextLine(size_t bytes)
+{
+    // One search finds the next "\r" for all the lines before it: most files
+    // have none.
+    if (!m_returnKnown || m_returnAt < m_begin) {
+        const void* found = std::memchr(m_buffer.data() + m_begin, '\r', m_end - m_begin);
+        m_returnAt = found ? size_t(static_cast<const char*>(found) - m_buffer.data()) : m_end;
+        m_returnKnown = true;
+    }
+    if (m_returnAt - m_begin >= bytes)
+        return bytes;
+    return dxfInputDropReturns(m_buffer.data() + m_begin, bytes);
 }
 
 void KyDxfInputFeed::put(std::string_view line)

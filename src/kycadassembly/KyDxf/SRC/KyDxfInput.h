@@ -40,6 +40,13 @@ public:
     // for, with the count in `value`.
     bool countJustJudged(long long& value) const;
 
+    // The group codes first to last of an entity's counts (none: first > last).
+    struct CountingGroups
+    {
+        int first = 1;
+        int last = 0;
+    };
+
 private:
     // A count that must not exceed the pairs after it; judged at the end,
     // when the number of pairs is known.
@@ -53,10 +60,18 @@ private:
     };
 
     Verdict refuse(std::string failure);
+    // The steps of line: a group code line numbered `number`, and the value of
+    // the group `code` whose code line is `line`, as one of the groups that
+    // count (`countingGroup`) or not.
+    Verdict codeLine(std::string_view text, size_t number);
+    // The refusal of the code line numbered `number`.
+    Verdict refuseCodeLine(std::string_view text, size_t number);
+    Verdict valueLine(std::string_view text, size_t line, int code, bool countingGroup);
 
     std::vector<Count> m_counts;
     std::string m_failure;
     std::string m_entity;
+    CountingGroups m_countingGroups;
     // The section the pairs are in, named by the 2 group right after its 0 "SECTION".
     std::string m_section;
     // The number of the code line waiting for its value; 0 when the next
@@ -117,6 +132,9 @@ private:
     // The next line, in place in the buffer (or in m_longLine); valid until
     // the next call.
     Next nextLine(std::string_view& line);
+    // The bytes left of the `bytes` bytes of the line at m_begin once its
+    // "\r" are dropped in place.
+    size_t dropReturnsOfNextLine(size_t bytes);
     // Appends `line` and its end to the stream's region at m_put.
     void put(std::string_view line);
     // Whether `count` pairs follow the pair just judged before 0 "EOF".
@@ -141,6 +159,10 @@ private:
     // The bytes read from the file.
     uint64_t m_fileOffset = 0;
     size_t m_lines = 0;
+    // Where the first "\r" at or after m_begin is (m_end: none), when known;
+    // the unread bytes change only when more are read.
+    size_t m_returnAt = 0;
+    bool m_returnKnown = false;
     bool m_atEnd = false;
     bool m_failed = false;
     // A line longer than the buffer: its kept bytes, and the rest skipped.

@@ -195,14 +195,21 @@ DL_Attributes KyOptEntity::entityAttributes() const
     return attributes;
 }
 
-KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity)
+KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity, bool holdOpen)
 {
+    // A new entity ends the records that add to the one before it.
+    m_pReadContext->closeHeldEntity();
     KcDbBlockTableRecord* block = m_pReadContext->openCurrentBlock();
     if (!block) {
         delete entity;
         return KcDbObjectId();
     }
-    return appendToCurrentBlock(entity, entityAttributes(), block);
+    if (!holdOpen)
+        return appendToCurrentBlock(entity, entityAttributes(), block);
+    const KcDbObjectId id = appendLeavingOpen(entity, entityAttributes(), block);
+    if (!id.isNull())
+        m_pReadContext->holdEntity(entity, id);
+    return id;
 }
 
 KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
@@ -218,8 +225,33 @@ KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
     return id;
 }
 
+KcDbObjectId KyOptEntity::textStyleIdByName(const std::string& name)
+{
+    const auto known = m_textStyleIds.find(name);
+    if (known != m_textStyleIds.end())
+        return known->second;
+    KcDbObjectId id;
+    {
+        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(name.c_str(), m_pReadContext->database(),
+                                                                     KcDb::kForRead);
+        if (style.m_openStatus == Kcad::eOk)
+            id = style.m_pObject->objectId();
+    }
+    m_textStyleIds.emplace(name, id);
+    return id;
+}
+
 KcDbObjectId KyOptEntity::appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
                                                KcDbBlockTableRecord* block)
+{
+    const KcDbObjectId id = appendLeavingOpen(entity, attributes, block);
+    if (!id.isNull())
+        entity->close();
+    return id;
+}
+
+KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes,
+                                            KcDbBlockTableRecord* block)
 {
     std::unique_ptr<KcDbEntity> owned(entity);
     if (!entity || !block || !m_pReadContext)
@@ -236,7 +268,7 @@ KcDbObjectId KyOptEntity::appendToCurrentBlock(KcDbEntity* entity, const DL_Attr
     // (-3) the drawing's current one, and the file's -3 is to stay.
     entity->setLineWeight(lineWeightFromDxf(attributes.getWidth()), true);
     m_pReadContext->setEntityLineType(entity, id, attributes.getLinetype());
-    owned.release()->close();
+    owned.release();
     return id;
 }
 
@@ -283,13 +315,7 @@ KcDbObjectId KyOptEntity::addText(const DL_TextData& data)
 {
     if (!canAddToCurrentBlock())
         return KcDbObjectId();
-    KcDbObjectId styleId;
-    {
-        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(data.style.c_str(), m_pReadContext->database(),
-                                                                     KcDb::kForRead);
-        if (style.m_openStatus == Kcad::eOk)
-            styleId = style.m_pObject->objectId();
-    }
+    const KcDbObjectId styleId = textStyleIdByName(data.style);
     auto* text = new KcDbText(KcGePoint3d(data.ipx, data.ipy, data.ipz), data.text.c_str(), styleId, data.height,
                               data.angle);
     const KcDb::TextHorzMode horizontal = entityHorizontalMode(data.hJustification);
@@ -309,7 +335,8 @@ KcDbObjectId KyOptEntity::addPolyline(const DL_PolylineData& data)
         return KcDbObjectId();
     auto* polyline = new KcDbPolyline();
     polyline->setClosed((data.flags & 1) != 0);
-    m_polylineId = appendNew(polyline);
+    // Held open for its vertices, which follow it in the file.
+    m_polylineId = appendNew(polyline, !m_pReadContext->recordsUndo());
     return m_polylineId;
 }
 
@@ -317,6 +344,11 @@ void KyOptEntity::addVertex(const DL_VertexData& data)
 {
     if (m_polylineId.isNull())
         return;
+    if (KcDbEntity* held = m_pReadContext->heldEntity(m_polylineId)) {
+        if (KcDbPolyline* polyline = KcDbPolyline::cast(held))
+            polyline->addVertexAt(KcGePoint2d(data.x, data.y), data.bulge, -1.0, -1.0);
+        return;
+    }
     KcDbObjectPointer<KcDbEntity> entity(m_polylineId, KcDb::kForWrite);
     if (entity.m_openStatus != Kcad::eOk)
         return;

@@ -96,7 +96,9 @@ public:
     // text style (a text without a style would not draw). Without groups 11
     // and 21 the alignment point is textAlignmentPoint's.
     KcDbObjectId addText(const DL_TextData& data);
-    // The new polyline receives the vertices that follow.
+    // The new polyline receives the vertices that follow. Unless the drawing
+    // records undo, it stays open for them until the next entity or the end
+    // of the run of entities.
     KcDbObjectId addPolyline(const DL_PolylineData& data);
     // Appends (x, y, bulge) to the polyline of the last addPolyline; dropped
     // when that created nothing.
@@ -151,9 +153,17 @@ private:
     DL_Attributes entityAttributes() const;
     // appendToCurrentBlock into the current block, held open by the read
     // context, with entityAttributes; the entity is deleted when the block
-    // does not open.
-    KcDbObjectId appendNew(KcDbEntity* entity);
+    // does not open. First closes the entity the read context holds open.
+    // `holdOpen`: the new entity is left open and held by the read context
+    // (KyReadContext::holdEntity) for the records that add to it.
+    KcDbObjectId appendNew(KcDbEntity* entity, bool holdOpen = false);
+    // appendToCurrentBlock without its close: on success the entity is left
+    // open for write.
+    KcDbObjectId appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes,
+                                   KcDbBlockTableRecord* block);
     KcDbObjectId layerIdByName(const std::string& name);
+    // The id of the text style `name`, null when the drawing lacks it.
+    KcDbObjectId textStyleIdByName(const std::string& name);
 
     KyWriteContext* m_pWriteContext = nullptr;
     DL_Dxf* m_pDxf = nullptr;
@@ -161,4 +171,7 @@ private:
     KcDbObjectId m_polylineId;
     // Layer ids found so far in this read, by name.
     std::map<std::string, KcDbObjectId> m_layerIds;
+    // Text styles by name, null for a name the drawing lacks: a read adds no
+    // text style, so an answer holds for the whole read.
+    std::map<std::string, KcDbObjectId> m_textStyleIds;
 };

@@ -104,7 +104,36 @@ KcDbBlockTableRecord* KyReadContext::openCurrentBlock()
 
 void KyReadContext::endEntityRun()
 {
+    closeHeldEntity();
     m_openBlock.reset();
+}
+
+void KyReadContext::holdEntity(KcDbEntity* entity, const KcDbObjectId& id)
+{
+    closeHeldEntity();
+    m_heldEntity = entity;
+    m_heldEntityId = id;
+}
+
+KcDbEntity* KyReadContext::heldEntity(const KcDbObjectId& id) const
+{
+    return m_heldEntity && id == m_heldEntityId ? m_heldEntity : nullptr;
+}
+
+void KyReadContext::closeHeldEntity()
+{
+    if (!m_heldEntity)
+        return;
+    KcDbEntity* entity = m_heldEntity;
+    m_heldEntity = nullptr;
+    m_heldEntityId = KcDbObjectId();
+    entity->close();
+}
+
+bool KyReadContext::recordsUndo() const
+{
+    const KyUndo* undo = m_pDatabase ? m_pDatabase->undoController() : nullptr;
+    return undo && undo->IsRecordUndo();
 }
 
 void KyReadContext::keepLineTypeRef(const KyStringA& upper, const KcDbObjectId& object)
@@ -142,8 +171,7 @@ void KyReadContext::setEntityLineType(KcDbEntity* entity, const KcDbObjectId& id
     if (name.empty() || !entity)
         return;
     const NamedLineType& named = namedLineType(name);
-    const KyUndo* undo = m_pDatabase ? m_pDatabase->undoController() : nullptr;
-    if (!named.id.isNull() && !(undo && undo->IsRecordUndo()))
+    if (!named.id.isNull() && !recordsUndo())
         entity->setLinetype(named.id, true);
     else
         keepLineTypeRef(named.upper, id);

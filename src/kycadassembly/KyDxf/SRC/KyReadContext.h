@@ -64,8 +64,20 @@ public:
     // changes, endEntityRun, finish or the end of the context. Null when there
     // is no current block or it does not open for write as a block.
     KcDbBlockTableRecord* openCurrentBlock();
-    // Closes the block held open for the run, so that it opens elsewhere.
+    // Closes the entity held open (holdEntity) and the block held open for
+    // the run, so that they open elsewhere.
     void endEntityRun();
+    // Keeps `entity`, just appended to the current block as `id` and still open
+    // for write, open for the records that add to it (the vertices of a
+    // polyline), so that each does not open and close it again. It is closed
+    // by the next holdEntity, closeHeldEntity or endEntityRun.
+    void holdEntity(KcDbEntity* entity, const KcDbObjectId& id);
+    // The entity held open as `id`; null when `id` is not the one held.
+    KcDbEntity* heldEntity(const KcDbObjectId& id) const;
+    void closeHeldEntity();
+    // Whether the drawing records undo: its entities are then opened and
+    // closed as each record asks, for the undo units they leave.
+    bool recordsUndo() const;
 
     // Records that the layer table record or entity `object` names the
     // linetype `name` (kept upper-cased; an object keeps its first name; an
@@ -140,6 +152,8 @@ private:
     // The entry of the last name asked for: runs of entities name the same.
     const std::pair<const std::string, NamedLineType>* m_lastNamedLineType = nullptr;
     std::unique_ptr<KcDbObjectPointer<KcDbBlockTableRecord>> m_openBlock;
+    KcDbEntity* m_heldEntity = nullptr;
+    KcDbObjectId m_heldEntityId;
     std::map<KyStringA, resbuf*> m_headerVariables;
     KcDbObjectId m_modelSpaceId;
     KcDbObjectId m_currentBlockId;
