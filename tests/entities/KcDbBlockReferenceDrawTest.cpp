@@ -34,6 +34,7 @@
 #include "KyShxFile.h"
 #include "KyShxFilesManage.h"
 #include "KcDbText.h"
+#include "KyUnitObjects.h"
 
 namespace
 {
@@ -407,9 +408,7 @@ TEST_F(BlockReferenceDraw, MirroredReferencesDrawArcsAndCirclesAsTrueCurves)
             if (builder.filed[i].entity != arc.asOldId() || unit.kind() != SpaceData::kOpenGLObject)
                 continue;
             std::string objects;
-            for (auto* object =
-                     static_cast<KyVBOObject*>(static_cast<SpaceData::stuOpenGLObjectPropery*>(unit.pData)->pObject);
-                 object; object = object->next)
+            for (const KyVBOObject* object : unitObjects(&unit))
                 objects += typeid(*object).name();
             kinds.emplace_back(objects, unitVertexCount(unit));
         }

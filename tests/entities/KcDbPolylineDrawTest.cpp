@@ -26,6 +26,7 @@
 #include "KyVBOObject.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
+#include "KyUnitObjects.h"
 
 namespace
 {
@@ -162,8 +163,7 @@ TEST_F(PolylineDraw, InThreeDimensionalModeRunsKeepTheirHeight)
         Ky3d::_ky_is3D = false;
         std::vector<uint8_t> bytes;
         if (!builder.received.empty()) {
-            auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
-            const KyVBOObject* object = static_cast<KyVBOObject*>(record->pObject);
+            const KyVBOObject* object = unitObjects(builder.received[0]).at(0);
             const uint8_t* start = object->range->pool->vertices + object->range->offset;
             bytes.assign(start, start + object->range->size);
         }
@@ -344,8 +344,7 @@ TEST_F(PolylineDraw, WideSegmentsDrawAsFillsWithinTheRegenerationLimits)
                 got.emplace_back(-1, 0u);
                 continue;
             }
-            auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData);
-            auto* object = static_cast<KyVBOObject*>(record->pObject);
+            KyVBOObject* object = unitObjects(unit).at(0);
             uint32_t indexCount = 0;
             if (auto* indexed = dynamic_cast<KyVBOIndexedObject*>(object))
                 indexCount = indexed->indexCount;
@@ -447,11 +446,8 @@ TEST_F(PolylineDraw, WideDashesOfAComplexLinetypeCarryItsTexts)
     wide->getKcDbPolylineImp()->worldDrawWide(nullptr, &builder, false, nullptr, true, 1.0);
     ASSERT_EQ(builder.received.size(), 1u);
     expectBox(0, KcGePoint2d(0, -1), KcGePoint2d(20, 1));
-    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
-    int objects = 0;
-    for (auto* object = static_cast<KyVBOObject*>(record->pObject); object; object = object->next)
-        ++objects;
-    EXPECT_GE(objects, 2) << "the pieces' fill and the texts' strokes";
+    const size_t objects = unitObjects(builder.received[0]).size();
+    EXPECT_GE(objects, 2u) << "the pieces' fill and the texts' strokes";
     builder.SetDisplayParam(nullptr);
     Ky::ShxFilesManager().Clear();
 }

@@ -21,6 +21,7 @@
 #include "KyVBOObject.h"
 #include "KyViewData.h"
 #include "fonts/KyStrokePieces.h"
+#include "KyUnitObjects.h"
 
 namespace
 {
@@ -65,11 +66,8 @@ protected:
     // The objects of a unit's chain, head first.
     static std::vector<const KyVBOObject*> objectsOf(const Unit& unit)
     {
-        std::vector<const KyVBOObject*> out;
-        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit.pData);
-        for (auto* object = static_cast<const KyVBOObject*>(record->pObject); object; object = object->next)
-            out.push_back(object);
-        return out;
+        const std::vector<KyVBOObject*> objects = unitObjects(&unit);
+        return std::vector<const KyVBOObject*>(objects.begin(), objects.end());
     }
     // The drawing points of an object's vertices, in their order.
     Polyline verticesOf(const KyVBOObject& object) const

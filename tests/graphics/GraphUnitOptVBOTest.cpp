@@ -24,6 +24,7 @@
 #include "KyViewData.h"
 #include "SpaceData.h"
 #include "entities/stuODDrawingEntityGLExchangeData.h"
+#include "KyUnitObjects.h"
 
 namespace
 {
@@ -70,14 +71,7 @@ protected:
         return static_cast<KyDisplay::stuDisplayHandle*>(handle)->pViewData->DlongToLlongDouble(1.0);
     }
     // The buffer objects of a unit's chain, head first.
-    static std::vector<KyVBOObject*> objectsOf(const Unit* unit)
-    {
-        std::vector<KyVBOObject*> out;
-        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData);
-        for (auto* object = static_cast<KyVBOObject*>(record->pObject); object; object = object->next)
-            out.push_back(object);
-        return out;
-    }
+    static std::vector<KyVBOObject*> objectsOf(const Unit* unit) { return unitObjects(unit); }
     static uint32_t vertexCount(const KyVBOObject* object)
     {
         return object->range->size / object->range->pool->stride;

@@ -28,6 +28,7 @@
 #include "KyWorldGeometryFunctions.h"
 #include "SpaceData.h"
 #include "editor/KyArxSettings.h"
+#include "KyUnitObjects.h"
 
 namespace
 {
@@ -268,8 +269,7 @@ TEST_F(WorldGeometry, TextsTakeTheShxPathUnlessATypefaceMayBeDrawnInTrueType)
         geometry().text(KcGePoint3d(1, 2, 0), KcGeVector3d::kZAxis, 0.0, "ab", -1, false, style, 0, 0, 2.0);
         if (builder.received.empty())
             return kNone;
-        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(builder.received[0]->pData);
-        if (dynamic_cast<KyVBOV3F_TRIANGLE*>(static_cast<KyVBOObject*>(record->pObject))) {
+        if (dynamic_cast<KyVBOV3F_TRIANGLE*>(unitObjects(builder.received[0]).at(0))) {
             EXPECT_EQ(builder.received.size(), 2u) << "a unit per character";
             return kTrueType;
         }

@@ -9,6 +9,7 @@
 #include "KyVBOObject.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
+#include "KyUnitObjects.h"
 
 // A plain builder that keeps the units it is handed and frees them at the end.
 class KeepingBuilder : public GraphUnitOpt
@@ -45,8 +46,7 @@ inline void unitDrawingBox(const KyViewData& view, const SpaceData::stuGraphUnit
 inline uint32_t unitVertexCount(const SpaceData::stuGraphUnit& unit)
 {
     uint32_t count = 0;
-    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit.pData);
-    for (auto* object = static_cast<KyVBOObject*>(record->pObject); object; object = object->next)
+    for (const KyVBOObject* object : unitObjects(&unit))
         count += object->range->size / object->range->pool->stride;
     return count;
 }

@@ -108,7 +108,8 @@ inline SpaceData::stuGraphUnit* poolLine(SpaceData& store, uint32_t colour, cons
 inline KyVBO::KyGLVBOMemPoolBase* poolOf(const SpaceData::stuGraphUnit* unit)
 {
     auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(unit->pData);
-    if (unit->subkind() == 1)
+    const uint32_t form = unit->uiFlag & SpaceData::c_uiFlagSubkindMask;
+    if (form == SpaceData::c_uiFormSimplifiedLine || form == SpaceData::c_uiFormChainRange)
         return static_cast<KyVBO::stuPoolRange*>(record->pObject)->pool;
     auto* head = static_cast<KyVBOObject*>(record->pObject);
     return head && head->range ? head->range->pool : nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -354,7 +355,8 @@ TEST_F(UnitSelection, ChainsAndForms)
     EXPECT_TRUE(nearPoint({90, 90}, 1.0));
     unchain();
 
-    // A simplified line unit is tested through its line.
+    // A simplified line unit is tested through its line, a chain range as
+    // the chain over its two records.
     KyVBOObject* single = make<KyVBOV3F_LINES>({{10, 0}, {20, 0}});
     record.pObject = single->range;
     unit.uiFlag |= 0x10000u;
@@ -363,7 +365,7 @@ TEST_F(UnitSelection, ChainsAndForms)
     {
         uint32_t bits;
         bool tested;
-    } forms[] = {{0x10000u, true}, {0x20000u, false}, {0x30000u, false}};
+    } forms[] = {{0x10000u, true}, {0x20000u, true}, {0x30000u, false}};
     for (const Form& f : forms) {
         unit.uiFlag = (uint32_t(SpaceData::kOpenGLObject) << 8) | f.bits;
         EXPECT_EQ(nearPoint({15, 0}, 1.0), f.tested) << f.bits;
@@ -375,4 +377,63 @@ TEST_F(UnitSelection, ChainsAndForms)
     unit.uiFlag = uint32_t(SpaceData::kOpenGLObject) << 8;
     record.pObject = nullptr;
     EXPECT_FALSE(window({0, 0}, {100, 100}, false));
+}
+
+// A unit holding only the range of a polyline selects as the unit holding
+// the chain object over that range: every segment (k, k + 1), none closing
+// the chain, and not the pairs (2k, 2k + 1) of a simplified line.
+TEST_F(UnitSelection, ChainRangeSelectsAsItsChainObject)
+{
+    KyVBOV3F_LINES_CHAIN* polyline = make<KyVBOV3F_LINES_CHAIN>({{0, 0}, {10, 0}, {10, 10}, {20, 10}});
+    struct Probe
+    {
+        Xy at;
+        bool hit;
+    } probes[] = {{{5, 0}, true}, {{10, 5}, true}, {{15, 10}, true}, {{12, 6}, false}, {{5, 5}, false}};
+    struct Box
+    {
+        Xy low, high;
+        bool cross, inside;
+    } boxes[] = {
+        {{9, 4}, {11, 6}, true, false},  // the middle segment alone
+        {{-1, -1}, {21, 11}, true, true}, // every record
+        {{12, 0}, {18, 8}, false, false}, // between the last segments
+    };
+    const KcArray<KcGePoint3d> fences[] = {chain({{9, 5}, {11, 5}}), chain({{5, 5}, {5, 9}})};
+    struct Answers
+    {
+        std::vector<bool> near, cross, inside, fenced;
+        bool operator==(const Answers& o) const
+        {
+            return near == o.near && cross == o.cross && inside == o.inside && fenced == o.fenced;
+        }
+    };
+    auto answers = [&] {
+        Answers a;
+        for (const Probe& p : probes)
+            a.near.push_back(nearPoint(p.at, 0.25 / smallPerLogic));
+        for (const Box& b : boxes) {
+            a.cross.push_back(window(b.low, b.high, true));
+            a.inside.push_back(window(b.low, b.high, false));
+        }
+        for (const KcArray<KcGePoint3d>& f : fences)
+            a.fenced.push_back(SpaceData::stuGraphUnit::isFenceSelect(&unit, &f, nullptr));
+        return a;
+    };
+
+    setChain({polyline});
+    const Answers byObject = answers();
+    unchain();
+    record.pObject = polyline->range;
+    unit.uiFlag |= SpaceData::c_uiFormChainRange;
+    const Answers byRange = answers();
+    EXPECT_TRUE(byRange == byObject);
+    for (size_t i = 0; i < std::size(probes); ++i)
+        EXPECT_EQ(byRange.near[i], probes[i].hit) << i;
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        EXPECT_EQ(byRange.cross[i], boxes[i].cross) << i;
+        EXPECT_EQ(byRange.inside[i], boxes[i].inside) << i;
+    }
+    EXPECT_EQ(byRange.fenced, (std::vector<bool>{true, false}));
+    record.pObject = nullptr;
 }

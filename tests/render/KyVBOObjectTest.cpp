@@ -478,7 +478,7 @@ TEST_F(SimplifiedLine, UnitOperationsByForm)
     chainUnit.pData = &chainRecord;
     chainUnit.uiFlag = uint32_t(SpaceData::kOpenGLObject) << 8;
     SpaceData::stuGraphUnit otherForm = chainUnit;
-    otherForm.uiFlag |= 0x20000u;
+    otherForm.uiFlag |= 0x30000u;
 
     EXPECT_DOUBLE_EQ(SpaceData::stuGraphUnit::elevation(&lineUnit), 10240.0);
     EXPECT_DOUBLE_EQ(SpaceData::stuGraphUnit::elevation(&chainUnit), 77.0);
@@ -517,4 +517,68 @@ TEST_F(SimplifiedLine, UnitOperationsByForm)
     EXPECT_EQ(pointPool->dirty, 1);
     EXPECT_EQ(linePool->freeBytes, 24u);
     EXPECT_EQ(pointPool->freeBytes, 12u);
+}
+
+// A unit whose only object is one chain object is filed with the object's
+// range alone, and answers the unit operations as that object did.
+TEST_F(SimplifiedLine, AChainAloneIsFiledAsItsRange)
+{
+    SpaceData& store = *static_cast<KyDisplay::stuDisplayHandle*>(handle)->pSpaceData;
+    auto build = [&](KyVBOObject* object, uint32_t count) {
+        KyVBOObjectAssistSetValue scope(nullptr, object, 5.0f, nullptr, 0);
+        void* vertices = scope.allocate(count, &store, 0x3FF0000u, 3);
+        for (uint32_t j = 0; vertices && j < count; ++j)
+            object->setVertexFromDoc(vertices, int(j), 10.0 * j, 0.0, 0.0);
+        return vertices != nullptr;
+    };
+
+    // Other objects keep their chain.
+    auto* indexed = new KyVBOV3F_LINES_INDICES();
+    ASSERT_TRUE(build(indexed, 3));
+    ASSERT_TRUE(indexed->takeChainIndices(3));
+    auto* followed = new KyVBOV3F_LINES_CHAIN();
+    ASSERT_TRUE(build(followed, 3));
+    followed->next = CreatePointObject();
+    auto* empty = new KyVBOV3F_LINES_CHAIN();
+    for (KyVBOObject* kept : {static_cast<KyVBOObject*>(indexed), static_cast<KyVBOObject*>(followed),
+                              static_cast<KyVBOObject*>(empty)}) {
+        EXPECT_EQ(TakeSoleChainRange(kept), nullptr);
+        delete kept;
+    }
+
+    auto* polyline = new KyVBOV3F_LINES_FILL_CHAIN();
+    ASSERT_TRUE(build(polyline, 4));
+    stuPoolRange* const range = polyline->range;
+    KyGLVBOMemPoolBase* const pool = range->pool;
+    const uint32_t freeBefore = pool->freeBytes;
+    GraphUnitOpt filer{handle, true};
+    filer.SetDisplayParam(&param);
+    SpaceData::stuGraphUnit* unit = nullptr;
+    ASSERT_TRUE(store.BulidGraphUnitNew(&param, 0, unit, 0, 0, 30, 1, 3, true, nullptr, false, false, 1));
+    SpaceData::stuGraphUnit* const made = unit;
+    filer.AddOpenGLObject(polyline, unit, false, 0, false);
+    ASSERT_EQ(unit, nullptr);
+    EXPECT_EQ(made->uiFlag & SpaceData::c_uiFlagSubkindMask, SpaceData::c_uiFormChainRange);
+    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(made->pData);
+    EXPECT_EQ(record->pObject, range);
+    EXPECT_EQ(range->pool, pool) << "the range stays allocated";
+    EXPECT_EQ(SpaceData::stuGraphUnit::elevation(made), 0.0) << "a chain kind reports none";
+
+    // The chain pairs, one point and nothing stroked.
+    for (unsigned type : {0u, 2u, 3u})
+        SpaceData::stuGraphUnit::buildDrawIndices(made, false, KYGLVAODTYPE(type), 0);
+    const uint16_t base = uint16_t(range->offset / pool->stride);
+    const KyGLVAO* solid = pool->indexList(KYGLVAOD_SOLID, 0);
+    ASSERT_EQ(solid->count, 6);
+    for (uint16_t i = 0; i < 6; ++i)
+        EXPECT_EQ(solid->indices[i], base + (i + 1) / 2) << i;
+    EXPECT_EQ(pool->indexList(KYGLVAOD_POINT, 0)->count, 1);
+    EXPECT_EQ(pool->indexList(KYGLVAOD_STOKELINE, 0)->count, 0);
+
+    pool->dirty = 0;
+    made->markPoolDirty();
+    EXPECT_EQ(pool->dirty, 1);
+    made->freeDrawData();
+    EXPECT_EQ(record->pObject, nullptr);
+    EXPECT_EQ(pool->freeBytes, freeBefore + 4 * pool->stride);
 }

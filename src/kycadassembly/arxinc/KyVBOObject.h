@@ -359,6 +359,10 @@ KYCAD_API void SetChainElevation(KyVBOObject* first, double value);
 KYCAD_API void DestroyChainFollowers(KyVBOObject* object);
 // Inserts `object` right after `head`.
 KYCAD_API void InsertAfterHead(KyVBOObject* head, KyVBOObject* object);
+// The range of `object` when it is a chain kind alone in its chain: taken
+// from it, and the object deleted. Null, the object untouched, for any other
+// object or one without a range.
+KYCAD_API stuPoolRange* TakeSoleChainRange(KyVBOObject* object);
 
 // Writes the 12-byte record i at x, y (document, converted to small
 // coordinates by the published view) and z (the published elevation outside

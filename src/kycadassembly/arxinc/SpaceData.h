@@ -131,7 +131,8 @@ public:
     struct stuOpenGLObjectPropery
     {
         void* data;
-        // A buffer-object chain or a simplified line, by the unit's subkind; owned.
+        // A buffer-object chain, or a pool range of a simplified line or of a
+        // chain, by the unit's form (c_uiForm*); owned.
         void* pObject;
     };
     struct stuSelectLinePropery
@@ -333,6 +334,14 @@ public:
     static constexpr uint32_t c_uiFlagNotDisplay = 0x80;
     static constexpr uint32_t c_uiFlagKindMask = 0xFF00;
     static constexpr uint32_t c_uiFlagSubkindMask = 0x30000;
+    // GPU-data forms of an OpenGL-object unit (uiFlag & c_uiFlagSubkindMask),
+    // what its record's pObject holds: a chain of buffer objects; a simplified
+    // line's pool range (segments of records 2k, 2k + 1); or the pool range of
+    // a polyline drawn as one chain object would draw it (pairs (0, 1), (1, 2),
+    // ...), kept without the object since a display holds millions of them.
+    static constexpr uint32_t c_uiFormChain = 0;
+    static constexpr uint32_t c_uiFormSimplifiedLine = 0x10000;
+    static constexpr uint32_t c_uiFormChainRange = 0x20000;
     static constexpr uint32_t c_uiFlagMarker = 0x40000;
     static constexpr uint32_t c_uiFlagStatic = 0x80000;
     static constexpr uint32_t c_uiFlagKeepClip = 0x100000;

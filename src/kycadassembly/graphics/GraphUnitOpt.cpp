@@ -28,6 +28,7 @@
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
 #include "KyTempSetRegneBlockInstance.h"
+#include "KyVBOObject.h"
 #include "KyViewData.h"
 #include "graphics/GraphUnitOptSupport.h"
 #include "graphics/KyPointRuns.h"
@@ -125,6 +126,13 @@ void GraphUnitOpt::AddOpenGLObject(void* object, SpaceData::stuGraphUnit*& unit,
 {
     if (!object || !unit)
         return;
+    // A polyline piece drawn by one chain object keeps only its range.
+    if ((uint32_t(extraFlags) & SpaceData::c_uiFlagSubkindMask) == SpaceData::c_uiFormChain) {
+        if (KyVBO::stuPoolRange* range = KyVBO::TakeSoleChainRange(static_cast<KyVBOObject*>(object))) {
+            object = range;
+            extraFlags |= int32_t(SpaceData::c_uiFormChainRange);
+        }
+    }
     auto* record = newRecord<SpaceData::stuOpenGLObjectPropery>();
     if (!record) {
         // The object is ours from the call on: released as its unit would

@@ -1,10 +1,13 @@
 // The renderer's operations on a graphic unit's GPU object, by the unit's
-// GPU-data form (flag bits 16-17): 0 a chain of buffer objects, 0x10000 a
-// simplified line's pool range; other forms hold nothing read here.
+// GPU-data form (flag bits 16-17, SpaceData::c_uiForm*): a chain of buffer
+// objects, a simplified line's pool range, or a chain range, which answers
+// every operation as the one chain object it stands for; other forms hold
+// nothing read here.
 #include "SpaceData.h"
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "KyGraphUnitBaseSimplify.h"
 #include "KyVBOObject.h"
@@ -12,9 +15,6 @@
 
 namespace
 {
-constexpr uint32_t kFormChain = 0;
-constexpr uint32_t kFormSimplifiedLine = 0x10000;
-
 uint32_t formOf(const SpaceData::stuGraphUnit* unit)
 {
     return unit->uiFlag & SpaceData::c_uiFlagSubkindMask;
@@ -28,9 +28,48 @@ void* objectOf(const SpaceData::stuGraphUnit* unit)
     return static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData)->pObject;
 }
 
-KyVBOObject* chainOf(const SpaceData::stuGraphUnit* unit)
+// A chain object lent a chain-range unit's range for one operation; the unit
+// keeps the range. Drawing, selecting, the elevation and dirty marking do not
+// depend on the record format, so the line kind serves the hatch-line
+// records too.
+class LentChain final : public KyVBOV3F_LINES_CHAIN
 {
-    return formOf(unit) == kFormChain ? static_cast<KyVBOObject*>(objectOf(unit)) : nullptr;
+public:
+    explicit LentChain(KyVBO::stuPoolRange* lent) { range = lent; }
+    ~LentChain() override { range = nullptr; }
+};
+
+// The chain of objects of a unit: its own, or the lent object of a chain
+// range; no head for other forms.
+class UnitChain
+{
+public:
+    explicit UnitChain(const SpaceData::stuGraphUnit* unit)
+    {
+        if (!unit)
+            return;
+        void* object = objectOf(unit);
+        if (formOf(unit) == SpaceData::c_uiFormChain) {
+            m_head = static_cast<KyVBOObject*>(object);
+        } else if (formOf(unit) == SpaceData::c_uiFormChainRange && object) {
+            m_head = &m_lent.emplace(static_cast<KyVBO::stuPoolRange*>(object));
+        }
+    }
+    UnitChain(const UnitChain&) = delete;
+    UnitChain& operator=(const UnitChain&) = delete;
+
+    KyVBOObject* head() const { return m_head; }
+
+private:
+    std::optional<LentChain> m_lent;
+    KyVBOObject* m_head = nullptr;
+};
+
+void freeRange(void* object)
+{
+    auto* range = static_cast<KyVBO::stuPoolRange*>(object);
+    if (range->pool)
+        range->pool->freeVertices(range);
 }
 } // namespace
 
@@ -40,16 +79,14 @@ void SpaceData::stuGraphUnit::freeDrawData()
     if (!object)
         return;
     switch (formOf(this)) {
-    case kFormChain:
+    case c_uiFormChain:
         // The head destroys its followers.
         delete static_cast<KyVBOObject*>(object);
         break;
-    case kFormSimplifiedLine: {
-        auto* range = static_cast<KyVBO::stuPoolRange*>(object);
-        if (range->pool)
-            range->pool->freeVertices(range);
+    case c_uiFormSimplifiedLine:
+    case c_uiFormChainRange:
+        freeRange(object);
         break;
-    }
     default:
         return;
     }
@@ -58,7 +95,8 @@ void SpaceData::stuGraphUnit::freeDrawData()
 
 void SpaceData::stuGraphUnit::markPoolDirty()
 {
-    if (KyVBOObject* head = chainOf(this)) {
+    const UnitChain chain(this);
+    if (KyVBOObject* head = chain.head()) {
         KyVBO::MarkChainPoolDirty(head);
     } else if (std::unique_ptr<KyGraphUnitBaseSimplify_Line> line{simplifiedLine(this)}) {
         line->markPoolDirty();
@@ -67,7 +105,8 @@ void SpaceData::stuGraphUnit::markPoolDirty()
 
 double SpaceData::stuGraphUnit::elevation(const stuGraphUnit* unit)
 {
-    if (KyVBOObject* head = chainOf(unit))
+    const UnitChain chain(unit);
+    if (KyVBOObject* head = chain.head())
         return head->elevation();
     if (std::unique_ptr<KyGraphUnitBaseSimplify_Line> line{simplifiedLine(unit)})
         return line->elevation();
@@ -77,7 +116,8 @@ double SpaceData::stuGraphUnit::elevation(const stuGraphUnit* unit)
 void SpaceData::stuGraphUnit::buildDrawIndices(stuGraphUnit* unit, bool onlyIfDirty, KyVBO::KYGLVAODTYPE type,
                                                unsigned clipKey)
 {
-    if (KyVBOObject* head = chainOf(unit)) {
+    const UnitChain chain(unit);
+    if (KyVBOObject* head = chain.head()) {
         KyVBO::AddChainDrawIndices(head, onlyIfDirty, type, clipKey);
     } else if (type != KyVBO::KYGLVAOD_STOKELINE) {
         if (std::unique_ptr<KyGraphUnitBaseSimplify_Line> line{simplifiedLine(unit)})
@@ -87,7 +127,7 @@ void SpaceData::stuGraphUnit::buildDrawIndices(stuGraphUnit* unit, bool onlyIfDi
 
 KyGraphUnitBaseSimplify_Line* SpaceData::stuGraphUnit::simplifiedLine(const stuGraphUnit* unit)
 {
-    if (!unit || formOf(unit) != kFormSimplifiedLine)
+    if (!unit || formOf(unit) != c_uiFormSimplifiedLine)
         return nullptr;
     void* object = objectOf(unit);
     return object ? new KyGraphUnitBaseSimplify_Line(static_cast<KyVBO::stuPoolRange*>(object)) : nullptr;
@@ -99,7 +139,8 @@ namespace
 // with true), or on a temporary simplified line; false for other forms.
 template <class Fn> bool anyObject(SpaceData::stuGraphUnit* unit, Fn&& test)
 {
-    if (KyVBOObject* head = chainOf(unit)) {
+    const UnitChain chain(unit);
+    if (KyVBOObject* head = chain.head()) {
         for (KyVBOObject* object = head; object; object = object->next)
             if (test(*object))
                 return true;
@@ -143,7 +184,8 @@ bool rectangleTest(KyViewData* viewData, SpaceData::stuGraphUnit* unit, double m
     if (!window)
         return anyObject(unit, [&](auto& object) { return object.isCrossRect(&minX, &minY, &maxX, &maxY, matrix); });
     // In the window only when every object is.
-    if (KyVBOObject* head = chainOf(unit)) {
+    const UnitChain chain(unit);
+    if (KyVBOObject* head = chain.head()) {
         for (KyVBOObject* object = head; object; object = object->next)
             if (!object->isInWindow(&minX, &minY, &maxX, &maxY, matrix))
                 return false;

@@ -170,8 +170,6 @@ namespace
 constexpr int kDrawStampSlot = 0;
 constexpr int kPointStampSlot = 1;
 constexpr int kStrokeLineStampSlot = 2;
-constexpr uint32_t kFormChain = 0;
-constexpr uint32_t kFormPoolRange = 1;
 
 uint16_t& stampOf(KyVBO::KyGLVBOMemPoolBase* pool, int which)
 {
@@ -289,16 +287,19 @@ void KyOpenGLRenderingManage::setDrawDataHelp(SpaceData::stuGraphUnit* chain, ui
         }
         const bool small = double(smallSize) > size;
         void* const object = gpuObjectOf(unit);
-        switch (unit->subkind()) {
-        case kFormChain: {
-            if (!object)
-                break;
-            auto* const head = static_cast<KyVBOObject*>(object);
-            // A unit drawn as a point is the first vertex of its first object.
+        // A chain unit drawn as a point is the first vertex of its first object.
+        const auto drawnAsPoint = [&] {
             const bool pointLike = !(unit->uiFlag & SpaceData::c_uiFlagNoPoint);
             const bool crowdedOut =
                 (unit->uiFlag & SpaceData::c_uiFlagArea) && m_crowdLimit != 0 && size <= double(m_crowdLimit);
-            if (pointLike && (small || crowdedOut)) {
+            return pointLike && (small || crowdedOut);
+        };
+        switch (unit->uiFlag & SpaceData::c_uiFlagSubkindMask) {
+        case SpaceData::c_uiFormChain: {
+            if (!object)
+                break;
+            auto* const head = static_cast<KyVBOObject*>(object);
+            if (drawnAsPoint()) {
                 mark(head->range ? head->range->pool : nullptr, kPointStampSlot, clip);
                 break;
             }
@@ -322,10 +323,17 @@ void KyOpenGLRenderingManage::setDrawDataHelp(SpaceData::stuGraphUnit* chain, ui
             }
             break;
         }
-        case kFormPoolRange: {
+        case SpaceData::c_uiFormSimplifiedLine: {
             auto* range = static_cast<KyVBO::stuPoolRange*>(object);
             if (range && range->pool)
                 mark(range->pool, small ? kPointStampSlot : kDrawStampSlot, clip);
+            break;
+        }
+        case SpaceData::c_uiFormChainRange: {
+            // As its one chain object: line records, never stroked.
+            auto* range = static_cast<KyVBO::stuPoolRange*>(object);
+            if (range && range->pool)
+                mark(range->pool, drawnAsPoint() ? kPointStampSlot : kDrawStampSlot, clip);
             break;
         }
         default:

@@ -411,6 +411,17 @@ void InsertAfterHead(KyVBOObject* head, KyVBOObject* object)
     head->next = object;
 }
 
+stuPoolRange* TakeSoleChainRange(KyVBOObject* object)
+{
+    if (!object || object->next || !object->range || !dynamic_cast<KyVBOChainObject*>(object))
+        return nullptr;
+    stuPoolRange* range = object->range;
+    // Deleted without its range, which its pool keeps.
+    object->range = nullptr;
+    delete object;
+    return range;
+}
+
 void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic)
 {
     if (s_view) {
