@@ -302,6 +302,22 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
     const bool aligned = base && m_horizontalMode == KcDb::kTextAlign;
     const bool fit = base && m_horizontalMode == KcDb::kTextFit;
 
+    const auto store = [&] {
+        m_position = position;
+        m_alignmentPoint = alignment;
+        if (storeHeight)
+            m_height = float(height);
+        m_widthFactor = float(widthFactor);
+        m_rotation = float(rotation);
+    };
+
+    // Left on the baseline the text stands at P, whatever its style.
+    if (base && m_horizontalMode == KcDb::kTextLeft) {
+        alignment = KcGePoint3d(0.0, 0.0, position.z);
+        store();
+        return;
+    }
+
     double spaceFactor = kFallbackSpaceFactor;
     double descent = 0.0;
     bool verticalStyle = false;
@@ -325,21 +341,6 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
             spaceFactor = 1.0;
     }
     const double blank = spaceFactor * widthFactor * height;
-
-    const auto store = [&] {
-        m_position = position;
-        m_alignmentPoint = alignment;
-        if (storeHeight)
-            m_height = float(height);
-        m_widthFactor = float(widthFactor);
-        m_rotation = float(rotation);
-    };
-
-    if (base && m_horizontalMode == KcDb::kTextLeft) {
-        alignment = KcGePoint3d(0.0, 0.0, position.z);
-        store();
-        return;
-    }
 
     // A box that cannot be measured stays all zeros. The text is measured
     // unturned, so that the box spans its own width and height whatever

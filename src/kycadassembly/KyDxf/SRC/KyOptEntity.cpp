@@ -18,6 +18,7 @@
 #include "KyOptEntity.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -102,6 +103,25 @@ bool entityBlockReaches(const KcDbObjectId& blockId, const KcDbObjectId& target)
         delete iterator;
     }
     return false;
+}
+
+// The id of the record `name` of the drawing's table of type `Table`, from
+// `found` when an earlier call found it there; a name found is kept in
+// `found`, a missing one (null) is not.
+template <class Table>
+KcDbObjectId entityFoundRecordId(KcDbDatabase* database, std::map<std::string, KcDbObjectId>& found,
+                                 const std::string& name)
+{
+    const auto known = found.find(name);
+    if (known != found.end())
+        return known->second;
+    KcDbObjectId id;
+    KcDbSymbolTablePointer<Table> table(database, KcDb::kForRead);
+    if (table.m_openStatus != Kcad::eOk || table.m_pObject->getAt(name.c_str(), id, false) != Kcad::eOk ||
+        id.isNull())
+        return KcDbObjectId();
+    found.emplace(name, id);
+    return id;
 }
 
 std::string entityRecordName(const KcDbSymbolTableRecord* record)
@@ -214,15 +234,12 @@ KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity, bool holdOpen)
 
 KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
 {
-    const auto known = m_layerIds.find(name);
-    if (known != m_layerIds.end())
-        return known->second;
-    KcDbObjectId id;
-    KcDbSymbolTablePointer<KcDbLayerTable> table(m_pReadContext->database(), KcDb::kForRead);
-    if (table.m_openStatus != Kcad::eOk || table.m_pObject->getAt(name.c_str(), id, false) != Kcad::eOk)
-        return KcDbObjectId();
-    m_layerIds.emplace(name, id);
-    return id;
+    return entityFoundRecordId<KcDbLayerTable>(m_pReadContext->database(), m_layerIds, name);
+}
+
+KcDbObjectId KyOptEntity::blockIdByName(const std::string& name)
+{
+    return entityFoundRecordId<KcDbBlockTable>(m_pReadContext->database(), m_blockIds, name);
 }
 
 KcDbObjectId KyOptEntity::textStyleIdByName(const std::string& name)
@@ -361,12 +378,7 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
     if (!canAddToCurrentBlock())
         return KcDbObjectId();
     // Found without opening it: the current block is held open for write.
-    KcDbObjectId blockId;
-    {
-        KcDbSymbolTablePointer<KcDbBlockTable> table(m_pReadContext->database(), KcDb::kForRead);
-        if (table.m_openStatus == Kcad::eOk && table.m_pObject->getAt(data.name.c_str(), blockId) != Kcad::eOk)
-            blockId.setNull();
-    }
+    const KcDbObjectId blockId = blockIdByName(data.name);
     if (blockId.isNull()) {
         m_pReadContext->keepForwardInsert(data, entityAttributes());
         return KcDbObjectId();

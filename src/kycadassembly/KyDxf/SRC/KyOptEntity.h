@@ -162,6 +162,10 @@ private:
     KcDbObjectId appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes,
                                    KcDbBlockTableRecord* block);
     KcDbObjectId layerIdByName(const std::string& name);
+    // The id of the block `name`, null while the drawing lacks it: a block
+    // found holds for the whole read (a read renames and removes no block),
+    // a missing one is asked for again, as it may be defined later.
+    KcDbObjectId blockIdByName(const std::string& name);
     // The id of the text style `name`, null when the drawing lacks it.
     KcDbObjectId textStyleIdByName(const std::string& name);
 
@@ -171,6 +175,8 @@ private:
     KcDbObjectId m_polylineId;
     // Layer ids found so far in this read, by name.
     std::map<std::string, KcDbObjectId> m_layerIds;
+    // Block ids found so far in this read, by name.
+    std::map<std::string, KcDbObjectId> m_blockIds;
     // Text styles by name, null for a name the drawing lacks: a read adds no
     // text style, so an answer holds for the whole read.
     std::map<std::string, KcDbObjectId> m_textStyleIds;
