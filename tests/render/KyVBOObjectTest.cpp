@@ -26,6 +26,18 @@ unsigned short* mallocIndices(std::initializer_list<unsigned short> values)
     return list;
 }
 
+// The open chain (0, 1), (1, 2), ... of `count` vertices, as a list an
+// indexed object takes.
+unsigned short* mallocChain(uint32_t count)
+{
+    auto* list = static_cast<unsigned short*>(std::malloc(2 * size_t(count - 1) * sizeof(unsigned short)));
+    for (uint32_t j = 0; j + 1 < count; ++j) {
+        list[2 * j] = static_cast<unsigned short>(j);
+        list[2 * j + 1] = static_cast<unsigned short>(j + 1);
+    }
+    return list;
+}
+
 const float* floatsOf(const stuPoolRange* range)
 {
     return reinterpret_cast<const float*>(range->pool->vertices + range->offset);
@@ -129,23 +141,17 @@ TEST_F(VboObjects, AnObjectAllocatesOnceAndKeepsItsFirstIndexList)
     EXPECT_EQ(dropped, nullptr);
 }
 
-// Polylines read the one chain list (0, 1), (1, 2), ... up to their own
-// count; it outlives each of them, and an object with a list keeps it.
-TEST_F(VboObjects, PolylinesShareTheChainList)
+// Chain kinds read the one chain list (0, 1), (1, 2), ... up to their own
+// record count, which reaches the last records of a full pool.
+TEST_F(VboObjects, ChainKindsShareTheChainList)
 {
-    auto* shortLine = new KyVBOV3F_LINES_INDICES();
-    auto* longest = new KyVBOV3F_LINES_FILL_INDICES();
+    auto* shortLine = new KyVBOV3F_LINES_CHAIN();
     ASSERT_NE(allocate(shortLine, 3), nullptr);
-    ASSERT_TRUE(shortLine->takeChainIndices(3));
-    ASSERT_TRUE(longest->takeChainIndices(KyGLVBOMemPoolBase::kMaxRecords));
-    EXPECT_EQ(shortLine->indices, longest->indices);
-    EXPECT_EQ(shortLine->indexCount, 4u);
-    EXPECT_EQ(longest->indexCount, 2u * (KyGLVBOMemPoolBase::kMaxRecords - 1));
-    const uint32_t last = longest->indexCount - 1;
-    EXPECT_EQ(longest->indices[last - 1], KyGLVBOMemPoolBase::kMaxRecords - 2);
-    EXPECT_EQ(longest->indices[last], KyGLVBOMemPoolBase::kMaxRecords - 1);
-    EXPECT_FALSE(shortLine->takeChainIndices(5));
-    EXPECT_EQ(shortLine->indexCount, 4u);
+    EXPECT_EQ(shortLine->chainIndexCount(), 4u);
+    const unsigned short* list = KyVBOChainObject::chainIndices();
+    const uint32_t last = 2u * (KyGLVBOMemPoolBase::kMaxRecords - 1) - 1;
+    EXPECT_EQ(list[last - 1], KyGLVBOMemPoolBase::kMaxRecords - 2);
+    EXPECT_EQ(list[last], KyGLVBOMemPoolBase::kMaxRecords - 1);
 
     shortLine->addDrawIndices(false, KYGLVAOD_SOLID, 0);
     const KyGLVAO* solid = shortLine->range->pool->indexList(KYGLVAOD_SOLID, 0);
@@ -153,24 +159,15 @@ TEST_F(VboObjects, PolylinesShareTheChainList)
     ASSERT_EQ(solid->count, 4);
     for (uint16_t i = 0; i < 4; ++i)
         EXPECT_EQ(solid->indices[i], base + (i + 1) / 2);
-    delete longest;
     delete shortLine;
 
-    KyVBOV3F_LINES_INDICES refused;
-    EXPECT_FALSE(refused.takeChainIndices(1));
-    EXPECT_FALSE(refused.takeChainIndices(KyGLVBOMemPoolBase::kMaxRecords + 1));
-    unsigned short* own = mallocIndices({0, 1});
-    refused.takeIndices(&own, 2);
-    EXPECT_FALSE(refused.takeChainIndices(2));
-    // Another polyline still reads the whole chain list.
-    KyVBOV3F_LINES_INDICES later;
-    ASSERT_TRUE(later.takeChainIndices(3));
-    EXPECT_EQ(later.indices[3], 2);
+    KyVBOV3F_LINES_CHAIN empty;
+    EXPECT_EQ(empty.chainIndexCount(), 0u);
 }
 
 // A chain kind keeps no list, yet adds the same draw indices, picks the same
 // segments and reports the same elevation as an indexed kind holding the
-// shared chain list of as many vertices, whatever its record count.
+// chain list of as many vertices, whatever its record count.
 TEST(VboChainObjects, DrawAndSelectAsTheIndexedChain)
 {
     const PlanePoint points[] = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 30}};
@@ -189,7 +186,10 @@ TEST(VboChainObjects, DrawAndSelectAsTheIndexedChain)
         std::unique_ptr<KyVBOV3F_LINES_INDICES> indexed(new KyVBOV3F_LINES_INDICES());
         build(chain.get(), chainStore);
         build(indexed.get(), indexedStore);
-        EXPECT_EQ(indexed->takeChainIndices(count), count >= 2);
+        if (count >= 2) {
+            unsigned short* list = mallocChain(count);
+            indexed->takeIndices(&list, 2 * (count - 1));
+        }
         EXPECT_EQ(chain->chainIndexCount(), indexed->indices ? indexed->indexCount : 0u);
 
         for (KYGLVAODTYPE type : {KYGLVAOD_SOLID, KYGLVAOD_POINT})
@@ -535,7 +535,8 @@ TEST_F(SimplifiedLine, AChainAloneIsFiledAsItsRange)
     // Other objects keep their chain.
     auto* indexed = new KyVBOV3F_LINES_INDICES();
     ASSERT_TRUE(build(indexed, 3));
-    ASSERT_TRUE(indexed->takeChainIndices(3));
+    unsigned short* list = mallocChain(3);
+    indexed->takeIndices(&list, 4);
     auto* followed = new KyVBOV3F_LINES_CHAIN();
     ASSERT_TRUE(build(followed, 3));
     followed->next = CreatePointObject();

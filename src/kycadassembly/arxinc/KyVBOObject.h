@@ -109,14 +109,7 @@ class KYCAD_API KyVBOIndexedObject : public KyVBOObject
 public:
     ~KyVBOIndexedObject() override;
     void takeIndices(unsigned short** list, unsigned count) override;
-    // Takes the list of an open chain of `vertexCount` vertices, pairs (0, 1),
-    // (1, 2), ..., as a view of one list that every object shares (a display
-    // holds millions of short polylines, and a list of their own costs each
-    // an allocation); false when the object has a list, or the count is below
-    // 2 or above the records of a pool.
-    bool takeChainIndices(uint32_t vertexCount);
 
-    // Owned unless it is the shared chain list; read-only either way.
     unsigned short* indices = nullptr;
     uint32_t indexCount = 0;
 };
@@ -125,7 +118,7 @@ public:
 // pairs (0, 1), (1, 2), ..., derived from the range rather than kept: a
 // display holds millions of short polylines, and a list pointer and count
 // would make each object 16 bytes larger. They draw and select exactly as an
-// indexed kind holding the shared chain list of as many vertices.
+// indexed kind holding the chain list of as many vertices.
 class KYCAD_API KyVBOChainObject : public KyVBOObject
 {
 public:

@@ -171,20 +171,9 @@ KyVBOIndexedObject::~KyVBOIndexedObject()
 {
     // The range first, then the list, then the followers (base).
     releaseRange();
-    if (indices != sharedChainList())
-        std::free(indices);
+    std::free(indices);
     indices = nullptr;
     indexCount = 0;
-}
-
-bool KyVBOIndexedObject::takeChainIndices(uint32_t vertexCount)
-{
-    if (indices || vertexCount < 2 || vertexCount > KyVBO::KyGLVBOMemPoolBase::kMaxRecords)
-        return false;
-    // Read through the const view only: no reader writes an object's list.
-    indices = const_cast<unsigned short*>(sharedChainList());
-    indexCount = 2 * (vertexCount - 1);
-    return true;
 }
 
 void KyVBOIndexedObject::takeIndices(unsigned short** list, unsigned count)
