@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "KyGLProgram.h"
@@ -318,8 +319,9 @@ stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size)
     } else {
         index = m_rangeSlots;
         if (index % kRangesPerBlock == 0) {
-            m_rangeBlocks.reserve(m_rangeBlocks.size() + 1);
-            m_rangeBlocks.push_back(new stuPoolRange[kRangesPerBlock]);
+            auto block = std::make_unique<stuPoolRange[]>(kRangesPerBlock);
+            m_rangeBlocks.push_back(block.get());
+            block.release();
         }
         ++m_rangeSlots;
     }
