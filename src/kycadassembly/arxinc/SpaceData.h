@@ -741,7 +741,13 @@ public:
     static void BulidOle(stuGraphUnit* unit, void* data, stuOlePropery* record);
     static void BulidSelectLine(stuGraphUnit* unit, void* data, stuSelectLinePropery* record);
     static void BulidTempDrawLines(stuGraphUnit* unit, void* data, stuTempDrawLinesPropery* record);
-    // Kind 0x29; flag A gives 0x200000 (area), flag B 0x400000 (never a point).
+    // A zeroed record for BulidOpenGLObject, null when memory runs out: kind
+    // 0x29 records come from the object pool (a display holds millions of
+    // them, and a heap block of 16 bytes costs 32), and freeing the unit's
+    // record gives it back there.
+    static stuOpenGLObjectPropery* NewOpenGLObjectRecord();
+    // Kind 0x29 with a record of NewOpenGLObjectRecord; flag A gives 0x200000
+    // (area), flag B 0x400000 (never a point).
     static void BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjectPropery* record, bool area,
                                   bool noPoint);
 
