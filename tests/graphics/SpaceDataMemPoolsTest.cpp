@@ -95,7 +95,7 @@ TEST(SpaceDataMemPools, FreeingAUnitGivesItsChainsRangesBack)
     linePool->dirty = 0;
     pointPool->dirty = 0;
 
-    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(std::calloc(1, sizeof(SpaceData::stuOpenGLObjectPropery)));
+    auto* record = SpaceData::NewOpenGLObjectRecord();
     record->pObject = head;
     SpaceData::BulidOpenGLObject(unit, nullptr, record, false, false);
     store.Free(unit, false, nullptr);

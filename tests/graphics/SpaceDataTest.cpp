@@ -49,7 +49,7 @@ protected:
     static const SpaceData::stuPublicData* blockOfPublic(const SpaceData::stuPubUnit* slot)
     {
         return reinterpret_cast<const SpaceData::stuPublicData*>(
-            reinterpret_cast<const char*>(slot - slot->uiIndex) - SpaceData::PubUnitToPublicDataSize);
+            reinterpret_cast<const char*>(slot - slot->index()) - SpaceData::PubUnitToPublicDataSize);
     }
 
     static bool paneOnLevel(const SpaceData::stuSearchPane* pane, const SpaceData::stuSearchSpaceUnit* level)
@@ -103,9 +103,9 @@ TEST_F(Store, AUnitEndingOnARootPaneBorderIsListedInBothPanes)
     EXPECT_NE(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
     const auto* first = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink);
     ASSERT_NE(first, nullptr);
-    const SpaceData::stuPubUnit* second = first->pNextOfGraphUnit;
+    const SpaceData::stuPubUnit* second = first->nextOfGraphUnit();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->pNextOfGraphUnit, nullptr);
+    EXPECT_EQ(second->nextOfGraphUnit(), nullptr);
     EXPECT_EQ(first->pGraphUnit, unit);
     EXPECT_EQ(second->pGraphUnit, unit);
     // Panes are filed column by column, each new slot going first.
@@ -240,7 +240,7 @@ TEST_F(Store, OnALeafLevelEveryUnitGoesToPublicBlocksWithoutLimit)
         ASSERT_NE(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
         const auto* slot = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink);
         EXPECT_EQ(blockOfPublic(slot)->pPane, &level->panes[0]);
-        EXPECT_EQ(slot->pNextOfGraphUnit, nullptr);
+        EXPECT_EQ(slot->nextOfGraphUnit(), nullptr);
     }
     // Emptying a full block and then others leaves the lists consistent.
     for (Unit* unit : units)
@@ -435,7 +435,7 @@ TEST_F(Store, AfterResetRecordsAreHandedOutInTheOrderOfTheirLists)
     Unit* spanning = file(kRootPane * 3 - 10, 100, kRootPane * 3 + 10, 200);
     const auto* lastSlot = static_cast<const SpaceData::stuPubUnit*>(spanning->pSearchLink);
     const SpaceData::stuPublicData* rightBlock = blockOfPublic(lastSlot);
-    const SpaceData::stuPublicData* leftBlock = blockOfPublic(lastSlot->pNextOfGraphUnit);
+    const SpaceData::stuPublicData* leftBlock = blockOfPublic(lastSlot->nextOfGraphUnit());
 
     ASSERT_TRUE(store.ReSet());
     EXPECT_EQ(bucketOf(file(100, 100, 200, 200)), newerBucket);
@@ -443,7 +443,7 @@ TEST_F(Store, AfterResetRecordsAreHandedOutInTheOrderOfTheirLists)
     spanning = file(kRootPane * 3 - 10, 100, kRootPane * 3 + 10, 200);
     lastSlot = static_cast<const SpaceData::stuPubUnit*>(spanning->pSearchLink);
     EXPECT_EQ(blockOfPublic(lastSlot), rightBlock);
-    EXPECT_EQ(blockOfPublic(lastSlot->pNextOfGraphUnit), leftBlock);
+    EXPECT_EQ(blockOfPublic(lastSlot->nextOfGraphUnit()), leftBlock);
 }
 
 TEST_F(Store, HeapUnitsAreFreedOnlyByFree)
@@ -803,6 +803,9 @@ private:
         r2 = y2 < level.uiY2 ? (y2 - level.uiY1) >> s : 7;
     }
 
+    static uint32_t indexOf(const SpaceData::stuPriUnit* slot) { return slot->uiIndex; }
+    static uint32_t indexOf(const SpaceData::stuPubUnit* slot) { return slot->index(); }
+
     // A free slot holds the next free slot where a used one holds its unit.
     template <typename Slot>
     static void checkFreeChain(Slot* first, const Slot* slots, uint32_t count, uint32_t mask)
@@ -810,9 +813,10 @@ private:
         uint32_t freeSeen = 0;
         for (const Slot* slot = first; slot; slot = slot->pNextFree) {
             ASSERT_TRUE(slot >= slots && slot < slots + count);
-            ASSERT_EQ(mask & (1u << slot->uiIndex), 0u);
-            ASSERT_EQ(freeSeen & (1u << slot->uiIndex), 0u) << "a slot twice on the free chain";
-            freeSeen |= 1u << slot->uiIndex;
+            ASSERT_EQ(indexOf(slot), uint32_t(slot - slots)) << "a slot's index is its place in its block";
+            ASSERT_EQ(mask & (1u << indexOf(slot)), 0u);
+            ASSERT_EQ(freeSeen & (1u << indexOf(slot)), 0u) << "a slot twice on the free chain";
+            freeSeen |= 1u << indexOf(slot);
         }
         const uint32_t all = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
         ASSERT_EQ(freeSeen | mask, all) << "a free slot off the free chain";
@@ -836,7 +840,7 @@ private:
                 ASSERT_EQ(block->pPrev, before);
                 ASSERT_NE(block->uiMask, 0u) << "an empty block stays listed";
                 for (const SpaceData::stuPubUnit& slot : block->units) {
-                    const bool used = !block->pFreeUnit || (block->uiMask & (1u << slot.uiIndex));
+                    const bool used = !block->pFreeUnit || (block->uiMask & (1u << slot.index()));
                     if (!used)
                         continue;
                     ASSERT_NE(slot.pGraphUnit, nullptr);
@@ -934,7 +938,7 @@ private:
         ASSERT_EQ(listed, expected);
         size_t chained = 0;
         for (auto* slot = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink); slot;
-             slot = slot->pNextOfGraphUnit, ++chained)
+             slot = slot->nextOfGraphUnit(), ++chained)
             ASSERT_TRUE(slots.count(slot)) << "the slot chain leaves the unit's slots";
         ASSERT_EQ(chained, slots.size());
     }

@@ -101,6 +101,40 @@ TEST_F(BlockInstances, FrozenOrInvisibleReferencesGiveNoReferenceAndNoInstance)
     EXPECT_EQ(pickUnitCount(), 1u);
 }
 
+TEST_F(BlockInstances, WithoutAnInstancedBlockTheModelStaysEmptyUntilOneIs)
+{
+    const KcDbObjectId block = d().addBlock(false);
+    d().addLine(block, KcGePoint3d(0, 0, 0), KcGePoint3d(10, 0, 0));
+    const KcDbObjectId container = d().addBlock(false);
+    d().addReference(container, block, KcGePoint3d(5, 0, 0));
+    const KcDbObjectId top = d().addReference(d().model(), container, KcGePoint3d(0, 0, 0));
+    d().addReference(d().model(), block, KcGePoint3d(20, 0, 0));
+
+    EXPECT_FALSE(spaces->regen(d().model(), [] { return true; }, false)) << "a stop is still heard";
+    EXPECT_FALSE(spaces->isBuilt());
+    ASSERT_TRUE(regen(d().model(), true));
+    EXPECT_TRUE(spaces->isBuilt());
+    EXPECT_EQ(spaces->findBlockRecordSpace(d().model()), nullptr);
+    EXPECT_TRUE(instancesOf(block).empty());
+    EXPECT_EQ(pickUnitCount(), 0u);
+    {
+        KcDbObjectPointer<KcDbBlockReference> open(top, KcDb::kForWrite);
+        open.m_pObject->setPosition(KcGePoint3d(1, 0, 0));
+        EXPECT_TRUE(spaces->upBlockRef(open.m_pObject));
+    }
+    EXPECT_TRUE(instancesOf(block).empty());
+    EXPECT_EQ(pickUnitCount(), 0u);
+
+    // Once the nested block draws as instances, both of its references do.
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> open(block, KcDb::kForWrite);
+        open.m_pObject->setIsInstanceworldDraw(true);
+    }
+    ASSERT_TRUE(regen(d().model()));
+    EXPECT_EQ(instancesOf(block).size(), 2u);
+    EXPECT_EQ(pickUnitCount(), 2u);
+}
+
 TEST_F(BlockInstances, NestedInstancesHangOnTheTopReferenceAndGoWithIt)
 {
     // top -> middle (not instanced) -> inner -> leaf, each with a line.

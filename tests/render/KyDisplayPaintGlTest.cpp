@@ -69,8 +69,7 @@ protected:
         if (!store->BulidGraphUnitNew(&param, 0, made, 1 << 20, 1 << 20, (1 << 20) + 1000, (1 << 20) + 500, 2, true,
                                       nullptr, false, false, 2))
             return nullptr;
-        auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(
-            std::calloc(1, sizeof(SpaceData::stuOpenGLObjectPropery)));
+        auto* record = SpaceData::NewOpenGLObjectRecord();
         record->pObject = U::fill(KyVBO::CreateLinesObject(), *store, U::explicitColour(0x00FF00), kLine, 12, 2);
         SpaceData::BulidOpenGLObject(made, nullptr, record, false, false);
         store->AddStaticObject(made);

@@ -80,7 +80,7 @@ inline SpaceData::stuGraphUnit* unit(SpaceData& store, std::initializer_list<KyV
         else if (object)
             KyVBO::InsertAfterHead(head, object);
     }
-    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(std::calloc(1, sizeof(SpaceData::stuOpenGLObjectPropery)));
+    auto* record = SpaceData::NewOpenGLObjectRecord();
     record->pObject = head;
     SpaceData::BulidOpenGLObject(made, showWord, record, false, false);
     made->uiFlag |= flags;

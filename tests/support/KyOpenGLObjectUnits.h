@@ -51,7 +51,7 @@ inline SpaceData::stuGraphUnit* fileOpenGLLines(SpaceData& store, KyViewData& vi
         for (size_t i = 0; vertices && i < points.size(); ++i)
             object->setVertexFromLogic(vertices, int(i), points[i].x, points[i].y, 0.0);
     }
-    auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(std::calloc(1, sizeof(SpaceData::stuOpenGLObjectPropery)));
+    auto* record = SpaceData::NewOpenGLObjectRecord();
     record->pObject = object;
     SpaceData::BulidOpenGLObject(unit, show, record, false, false);
     EXPECT_TRUE(store.AddGraphUnit(unit));

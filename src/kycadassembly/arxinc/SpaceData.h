@@ -544,7 +544,10 @@ public:
         stuPriUnit units[c_uiPrivateSlots];
     };
 
-    // A slot of a public block: its unit, or while free the next free slot.
+    // A slot of a public block: its unit, or while free the next free slot;
+    // and the unit's next public slot, with the slot's own index in its block
+    // in the low bits of the same word (slots are 8-byte aligned, and a grid
+    // holds millions of them).
     struct stuPubUnit
     {
         union
@@ -552,9 +555,18 @@ public:
             stuGraphUnit* pGraphUnit;
             stuPubUnit* pNextFree;
         };
-        uint32_t uiIndex;
-        // The unit's next public slot.
-        stuPubUnit* pNextOfGraphUnit;
+        uintptr_t uiNextAndIndex;
+
+        static constexpr uintptr_t c_uiIndexMask = 3;
+        uint32_t index() const { return uint32_t(uiNextAndIndex & c_uiIndexMask); }
+        stuPubUnit* nextOfGraphUnit() const
+        {
+            return reinterpret_cast<stuPubUnit*>(uiNextAndIndex & ~c_uiIndexMask);
+        }
+        void setNextOfGraphUnit(stuPubUnit* next)
+        {
+            uiNextAndIndex = reinterpret_cast<uintptr_t>(next) | (uiNextAndIndex & c_uiIndexMask);
+        }
     };
 
     // Slots of a public block. Most panes list only a few units (those of a
@@ -562,6 +574,7 @@ public:
     // chain without limit, so blocks are small.
     static constexpr uint32_t c_uiPublicSlots = 4;
     static constexpr uint32_t c_uiPublicFullMask = (1u << c_uiPublicSlots) - 1;
+    static_assert(c_uiPublicSlots - 1 <= stuPubUnit::c_uiIndexMask, "a public slot's index fits its low bits");
 
     // A public block of one pane. Blocks sit in slabs (stuRecordSlab), so
     // the header carries no list of all blocks.
@@ -741,7 +754,13 @@ public:
     static void BulidOle(stuGraphUnit* unit, void* data, stuOlePropery* record);
     static void BulidSelectLine(stuGraphUnit* unit, void* data, stuSelectLinePropery* record);
     static void BulidTempDrawLines(stuGraphUnit* unit, void* data, stuTempDrawLinesPropery* record);
-    // Kind 0x29; flag A gives 0x200000 (area), flag B 0x400000 (never a point).
+    // A zeroed record for BulidOpenGLObject, null when memory runs out: kind
+    // 0x29 records come from the object pool (a display holds millions of
+    // them, and a heap block of 16 bytes costs 32), and freeing the unit's
+    // record gives it back there.
+    static stuOpenGLObjectPropery* NewOpenGLObjectRecord();
+    // Kind 0x29 with a record of NewOpenGLObjectRecord; flag A gives 0x200000
+    // (area), flag B 0x400000 (never a point).
     static void BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjectPropery* record, bool area,
                                   bool noPoint);
 

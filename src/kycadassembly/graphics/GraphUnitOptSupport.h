@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "KyDisplayParam.h"
+#include "SpaceData.h"
 
 // What the builder's primitives read of the display parameters, and the
 // records they allocate.
@@ -34,7 +35,20 @@ inline bool isShown(const Ky::stuDisplayParam* param)
 // count it down: the out-of-memory paths can be taken on purpose.
 inline thread_local int32_t failingRecordAllocations = 0;
 
-// A zeroed record from the C heap, or null when memory runs out.
+// A zeroed record where its kind keeps them (the C heap, the object pool for
+// OpenGL-object records), or null when memory runs out.
+template <typename Record>
+inline Record* allocRecord()
+{
+    return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+}
+
+template <>
+inline SpaceData::stuOpenGLObjectPropery* allocRecord<SpaceData::stuOpenGLObjectPropery>()
+{
+    return SpaceData::NewOpenGLObjectRecord();
+}
+
 template <typename Record>
 inline Record* newRecord()
 {
@@ -42,6 +56,6 @@ inline Record* newRecord()
         --failingRecordAllocations;
         return nullptr;
     }
-    return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+    return allocRecord<Record>();
 }
 } // namespace GraphUnitOptSupport

@@ -31,9 +31,9 @@
 // byte-sized fields: no padding on 64-bit targets.
 static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 96, "graphic unit layout");
 // Grid records live in slabs and carry no list of all records: a public
-// block is five links, its mask and its pane before the slots, a private
-// bucket its mask, capacity, pane and first free slot.
-static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuPublicData) == 152, "public block layout");
+// block is five links, its mask and its pane before slots of two words, a
+// private bucket its mask, capacity, pane and first free slot.
+static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuPublicData) == 120, "public block layout");
 static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 24, "private bucket layout");
 
 namespace
@@ -164,7 +164,7 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
         m_privateTemplate[i].uiIndex = i;
     }
     for (uint32_t i = 0; i < c_uiPublicSlots; ++i)
-        m_publicTemplate[i].uiIndex = i;
+        m_publicTemplate[i].uiNextAndIndex = i;
     m_uiDataTemplateLength = sizeof(m_dataTemplate);
     m_uiPrivateTemplateLength = sizeof(m_privateTemplate);
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
@@ -495,9 +495,9 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             stuPubUnit* slot = block->pFreeUnit;
             block->pFreeUnit = slot->pNextFree;
             slot->pNextFree = nullptr;
-            block->uiMask |= 1u << slot->uiIndex;
+            block->uiMask |= 1u << slot->index();
             slot->pGraphUnit = unit;
-            slot->pNextOfGraphUnit = static_cast<stuPubUnit*>(unit->pSearchLink);
+            slot->setNextOfGraphUnit(static_cast<stuPubUnit*>(unit->pSearchLink));
             unit->pSearchLink = slot;
             if (!block->pFreeUnit) {
                 pane.pPublicFree = block->pNextFree;
@@ -564,12 +564,12 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
     }
     auto* slot = static_cast<stuPubUnit*>(link);
     while (slot) {
-        stuPubUnit* next = slot->pNextOfGraphUnit;
+        stuPubUnit* next = slot->nextOfGraphUnit();
         slot->pGraphUnit = nullptr;
-        slot->pNextOfGraphUnit = nullptr;
+        slot->setNextOfGraphUnit(nullptr);
         stuPublicData* block = publicBlockOf(slot);
         stuSearchPane* pane = block->pPane;
-        const uint32_t bit = 1u << slot->uiIndex;
+        const uint32_t bit = 1u << slot->index();
         if (!block->pFreeUnit) {
             block->uiMask = c_uiPublicFullMask & ~bit;
             block->pFreeUnit = slot;

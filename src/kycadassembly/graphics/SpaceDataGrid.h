@@ -3,7 +3,7 @@
 // back to the block, bucket or data block that holds it, the free chain of a
 // block's slots, the size classes of the private buckets (4 << class slots),
 // and the pane range a box covers on a level. Private to graphics/.
-// Invariants: a slot's uiIndex is its index in its block's array (blockOf
+// Invariants: a slot's index (uiIndex, a public slot's index()) is its index in its block's array (blockOf
 // steps back by it), and a bucket's uiCapacity is the slot count of its class.
 #include <cmath>
 #include <cstddef>
@@ -15,12 +15,23 @@ namespace KySpaceDataGrid
 {
 constexpr uint32_t kFullMask = 0xFFFFFFFFu;
 
+template <typename Slot>
+uint32_t slotIndex(const Slot* slot)
+{
+    return slot->uiIndex;
+}
+
+inline uint32_t slotIndex(const SpaceData::stuPubUnit* slot)
+{
+    return slot->index();
+}
+
 template <typename Block, typename Slot>
 Block* blockOf(Slot* slot, size_t slotsOffset)
 {
     // Slots sit in their block's array at their index: step back to slot 0,
     // then to the block's start.
-    return reinterpret_cast<Block*>(reinterpret_cast<char*>(slot - slot->uiIndex) - slotsOffset);
+    return reinterpret_cast<Block*>(reinterpret_cast<char*>(slot - slotIndex(slot)) - slotsOffset);
 }
 
 inline SpaceData::stuData* dataBlockOf(SpaceData::stuGraphUnit* unit)
@@ -96,7 +107,7 @@ inline void emptyPublicBlock(SpaceData::stuPublicData* block)
 {
     for (SpaceData::stuPubUnit& slot : block->units) {
         slot.pGraphUnit = nullptr;
-        slot.pNextOfGraphUnit = nullptr;
+        slot.setNextOfGraphUnit(nullptr);
     }
     chainSlots(block->units);
     block->pNext = block->pNextFree = block->pPrev = block->pPrevFree = nullptr;

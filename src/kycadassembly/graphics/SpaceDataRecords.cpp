@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <new>
 
 #include "KyClipPoints.h"
 #include "KyDisplay.h"
 #include "KyDisplayLock.h"
 #include "KyDisplayParam.h"
+#include "database/KyObjectPool.h"
 #include "KySubEntityIdArray.h"
 #include "KyViewData.h"
 #include "SpaceData.h"
@@ -160,7 +162,8 @@ void freeRecord(void* record, uint32_t kind, Unit* unit)
             carrier.uiFlag = uint32_t(S::kOpenGLObject) << 8;
             carrier.freeDrawData();
         }
-        break;
+        KyObjectPool::release(record, sizeof(S::stuOpenGLObjectPropery));
+        return;
     default:
         break;
     }
@@ -444,6 +447,15 @@ void SpaceData::BulidSelectLine(stuGraphUnit* u, void* d, stuSelectLinePropery* 
 void SpaceData::BulidTempDrawLines(stuGraphUnit* u, void* d, stuTempDrawLinesPropery* r)
 {
     setKind(u, d, r, kTempDrawLines);
+}
+
+SpaceData::stuOpenGLObjectPropery* SpaceData::NewOpenGLObjectRecord()
+{
+    try {
+        return new (KyObjectPool::allocate(sizeof(stuOpenGLObjectPropery))) stuOpenGLObjectPropery{};
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void SpaceData::BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjectPropery* record, bool area,

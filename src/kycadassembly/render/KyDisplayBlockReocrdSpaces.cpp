@@ -54,6 +54,30 @@ struct LayerState
     const uint32_t* on = nullptr;
     const KyLayerDisplayBlock* display = nullptr;
 };
+// Whether some block record of the database draws its references as
+// instances.
+bool anyInstancedRecord(KcDbDatabase* database)
+{
+    KcDbBlockTable* table = nullptr;
+    if (!database || database->getBlockTable(table, KcDb::kForRead) != Kcad::eOk || !table)
+        return false;
+    bool found = false;
+    KcDbBlockTableIterator* iterator = nullptr;
+    if (table->newIterator(iterator, true, true) == Kcad::eOk && iterator) {
+        for (iterator->start(true, true); !found && !iterator->done(); iterator->step(true, true)) {
+            KcDbObjectId id;
+            if (iterator->getRecordId(id) != Kcad::eOk)
+                continue;
+            const KyIdListDirectReadObject read(id);
+            const auto* record = KcDbBlockTableRecord::cast(read.object());
+            found = record && record->isInstanceworldDraw();
+        }
+    }
+    delete iterator;
+    table->close();
+    return found;
+}
+
 LayerState readLayer(const KcDbObjectId& layerId)
 {
     LayerState state;
@@ -271,6 +295,17 @@ bool KyDisplayBlockReocrdSpaces::regen(const KcDbObjectId& ownerSpaceId, const S
             return false;
         m_database = owner.m_pObject->database();
         m_zeroLayerId = m_database ? m_database->zeroLayerId() : KcDbObjectId::kNull;
+    }
+    if (!anyInstancedRecord(m_database)) {
+        // Nothing draws as an instance: the references are not gathered (a
+        // drawing can hold millions of them), and the model stays empty with
+        // its pick store, which later edits fill as they would have.
+        if (stopped())
+            return false;
+        buildInstanceSearchSpace();
+        std::unique_lock<std::shared_mutex> model(m_modelMutex);
+        setBuilt(true);
+        return true;
     }
     if (!collectBlockReferences(ownerSpaceId, visited))
         return false;
