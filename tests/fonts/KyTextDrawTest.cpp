@@ -82,12 +82,24 @@ protected:
         }
         return out;
     }
-    // The drawing points of each polyline object of a stroke unit, sorted.
+    // The drawing points of each stroke of a stroke unit, sorted: a polyline
+    // object, or one stroke of an object that holds several.
     std::vector<Polyline> polylinesOf(const Unit& unit) const
     {
         std::vector<Polyline> out;
-        for (const KyVBOObject* object : objectsOf(unit))
-            out.push_back(verticesOf(*object));
+        for (const KyVBOObject* object : objectsOf(unit)) {
+            const Polyline vertices = verticesOf(*object);
+            const auto* strokes = dynamic_cast<const KyVBOStrokesObject*>(object);
+            if (!strokes) {
+                out.push_back(vertices);
+                continue;
+            }
+            for (uint32_t k = 0; k < strokes->strokeCount(); ++k) {
+                uint32_t first = 0, end = 0;
+                strokes->strokeRecords(k, first, end);
+                out.emplace_back(vertices.begin() + first, vertices.begin() + end);
+            }
+        }
         // The chain does not keep the drawing order: left to right, then bottom up.
         std::sort(out.begin(), out.end(), [](const Polyline& a, const Polyline& b) {
             return a[0].x != b[0].x ? a[0].x < b[0].x : a[0].y < b[0].y;

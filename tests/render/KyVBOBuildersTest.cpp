@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -321,6 +323,87 @@ TEST_F(VboBuilders, PolylinesAndTextStrokes)
     EXPECT_EQ(logic->next, nullptr);
     EXPECT_EQ(verticesOf(logic.get())[1].x, smallOfLogic(200, 0).x);
     EXPECT_EQ(verticesOf(doc.get())[1].x, 200.0f);
+}
+
+// A text's strokes share one object, drawn in the order one object a stroke
+// drew them (the first stroke, then the others from the last back); an object
+// of one stroke stays a chain kind. Past the vertex limit the strokes go on in
+// further objects, and a stroke longer than the limit in pieces that share
+// their joints, so every segment is drawn once.
+TEST_F(VboBuilders, TextStrokesShareOneObjectUpToTheVertexLimit)
+{
+    using Segment = std::array<float, 4>;
+    // The segments an object draws, in its order.
+    auto segmentsOf = [](KyVBOObject* object) {
+        const std::vector<Vertex> v = verticesOf(object);
+        std::vector<Segment> out;
+        auto addRun = [&](uint32_t first, uint32_t end) {
+            for (uint32_t i = first + 1; i < end; ++i)
+                out.push_back({v[i - 1].x, v[i - 1].y, v[i].x, v[i].y});
+        };
+        if (auto* strokes = dynamic_cast<KyVBOStrokesObject*>(object)) {
+            for (uint32_t k = 0; k < strokes->strokeCount(); ++k) {
+                uint32_t first = 0, end = 0;
+                strokes->strokeRecords(k, first, end);
+                addRun(first, end);
+            }
+        } else if (dynamic_cast<KyVBOChainObject*>(object)) {
+            addRun(0, uint32_t(v.size()));
+        } else {
+            ADD_FAILURE() << "text strokes are chain or strokes kinds";
+        }
+        return out;
+    };
+    struct Case
+    {
+        std::vector<uint32_t> counts;
+        size_t objects;
+        bool headIsChain;
+    } const cases[] = {{{3, 1}, 1, true},
+                       {{3, 1, 2, 4}, 1, false},
+                       {{15000, 8000, 3}, 2, false},
+                       {{50000, 2}, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counts.size() << " strokes from " << c.counts[0]);
+        // Point i of stroke s at (i, s).
+        std::vector<std::vector<double>> xs, ys;
+        std::vector<Segment> expected;
+        for (size_t s = 0; s < c.counts.size(); ++s) {
+            xs.emplace_back(c.counts[s]);
+            ys.emplace_back(c.counts[s], double(s));
+            for (uint32_t i = 0; i < c.counts[s]; ++i)
+                xs.back()[i] = i;
+            for (uint32_t i = 1; i < c.counts[s]; ++i)
+                expected.push_back({float(i - 1), float(s), float(i), float(s)});
+        }
+        std::vector<std::pair<const double*, uint32_t>> xLists;
+        std::vector<const double*> yLists;
+        for (size_t s = 0; s < xs.size(); ++s) {
+            xLists.push_back({xs[s].data(), c.counts[s]});
+            yLists.push_back(ys[s].data());
+        }
+        std::unique_ptr<KyVBOObject> text(CreateShxTextStrokeVBO(xLists, yLists, 0.0, &builder));
+        ASSERT_NE(text, nullptr);
+        std::vector<Segment> drawn;
+        size_t objects = 0;
+        for (KyVBOObject* object = text.get(); object; object = object->next) {
+            ++objects;
+            EXPECT_EQ(object->getType(), 4);
+            EXPECT_LE(verticesOf(object).size(), 20480u);
+            const std::vector<Segment> segments = segmentsOf(object);
+            drawn.insert(drawn.end(), segments.begin(), segments.end());
+        }
+        EXPECT_EQ(objects, c.objects);
+        EXPECT_EQ(dynamic_cast<KyVBOChainObject*>(text.get()) != nullptr, c.headIsChain);
+        if (c.counts.size() == 4) {
+            const std::vector<Segment> order = {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 3, 1, 3},
+                                                {1, 3, 2, 3}, {2, 3, 3, 3}, {0, 2, 1, 2}};
+            EXPECT_EQ(drawn, order);
+        }
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 TEST_F(VboBuilders, ConstructionLinesImagesAndPatterns)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -212,6 +214,95 @@ TEST(VboChainObjects, DrawAndSelectAsTheIndexedChain)
         EXPECT_EQ(chain->isCrossRect(&low[0], &low[1], &high[0], &high[1], nullptr),
                   indexed->isCrossRect(&low[0], &low[1], &high[0], &high[1], nullptr));
         EXPECT_EQ(chain->elevation(), indexed->elevation());
+    }
+}
+
+// A strokes kind holding several strokes in one range adds the same draw
+// indices, picks, crosses and windows the same as a chain of chain-kind
+// objects, one a stroke, over the same records: no segment joins one stroke
+// to the next, and a stroke of one record adds nothing.
+TEST(VboStrokesObjects, DrawAndSelectAsAChainOfOneObjectAStroke)
+{
+    using Stroke = std::vector<PlanePoint>;
+    const Stroke s0 = {{0, 0}, {10, 0}, {10, 10}}, s1 = {{20, 0}, {30, 0}},
+                 s2 = {{20, 10}, {20, 20}, {30, 20}, {30, 30}}, lone = {{40, 40}};
+    const std::vector<Stroke> layouts[] = {{s0, s1}, {s0, s1, s2}, {s1, lone, s2}, {s2, s0, lone}};
+    // On strokes, and on the joins from one stroke's end to the next start.
+    const PlanePoint probes[] = {{5, 0}, {25, 0}, {20, 15}, {15, 5}, {25, 5}, {25, 15}, {35, 35}, {40, 40}};
+    struct Box
+    {
+        double x1, y1, x2, y2;
+    } const boxes[] = {{4, -1, 6, 1}, {14, 4, 16, 6}, {24, 4, 26, 6}, {-1, -1, 31, 31}, {-1, -1, 41, 41}};
+    for (size_t l = 0; l < std::size(layouts); ++l) {
+        SCOPED_TRACE(l);
+        const std::vector<Stroke>& strokes = layouts[l];
+        SpaceData strokesStore{nullptr}, chainStore{nullptr};
+        auto write = [](KyVBOObject* object, SpaceData& store, const std::vector<Stroke>& pieces) {
+            uint32_t count = 0;
+            for (const Stroke& stroke : pieces)
+                count += uint32_t(stroke.size());
+            KyVBOObjectAssistSetValue scope(nullptr, object, 0.0f, nullptr, 0);
+            void* vertices = scope.allocate(count, &store, 0x3FF0000u, 1);
+            ASSERT_NE(vertices, nullptr);
+            int j = 0;
+            for (const Stroke& stroke : pieces)
+                for (const PlanePoint& p : stroke)
+                    object->setVertexFromDoc(vertices, j++, p.x, p.y, 0.0);
+        };
+        std::unique_ptr<KyVBOV3F_LINES_STROKES> joined(new KyVBOV3F_LINES_STROKES());
+        write(joined.get(), strokesStore, strokes);
+        std::vector<uint16_t> starts;
+        uint16_t start = 0;
+        for (size_t k = 0; k + 1 < strokes.size(); ++k)
+            starts.push_back(start += uint16_t(strokes[k].size()));
+        joined->setStrokeStarts(starts.data(), uint32_t(starts.size()));
+        EXPECT_EQ(joined->strokeCount(), strokes.size());
+        std::vector<std::unique_ptr<KyVBOV3F_LINES_CHAIN>> chain;
+        for (const Stroke& stroke : strokes) {
+            chain.emplace_back(new KyVBOV3F_LINES_CHAIN());
+            write(chain.back().get(), chainStore, {stroke});
+        }
+
+        for (KYGLVAODTYPE type : {KYGLVAOD_SOLID, KYGLVAOD_POINT})
+            for (unsigned clipKey : {0u, 3u}) {
+                joined->addDrawIndices(false, type, clipKey);
+                for (auto& object : chain)
+                    object->addDrawIndices(false, type, clipKey);
+                const KyGLVAO* got = joined->range->pool->indexList(type, clipKey);
+                const KyGLVAO* want = chain.front()->range->pool->indexList(type, clipKey);
+                ASSERT_EQ(got == nullptr, want == nullptr);
+                if (!got)
+                    continue;
+                EXPECT_EQ(std::vector<uint16_t>(got->indices, got->indices + got->count),
+                          std::vector<uint16_t>(want->indices, want->indices + want->count))
+                    << type << " " << clipKey;
+            }
+
+        auto anyOf = [&](auto&& test) {
+            return std::any_of(chain.begin(), chain.end(), [&](auto& object) { return test(*object); });
+        };
+        for (const PlanePoint& p : probes) {
+            auto near = [&](KyVBOObject& o) { return o.isNearPoint(p.x, p.y, 0.5, nullptr); };
+            EXPECT_EQ(near(*joined), anyOf(near)) << p.x << " " << p.y;
+            const std::vector<KcGePoint2d> square = {{p.x - 1, p.y - 1},
+                                                     {p.x + 1, p.y - 1},
+                                                     {p.x + 1, p.y + 1},
+                                                     {p.x - 1, p.y + 1}};
+            auto inPolygon = [&](KyVBOObject& o) { return o.isCrossPolygon(square); };
+            EXPECT_EQ(inPolygon(*joined), anyOf(inPolygon)) << p.x << " " << p.y;
+            KcArray<KcGePoint3d> fence;
+            fence.append(KcGePoint3d(p.x, p.y - 1, 0.0));
+            fence.append(KcGePoint3d(p.x + 0.5, p.y + 1, 0.0));
+            auto crosses = [&](KyVBOObject& o) { return o.isFenceSelect(&fence, nullptr); };
+            EXPECT_EQ(crosses(*joined), anyOf(crosses)) << p.x << " " << p.y;
+        }
+        for (Box b : boxes) {
+            auto cross = [b](KyVBOObject& o) mutable { return o.isCrossRect(&b.x1, &b.y1, &b.x2, &b.y2, nullptr); };
+            auto outside = [b](KyVBOObject& o) mutable { return !o.isInWindow(&b.x1, &b.y1, &b.x2, &b.y2, nullptr); };
+            EXPECT_EQ(cross(*joined), anyOf(cross)) << b.x1 << " " << b.y1;
+            EXPECT_EQ(!outside(*joined), !anyOf(outside)) << b.x1 << " " << b.y1;
+        }
+        EXPECT_EQ(joined->elevation(), chain.front()->elevation());
     }
 }
 

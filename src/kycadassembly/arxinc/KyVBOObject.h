@@ -128,6 +128,35 @@ public:
     uint32_t chainIndexCount() const;
 };
 
+// Kinds whose records hold several open chains one after another, the
+// strokes of a text: pairs (j, j + 1) within each stroke, none across the
+// break between two. The record numbers where the strokes after the first
+// start are kept in one small list from the object pool, so a text costs one
+// object, one range and one list rather than an object and a range a stroke.
+// They draw and select exactly as a chain of chain-kind objects that holds the
+// same strokes in the same order, one object each.
+class KYCAD_API KyVBOStrokesObject : public KyVBOObject
+{
+public:
+    ~KyVBOStrokesObject() override;
+    // Takes a copy of the `count` starts of the strokes after the first,
+    // increasing record numbers; once, after the range is taken. Starts at or
+    // past the range's end make empty strokes.
+    void setStrokeStarts(const uint16_t* starts, uint32_t count);
+    // The strokes: 0 without a range, else one more than the starts.
+    uint32_t strokeCount() const;
+    // Records [first, end) of stroke k < strokeCount(), within the range.
+    void strokeRecords(uint32_t k, uint32_t& first, uint32_t& end) const;
+    // Appends the chain pairs of every stroke, stroke by stroke.
+    void addStrokeChains(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey);
+
+private:
+    uint32_t recordCount() const;
+
+    // The number of starts, then the starts; null for a single stroke.
+    uint16_t* m_starts = nullptr;
+};
+
 namespace KyVBO
 {
 // Writes x, y (logic or document coordinates, converted to small ones by the
@@ -174,6 +203,8 @@ public:
         } else if constexpr (std::is_base_of_v<KyVBOChainObject, Base>) {
             if (const uint32_t count = this->chainIndexCount())
                 KyVBO::addObjectDrawIndices(this, this->chainIndices(), count, onlyIfDirty, type, clipKey);
+        } else if constexpr (std::is_base_of_v<KyVBOStrokesObject, Base>) {
+            this->addStrokeChains(onlyIfDirty, type, clipKey);
         } else {
             KyVBO::addObjectDrawIndices(this, nullptr, 0, onlyIfDirty, type, clipKey);
         }
@@ -208,6 +239,13 @@ public:
 
 // Polylines: the chain over the records.
 class KYCAD_API KyVBOV3F_LINES_CHAIN : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true, KyVBOChainObject>
+{
+public:
+    int getType() override { return 4; }
+};
+
+// Text strokes: the chain over each stroke's records.
+class KYCAD_API KyVBOV3F_LINES_STROKES : public KyVBOFormatObject<KyVBO::_kyV3F_LINE, true, KyVBOStrokesObject>
 {
 public:
     int getType() override { return 4; }

@@ -167,6 +167,59 @@ uint32_t KyVBOChainObject::chainIndexCount() const
     return records < 2 ? 0 : 2 * (records - 1);
 }
 
+KyVBOStrokesObject::~KyVBOStrokesObject()
+{
+    releaseRange();
+    if (m_starts)
+        KyObjectPool::release(m_starts, (size_t(m_starts[0]) + 1) * sizeof(uint16_t));
+    m_starts = nullptr;
+}
+
+void KyVBOStrokesObject::setStrokeStarts(const uint16_t* starts, uint32_t count)
+{
+    // The count is kept in 16 bits: a range has fewer records than that.
+    if (m_starts || !starts || count == 0 || count >= KyVBO::KyGLVBOMemPoolBase::kMaxRecords)
+        return;
+    m_starts = static_cast<uint16_t*>(KyObjectPool::allocate((size_t(count) + 1) * sizeof(uint16_t)));
+    m_starts[0] = static_cast<uint16_t>(count);
+    std::memcpy(m_starts + 1, starts, size_t(count) * sizeof(uint16_t));
+}
+
+uint32_t KyVBOStrokesObject::recordCount() const
+{
+    if (!range || !range->pool || range->pool->stride == 0)
+        return 0;
+    return range->size / range->pool->stride;
+}
+
+uint32_t KyVBOStrokesObject::strokeCount() const
+{
+    if (recordCount() == 0)
+        return 0;
+    return m_starts ? uint32_t(m_starts[0]) + 1 : 1;
+}
+
+void KyVBOStrokesObject::strokeRecords(uint32_t k, uint32_t& first, uint32_t& end) const
+{
+    const uint32_t records = recordCount();
+    const uint32_t starts = m_starts ? m_starts[0] : 0;
+    first = k == 0 ? 0 : std::min<uint32_t>(m_starts[k], records);
+    end = k < starts ? std::min<uint32_t>(m_starts[k + 1], records) : records;
+    end = std::max(first, end);
+}
+
+void KyVBOStrokesObject::addStrokeChains(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey)
+{
+    const uint32_t strokes = strokeCount();
+    for (uint32_t k = 0; k < strokes; ++k) {
+        uint32_t first = 0, end = 0;
+        strokeRecords(k, first, end);
+        if (end - first >= 2)
+            KyVBO::addObjectDrawIndices(this, sharedChainList() + 2 * size_t(first), 2 * (end - first - 1), onlyIfDirty,
+                                        type, clipKey);
+    }
+}
+
 KyVBOIndexedObject::~KyVBOIndexedObject()
 {
     // The range first, then the list, then the followers (base).

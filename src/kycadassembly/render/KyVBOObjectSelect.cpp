@@ -11,7 +11,7 @@
 
 namespace
 {
-enum class Shape { Segments, IndexedSegments, Triangles, Points, XLines };
+enum class Shape { Segments, IndexedSegments, Strokes, Triangles, Points, XLines };
 
 Shape shapeOf(KyVBOObject* object)
 {
@@ -21,6 +21,8 @@ Shape shapeOf(KyVBOObject* object)
         return Shape::Points;
     if (dynamic_cast<KyVBOV3F_TRIANGLE*>(object) || dynamic_cast<KyVBOV3F_T2F_IMAGE*>(object))
         return Shape::Triangles;
+    if (dynamic_cast<KyVBOStrokesObject*>(object))
+        return Shape::Strokes;
     if (dynamic_cast<KyVBOIndexedObject*>(object) || dynamic_cast<KyVBOChainObject*>(object))
         return Shape::IndexedSegments;
     return Shape::Segments;
@@ -44,6 +46,8 @@ public:
         } else if (auto* chain = dynamic_cast<KyVBOChainObject*>(object)) {
             m_indices = KyVBOChainObject::chainIndices();
             m_indexCount = chain->chainIndexCount();
+        } else if (auto* strokes = dynamic_cast<KyVBOStrokesObject*>(object)) {
+            m_strokes = strokes;
         }
     }
 
@@ -90,6 +94,15 @@ public:
                     return true;
             }
             return false;
+        case Shape::Strokes:
+            for (uint32_t k = 0; m_strokes && k < m_strokes->strokeCount(); ++k) {
+                uint32_t first = 0, end = 0;
+                m_strokes->strokeRecords(k, first, end);
+                for (uint32_t i = first + 1; i < end; ++i)
+                    if (edge(vertex(i - 1), vertex(i)))
+                        return true;
+            }
+            return false;
         case Shape::Triangles:
             for (uint32_t k = 2; k < m_indexCount; k += 3) {
                 if (m_indices[k - 2] >= m_count || m_indices[k - 1] >= m_count || m_indices[k] >= m_count)
@@ -114,6 +127,7 @@ private:
     uint32_t m_count = 0;
     const unsigned short* m_indices = nullptr;
     uint32_t m_indexCount = 0;
+    const KyVBOStrokesObject* m_strokes = nullptr;
 };
 
 bool segmentsCross(const KcGePoint2d& s1, const KcGePoint2d& s2, const KcGePoint3d& f1, const KcGePoint3d& f2)

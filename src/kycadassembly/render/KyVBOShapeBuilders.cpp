@@ -14,17 +14,16 @@ namespace
 {
 // A polyline of `count` points in pieces of at most the object limit that
 // share their joints; vertex(object, vertices, j, i) writes point i as
-// vertex j. With `allOrNothing` a failed piece drops the whole polyline.
+// vertex j. False when a piece failed: the caller drops the whole polyline.
 template <class Vertex>
-bool addPolyline(const BuildContext& context, ChainBuilder& chain, uint32_t count, bool allOrNothing,
-                 Vertex&& vertex)
+bool addPolyline(const BuildContext& context, ChainBuilder& chain, uint32_t count, Vertex&& vertex)
 {
     return forChunks(count, kMaxObjectVertices, true, [&](uint32_t first, uint32_t n) {
         KyVBOObject* piece = buildPolyline(context, n, [&](KyVBOObject& o, void* vertices, uint32_t j) {
             vertex(o, vertices, j, first + j);
         });
         chain.add(piece);
-        return piece != nullptr || !allOrNothing;
+        return piece != nullptr;
     });
 }
 
@@ -37,7 +36,7 @@ KyVBOObject* wholePolyline(const std::vector<Point>& points, GraphUnitOpt* build
     if (points.size() < 2 || !context.init(builder))
         return nullptr;
     ChainBuilder chain;
-    if (!addPolyline(context, chain, uint32_t(points.size()), true,
+    if (!addPolyline(context, chain, uint32_t(points.size()),
                      [&](KyVBOObject& o, void* vertices, uint32_t j, uint32_t i) {
                          o.setVertexFromDoc(vertices, int(j), points[i].x, points[i].y, zOf(points[i]));
                      }))
@@ -45,25 +44,100 @@ KyVBOObject* wholePolyline(const std::vector<Point>& points, GraphUnitOpt* build
     return chain.release();
 }
 
+// `count` points of stroke `stroke` from its point `first`.
+struct StrokePiece
+{
+    uint32_t stroke;
+    uint32_t first;
+    uint32_t count;
+};
+
+// The strokes of at least two points in pieces of at most the object limit
+// that share their joints, in the order a chain of one object a piece, built
+// in stroke order, draws them: the first piece, then the others from the last
+// back.
+std::vector<StrokePiece> strokePiecesInDrawOrder(const std::vector<std::pair<const double*, uint32_t>>& xStrokes,
+                                                 const std::vector<const double*>& yStrokes)
+{
+    std::vector<StrokePiece> pieces;
+    for (size_t s = 0; s < xStrokes.size() && s < yStrokes.size(); ++s) {
+        const uint32_t count = xStrokes[s].second;
+        if (count < 2 || !xStrokes[s].first || !yStrokes[s])
+            continue;
+        forChunks(count, kMaxObjectVertices, true, [&](uint32_t first, uint32_t n) {
+            pieces.push_back({uint32_t(s), first, n});
+            return true;
+        });
+    }
+    if (pieces.size() > 2)
+        std::reverse(pieces.begin() + 1, pieces.end());
+    return pieces;
+}
+
+// Pieces [first, end) in one object: the chain kind for a single piece, else
+// the strokes kind; vertex(object, vertices, j, piece, i) writes point i of
+// the piece's stroke as vertex j. Null when the vertices cannot be had.
+template <class Vertex>
+KyVBOObject* buildStrokeGroup(const BuildContext& context, const std::vector<StrokePiece>& pieces, size_t first,
+                              size_t end, Vertex&& vertex)
+{
+    const auto writePieces = [&](KyVBOObject& o, void* vertices) {
+        uint32_t j = 0;
+        for (size_t p = first; p < end; ++p)
+            for (uint32_t i = 0; i < pieces[p].count; ++i)
+                vertex(o, vertices, j++, pieces[p], pieces[p].first + i);
+    };
+    if (end - first == 1)
+        return context.build(new KyVBOV3F_LINES_CHAIN(), pieces[first].count, writePieces);
+    std::vector<uint16_t> starts;
+    uint32_t total = pieces[first].count;
+    for (size_t p = first + 1; p < end; ++p) {
+        starts.push_back(static_cast<uint16_t>(total));
+        total += pieces[p].count;
+    }
+    KyVBOV3F_LINES_STROKES* object = context.build(new KyVBOV3F_LINES_STROKES(), total, writePieces);
+    if (object)
+        object->setStrokeStarts(starts.data(), uint32_t(starts.size()));
+    return object;
+}
+
+// The strokes of a text in as few objects as the object limit allows, drawn
+// in the same order as one object a piece would be. A piece whose vertices
+// cannot be had drops the object it falls in; the rest is kept.
 KyVBOObject* shxStrokes(const std::vector<std::pair<const double*, uint32_t>>& xStrokes,
                         const std::vector<const double*>& yStrokes, double z, GraphUnitOpt* builder, bool fromLogic)
 {
     BuildContext context;
     if (!context.init(builder))
         return nullptr;
+    const std::vector<StrokePiece> pieces = strokePiecesInDrawOrder(xStrokes, yStrokes);
+    // Group g covers pieces [groupStarts[g], groupStarts[g + 1]).
+    std::vector<size_t> groupStarts;
+    uint32_t filled = kMaxObjectVertices;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        if (filled + pieces[p].count > kMaxObjectVertices) {
+            groupStarts.push_back(p);
+            filled = 0;
+        }
+        filled += pieces[p].count;
+    }
+    groupStarts.push_back(pieces.size());
+    const auto vertex = [&](KyVBOObject& o, void* vertices, uint32_t j, const StrokePiece& piece, uint32_t i) {
+        const double x = xStrokes[piece.stroke].first[i];
+        const double y = yStrokes[piece.stroke][i];
+        if (fromLogic)
+            o.setVertexFromLogic(vertices, int(j), x, y, z);
+        else
+            o.setVertexFromDoc(vertices, int(j), x, y, z);
+    };
+    // A chain puts every object added after its head right behind the head:
+    // adding the first group, then the others from the last back, draws the
+    // groups in order.
     ChainBuilder chain;
-    for (size_t s = 0; s < xStrokes.size() && s < yStrokes.size(); ++s) {
-        const double* xs = xStrokes[s].first;
-        const double* ys = yStrokes[s];
-        const uint32_t count = xStrokes[s].second;
-        if (count < 2 || !xs || !ys)
-            continue;
-        addPolyline(context, chain, count, false, [&](KyVBOObject& o, void* vertices, uint32_t j, uint32_t i) {
-            if (fromLogic)
-                o.setVertexFromLogic(vertices, int(j), xs[i], ys[i], z);
-            else
-                o.setVertexFromDoc(vertices, int(j), xs[i], ys[i], z);
-        });
+    const size_t groups = groupStarts.size() - 1;
+    for (size_t n = 0; n < groups; ++n) {
+        const size_t g = n == 0 ? 0 : groups - n;
+        chain.add(buildStrokeGroup(context, pieces, groupStarts[g], groupStarts[g + 1], vertex));
     }
     return chain.release();
 }
