@@ -54,28 +54,37 @@ struct LayerState
     const uint32_t* on = nullptr;
     const KyLayerDisplayBlock* display = nullptr;
 };
-// Whether some block record of the database draws its references as
-// instances.
-bool anyInstancedRecord(KcDbDatabase* database)
+// The ids of the database's block records.
+std::vector<KcDbObjectId> blockRecordIdsOf(KcDbDatabase* database)
 {
+    std::vector<KcDbObjectId> ids;
     KcDbBlockTable* table = nullptr;
     if (!database || database->getBlockTable(table, KcDb::kForRead) != Kcad::eOk || !table)
-        return false;
-    bool found = false;
+        return ids;
     KcDbBlockTableIterator* iterator = nullptr;
     if (table->newIterator(iterator, true, true) == Kcad::eOk && iterator) {
-        for (iterator->start(true, true); !found && !iterator->done(); iterator->step(true, true)) {
+        for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
             KcDbObjectId id;
-            if (iterator->getRecordId(id) != Kcad::eOk)
-                continue;
-            const KyIdListDirectReadObject read(id);
-            const auto* record = KcDbBlockTableRecord::cast(read.object());
-            found = record && record->isInstanceworldDraw();
+            if (iterator->getRecordId(id) == Kcad::eOk)
+                ids.push_back(id);
         }
     }
     delete iterator;
     table->close();
-    return found;
+    return ids;
+}
+
+// Whether some block record of the database draws its references as
+// instances.
+bool anyInstancedRecord(KcDbDatabase* database)
+{
+    for (const KcDbObjectId& id : blockRecordIdsOf(database)) {
+        const KyIdListDirectReadObject read(id);
+        const auto* record = KcDbBlockTableRecord::cast(read.object());
+        if (record && record->isInstanceworldDraw())
+            return true;
+    }
+    return false;
 }
 
 LayerState readLayer(const KcDbObjectId& layerId)
@@ -296,45 +305,24 @@ bool KyDisplayBlockReocrdSpaces::regen(const KcDbObjectId& ownerSpaceId, const S
         m_database = owner.m_pObject->database();
         m_zeroLayerId = m_database ? m_database->zeroLayerId() : KcDbObjectId::kNull;
     }
-    if (!anyInstancedRecord(m_database)) {
-        // Nothing draws as an instance: the references are not gathered (a
-        // drawing can hold millions of them), and the model stays empty with
-        // its pick store, which later edits fill as they would have.
+    // When no block record draws as instances, the references are not
+    // gathered (a drawing can hold millions of them): the model stays empty
+    // with its pick store, which later edits fill as they would have.
+    if (anyInstancedRecord(m_database)) {
+        if (!collectBlockReferences(ownerSpaceId, visited))
+            return false;
+        if (all && m_database) {
+            std::set<KcDbObjectId> layouts;
+            m_database->GetAllLayoutBlockRecordId(layouts);
+            for (const KcDbObjectId& id : blockRecordIdsOf(m_database))
+                if (layouts.count(id) == 0)
+                    collectBlockReferences(id, visited);
+        }
         if (stopped())
             return false;
-        buildInstanceSearchSpace();
-        std::unique_lock<std::shared_mutex> model(m_modelMutex);
-        setBuilt(true);
-        return true;
-    }
-    if (!collectBlockReferences(ownerSpaceId, visited))
-        return false;
-    if (all && m_database) {
-        std::set<KcDbObjectId> layouts;
-        m_database->GetAllLayoutBlockRecordId(layouts);
-        std::vector<KcDbObjectId> others;
-        KcDbBlockTable* table = nullptr;
-        if (m_database->getBlockTable(table, KcDb::kForRead) == Kcad::eOk && table) {
-            KcDbBlockTableIterator* iterator = nullptr;
-            if (table->newIterator(iterator, true, true) == Kcad::eOk && iterator) {
-                for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
-                    KcDbObjectId id;
-                    if (iterator->getRecordId(id) == Kcad::eOk && layouts.count(id) == 0)
-                        others.push_back(id);
-                }
-            }
-            delete iterator;
-            table->close();
-        }
-        for (const KcDbObjectId& id : others)
-            collectBlockReferences(id, visited);
-    }
-    if (stopped())
-        return false;
-    regenBlockRecordInstances(ownerSpaceId, 0xFFFFFFFFu);
-    if (stopped())
-        return false;
-    {
+        regenBlockRecordInstances(ownerSpaceId, 0xFFFFFFFFu);
+        if (stopped())
+            return false;
         GraphUnitOptTempSetDisperseCircleMaxRadius circles(300);
         for (auto& entry : m_recordSpaces) {
             if (stopped())
