@@ -6,7 +6,9 @@
 // (drawing), KcDbPolylineIntersect.cpp and KcDbPolylineOffsetSplit.cpp.
 //
 // A vertex record holds only what its kind needs (kind 1 plain, 2 widths, 3
-// bulge, 4 both), allocated raw and freed with freeVertex. Every change
+// bulge, 4 both), allocated raw from the object pool (a drawing holds
+// millions of them, and the pool adds no header) and freed with freeVertex,
+// which finds its size from its kind. Every change
 // starts with beginChange, which asserts write access and drops the cached
 // curve and extents. The record is closed flag, constant width, elevation,
 // then per vertex its kind, x, y, z and trailing values, ended by kind 0, and
@@ -23,9 +25,17 @@
 #include "KcGePolyline2d.h"
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
+#include "database/KyObjectPool.h"
 
 namespace
 {
+// The bytes of a vertex record of `kind`: the record and its trailing values.
+size_t vertexBytes(int32_t kind)
+{
+    const size_t trailing = (kind >= 3 ? 1 : 0) + (kind == 2 || kind == 4 ? 2 : 0);
+    return sizeof(KcDbPolylineImp::stuVertex) + trailing * sizeof(double);
+}
+
 // A bulge this close to 0 is no bulge.
 constexpr double kBulgeTolerance = 1e-10;
 // Widths are kept when either is above this.
@@ -94,8 +104,7 @@ KcDbPolylineImp::stuVertex* KcDbPolylineImp::newVertex(double x, double y, doubl
     const bool withBulge = !KyT::IsZero(bulge, kBulgeTolerance);
     const bool withWidths = startWidth > kWidthTolerance || endWidth > kWidthTolerance;
     const int32_t kind = 1 + (withWidths ? 1 : 0) + (withBulge ? 2 : 0);
-    const size_t trailing = (withBulge ? 1 : 0) + (withWidths ? 2 : 0);
-    void* memory = ::operator new(sizeof(stuVertex) + trailing * sizeof(double));
+    void* memory = KyObjectPool::allocate(vertexBytes(kind));
     auto* vertex = static_cast<stuVertex*>(memory);
     vertex->kind = kind;
     vertex->next = nullptr;
@@ -114,7 +123,8 @@ KcDbPolylineImp::stuVertex* KcDbPolylineImp::newVertex(double x, double y, doubl
 
 void KcDbPolylineImp::freeVertex(stuVertex* vertex)
 {
-    ::operator delete(vertex);
+    if (vertex)
+        KyObjectPool::release(vertex, vertexBytes(vertex->kind));
 }
 
 void KcDbPolylineImp::beginChange()
