@@ -13,6 +13,7 @@
 #include "KcDbBlockReference.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbEllipse.h"
 #include "KcDbLine.h"
 #include "KcDbLinetypeTable.h"
@@ -176,6 +177,48 @@ TEST_F(DxfEntityReading, ThicknessIsNoLineweightAndAnEntityWithoutOneIsByLayer)
     const std::vector<KcDbObjectId> outer = dxfTestEntityIds(database.get(), "Outer");
     ASSERT_EQ(outer.size(), 1u);
     EXPECT_EQ(weightOf(outer[0]), KcDb::kLnWtByLayer);
+}
+
+namespace
+{
+// The lineweight and linetype of each entity an add-object callback saw.
+struct SeenByAddCallback
+{
+    int weight;
+    KcDbObjectId linetype;
+};
+std::vector<SeenByAddCallback> seenByAddCallback;
+} // namespace
+
+// A host's add-object callback sees a read entity as the append gives it, the
+// drawing's current lineweight and linetype, as it sees an entity a host
+// appends; the file's are set after it.
+TEST_F(DxfEntityReading, AnAddObjectCallbackSeesTheAppendsLineweightAndLinetype)
+{
+    seenByAddCallback.clear();
+    database->getImpDatabase()->SetAddOBjectProc([](KcDbObject* object, KcDbHandle*) {
+        if (const KcDbEntity* entity = KcDbEntity::cast(object))
+            seenByAddCallback.push_back({int(entity->lineWeight()), entity->linetypeId()});
+    });
+    {
+        KcDbObjectPointer<KcDbBlockTableRecord> model(database->modelSpace(), KcDb::kForWrite);
+        ASSERT_EQ(model.m_openStatus, Kcad::eOk);
+        auto* line = new KcDbLine(KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+        ASSERT_EQ(model.m_pObject->appendAcDbEntity(line), Kcad::eOk);
+        line->close();
+    }
+    ASSERT_TRUE(read(entityReadFile("", "0\nLINE\n8\n0\n6\nCONTINUOUS\n370\n50\n"
+                                        "10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n")));
+    database->getImpDatabase()->SetAddOBjectProc(nullptr);
+    ASSERT_EQ(seenByAddCallback.size(), 2u);
+    EXPECT_EQ(seenByAddCallback[1].weight, seenByAddCallback[0].weight);
+    EXPECT_EQ(seenByAddCallback[1].linetype, seenByAddCallback[0].linetype);
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 2u);
+    KcDbObjectPointer<KcDbLine> line(ids[1], KcDb::kForRead);
+    ASSERT_EQ(line.m_openStatus, Kcad::eOk);
+    EXPECT_EQ(int(line.m_pObject->lineWeight()), 50);
+    EXPECT_STRCASEEQ(line.m_pObject->linetype(), "Continuous");
 }
 
 TEST_F(DxfEntityReading, EntitiesTakeTheirLayerAndAnUnnamedLinetypeIsByLayer)

@@ -115,6 +115,8 @@ public:
                                         const KcDbObjectId& next, const KcDbObjectId& previous);
     // Installs a new add-object callback and returns the previous one.
     KyAddObjectProc SetAddOBjectProc(KyAddObjectProc proc);
+    // The add-object callback installed; null when there is none.
+    KyAddObjectProc AddObjectProc() const { return m_addObjectProc; }
 
     // A new handle from the handle table (the null handle without a table).
     KcDbHandle AllocHandle();

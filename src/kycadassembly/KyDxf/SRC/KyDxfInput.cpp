@@ -150,13 +150,13 @@ void dxfInputKeep(std::string& line, const char* data, size_t bytes)
 
 std::string_view KyDxfStripped(std::string_view line)
 {
-    size_t begin = 0;
-    size_t end = line.size();
-    while (begin < end && dxfInputIsBlank(line[begin]))
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    while (begin < end && dxfInputIsBlank(*begin))
         ++begin;
-    while (end > begin && dxfInputIsBlank(line[end - 1]))
+    while (end > begin && dxfInputIsBlank(end[-1]))
         --end;
-    return line.substr(begin, end - begin);
+    return std::string_view(begin, size_t(end - begin));
 }
 
 

@@ -4,10 +4,11 @@
 // KyReadFilter calls KyOptEntity's add* members as dxflib reports each record;
 // each creates its entity in the read context's current block through
 // appendToCurrentBlock, which owns the entity from then on (a failed append
-// deletes it), sets colour and layer, sets the lineweight only after the
-// append (so a file's -3 is not replaced by the drawing's current weight) and
-// has the read context set the linetype (or keep its name for the end, when
-// the drawing does not have it yet). The read context holds the block open
+// deletes it), sets colour and layer, sets the lineweight and has the read
+// context set the linetype (or keep its name for the end, when the drawing
+// does not have it yet). Those two are set before the append where the
+// append keeps them, after it where it would replace them (a file's -3 is not
+// to become the drawing's current weight). The read context holds the block open
 // for the run of entities that goes into it. An insert of a block not read
 // yet waits in KyReadContext (keepForwardInsert); one that would put a block
 // inside itself is dropped. KyOptBlockTable calls writeEntity for each entity
@@ -18,9 +19,9 @@
 #include "KyOptEntity.h"
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <dl_dxf.h>
@@ -32,6 +33,8 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbCircle.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbEllipse.h"
 #include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
@@ -109,7 +112,7 @@ bool entityBlockReaches(const KcDbObjectId& blockId, const KcDbObjectId& target)
 // `found` when an earlier call found it there; a name found is kept in
 // `found`, a missing one (null) is not.
 template <class Table>
-KcDbObjectId entityFoundRecordId(KcDbDatabase* database, std::map<std::string, KcDbObjectId>& found,
+KcDbObjectId entityFoundRecordId(KcDbDatabase* database, std::unordered_map<std::string, KcDbObjectId>& found,
                                  const std::string& name)
 {
     const auto known = found.find(name);
@@ -206,13 +209,12 @@ bool KyOptEntity::canAddToCurrentBlock() const
     return m_pReadContext && !m_pReadContext->currentBlockId().isNull();
 }
 
-DL_Attributes KyOptEntity::entityAttributes() const
+int KyOptEntity::entityWidth(const DL_Attributes& attributes) const
 {
-    DL_Attributes attributes = m_pReadContext->attributes();
     DL_Dxf* dxf = m_pReadContext->dxf();
     if (dxf && !m_pReadContext->creatingForwardInserts() && !dxf->hasValue(370))
-        attributes.setWidth(KcDb::kLnWtByLayer);
-    return attributes;
+        return KcDb::kLnWtByLayer;
+    return attributes.getWidth();
 }
 
 KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity, bool holdOpen)
@@ -224,9 +226,11 @@ KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity, bool holdOpen)
         delete entity;
         return KcDbObjectId();
     }
+    const DL_Attributes& attributes = m_pReadContext->currentAttributes();
+    const int width = entityWidth(attributes);
     if (!holdOpen)
-        return appendToCurrentBlock(entity, entityAttributes(), block);
-    const KcDbObjectId id = appendLeavingOpen(entity, entityAttributes(), block);
+        return appendAndClose(entity, attributes, width, block);
+    const KcDbObjectId id = appendLeavingOpen(entity, attributes, width, block);
     if (!id.isNull())
         m_pReadContext->holdEntity(entity, id);
     return id;
@@ -261,13 +265,19 @@ KcDbObjectId KyOptEntity::textStyleIdByName(const std::string& name)
 KcDbObjectId KyOptEntity::appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
                                                KcDbBlockTableRecord* block)
 {
-    const KcDbObjectId id = appendLeavingOpen(entity, attributes, block);
+    return appendAndClose(entity, attributes, attributes.getWidth(), block);
+}
+
+KcDbObjectId KyOptEntity::appendAndClose(KcDbEntity* entity, const DL_Attributes& attributes, int width,
+                                         KcDbBlockTableRecord* block)
+{
+    const KcDbObjectId id = appendLeavingOpen(entity, attributes, width, block);
     if (!id.isNull())
         entity->close();
     return id;
 }
 
-KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes,
+KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes, int width,
                                             KcDbBlockTableRecord* block)
 {
     std::unique_ptr<KcDbEntity> owned(entity);
@@ -278,13 +288,28 @@ KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attribu
     const KcDbObjectId layerId = layerIdByName(attributes.getLayer());
     if (!layerId.isNull())
         entity->setLayer(layerId, true);
+    // The append gives an entity without a linetype, or of the default
+    // lineweight (-3), the drawing's current one. What the file gives is set
+    // before the append where the append then keeps it, so that it is not
+    // set twice; after it otherwise, so that the file's -3 stays. Unless the
+    // drawing records undo (its units are left as the read has always left
+    // them) or an add-object callback, which sees the entity, is installed.
+    const KcDb::LineWeight weight = lineWeightFromDxf(width);
+    const std::string lineType = attributes.getLinetype();
+    const KcDbDatabase* database = m_pReadContext->database();
+    const KcDbDatabaseImp* store = database ? database->getImpDatabase() : nullptr;
+    const bool beforeAppend = store && !store->AddObjectProc() && !m_pReadContext->recordsUndo();
+    const bool weightSet = beforeAppend && weight != KcDb::kLnWtByLwDefault;
+    if (weightSet)
+        entity->setLineWeight(weight, true);
+    const bool lineTypeSet = beforeAppend && m_pReadContext->setEntityLineTypeBeforeAppend(entity, lineType);
     KcDbObjectId id;
     if (block->appendAcDbEntity(id, entity) != Kcad::eOk || id.isNull())
         return KcDbObjectId();
-    // After the append: appending gives an entity of the default lineweight
-    // (-3) the drawing's current one, and the file's -3 is to stay.
-    entity->setLineWeight(lineWeightFromDxf(attributes.getWidth()), true);
-    m_pReadContext->setEntityLineType(entity, id, attributes.getLinetype());
+    if (!weightSet)
+        entity->setLineWeight(weight, true);
+    if (!lineTypeSet)
+        m_pReadContext->setEntityLineType(entity, id, lineType);
     owned.release();
     return id;
 }
@@ -348,12 +373,15 @@ KcDbObjectId KyOptEntity::addText(const DL_TextData& data)
 KcDbObjectId KyOptEntity::addPolyline(const DL_PolylineData& data)
 {
     m_polylineId.setNull();
+    m_heldPolyline = nullptr;
     if (!canAddToCurrentBlock())
         return KcDbObjectId();
     auto* polyline = new KcDbPolyline();
     polyline->setClosed((data.flags & 1) != 0);
     // Held open for its vertices, which follow it in the file.
     m_polylineId = appendNew(polyline, !m_pReadContext->recordsUndo());
+    if (!m_polylineId.isNull() && m_pReadContext->heldEntity(m_polylineId))
+        m_heldPolyline = polyline;
     return m_polylineId;
 }
 
@@ -362,8 +390,8 @@ void KyOptEntity::addVertex(const DL_VertexData& data)
     if (m_polylineId.isNull())
         return;
     if (KcDbEntity* held = m_pReadContext->heldEntity(m_polylineId)) {
-        if (KcDbPolyline* polyline = KcDbPolyline::cast(held))
-            polyline->addVertexAt(KcGePoint2d(data.x, data.y), data.bulge, -1.0, -1.0);
+        if (held == m_heldPolyline)
+            m_heldPolyline->addVertexAt(KcGePoint2d(data.x, data.y), data.bulge, -1.0, -1.0);
         return;
     }
     KcDbObjectPointer<KcDbEntity> entity(m_polylineId, KcDb::kForWrite);
@@ -380,7 +408,9 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
     // Found without opening it: the current block is held open for write.
     const KcDbObjectId blockId = blockIdByName(data.name);
     if (blockId.isNull()) {
-        m_pReadContext->keepForwardInsert(data, entityAttributes());
+        DL_Attributes kept = m_pReadContext->currentAttributes();
+        kept.setWidth(entityWidth(kept));
+        m_pReadContext->keepForwardInsert(data, kept);
         return KcDbObjectId();
     }
     // A block that reaches the block now read would hold itself, and drawing
@@ -389,9 +419,7 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
     if (blockId == m_pReadContext->modelSpaceId() || blockId == ownerId ||
         (ownerId != m_pReadContext->modelSpaceId() && entityBlockReaches(blockId, ownerId)))
         return KcDbObjectId();
-    auto* reference = new KcDbBlockReference();
-    reference->setBlockTableRecord(blockId);
-    reference->setPosition(KcGePoint3d(data.ipx, data.ipy, data.ipz));
+    auto* reference = new KcDbBlockReference(KcGePoint3d(data.ipx, data.ipy, data.ipz), blockId);
     reference->setScaleFactors(KcGeScale3d(data.sx, data.sy, data.sz));
     reference->setRotation(data.angle * KyMath::kDegreesToRadians);
     return appendNew(reference);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include <dl_attributes.h>
 #include <dl_entities.h>
@@ -111,10 +111,10 @@ public:
     // The common tail of every add: colour and layer (looked up in the drawing
     // by name; a name the drawing lacks leaves the layer to the append's
     // defaults) from `attributes`, append to `block` (open for write), the
-    // lineweight (their width, as entityAttributes gives it), the linetype
-    // through the read context (setEntityLineType), and close. On
-    // a failed append the entity is deleted and the null id answered; the
-    // entity is owned by this call either way.
+    // lineweight (their width), the linetype through the read context
+    // (setEntityLineType), and close. On a failed append the entity is
+    // deleted and the null id answered; the entity is owned by this call
+    // either way.
     KcDbObjectId appendToCurrentBlock(KcDbEntity* entity, const DL_Attributes& attributes,
                                       KcDbBlockTableRecord* block);
 
@@ -146,20 +146,25 @@ public:
 private:
     // There is a read context with a current block.
     bool canAddToCurrentBlock() const;
-    // The filter's attributes for the entity being read, with the width of
-    // group 370, or by layer (-1) when the entity has none: dxflib would fill
-    // the width from the thickness, group 39. References made after the parse
-    // keep the attributes they were kept with.
-    DL_Attributes entityAttributes() const;
+    // The width of the entity read with `attributes` (the filter's): that of
+    // group 370, or by layer (-1) when the entity has none, as dxflib would
+    // fill it from the thickness, group 39. References made after the parse
+    // keep the width they were kept with.
+    int entityWidth(const DL_Attributes& attributes) const;
     // appendToCurrentBlock into the current block, held open by the read
-    // context, with entityAttributes; the entity is deleted when the block
-    // does not open. First closes the entity the read context holds open.
-    // `holdOpen`: the new entity is left open and held by the read context
-    // (KyReadContext::holdEntity) for the records that add to it.
+    // context, with the filter's attributes and entityWidth; the entity is
+    // deleted when the block does not open. First closes the entity the read
+    // context holds open. `holdOpen`: the new entity is left open and held by
+    // the read context (KyReadContext::holdEntity) for the records that add
+    // to it.
     KcDbObjectId appendNew(KcDbEntity* entity, bool holdOpen = false);
-    // appendToCurrentBlock without its close: on success the entity is left
-    // open for write.
-    KcDbObjectId appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes,
+    // appendToCurrentBlock with the lineweight of `width` rather than the
+    // attributes' own.
+    KcDbObjectId appendAndClose(KcDbEntity* entity, const DL_Attributes& attributes, int width,
+                                KcDbBlockTableRecord* block);
+    // appendAndClose without its close: on success the entity is left open
+    // for write.
+    KcDbObjectId appendLeavingOpen(KcDbEntity* entity, const DL_Attributes& attributes, int width,
                                    KcDbBlockTableRecord* block);
     KcDbObjectId layerIdByName(const std::string& name);
     // The id of the block `name`, null while the drawing lacks it: a block
@@ -173,11 +178,14 @@ private:
     DL_Dxf* m_pDxf = nullptr;
     KyReadContext* m_pReadContext = nullptr;
     KcDbObjectId m_polylineId;
+    // The polyline of m_polylineId as addPolyline made it, when the read
+    // context holds it open; null otherwise. Valid while heldEntity answers it.
+    KcDbPolyline* m_heldPolyline = nullptr;
     // Layer ids found so far in this read, by name.
-    std::map<std::string, KcDbObjectId> m_layerIds;
+    std::unordered_map<std::string, KcDbObjectId> m_layerIds;
     // Block ids found so far in this read, by name.
-    std::map<std::string, KcDbObjectId> m_blockIds;
+    std::unordered_map<std::string, KcDbObjectId> m_blockIds;
     // Text styles by name, null for a name the drawing lacks: a read adds no
     // text style, so an answer holds for the whole read.
-    std::map<std::string, KcDbObjectId> m_textStyleIds;
+    std::unordered_map<std::string, KcDbObjectId> m_textStyleIds;
 };

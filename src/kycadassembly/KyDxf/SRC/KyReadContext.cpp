@@ -82,6 +82,14 @@ DL_Attributes KyReadContext::attributes() const
     return m_pFilter ? m_pFilter->getAttributes() : DL_Attributes();
 }
 
+const DL_Attributes& KyReadContext::currentAttributes()
+{
+    if (m_filterAttributes)
+        return *m_filterAttributes;
+    m_copiedAttributes = attributes();
+    return m_copiedAttributes;
+}
+
 void KyReadContext::setCurrentBlockId(const KcDbObjectId& id)
 {
     if (id != m_currentBlockId)
@@ -175,6 +183,17 @@ void KyReadContext::setEntityLineType(KcDbEntity* entity, const KcDbObjectId& id
         entity->setLinetype(named.id, true);
     else
         keepLineTypeRef(named.upper, id);
+}
+
+bool KyReadContext::setEntityLineTypeBeforeAppend(KcDbEntity* entity, const std::string& name)
+{
+    if (name.empty() || !entity || recordsUndo())
+        return false;
+    const NamedLineType& named = namedLineType(name);
+    if (named.id.isNull())
+        return false;
+    entity->setLinetype(named.id, true);
+    return true;
 }
 
 void KyReadContext::setHeaderVariable(KyStringA name, resbuf* value)

@@ -51,6 +51,12 @@ public:
     void setRollback(KyReadRollback* rollback) { m_pRollback = rollback; }
     // A copy of the filter's current attributes; default ones without a filter.
     DL_Attributes attributes() const;
+    // The filter's current attributes, valid until the filter takes the next
+    // record: in place when the filter has shown where it keeps them
+    // (readAttributesFrom), else a copy kept here.
+    const DL_Attributes& currentAttributes();
+    // Where the filter keeps its current attributes; null: not shown.
+    void readAttributesFrom(const DL_Attributes* attributes) { m_filterAttributes = attributes; }
 
     const KcDbObjectId& modelSpaceId() const { return m_modelSpaceId; }
     // The block table record that receives new entities; null while the
@@ -89,6 +95,10 @@ public:
     // every linetype from finish, whose opens for write leave the units the
     // read has always left.
     void setEntityLineType(KcDbEntity* entity, const KcDbObjectId& id, const std::string& name);
+    // The linetype named `name` for `entity`, not yet appended: set when the
+    // drawing has that linetype and records no undo, and true then; false,
+    // leaving the entity as it was, for setEntityLineType after the append.
+    bool setEntityLineTypeBeforeAppend(KcDbEntity* entity, const std::string& name);
     // Keeps a header variable under `name` (upper-cased, no "$"); takes
     // ownership of `value`. The first value of a name is kept, later ones are
     // freed.
@@ -142,6 +152,8 @@ private:
     KcDbDatabase* m_pDatabase;
     DL_Dxf* m_pDxf;
     DL_CreationInterface* m_pFilter;
+    const DL_Attributes* m_filterAttributes = nullptr;
+    DL_Attributes m_copiedAttributes;
     KyReadRollback* m_pRollback = nullptr;
     std::map<KyStringA, std::vector<KcDbObjectId>> m_lineTypeRefs;
     // The objects addLineTypeRef kept, so that each keeps its first name.

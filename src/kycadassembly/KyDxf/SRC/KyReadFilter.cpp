@@ -22,6 +22,8 @@ KyReadFilter::~KyReadFilter()
 void KyReadFilter::setContext(KyReadContext* context)
 {
     m_pContext = context;
+    if (m_pContext)
+        m_pContext->readAttributesFrom(&attributes);
     delete m_pOptEntity;
     m_pOptEntity = new KyOptEntity(context);
 }

@@ -21,7 +21,8 @@ public:
     KyReadFilter(const KyReadFilter&) = delete;
     KyReadFilter& operator=(const KyReadFilter&) = delete;
 
-    // Links the filter to the read's context and makes its entity converter;
+    // Links the filter to the read's context, which then reads the
+    // attributes of each record in place, and makes its entity converter;
     // called once before the parse.
     void setContext(KyReadContext* context);
 
