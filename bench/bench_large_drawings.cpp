@@ -4,8 +4,9 @@
 // first frame, each in process CPU time, beside dxflib's bare parse of the
 // same file. Run it with LP_NUM_THREADS=0 under xvfb-run, so that Mesa draws
 // on this thread and its work is counted; run one drawing size per process
-// for its peak resident memory. The frame is read back: a part of the drawing's extents with
-// nothing drawn is an error of the benchmark, not a fast frame.
+// for its peak resident memory. The frame is read back: a part of the
+// drawing's extents with nothing drawn is an error of the benchmark, not a
+// fast frame.
 //
 // The files are the seeded drawings of KyBenchDxfFiles.h: the mixed drawing
 // at 20,000, 200,000 and 1,000,000 entities and 1,000,000 lines. With
@@ -49,8 +50,6 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 800;
 // The share of the view that the extents fill, as the example host zooms.
 constexpr double kExtentsShare = 0.96;
-// What of a drawing file is read: all of it, as the view's own ReadFile asks.
-constexpr int kReadWholeDrawing = 0x301C0;
 
 enum class Drawing
 {
@@ -214,7 +213,7 @@ void openDrawing(benchmark::State& state, Drawing drawing)
         const double start = cpuSeconds();
         // As the example host reads: the display is built once, for the
         // view placed on the extents.
-        if (!KyDraw::ReadFile(path.c_str(), control, kReadWholeDrawing, false, nullptr, false, true)) {
+        if (!KyDraw::ReadFile(path.c_str(), control, KyDraw::kReadWholeDrawing, false, nullptr, false, true)) {
             state.SkipWithError("the read failed");
             break;
         }

@@ -47,8 +47,6 @@ constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 // The share of the view's width or height that the extents fill.
 constexpr double kExtentsShare = 0.96;
-// What of a drawing file is read: all of it, as the view's own ReadFile asks.
-constexpr int kReadWholeDrawing = 0x301C0;
 
 int fail(const std::string& what, int status = kFailed)
 {
@@ -305,7 +303,8 @@ int run(const KyHostOptions& options, EngineMessages& messages)
         messages.keep(true);
         // Read without the read's own regeneration: showExtents below
         // regenerates for the view it places, so the display is built once.
-        const bool read = KyDraw::ReadFile(options.file.c_str(), control, kReadWholeDrawing, false, nullptr, false, true);
+        const bool read =
+            KyDraw::ReadFile(options.file.c_str(), control, KyDraw::kReadWholeDrawing, false, nullptr, false, true);
         messages.keep(false);
         if (!read)
             return fail("cannot read " + options.file + ": " + readFailure(options.file, messages.kept()));

@@ -104,6 +104,8 @@ public:
     // notification is left to deliver. False, nothing done, without a control
     // or for one that is not a live control of the started engine.
     static bool NewFile(KyOcxObject* control);
+    // The read-content flags that ask the readers for every part of a drawing.
+    static constexpr int kReadWholeDrawing = 0x301C0;
     // Opens the drawing at `path` into the control's database and shows it.
     // The kind follows the extension: DWG and DXF go through the plug-ins
     // (`readContent` reaches only the DWG plug-in), kyweb through the

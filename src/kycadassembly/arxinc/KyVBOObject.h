@@ -151,8 +151,6 @@ public:
     void addStrokeChains(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey);
 
 private:
-    uint32_t recordCount() const;
-
     // The number of starts, then the starts; null for a single stroke.
     uint16_t* m_starts = nullptr;
 };

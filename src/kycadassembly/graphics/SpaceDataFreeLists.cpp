@@ -23,7 +23,6 @@
 namespace
 {
 using KySpaceDataGrid::bucketBytes;
-using KySpaceDataGrid::chainSlots;
 using KySpaceDataGrid::classOf;
 using KySpaceDataGrid::emptyBucket;
 using KySpaceDataGrid::emptyPublicBlock;

@@ -3,8 +3,9 @@
 // back to the block, bucket or data block that holds it, the free chain of a
 // block's slots, the size classes of the private buckets (4 << class slots),
 // and the pane range a box covers on a level. Private to graphics/.
-// Invariants: a slot's index (uiIndex, a public slot's index()) is its index in its block's array (blockOf
-// steps back by it), and a bucket's uiCapacity is the slot count of its class.
+// Invariants: a slot's index (uiIndex, a public slot's index()) is its index
+// in its block's array (blockOf steps back by it), and a bucket's uiCapacity
+// is the slot count of its class.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -9,8 +9,6 @@ namespace
 {
 constexpr int kWindowlessWidth = 1700;
 constexpr int kWindowlessHeight = 1200;
-// What the facades ask the readers for: every part of a drawing.
-constexpr int kReadWholeDrawing = 0x301C0;
 constexpr int32_t kFacadeCompression = 1;
 constexpr int32_t kFacadeHostValue = 3;
 
@@ -50,7 +48,7 @@ int KyCADObject::ReadFile(const char* path)
 {
     if (!m_control)
         return kNoControl;
-    return KyDraw::ReadFile(path, m_control, kReadWholeDrawing, true, nullptr, false, true) ? kDone : kFailed;
+    return KyDraw::ReadFile(path, m_control, KyDraw::kReadWholeDrawing, true, nullptr, false, true) ? kDone : kFailed;
 }
 
 int KyCADObject::WriteFile(const char* path)

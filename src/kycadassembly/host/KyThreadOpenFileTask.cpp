@@ -15,8 +15,6 @@
 
 namespace
 {
-// What the read asks of the readers.
-constexpr int kOpenFileReadContent = 0x301C0;
 } // namespace
 
 KyThreadOpenFileTask::KyThreadOpenFileTask(const char* path, KyOcxObject* control, long value, sutOpenFileParam param)
@@ -47,7 +45,7 @@ void KyThreadOpenFileTask::onRun()
     m_hasCustomEntities = false;
     if (!m_control)
         return;
-    const bool read = KyDraw::ReadFile(m_path.c_str(), m_control, kOpenFileReadContent, false, &m_param, false, false);
+    const bool read = KyDraw::ReadFile(m_path.c_str(), m_control, KyDraw::kReadWholeDrawing, false, &m_param, false, false);
     KyT::DeleteFileA(m_path.c_str());
     if (!read) {
         m_status = kStatusUnreadable;

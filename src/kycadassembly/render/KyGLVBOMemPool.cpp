@@ -11,8 +11,9 @@
 // blocks the pool owns; a deleted record's slot serves the next new record.
 // A list uploads as elements over the pool's buffer; a solid or stippled list
 // of a line format as wide-line segments when line weights are drawn and the
-// width factor exceeds 1.01. Allocation touches CPU memory only; GL calls run on the OpenGL thread
-// with the view's context current (asserted); any change marks the pool dirty.
+// width factor exceeds 1.01. Allocation touches CPU memory only; GL calls run
+// on the OpenGL thread with the view's context current (asserted); any change
+// marks the pool dirty.
 #include "KyGLVBOMemPool.h"
 
 #include <glad/gl.h>

@@ -152,6 +152,14 @@ const unsigned short* sharedChainList()
     }();
     return list.data();
 }
+
+// The records of an object's range; 0 without one.
+uint32_t recordsOf(const KyVBO::stuPoolRange* range)
+{
+    if (!range || !range->pool || range->pool->stride == 0)
+        return 0;
+    return range->size / range->pool->stride;
+}
 } // namespace
 
 const unsigned short* KyVBOChainObject::chainIndices()
@@ -161,9 +169,7 @@ const unsigned short* KyVBOChainObject::chainIndices()
 
 uint32_t KyVBOChainObject::chainIndexCount() const
 {
-    if (!range || !range->pool || range->pool->stride == 0)
-        return 0;
-    const uint32_t records = range->size / range->pool->stride;
+    const uint32_t records = recordsOf(range);
     return records < 2 ? 0 : 2 * (records - 1);
 }
 
@@ -185,23 +191,16 @@ void KyVBOStrokesObject::setStrokeStarts(const uint16_t* starts, uint32_t count)
     std::memcpy(m_starts + 1, starts, size_t(count) * sizeof(uint16_t));
 }
 
-uint32_t KyVBOStrokesObject::recordCount() const
-{
-    if (!range || !range->pool || range->pool->stride == 0)
-        return 0;
-    return range->size / range->pool->stride;
-}
-
 uint32_t KyVBOStrokesObject::strokeCount() const
 {
-    if (recordCount() == 0)
+    if (recordsOf(range) == 0)
         return 0;
     return m_starts ? uint32_t(m_starts[0]) + 1 : 1;
 }
 
 void KyVBOStrokesObject::strokeRecords(uint32_t k, uint32_t& first, uint32_t& end) const
 {
-    const uint32_t records = recordCount();
+    const uint32_t records = recordsOf(range);
     const uint32_t starts = m_starts ? m_starts[0] : 0;
     first = k == 0 ? 0 : std::min<uint32_t>(m_starts[k], records);
     end = k < starts ? std::min<uint32_t>(m_starts[k + 1], records) : records;

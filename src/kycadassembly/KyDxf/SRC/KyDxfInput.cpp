@@ -56,6 +56,12 @@ long long dxfInputCountValue(std::string_view text)
     return value;
 }
 
+// Binary DXF: its first line is the sentinel's text.
+bool dxfInputIsBinarySentinel(std::string_view text, size_t number)
+{
+    return number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0;
+}
+
 // The groups that count what dxflib allocates for in the entity `entity`.
 KyDxfInputCheck::CountingGroups dxfInputCountingGroups(std::string_view entity)
 {
@@ -189,9 +195,7 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t num
 
 KyDxfInputCheck::Verdict KyDxfInputCheck::codeLine(std::string_view text, size_t number)
 {
-    // Binary DXF: its first line is the sentinel's text.
-    if ((number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0) ||
-        !dxfInputParseCode(KyDxfStripped(text), m_code))
+    if (dxfInputIsBinarySentinel(text, number) || !dxfInputParseCode(KyDxfStripped(text), m_code))
         return refuseCodeLine(text, number);
     m_codeLine = number;
     return Verdict::Go;
@@ -199,7 +203,7 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::codeLine(std::string_view text, size_t
 
 KyDxfInputCheck::Verdict KyDxfInputCheck::refuseCodeLine(std::string_view text, size_t number)
 {
-    if (number == 1 && text.compare(0, kDxfBinaryTextBytes, kDxfBinarySentinel, kDxfBinaryTextBytes) == 0)
+    if (dxfInputIsBinarySentinel(text, number))
         return refuse("binary DXF is not read");
     return refuse(dxfInputAtLine(number, dxfInputQuoted(KyDxfStripped(text)) + " is not a group code"));
 }

@@ -8,8 +8,8 @@
 // context set the linetype (or keep its name for the end, when the drawing
 // does not have it yet). Those two are set before the append where the
 // append keeps them, after it where it would replace them (a file's -3 is not
-// to become the drawing's current weight). The read context holds the block open
-// for the run of entities that goes into it. An insert of a block not read
+// to become the drawing's current weight). The read context holds the block
+// open for the run of entities that goes into it. An insert of a block not read
 // yet waits in KyReadContext (keepForwardInsert); one that would put a block
 // inside itself is dropped. KyOptBlockTable calls writeEntity for each entity
 // of a block; it writes by exact class only.
