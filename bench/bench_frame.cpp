@@ -163,12 +163,11 @@ public:
                 delete object;
                 continue;
             }
-            auto* record = static_cast<SpaceData::stuOpenGLObjectPropery*>(
-                std::calloc(1, sizeof(SpaceData::stuOpenGLObjectPropery)));
+            SpaceData::stuOpenGLObjectPropery* record = SpaceData::NewOpenGLObjectRecord();
             record->pObject = object;
             SpaceData::BulidOpenGLObject(unit, nullptr, record, false, false);
             if (clips)
-                unit->pClipPoints = boundaries[size_t(i % clips)];
+                unit->setClipPoints(boundaries[size_t(i % clips)]);
             store.AddGraphUnit(unit);
             scene.units.push_back(unit);
         }

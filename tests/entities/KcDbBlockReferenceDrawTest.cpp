@@ -584,12 +584,12 @@ TEST_F(ClippedBlockReferenceDraw, EntitiesOutsideTheClipBoxAreLeftOutAndUnitsCar
     ASSERT_FALSE(units.empty());
     for (const SpaceData::stuGraphUnit* unit : units) {
         EXPECT_EQ(unit->llEntityId, inside.asOldId()) << "only the entity inside the box";
-        ASSERT_NE(unit->pClipPoints, nullptr);
-        ASSERT_NE(unit->pClipPoints->getClipPoints(), nullptr);
+        ASSERT_NE(unit->clipPoints(), nullptr);
+        ASSERT_NE(unit->clipPoints()->getClipPoints(), nullptr);
         // The closed square and the two corners of its box.
-        EXPECT_EQ(unit->pClipPoints->getClipPoints()->length(), 7);
-        ASSERT_NE(unit->pSubEntityIds, nullptr);
-        EXPECT_TRUE(unit->pSubEntityIds->isValid(reference.asOldId()));
+        EXPECT_EQ(unit->clipPoints()->getClipPoints()->length(), 7);
+        ASSERT_NE(unit->subEntityIds(), nullptr);
+        EXPECT_TRUE(unit->subEntityIds()->isValid(reference.asOldId()));
     }
 }
 
@@ -601,8 +601,8 @@ TEST_F(ClippedBlockReferenceDraw, DragDrawingClipsWithABoxAsTheFullDrawingDoes)
     ASSERT_FALSE(units.empty());
     for (const SpaceData::stuGraphUnit* unit : units) {
         EXPECT_EQ(unit->llEntityId, inside.asOldId());
-        ASSERT_NE(unit->pClipPoints, nullptr);
-        EXPECT_TRUE(unit->pClipPoints->isHaveMinMax());
+        ASSERT_NE(unit->clipPoints(), nullptr);
+        EXPECT_TRUE(unit->clipPoints()->isHaveMinMax());
     }
 }
 
@@ -615,7 +615,7 @@ TEST_F(ClippedBlockReferenceDraw, XclipframeDrawsTheBoundaryUnclipped)
     auto unclippedUnits = [&]() {
         size_t count = 0;
         for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference))
-            count += unit->pClipPoints == nullptr;
+            count += unit->clipPoints() == nullptr;
         return count;
     };
     for (const int frame : {0, 1, 2}) {
@@ -633,10 +633,10 @@ TEST_F(ClippedBlockReferenceDraw, AnInvertedClipDrawsEntitiesOutsideItsBoxUnclip
     for (const SpaceData::stuGraphUnit* unit : drawIntoStore(reference)) {
         if (unit->llEntityId == outside.asOldId()) {
             sawOutside = true;
-            EXPECT_EQ(unit->pClipPoints, nullptr);
+            EXPECT_EQ(unit->clipPoints(), nullptr);
         } else if (unit->llEntityId == inside.asOldId()) {
             sawInside = true;
-            EXPECT_NE(unit->pClipPoints, nullptr);
+            EXPECT_NE(unit->clipPoints(), nullptr);
         }
     }
     EXPECT_TRUE(sawInside);
@@ -657,8 +657,8 @@ TEST_F(ClippedBlockReferenceDraw, AClippedReferenceInsideAClippedReferenceMerges
     ASSERT_FALSE(units.empty());
     for (const SpaceData::stuGraphUnit* unit : units) {
         EXPECT_EQ(unit->llEntityId, line.asOldId());
-        ASSERT_NE(unit->pClipPoints, nullptr);
-        EXPECT_EQ(unit->pClipPoints->getAllClipPoints().size(), 2u);
+        ASSERT_NE(unit->clipPoints(), nullptr);
+        EXPECT_EQ(unit->clipPoints()->getAllClipPoints().size(), 2u);
     }
 }
 } // namespace

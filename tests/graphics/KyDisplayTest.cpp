@@ -166,7 +166,7 @@ TEST_F(DisplayFacade, FastSelectGivesTheOwnerIdsOfGridAndStaticUnits)
     ASSERT_TRUE(inner);
     // Drawn for an outer object 42 (the path holds the outermost id last).
     const std::deque<int64_t> path{42, 7};
-    inner->pSubEntityIds = SpaceData::AllocSubEntityId(&path);
+    inner->setSubEntityIds(SpaceData::AllocSubEntityId(&path));
     ASSERT_TRUE(file(30, 10, 40, 20, 8));
     // Far beside the store's range: a static object.
     const double beside = -1.0e9 * pixel();

@@ -383,11 +383,42 @@ TEST_F(Store, AUnitInsideItsBoundarysOutlineBoxNeedsNoClipping)
         Unit* unit = nullptr;
         ASSERT_TRUE(store.BulidGraphUnit(&param, false, nullptr, 0, c.clip, c.viewData, 0, unit, 1, 1, 2, 2, 5,
                                          true, nullptr, false, 0, true, c.keep));
-        EXPECT_EQ(unit->pClipPoints, c.kept ? c.clip : nullptr);
+        EXPECT_EQ(unit->clipPoints(), c.kept ? c.clip : nullptr);
         EXPECT_NE(unit->uiFlag & SpaceData::c_uiFlagMarker, 0u);
         EXPECT_EQ((unit->uiFlag & SpaceData::c_uiFlagKeepClip) != 0, c.keep);
         store.Free(unit, true, nullptr);
     }
+}
+
+TEST_F(Store, AUnitKeepsItsPathWhileItsBoundaryComesAndGoes)
+{
+    const std::deque<int64_t> ids{5, 0x7000000000000009};
+    Ky::KySubEntityIdArray* path = SpaceData::AllocSubEntityId(&ids);
+    ASSERT_NE(path, nullptr);
+    KyClipPoints* first = outlineClip(store, 0, 10);
+    KyClipPoints* second = outlineClip(store, 0, 20);
+    Ky::stuDisplayParam withPath = param;
+    withPath.pSubEntityIdArray = path;
+    withPath.pClipPoints = first;
+    Unit* unit = nullptr;
+    ASSERT_TRUE(store.BulidGraphUnitNew(&withPath, 77, unit, 1, 1, 2, 2, 5, true, nullptr, false, false, 0));
+    EXPECT_EQ(path->uiRefCount, 2u);
+    EXPECT_EQ(unit->llEntityId, 77);
+    const struct
+    {
+        KyClipPoints* clip;
+        Ky::KySubEntityIdArray* path;
+    } steps[] = {{first, path}, {second, path}, {nullptr, path}, {second, path}, {second, nullptr},
+                 {nullptr, nullptr}, {first, nullptr}, {first, path}};
+    for (const auto& step : steps) {
+        unit->setSubEntityIds(step.path);
+        unit->setClipPoints(step.clip);
+        EXPECT_EQ(unit->clipPoints(), step.clip);
+        EXPECT_EQ(unit->subEntityIds(), step.path);
+    }
+    store.Free(unit, true, nullptr);
+    EXPECT_EQ(path->uiRefCount, 1u);
+    path->freeRef();
 }
 
 TEST_F(Store, ResetEmptiesTheStoreAndRefillingReusesItsBlocks)
@@ -486,7 +517,7 @@ TEST_F(Store, FreeingAUnitReleasesWhatItsKindOwns)
     Unit* line = file(3, 3, 4, 4, 40);
     SpaceData::BulidLine(line, &lineProperty);
     EXPECT_EQ(path->uiRefCount, 3u);
-    EXPECT_EQ(owner->pSubEntityIds, path);
+    EXPECT_EQ(owner->subEntityIds(), path);
     EXPECT_EQ(SpaceData::getMainEntityId(owner), 40);
 
     Unit* viewport = file(5, 5, 6, 6, 41);
@@ -601,7 +632,7 @@ TEST(SubEntityPaths, PathsHoldTheIdsInnermostFirst)
 
     SpaceData::stuGraphUnit nested{};
     nested.llEntityId = 77;
-    nested.pSubEntityIds = path;
+    nested.setSubEntityIds(path);
     const Ky::KySubEntityIdArrayGetSubEntityIds* full = decoded.get(&nested);
     ASSERT_EQ(full->usPathLength, 3u);
     EXPECT_EQ(full->pPath[0], 77);

@@ -84,7 +84,7 @@ inline SpaceData::stuGraphUnit* unit(SpaceData& store, std::initializer_list<KyV
     record->pObject = head;
     SpaceData::BulidOpenGLObject(made, showWord, record, false, false);
     made->uiFlag |= flags;
-    made->pClipPoints = clip;
+    made->setClipPoints(clip);
     store.AddGraphUnit(made);
     return made;
 }

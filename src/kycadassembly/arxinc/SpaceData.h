@@ -384,6 +384,15 @@ public:
         kTempDrawLines = 0x30,
     };
 
+    // A unit's id path and clip boundary, kept for the units that have a
+    // boundary.
+    struct stuPathAndClip
+    {
+        Ky::KySubEntityIdArray* pPath;
+        KyClipPoints* pClip;
+    };
+    static constexpr uintptr_t c_uiPathAndClipTag = 1;
+
     // One drawn piece of one entity: a box [dX, dX + fWidth] x [dY, dY +
     // fHeight] in logical coordinates, a kind with its property record, flags,
     // and the entity it belongs to. The units of one entity form a chain
@@ -398,10 +407,12 @@ public:
         void* pSearchLink;
         // Next unit of a result list, of the static list or of a list of chains.
         stuGraphUnit* pNext;
-        // Shared id path (one reference held), or null.
-        Ky::KySubEntityIdArray* pSubEntityIds;
-        // Not owned: the store owns its clip boundaries.
-        KyClipPoints* pClipPoints;
+        // The unit's id path and clip boundary in one word, since a display
+        // holds millions of units and few have either: the path itself while
+        // the unit has no boundary, else (low bit set) a record of both
+        // (stuPathAndClip) that the unit owns. Read and set them through
+        // subEntityIds() and clipPoints().
+        uintptr_t uiPathOrClip;
         stuGraphUnit* pPrevOfEntity;
         // The drawn entity: the top-level one without a path, else the innermost.
         int64_t llEntityId;
@@ -423,6 +434,24 @@ public:
         uint8_t ucStamp;
 
         uint32_t kind() const { return (uiFlag & c_uiFlagKindMask) >> 8; }
+
+        // Shared id path (one reference held, which the caller takes and
+        // gives back), or null.
+        Ky::KySubEntityIdArray* subEntityIds() const
+        {
+            return (uiPathOrClip & c_uiPathAndClipTag) ? pathAndClip()->pPath
+                                                       : reinterpret_cast<Ky::KySubEntityIdArray*>(uiPathOrClip);
+        }
+        // Not owned: the store owns its clip boundaries.
+        KyClipPoints* clipPoints() const
+        {
+            return (uiPathOrClip & c_uiPathAndClipTag) ? pathAndClip()->pClip : nullptr;
+        }
+        void setSubEntityIds(Ky::KySubEntityIdArray* path);
+        // Throws std::bad_alloc when a first boundary finds no memory for
+        // its record.
+        void setClipPoints(KyClipPoints* clip);
+
         uint32_t subkind() const { return (uiFlag & c_uiFlagSubkindMask) >> 16; }
 
         // The renderer's operations on an OpenGL-object unit's GPU object.
@@ -452,6 +481,12 @@ public:
         // The geometry crosses the fence polyline.
         static bool isFenceSelect(stuGraphUnit* unit, const KcArray<KcGePoint3d>* fence,
                                   const KcGeMatrix2d* rotation);
+
+    private:
+        stuPathAndClip* pathAndClip() const
+        {
+            return reinterpret_cast<stuPathAndClip*>(uiPathOrClip & ~c_uiPathAndClipTag);
+        }
     };
 
     // ---- grid records ----

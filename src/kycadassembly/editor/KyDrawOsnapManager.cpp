@@ -137,7 +137,7 @@ stuOsnapUnitCopy osnapCopyUnit(SpaceData::stuGraphUnit* unit)
 {
     stuOsnapUnitCopy copy;
     copy.kind = unit->kind();
-    const Ky::KySubEntityIdArrayGetSubEntityIds decoded(unit->llEntityId, unit->pSubEntityIds);
+    const Ky::KySubEntityIdArrayGetSubEntityIds decoded(unit->llEntityId, unit->subEntityIds());
     copy.topLevelId = decoded.llMainEntityId;
     if (decoded.pPath && decoded.usPathLength > 0)
         copy.path.assign(decoded.pPath, decoded.pPath + decoded.usPathLength);

@@ -67,7 +67,7 @@ KySelRefChain kySelChainOf(const SpaceData::stuGraphUnit* unit)
 {
     KySelRefChain chain;
     chain.push_back(kySelIdOfValue(unit->llEntityId));
-    const Ky::KySubEntityIdArray* path = unit->pSubEntityIds;
+    const Ky::KySubEntityIdArray* path = unit->subEntityIds();
     if (path && path->pIds)
         for (uint16_t i = 0; i < path->usCount; ++i)
             chain.push_back(kySelIdOfValue(path->pIds[i]));

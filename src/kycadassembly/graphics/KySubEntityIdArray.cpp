@@ -63,7 +63,7 @@ const KySubEntityIdArrayGetSubEntityIds* KySubEntityIdArrayGetSubEntityIdsMap::g
     if (found != m_paths.end())
         return found->second;
     const auto* graphUnit = static_cast<const SpaceData::stuGraphUnit*>(unit);
-    auto* decoded = new KySubEntityIdArrayGetSubEntityIds(graphUnit->llEntityId, graphUnit->pSubEntityIds);
+    auto* decoded = new KySubEntityIdArrayGetSubEntityIds(graphUnit->llEntityId, graphUnit->subEntityIds());
     m_paths.emplace(unit, decoded);
     return decoded;
 }

@@ -27,9 +27,9 @@
 #include "SpaceDataChains.h"
 #include "SpaceDataGrid.h"
 
-// The unit's eight pointer-sized fields, its box and the flag word with the
+// The unit's seven pointer-sized fields, its box and the flag word with the
 // byte-sized fields: no padding on 64-bit targets.
-static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 96, "graphic unit layout");
+static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 88, "graphic unit layout");
 // Grid records live in slabs and carry no list of all records: a public
 // block is five links, its mask and its pane before slots of two words, a
 // private bucket its mask, capacity, pane and first free slot.
@@ -666,11 +666,11 @@ void SpaceData::Free(stuGraphUnit* unit, bool pooled, stuGraphUnit* previous)
     KyDisplayLock::Exclusive hold(m_pLock);
     if (!unit)
         return;
-    if (unit->pSubEntityIds) {
-        unit->pSubEntityIds->freeRef();
-        unit->pSubEntityIds = nullptr;
+    if (Ky::KySubEntityIdArray* path = unit->subEntityIds()) {
+        path->freeRef();
+        unit->setSubEntityIds(nullptr);
     }
-    unit->pClipPoints = nullptr;
+    unit->setClipPoints(nullptr);
     if (previous) {
         previous->pNextOfEntity = nullptr;
         unit->pPrevOfEntity = nullptr;
@@ -756,7 +756,7 @@ SpaceData::stuGraphUnit* SpaceData::getEnd(stuGraphUnit* unit)
 
 int64_t SpaceData::getMainEntityId(const stuGraphUnit* unit)
 {
-    const Ky::KySubEntityIdArray* path = unit->pSubEntityIds;
+    const Ky::KySubEntityIdArray* path = unit->subEntityIds();
     if (path && path->pIds && path->usCount > 0)
         return path->pIds[path->usCount - 1];
     return unit->llEntityId;

@@ -171,6 +171,33 @@ void freeRecord(void* record, uint32_t kind, Unit* unit)
 }
 } // namespace
 
+void SpaceData::stuGraphUnit::setSubEntityIds(Ky::KySubEntityIdArray* path)
+{
+    if (uiPathOrClip & c_uiPathAndClipTag)
+        pathAndClip()->pPath = path;
+    else
+        uiPathOrClip = reinterpret_cast<uintptr_t>(path);
+}
+
+void SpaceData::stuGraphUnit::setClipPoints(KyClipPoints* clip)
+{
+    if (uiPathOrClip & c_uiPathAndClipTag) {
+        stuPathAndClip* both = pathAndClip();
+        if (clip) {
+            both->pClip = clip;
+            return;
+        }
+        uiPathOrClip = reinterpret_cast<uintptr_t>(both->pPath);
+        KyObjectPool::release(both, sizeof(stuPathAndClip));
+        return;
+    }
+    if (!clip)
+        return;
+    auto* both = new (KyObjectPool::allocate(sizeof(stuPathAndClip)))
+        stuPathAndClip{reinterpret_cast<Ky::KySubEntityIdArray*>(uiPathOrClip), clip};
+    uiPathOrClip = reinterpret_cast<uintptr_t>(both) | c_uiPathAndClipTag;
+}
+
 void SpaceData::linkChain(stuGraphUnit* unit, stuGraphUnit* previous)
 {
     if (!previous)
@@ -181,13 +208,13 @@ void SpaceData::linkChain(stuGraphUnit* unit, stuGraphUnit* previous)
 
 void SpaceData::takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId)
 {
-    unit->pSubEntityIds = nullptr;
+    unit->setSubEntityIds(nullptr);
     if (!param)
         return;
     Ky::KySubEntityIdArray* path = param->pSubEntityIdArray;
     if (path && path->isValid(unit->llEntityId)) {
         path->addRef();
-        unit->pSubEntityIds = path;
+        unit->setSubEntityIds(path);
         unit->llEntityId = subEntityId;
     }
 }
@@ -258,7 +285,7 @@ bool SpaceData::BulidGraphUnitNew(const Ky::stuDisplayParam* param, int64_t subE
     }
     if (param && param->bVirtual)
         made->uiFlag |= c_uiFlagVirtual;
-    made->pClipPoints = param ? param->pClipPoints : nullptr;
+    made->setClipPoints(param ? param->pClipPoints : nullptr);
     takeSubEntityPath(made, param, subEntityId);
     if (!isStatic && usePool)
         m_pReservedFor = made;
@@ -326,7 +353,7 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
         made->uiFlag |= c_uiFlagNotDisplay;
     if (marker)
         made->uiFlag |= c_uiFlagMarker;
-    made->pClipPoints = clip;
+    KyClipPoints* kept = clip;
     const KcArray<KcGePoint2d>* loop = clip ? clip->getClipPoints() : nullptr;
     if (loop && loop->length() >= 6 && !keepClip && viewData) {
         // A unit inside the outline's bounding box needs no clipping.
@@ -339,8 +366,9 @@ bool SpaceData::BulidGraphUnit(const Ky::stuDisplayParam* param, bool notDisplay
         const KcGePoint2d& low = loop->at(loop->length() - 2);
         const KcGePoint2d& high = loop->at(loop->length() - 1);
         if (dx1 >= low.x && dy1 >= low.y && dx2 <= high.x && dy2 <= high.y)
-            made->pClipPoints = nullptr;
+            kept = nullptr;
     }
+    made->setClipPoints(kept);
     if (keepClip)
         made->uiFlag |= c_uiFlagKeepClip;
     if (flags & c_uiFlagClipped)
@@ -472,11 +500,11 @@ void SpaceData::BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjec
 
 void SpaceData::FreePropData(stuGraphUnit* unit)
 {
-    if (unit->pSubEntityIds) {
-        unit->pSubEntityIds->freeRef();
-        unit->pSubEntityIds = nullptr;
+    if (Ky::KySubEntityIdArray* path = unit->subEntityIds()) {
+        path->freeRef();
+        unit->setSubEntityIds(nullptr);
     }
-    unit->pClipPoints = nullptr;
+    unit->setClipPoints(nullptr);
     const uint32_t kind = unit->kind();
     if (kind == 0 || !unit->pData)
         return;

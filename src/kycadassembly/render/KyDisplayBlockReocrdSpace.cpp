@@ -409,7 +409,7 @@ void KyDisplayBlockReocrdSpace::reloadDisplay(const uint32_t* zeroLayerOn)
     std::vector<SpaceData::stuGraphUnit*> units;
     store->GetAllOpenGLObject(units);
     for (SpaceData::stuGraphUnit* unit : units) {
-        if (unit->pClipPoints)
+        if (unit->clipPoints())
             continue;
         const auto* property = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
         const auto* on = property ? static_cast<const uint32_t*>(property->data) : nullptr;
@@ -529,7 +529,7 @@ void KyDisplayBlockReocrdInstanceSearchSpace::collectVisible(const KcGePoint3d& 
     int smallCount = 0;
     for (SpaceData::stuGraphUnit* head : units) {
         for (SpaceData::stuGraphUnit* unit = head; unit; unit = unit->pNext) {
-            const Ky::KySubEntityIdArray* path = unit->pSubEntityIds;
+            const Ky::KySubEntityIdArray* path = unit->subEntityIds();
             const int64_t owner = path && path->usCount > 0 ? path->pIds[0] : unit->llEntityId;
             auto* instance = reinterpret_cast<KyDisplayBlockReocrdInstance*>(owner);
             if (!instance)

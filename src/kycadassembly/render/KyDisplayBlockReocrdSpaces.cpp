@@ -691,7 +691,7 @@ void KyDisplayBlockReocrdSpaces::hitTestForOsnap(const KcDbObjectId& referenceId
         KyDisplay::GetDataFromPointForFastExitWhenMessage(
             centre.x, centre.y, space->displayHandle, stop ? stop : [] { return false; },
             [&unitIds](SpaceData::stuGraphUnit* unit) {
-                const Ky::KySubEntityIdArray* path = unit->pSubEntityIds;
+                const Ky::KySubEntityIdArray* path = unit->subEntityIds();
                 unitIds.push_back(path && path->usCount > 0 ? path->pIds[0] : unit->llEntityId);
             },
             centre.distanceTo(edge), false, 0, SpaceData::kGetCross);

@@ -279,7 +279,7 @@ void KyOpenGLRenderingManage::setDrawDataHelp(SpaceData::stuGraphUnit* chain, ui
         if (unit->kind() != SpaceData::kOpenGLObject)
             continue;
         const double size = std::max(unit->fWidth, unit->fHeight);
-        KyClipPoints* const clip = unit->pClipPoints;
+        KyClipPoints* const clip = unit->clipPoints();
         if (clip) {
             for (int slot = 0; slot < 3; ++slot)
                 if (!clip->getTempDrawData(slot))
@@ -452,7 +452,7 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
         const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
         if (record && record->data && *static_cast<const uint32_t*>(record->data) == 0)
             continue;
-        const unsigned key = unit->pClipPoints ? unit->pClipPoints->getId() : 0;
+        const unsigned key = unit->clipPoints() ? unit->clipPoints()->getId() : 0;
         const KyVBO::KYGLVAODTYPE type =
             (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
         SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
