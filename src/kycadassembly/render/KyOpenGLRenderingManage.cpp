@@ -8,7 +8,8 @@
 // elements (noteElementsDrawn) and the frame flushes GL after every batch of
 // them, so that a renderer binning the whole frame before it rasterises holds
 // one batch at a time. updateOpenGLDisplayData rebuilds the index lists and
-// buffers of a store after edits.
+// buffers of a store after edits; a full rebuild counts the lists before it
+// writes them.
 // Invariants: each matrix stack keeps the identity at its bottom. Stamps wrap
 // before they overflow: the frame stamp resets the store's pool stamps, the
 // uniform stamp the programs' caches. From the chain in which a frame passes
@@ -433,19 +434,13 @@ void KyOpenGLRenderingManage::drawClipDataImp(KyClipPoints* clip, PoolSet* pools
     KyGL::drawClip(this, viewData, clip, content, 2);
 }
 
-void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool onlyDirty)
+namespace
 {
-    auto* handle = static_cast<KyDisplay::stuDisplayHandle*>(displayHandle);
-    SpaceData* store = handle ? handle->pSpaceData : nullptr;
-    if (!store || (onlyDirty && !store->isHaveDirtyDataInMemPools()))
-        return;
-    KyGLTmpSetCurrentContext current(m_view ? m_view->getGLWindows() : nullptr);
-    store->clearGlBuffer(onlyDirty);
-    std::vector<SpaceData::stuGraphUnit*> units;
-    store->GetAllOpenGLObject(units);
-    uint32_t memory = 0;
-    store->getMemPoolsUseMemory(memory);
-    const bool resident = memory <= kMaxMemoryForExtraLists;
+// Appends the index runs of every unit not hidden by its layer to its pools'
+// lists: solid or stippled, one point index, and the stroke edges when the
+// pools stay resident.
+void appendUnitIndices(const std::vector<SpaceData::stuGraphUnit*>& units, bool onlyDirty, bool resident)
+{
     for (SpaceData::stuGraphUnit* unit : units) {
         // The record's first word is the show word of the unit's layer; a
         // unit without one is not hidden by a layer.
@@ -461,6 +456,35 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
         SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
         if (resident)
             SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
+    }
+}
+} // namespace
+
+void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool onlyDirty)
+{
+    auto* handle = static_cast<KyDisplay::stuDisplayHandle*>(displayHandle);
+    SpaceData* store = handle ? handle->pSpaceData : nullptr;
+    if (!store || (onlyDirty && !store->isHaveDirtyDataInMemPools()))
+        return;
+    KyGLTmpSetCurrentContext current(m_view ? m_view->getGLWindows() : nullptr);
+    store->clearGlBuffer(onlyDirty);
+    uint32_t memory = 0;
+    store->getMemPoolsUseMemory(memory);
+    const bool resident = memory <= kMaxMemoryForExtraLists;
+    {
+        std::vector<SpaceData::stuGraphUnit*> units;
+        store->GetAllOpenGLObject(units);
+        // A full build counts the lists before it writes them, so that each
+        // takes one allocation of the size it ends with: grown as they are
+        // written, the lists of a large store would all hold their growth
+        // slack at once until they upload. An update of the dirty pools,
+        // which edits keep small, grows them.
+        if (!onlyDirty) {
+            forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->startIndexCount(); });
+            appendUnitIndices(units, false, resident);
+            forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->allocateCountedIndexLists(); });
+        }
+        appendUnitIndices(units, onlyDirty, resident);
     }
     store->reLoadAllGlBuffer(onlyDirty, resident);
 }
