@@ -436,26 +436,41 @@ void KyOpenGLRenderingManage::drawClipDataImp(KyClipPoints* clip, PoolSet* pools
 
 namespace
 {
-// Appends the index runs of every unit not hidden by its layer to its pools'
-// lists: solid or stippled, one point index, and the stroke edges when the
+// Units taken from the store at a time: a list of all of them, millions in
+// a large store, would be held while the index lists fill.
+constexpr size_t kUnitSlice = 4096;
+
+// Appends the unit's index runs to its pools' lists unless its layer hides
+// it: solid or stippled, one point index, and the stroke edges when the
 // pools stay resident.
-void appendUnitIndices(const std::vector<SpaceData::stuGraphUnit*>& units, bool onlyDirty, bool resident)
+void appendIndicesOfUnit(SpaceData::stuGraphUnit* unit, bool onlyDirty, bool resident)
 {
-    for (SpaceData::stuGraphUnit* unit : units) {
-        // The record's first word is the show word of the unit's layer; a
-        // unit without one is not hidden by a layer.
-        const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
-        if (record && record->data && *static_cast<const uint32_t*>(record->data) == 0)
-            continue;
-        const unsigned key = unit->clipPoints() ? unit->clipPoints()->getId() : 0;
-        const KyVBO::KYGLVAODTYPE type =
-            (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
-        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
-        // One index a unit: without it a frame of a large store would draw
-        // every vertex of its pools as a point.
-        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
-        if (resident)
-            SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
+    // The record's first word is the show word of the unit's layer; a unit
+    // without one is not hidden by a layer.
+    const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
+    if (record && record->data && *static_cast<const uint32_t*>(record->data) == 0)
+        return;
+    const unsigned key = unit->clipPoints() ? unit->clipPoints()->getId() : 0;
+    const KyVBO::KYGLVAODTYPE type =
+        (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
+    SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
+    // One index a unit: without it a frame of a large store would draw every
+    // vertex of its pools as a point.
+    SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+    if (resident)
+        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
+}
+
+// appendIndicesOfUnit for every GPU-object unit of the store.
+void appendUnitIndices(SpaceData* store, bool onlyDirty, bool resident)
+{
+    SpaceData::stuUnitCursor cursor;
+    std::vector<SpaceData::stuGraphUnit*> units;
+    units.reserve(kUnitSlice);
+    while (store->GetOpenGLObjects(cursor, kUnitSlice, units)) {
+        for (SpaceData::stuGraphUnit* unit : units)
+            appendIndicesOfUnit(unit, onlyDirty, resident);
+        units.clear();
     }
 }
 } // namespace
@@ -471,20 +486,16 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
     uint32_t memory = 0;
     store->getMemPoolsUseMemory(memory);
     const bool resident = memory <= kMaxMemoryForExtraLists;
-    {
-        std::vector<SpaceData::stuGraphUnit*> units;
-        store->GetAllOpenGLObject(units);
-        // A full build counts the lists before it writes them, so that each
-        // takes one allocation of the size it ends with: grown as they are
-        // written, the lists of a large store would all hold their growth
-        // slack at once until they upload. An update of the dirty pools,
-        // which edits keep small, grows them.
-        if (!onlyDirty) {
-            forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->startIndexCount(); });
-            appendUnitIndices(units, false, resident);
-            forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->allocateCountedIndexLists(); });
-        }
-        appendUnitIndices(units, onlyDirty, resident);
+    // A full build counts the lists before it writes them, so that each takes
+    // one allocation of the size it ends with: grown as they are written, the
+    // lists of a large store would all hold their growth slack at once until
+    // they upload. An update of the dirty pools, which edits keep small,
+    // grows them.
+    if (!onlyDirty) {
+        forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->startIndexCount(); });
+        appendUnitIndices(store, false, resident);
+        forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->allocateCountedIndexLists(); });
     }
+    appendUnitIndices(store, onlyDirty, resident);
     store->reLoadAllGlBuffer(onlyDirty, resident);
 }
