@@ -19,6 +19,7 @@
 #include "KyDrawEventManager.h"
 #include "KyFrameTestUnits.h"
 #include "KyFrameTestView.h"
+#include "KyGLProgram.h"
 #include "KyGlTestSupport.h"
 #include "KyOpenGLRenderingManage.h"
 #include "KyOpenGLWindows.h"
@@ -473,4 +474,91 @@ TEST_F(FrameGl, RefreshBuildsSolidAndStippledListsAndSkipsCleanStores)
     manager->updateOpenGLDisplayData(handle, false);
     EXPECT_TRUE(U::poolOf(hidden)->isHaveIndex(0, 0));
     EXPECT_TRUE(plainPool->isHaveIndex(0, 0));
+}
+
+namespace
+{
+// The indices in the element buffer of a pool's list, read back; empty when
+// the list uploaded none.
+std::vector<uint16_t> uploadedIndices(const KyVBO::KyGLVBOMemPoolBase* pool, unsigned type, unsigned clipKey)
+{
+    const KyVBO::KyGLVAO* list = pool ? pool->indexList(type, clipKey) : nullptr;
+    if (!list || list->uploadedCount == 0 || list->ebo == 0)
+        return {};
+    std::vector<uint16_t> indices(list->uploadedCount);
+    GL::kyBindVAO(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list->ebo);
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return indices;
+}
+} // namespace
+
+// What a refresh uploads, read back from the element buffers: the lists of
+// three pools, own and of a clip boundary, with a hidden layer, stippled
+// units and a chain over two pools; then an update of the dirty pools only.
+TEST_F(FrameGl, RefreshUploadsEveryListWithTheIndicesOfItsUnits)
+{
+    const uint32_t red = U::explicitColour(0xFF0000), green = U::explicitColour(0x00FF00);
+    const uint32_t blue = U::explicitColour(0x0000FF);
+    KyClipPoints* clip = clipRect(10, 10, 50, 40);
+    const unsigned key = clip->getId();
+    uint32_t hiddenLayer = 0;
+    Unit* plain = U::unit(*store, {U::lines(*store, red, kLine)});
+    U::unit(*store, {U::lines(*store, red, kLine)}, 1000, SpaceData::c_uiFlagVirtual);
+    U::unit(*store, {U::lines(*store, red, kLine)}, 1000, 0, &hiddenLayer);
+    KyVBOObject* stroked = U::triangles(*store, blue, kTriangle, {0, 1, 2}, 50);
+    Unit* chain = U::unit(*store, {U::lines(*store, green, kLine), stroked});
+    U::unit(*store, {U::lines(*store, red, kLine)}, 1000, 0, nullptr, clip);
+    U::unit(*store, {U::triangles(*store, blue, kTriangle, {2, 1, 0})}, 1000, SpaceData::c_uiFlagVirtual, nullptr,
+            clip);
+    U::unit(*store, {U::lines(*store, green, kLine)});
+    manager->updateOpenGLDisplayData(handle, false);
+    KyVBO::KyGLVBOMemPoolBase* const redPool = U::poolOf(plain);
+    KyVBO::KyGLVBOMemPoolBase* const greenPool = U::poolOf(chain);
+    ASSERT_NE(stroked->range, nullptr);
+    KyVBO::KyGLVBOMemPoolBase* const bluePool = stroked->range->pool;
+
+    struct Case
+    {
+        KyVBO::KyGLVBOMemPoolBase* pool;
+        unsigned type;
+        unsigned clipKey;
+        std::vector<uint16_t> indices;
+    };
+    using namespace KyVBO;
+    std::vector<Case> cases = {
+        {redPool, KYGLVAOD_SOLID, 0, {0, 1}},
+        {redPool, KYGLVAOD_STIPPLE, 0, {2, 3}},
+        {redPool, KYGLVAOD_POINT, 0, {0, 2}},
+        {redPool, KYGLVAOD_STOKELINE, 0, {}},
+        {redPool, KYGLVAOD_SOLID, key, {6, 7}},
+        {redPool, KYGLVAOD_POINT, key, {6}},
+        {redPool, KYGLVAOD_STIPPLE, key, {}},
+        {greenPool, KYGLVAOD_SOLID, 0, {0, 1, 2, 3}},
+        {greenPool, KYGLVAOD_POINT, 0, {0, 2}},
+        {bluePool, KYGLVAOD_SOLID, 0, {0, 1, 2}},
+        {bluePool, KYGLVAOD_POINT, 0, {0}},
+        {bluePool, KYGLVAOD_STOKELINE, 0, {0, 1}},
+        {bluePool, KYGLVAOD_STIPPLE, key, {5, 4, 3}},
+        {bluePool, KYGLVAOD_POINT, key, {5}},
+        {bluePool, KYGLVAOD_STOKELINE, key, {}},
+    };
+    auto check = [&] {
+        KyGLTmpSetCurrentContext current(window());
+        for (const Case& c : cases)
+            EXPECT_EQ(uploadedIndices(c.pool, c.type, c.clipKey), c.indices)
+                << (c.pool == redPool ? "red" : c.pool == greenPool ? "green" : "blue") << " type " << c.type
+                << " key " << c.clipKey;
+    };
+    check();
+
+    // A new unit makes the red pool dirty: its lists are built again, with
+    // the layer shown meanwhile; the others stay as they were.
+    hiddenLayer = 1;
+    U::unit(*store, {U::lines(*store, red, kLine)});
+    manager->updateOpenGLDisplayData(handle, true);
+    cases[0].indices = {0, 1, 4, 5, 8, 9};
+    cases[2].indices = {0, 2, 4, 8};
+    check();
 }

@@ -444,6 +444,82 @@ TEST(KyGLVBOMemPool, AnIndexListStopsAt65500Entries)
     EXPECT_EQ(points.count, 65500);
 }
 
+// The appends of a display build, run on a growing pool and twice on a
+// counted one (allocateCountedIndexLists between the runs), give the same
+// lists, the counted ones in one allocation of their size. The runs pass the
+// cap, where an append that no longer fits is refused whole and shorter ones
+// after it still go in; a list already filled before the count grows on.
+TEST(KyGLVBOMemPool, CountedIndexListsEqualGrownOnes)
+{
+    struct Append
+    {
+        int range;
+        unsigned type;
+        unsigned clipKey;
+        bool local;
+    };
+    const uint32_t sizes[] = {2, 7, 3000, 20, 1};
+    const Append appends[] = {
+        {0, KYGLVAOD_SOLID, 0, false},    {2, KYGLVAOD_SOLID, 0, false},   {1, KYGLVAOD_STIPPLE, 0, true},
+        {3, KYGLVAOD_POINT, 0, false},    {2, KYGLVAOD_STIPPLE, 5, true},  {1, KYGLVAOD_STOKELINE, 5, true},
+        {4, KYGLVAOD_POINT, 5, true},     {2, KYGLVAOD_STOKELINE, 9, true}, {0, KYGLVAOD_STOKELINE, 9, false},
+        {2, KYGLVAOD_POINT, 9, false},    {2, KYGLVAOD_SOLID, 5, false},   {3, KYGLVAOD_SOLID, 5, true},
+    };
+    std::unique_ptr<LinePool> grown(newLinePool());
+    std::unique_ptr<LinePool> counted(newLinePool());
+    std::vector<stuPoolRange*> grownRanges, countedRanges;
+    for (uint32_t size : sizes) {
+        stuPoolRange* range = nullptr;
+        ASSERT_NE(grown->allocVertices(size, &range), nullptr);
+        grownRanges.push_back(range);
+        ASSERT_NE(counted->allocVertices(size, &range), nullptr);
+        countedRanges.push_back(range);
+    }
+    // Each range's records in reverse, as a triangle or stroke object lists them.
+    std::vector<uint16_t> reversed(3000);
+    for (size_t i = 0; i < reversed.size(); ++i)
+        reversed[i] = uint16_t(reversed.size() - 1 - i);
+    auto run = [&](LinePool& pool, const std::vector<stuPoolRange*>& ranges) {
+        for (int round = 0; round < 30; ++round) {
+            for (const Append& a : appends) {
+                const stuPoolRange* range = ranges[size_t(a.range)];
+                const uint32_t n = sizes[a.range];
+                if (a.local)
+                    pool.addEBOIndexWithIndices(range, reversed.data() + (reversed.size() - n), n, a.type,
+                                                a.clipKey);
+                else
+                    pool.addEBOIndex(range, a.type, a.clipKey);
+            }
+        }
+    };
+    for (LinePool* pool : {grown.get(), counted.get()})
+        pool->addEBOIndex(grownRanges[1], KYGLVAOD_STOKELINE, 9);
+
+    run(*grown, grownRanges);
+    counted->startIndexCount();
+    run(*counted, countedRanges);
+    counted->allocateCountedIndexLists();
+    run(*counted, countedRanges);
+
+    for (unsigned key : {0u, 5u, 9u}) {
+        for (unsigned type = 0; type < 4; ++type) {
+            SCOPED_TRACE(testing::Message() << "key " << key << " type " << type);
+            const KyGLVAO* expected = grown->indexList(type, key);
+            const KyGLVAO* list = counted->indexList(type, key);
+            ASSERT_NE(expected, nullptr);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count, expected->count);
+            EXPECT_TRUE(std::equal(list->indices, list->indices + list->count, expected->indices));
+            if (key == 9 && type == KYGLVAOD_STOKELINE)
+                EXPECT_GE(list->allocated, list->count);
+            else
+                EXPECT_EQ(list->allocated, list->count);
+        }
+    }
+    const KyGLVAO* solid = grown->indexList(KYGLVAOD_SOLID, 0);
+    EXPECT_GT(solid->count, KyGLVAO::kMaxIndices - 3000) << "the runs reach the cap";
+}
+
 TEST(KyGLVBOMemPool, UploadSkipsAPoolWithoutVertices)
 {
     std::unique_ptr<LinePool> pool(newLinePool());

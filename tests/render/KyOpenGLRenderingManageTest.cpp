@@ -375,4 +375,18 @@ TEST_F(FrameMarking, StoreListsItsPooledOpenGLUnitsInBlockOrder)
     for (size_t i = 1; i < listed.size(); ++i)
         blockStarts += listed[i]->uiIndex < listed[i - 1]->uiIndex ? 1 : 0;
     EXPECT_EQ(blockStarts, 1);
+
+    // Taken in slices from a cursor: the same units in the same order.
+    for (size_t most : {1, 7, 32, 39, 1000}) {
+        SCOPED_TRACE(most);
+        SpaceData::stuUnitCursor cursor;
+        std::vector<Unit*> sliced;
+        size_t slices = 0;
+        while (store.GetOpenGLObjects(cursor, most, sliced)) {
+            ++slices;
+            EXPECT_EQ(sliced.size(), std::min(slices * most, listed.size()));
+        }
+        EXPECT_EQ(sliced, listed);
+        EXPECT_EQ(slices, (listed.size() + most - 1) / most);
+    }
 }

@@ -58,6 +58,14 @@ public:
     bool appendIndexRun(uint32_t first, uint32_t count);
     // Appends first + local[i] for each i.
     bool appendIndices(uint32_t first, const uint16_t* local, uint32_t count);
+    // Sizing the list exactly, in two runs of the same appends: after
+    // startCount, an append only counts what it would add and refuses just as
+    // a writing one; allocateCounted gives the list one allocation of that
+    // count and rewinds it, so that the second run writes the same entries
+    // without growing it (should that allocation fail, it grows as before).
+    // A list that is not empty ignores the first run and grows in the second.
+    void startCount();
+    void allocateCounted();
     // Uploads the list (see the .cpp); `vertexBytes` are the pool's records.
     void upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
                 const uint8_t* vertexBytes, bool resident);
@@ -75,13 +83,26 @@ public:
     uint32_t* vbo;
     KyGLWideLineMesh* wideLine = nullptr;
     uint16_t* indices = nullptr;
+    // The entries the list has grown to, which decides what the cap refuses,
+    // and the entries allocated at `indices`: the same unless the list was
+    // counted.
     uint16_t capacity = 0;
+    uint16_t allocated = 0;
     uint16_t count = 0;
     uint32_t vao = 0;
     uint32_t ebo = 0;
     uint32_t instanceBuffer = 0;
     uint32_t instanceCount = 0;
     uint16_t uploadedCount = 0;
+    // Appends write; or, between startCount and allocateCounted, only count,
+    // or are ignored by a list that was not empty.
+    enum Sizing : uint8_t
+    {
+        kWriting,
+        kCounting,
+        kIgnoring,
+    };
+    Sizing sizing = kWriting;
 
 private:
     bool reserve(uint32_t wanted, uint32_t minimumStep);
@@ -130,6 +151,11 @@ public:
     void addEBOIndex(const stuPoolRange* range, unsigned type, unsigned clipKey);
     void addEBOIndexWithIndices(const stuPoolRange* range, const uint16_t* local, uint32_t count, unsigned type,
                                 unsigned clipKey);
+    // Sizes the index lists exactly (KyGLVAO::startCount): the empty lists,
+    // and the clip lists made until allocateCountedIndexLists, only count the
+    // appends; allocateCountedIndexLists gives each its one allocation.
+    void startIndexCount();
+    void allocateCountedIndexLists();
     // Whether that list has uploaded indices; false for a key never used.
     bool isHaveIndex(unsigned type, unsigned clipKey) const;
     // Uploads vertices and index lists; a pool without vertices is skipped
@@ -197,6 +223,9 @@ protected:
     unsigned pointListType(const stuDrawParam* param) const;
 
 private:
+    // Between startIndexCount and allocateCountedIndexLists.
+    bool m_countingIndices = false;
+
     KyGLVAO** listsFor(unsigned clipKey, bool create);
     // The colour a plain draw uses: the layer colour for type 2, then the
     // background mode.

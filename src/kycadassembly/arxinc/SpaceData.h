@@ -1235,6 +1235,19 @@ public:
     // slot, to `units` (which is not emptied first); true when `units` is not
     // empty afterwards.
     bool GetAllOpenGLObject(std::vector<stuGraphUnit*>& units);
+    // Where GetOpenGLObjects goes on: a pool block and a slot in it. Blocks
+    // are added in front of the others, so a walk sees only those that
+    // existed when it began.
+    struct stuUnitCursor
+    {
+        stuData* block = nullptr;
+        uint32_t slot = 0;
+        bool begun = false;
+    };
+    // Appends the pooled units of kind 0x29 from `cursor` on, in the order of
+    // GetAllOpenGLObject, to `units` (not emptied first), at most `most` of
+    // them, and moves the cursor past them; false when none remained.
+    bool GetOpenGLObjects(stuUnitCursor& cursor, size_t most, std::vector<stuGraphUnit*>& units);
     // Files every pooled unit again after the drawing-to-logical transform
     // changed by `matrix` (old logical to new logical): boxes are mapped,
     // buffer-object chains take the matrix's scale as their elevation, units

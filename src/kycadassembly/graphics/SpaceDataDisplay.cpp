@@ -1,7 +1,9 @@
 // The store's side of a paint and of a new drawing-to-logical transform: the
 // static objects of a rectangle, every GPU-object unit, re-filing every unit
 // after the transform changed, and the unclipped boxes kept for moves.
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "KcGeMatrix2d.h"
@@ -34,12 +36,29 @@ bool SpaceData::GetForStaticObject(double x1, double y1, double x2, double y2,
 
 bool SpaceData::GetAllOpenGLObject(std::vector<stuGraphUnit*>& units)
 {
-    KyDisplayLock::Exclusive hold(m_pLock);
-    for (stuData* block = m_pDataHead; block; block = block->pNextAll)
-        for (stuGraphUnit& unit : block->units)
-            if (unit.kind() == kOpenGLObject)
-                units.push_back(&unit);
+    stuUnitCursor cursor;
+    GetOpenGLObjects(cursor, SIZE_MAX, units);
     return !units.empty();
+}
+
+bool SpaceData::GetOpenGLObjects(stuUnitCursor& cursor, size_t most, std::vector<stuGraphUnit*>& units)
+{
+    KyDisplayLock::Exclusive hold(m_pLock);
+    if (!cursor.begun)
+        cursor = stuUnitCursor{m_pDataHead, 0, true};
+    size_t taken = 0;
+    while (cursor.block && taken < most) {
+        stuGraphUnit& unit = cursor.block->units[cursor.slot];
+        if (unit.kind() == kOpenGLObject) {
+            units.push_back(&unit);
+            ++taken;
+        }
+        if (++cursor.slot == std::size(cursor.block->units)) {
+            cursor.block = cursor.block->pNextAll;
+            cursor.slot = 0;
+        }
+    }
+    return taken != 0;
 }
 
 bool SpaceData::reBuildSearchSpace(const KcGeMatrix2d& matrix)

@@ -2,7 +2,8 @@
 // arxinc/KyGLVBOMemPool.h with the per-format draws of KyGLVBOMemPool<T>) and
 // its index lists (KyGLVAO): allocating vertex ranges (allocVertices: grow,
 // else compact, else reuse a free range), freeing and compacting them, the
-// index lists per type and clip key, uploading vertices and lists, and the
+// index lists per type and clip key (grown as they are written, or counted
+// first and written into one allocation), uploading vertices and lists, and the
 // draws shared by every format, instanced ones included. The collections of
 // pools per layer key and colour are in KyGLVBOMemPools.cpp.
 // Invariants: the ranges cover [0, usedBytes) without gaps; compaction moves
@@ -60,6 +61,26 @@ void deleteListSet(KyGLVAO** lists)
         delete lists[i];
     delete[] lists;
 }
+
+// Whether `wanted` more entries fit a list of `count` entries grown to
+// `capacity`: within it, or by growing it by at least `minimumStep` and to
+// double while that is more, never past kMaxIndices. `grown` is the capacity
+// after the append. In 32 bits, so the cap never wraps.
+bool growthAdmits(uint32_t count, uint32_t capacity, uint32_t wanted, uint32_t minimumStep, uint32_t& grown)
+{
+    grown = capacity;
+    if (count + wanted <= capacity)
+        return true;
+    if (wanted > KyGLVAO::kMaxIndices)
+        return false;
+    grown = capacity + std::max(wanted, minimumStep);
+    const uint32_t doubled = std::min<uint32_t>(2u * capacity, KyGLVAO::kMaxIndices);
+    if (doubled > grown)
+        grown = doubled;
+    else if (grown > KyGLVAO::kMaxIndices)
+        return false;
+    return grown >= count + wanted;
+}
 } // namespace
 
 // ---- index lists ----
@@ -71,43 +92,69 @@ KyGLVAO::~KyGLVAO()
 
 bool KyGLVAO::reserve(uint32_t wanted, uint32_t minimumStep)
 {
-    if (uint32_t(count) + wanted <= capacity)
-        return true;
-    if (wanted > kMaxIndices)
+    uint32_t grown = 0;
+    if (!growthAdmits(count, capacity, wanted, minimumStep, grown))
         return false;
-    // In 32 bits, so the cap never wraps.
-    uint32_t grown = uint32_t(capacity) + std::max(wanted, minimumStep);
-    const uint32_t doubled = std::min<uint32_t>(2u * capacity, kMaxIndices);
-    if (doubled > grown)
-        grown = doubled;
-    else if (grown > kMaxIndices)
-        return false;
-    if (grown < uint32_t(count) + wanted)
-        return false;
-    auto* bigger = static_cast<uint16_t*>(std::realloc(indices, grown * sizeof(uint16_t)));
-    if (!bigger)
-        return false;
-    indices = bigger;
+    if (sizing == kWriting && uint32_t(count) + wanted > allocated) {
+        auto* bigger = static_cast<uint16_t*>(std::realloc(indices, grown * sizeof(uint16_t)));
+        if (!bigger)
+            return false;
+        indices = bigger;
+        allocated = uint16_t(grown);
+    }
     capacity = uint16_t(grown);
     return true;
 }
 
 bool KyGLVAO::appendIndexRun(uint32_t first, uint32_t n)
 {
-    if (n == 0 || !reserve(n, 20))
+    if (n == 0 || sizing == kIgnoring || !reserve(n, 20))
         return false;
+    if (sizing == kCounting) {
+        count = uint16_t(count + n);
+        return true;
+    }
+    // Through a local pointer: stores through `indices` could alias `count`.
+    uint16_t* const out = indices + count;
     for (uint32_t i = 0; i < n; ++i)
-        indices[count++] = uint16_t(first + i);
+        out[i] = uint16_t(first + i);
+    count = uint16_t(count + n);
     return true;
 }
 
 bool KyGLVAO::appendIndices(uint32_t first, const uint16_t* local, uint32_t n)
 {
-    if (n == 0 || !local || !reserve(n, 20))
+    if (n == 0 || !local || sizing == kIgnoring || !reserve(n, 20))
         return false;
+    if (sizing == kCounting) {
+        count = uint16_t(count + n);
+        return true;
+    }
+    uint16_t* const out = indices + count;
     for (uint32_t i = 0; i < n; ++i)
-        indices[count++] = uint16_t(first + local[i]);
+        out[i] = uint16_t(first + local[i]);
+    count = uint16_t(count + n);
     return true;
+}
+
+void KyGLVAO::startCount()
+{
+    sizing = count == 0 && !indices ? kCounting : kIgnoring;
+}
+
+void KyGLVAO::allocateCounted()
+{
+    const Sizing was = sizing;
+    sizing = kWriting;
+    if (was != kCounting)
+        return;
+    const uint16_t counted = count;
+    clearCpuList();
+    if (counted == 0)
+        return;
+    indices = static_cast<uint16_t*>(std::malloc(counted * sizeof(uint16_t)));
+    if (indices)
+        allocated = counted;
 }
 
 void KyGLVAO::clearCpuList()
@@ -115,7 +162,9 @@ void KyGLVAO::clearCpuList()
     std::free(indices);
     indices = nullptr;
     capacity = 0;
+    allocated = 0;
     count = 0;
+    sizing = kWriting;
 }
 
 void KyGLVAO::upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
@@ -514,6 +563,9 @@ KyGLVAO** KyGLVBOMemPoolBase::listsFor(unsigned clipKey, bool create)
     if (!create)
         return nullptr;
     KyGLVAO** lists = newListSet(&vbo);
+    if (m_countingIndices)
+        for (int i = 0; i < 4; ++i)
+            lists[i]->startCount();
     clipIndexLists.emplace(int(clipKey), lists);
     return lists;
 }
@@ -547,6 +599,26 @@ void KyGLVBOMemPoolBase::addEBOIndexWithIndices(const stuPoolRange* range, const
         return;
     KyGLVAO* list = listsFor(clipKey, true)[type];
     list->appendIndices(range->offset / stride, local, type == KYGLVAOD_POINT ? 1 : n);
+}
+
+void KyGLVBOMemPoolBase::startIndexCount()
+{
+    m_countingIndices = true;
+    for (KyGLVAO* list : vaos)
+        list->startCount();
+    for (auto& entry : clipIndexLists)
+        for (int i = 0; i < 4; ++i)
+            entry.second[i]->startCount();
+}
+
+void KyGLVBOMemPoolBase::allocateCountedIndexLists()
+{
+    m_countingIndices = false;
+    for (KyGLVAO* list : vaos)
+        list->allocateCounted();
+    for (auto& entry : clipIndexLists)
+        for (int i = 0; i < 4; ++i)
+            entry.second[i]->allocateCounted();
 }
 
 bool KyGLVBOMemPoolBase::isHaveIndex(unsigned type, unsigned clipKey) const

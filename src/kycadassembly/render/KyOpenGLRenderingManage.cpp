@@ -8,7 +8,8 @@
 // elements (noteElementsDrawn) and the frame flushes GL after every batch of
 // them, so that a renderer binning the whole frame before it rasterises holds
 // one batch at a time. updateOpenGLDisplayData rebuilds the index lists and
-// buffers of a store after edits.
+// buffers of a store after edits; a full rebuild counts the lists before it
+// writes them.
 // Invariants: each matrix stack keeps the identity at its bottom. Stamps wrap
 // before they overflow: the frame stamp resets the store's pool stamps, the
 // uniform stamp the programs' caches. From the chain in which a frame passes
@@ -433,6 +434,47 @@ void KyOpenGLRenderingManage::drawClipDataImp(KyClipPoints* clip, PoolSet* pools
     KyGL::drawClip(this, viewData, clip, content, 2);
 }
 
+namespace
+{
+// Units taken from the store at a time: a list of all of them, millions in
+// a large store, would be held while the index lists fill.
+constexpr size_t kUnitSlice = 4096;
+
+// Appends the unit's index runs to its pools' lists unless its layer hides
+// it: solid or stippled, one point index, and the stroke edges when the
+// pools stay resident.
+void appendIndicesOfUnit(SpaceData::stuGraphUnit* unit, bool onlyDirty, bool resident)
+{
+    // The record's first word is the show word of the unit's layer; a unit
+    // without one is not hidden by a layer.
+    const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
+    if (record && record->data && *static_cast<const uint32_t*>(record->data) == 0)
+        return;
+    const unsigned key = unit->clipPoints() ? unit->clipPoints()->getId() : 0;
+    const KyVBO::KYGLVAODTYPE type =
+        (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
+    SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
+    // One index a unit: without it a frame of a large store would draw every
+    // vertex of its pools as a point.
+    SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
+    if (resident)
+        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
+}
+
+// appendIndicesOfUnit for every GPU-object unit of the store.
+void appendUnitIndices(SpaceData* store, bool onlyDirty, bool resident)
+{
+    SpaceData::stuUnitCursor cursor;
+    std::vector<SpaceData::stuGraphUnit*> units;
+    units.reserve(kUnitSlice);
+    while (store->GetOpenGLObjects(cursor, kUnitSlice, units)) {
+        for (SpaceData::stuGraphUnit* unit : units)
+            appendIndicesOfUnit(unit, onlyDirty, resident);
+        units.clear();
+    }
+}
+} // namespace
+
 void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool onlyDirty)
 {
     auto* handle = static_cast<KyDisplay::stuDisplayHandle*>(displayHandle);
@@ -441,26 +483,19 @@ void KyOpenGLRenderingManage::updateOpenGLDisplayData(void* displayHandle, bool 
         return;
     KyGLTmpSetCurrentContext current(m_view ? m_view->getGLWindows() : nullptr);
     store->clearGlBuffer(onlyDirty);
-    std::vector<SpaceData::stuGraphUnit*> units;
-    store->GetAllOpenGLObject(units);
     uint32_t memory = 0;
     store->getMemPoolsUseMemory(memory);
     const bool resident = memory <= kMaxMemoryForExtraLists;
-    for (SpaceData::stuGraphUnit* unit : units) {
-        // The record's first word is the show word of the unit's layer; a
-        // unit without one is not hidden by a layer.
-        const auto* record = static_cast<const SpaceData::stuOpenGLObjectPropery*>(unit->pData);
-        if (record && record->data && *static_cast<const uint32_t*>(record->data) == 0)
-            continue;
-        const unsigned key = unit->clipPoints() ? unit->clipPoints()->getId() : 0;
-        const KyVBO::KYGLVAODTYPE type =
-            (unit->uiFlag & SpaceData::c_uiFlagVirtual) ? KyVBO::KYGLVAOD_STIPPLE : KyVBO::KYGLVAOD_SOLID;
-        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, type, key);
-        // One index a unit: without it a frame of a large store would draw
-        // every vertex of its pools as a point.
-        SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_POINT, key);
-        if (resident)
-            SpaceData::stuGraphUnit::buildDrawIndices(unit, onlyDirty, KyVBO::KYGLVAOD_STOKELINE, key);
+    // A full build counts the lists before it writes them, so that each takes
+    // one allocation of the size it ends with: grown as they are written, the
+    // lists of a large store would all hold their growth slack at once until
+    // they upload. An update of the dirty pools, which edits keep small,
+    // grows them.
+    if (!onlyDirty) {
+        forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->startIndexCount(); });
+        appendUnitIndices(store, false, resident);
+        forEachPool(store, [](KyVBO::KyGLVBOMemPoolBase* pool) { pool->allocateCountedIndexLists(); });
     }
+    appendUnitIndices(store, onlyDirty, resident);
     store->reLoadAllGlBuffer(onlyDirty, resident);
 }
