@@ -10,6 +10,7 @@
 
 #include "KcDbLine.h"
 #include "KcDbObject.h"
+#include "KcDbObjectImp.h"
 #include "database/KyObjectPool.h"
 
 namespace
@@ -34,7 +35,7 @@ private:
     alignas(Alignment) unsigned char m_payload[Payload];
 };
 
-using ObjectPoolSmallHost = ObjectPoolHostObject<40>;
+using ObjectPoolSmallHost = ObjectPoolHostObject<48>;
 using ObjectPoolAlignedHost = ObjectPoolHostObject<32, 16>;
 using ObjectPoolLargestHost = ObjectPoolHostObject<KyObjectPool::kLargestPooledSize - 16>;
 using ObjectPoolLargeHost = ObjectPoolHostObject<KyObjectPool::kLargestPooledSize - 8>;
@@ -100,7 +101,10 @@ TEST(KyObjectPool, HostObjectDeletedThroughTheBaseGoesBackToItsOwnSize)
 {
     if (KyObjectPool::kBypassed)
         GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    // Of a size of its own: neither the base's nor that of the implementation
+    // object every object makes from the same pool.
     static_assert(sizeof(ObjectPoolSmallHost) != sizeof(KcDbObject), "the host class needs a size of its own");
+    static_assert(sizeof(ObjectPoolSmallHost) != sizeof(KcDbObjectImp), "the host class needs a size of its own");
     KcRxObject* host = new ObjectPoolSmallHost(7);
     const void* hostAddress = host;
     delete host;

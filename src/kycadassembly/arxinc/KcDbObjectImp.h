@@ -38,6 +38,17 @@ public:
     // Frees the extended data and forgets the extension dictionary id.
     virtual ~KcDbObjectImp();
 
+    // The memory of every implementation object comes from the pool of the
+    // database objects, as theirs does (see KcDbObject::operator new), so
+    // that a drawing's millions of them keep no heap header each and do not
+    // lie between the short-lived blocks of the heap.
+    static void* operator new(size_t bytes);
+    // `bytes` is the size of the object's own class, which the virtual
+    // destructor passes.
+    static void operator delete(void* object, size_t bytes) noexcept;
+    static void* operator new(size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
+
     KcDbObjectId objectId() const { return m_id; }
     void setObjectId(const KcDbObjectId& id) { m_id = id; }
     KcDbObjectId ownerId() const { return m_ownerId; }

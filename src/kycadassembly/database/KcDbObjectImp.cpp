@@ -14,6 +14,7 @@
 // the record back in its order: erased flag and extended data (not in file
 // filers), then the extension block count from entity file version 11.
 #include "KcDbObjectImp.h"
+#include "database/KyObjectPool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,16 @@ resbuf* textPieces(const char* text, size_t length)
 } // namespace
 
 KcDbObjectImp::KcDbObjectImp(KcDbObject* object) : m_object(object) {}
+
+void* KcDbObjectImp::operator new(size_t bytes)
+{
+    return KyObjectPool::allocate(bytes);
+}
+
+void KcDbObjectImp::operator delete(void* object, size_t bytes) noexcept
+{
+    KyObjectPool::release(object, bytes);
+}
 
 KcDbObjectImp::~KcDbObjectImp()
 {
