@@ -52,6 +52,17 @@ protected:
             reinterpret_cast<const char*>(slot - slot->index()) - SpaceData::PubUnitToPublicDataSize);
     }
 
+    // The pane of the level whose list holds the public block, or null.
+    static const SpaceData::stuSearchPane* paneListing(const SpaceData::stuPublicData* block,
+                                                       const SpaceData::stuSearchSpaceUnit& level)
+    {
+        for (const SpaceData::stuSearchPane& pane : level.panes)
+            for (const SpaceData::stuPublicData* each = pane.pPublic; each; each = each->pNext)
+                if (each == block)
+                    return &pane;
+        return nullptr;
+    }
+
     static bool paneOnLevel(const SpaceData::stuSearchPane* pane, const SpaceData::stuSearchSpaceUnit* level)
     {
         return pane >= &level->panes[0] && pane <= &level->panes[63];
@@ -110,8 +121,8 @@ TEST_F(Store, AUnitEndingOnARootPaneBorderIsListedInBothPanes)
     EXPECT_EQ(second->pGraphUnit, unit);
     // Panes are filed column by column, each new slot going first.
     const SpaceData::stuSearchSpaceUnit& root = store.rootSearchSpace();
-    EXPECT_EQ(blockOfPublic(first)->pPane, &root.panes[1]);
-    EXPECT_EQ(blockOfPublic(second)->pPane, &root.panes[0]);
+    EXPECT_EQ(paneListing(blockOfPublic(first), root), &root.panes[1]);
+    EXPECT_EQ(paneListing(blockOfPublic(second), root), &root.panes[0]);
     EXPECT_EQ(root.panes[0].uiPrivateKind, SpaceData::kPrivateNone);
 
     store.DelGrapUnitAndPriPubConnection(unit);
@@ -174,6 +185,65 @@ INSTANTIATE_TEST_SUITE_P(Store, BucketSplit,
 
 // A pane's bucket starts with four slots and moves to 8, 16 and 32 as it
 // fills, every unit keeping its slot number.
+TEST_F(Store, PublicBlocksGrowThroughTheirClassesAndKeepTheOrderOfTheirSlots)
+{
+    // Units spanning root panes 0 and 1, filed (n) and removed (-n) in turn;
+    // then pane 1's blocks in list order, each slot's unit by index (0 free),
+    // as many slots as the block holds. That order is the order queries visit.
+    struct Case
+    {
+        std::vector<int> steps;
+        std::vector<std::vector<int>> blocks;
+    };
+    const Case cases[] = {
+        {{1}, {{1}}},
+        {{1, 2}, {{1, 2}}},
+        {{1, 2, 3}, {{1, 2, 3, 0}}},
+        {{1, 2, 3, 4, 5}, {{5}, {1, 2, 3, 4}}},
+        {{1, 2, 3, -2, 4, 5}, {{1, 4, 3, 5}}},
+        {{1, 2, -1, 3, 4}, {{3, 2, 4, 0}}},
+        {{1, 2, 3, 4, 5, -5}, {{1, 2, 3, 4}}},
+        {{1, 2, 3, 4, 5, -2, 6, 7}, {{5, 7}, {1, 6, 3, 4}}},
+    };
+    const SpaceData::stuSearchSpaceUnit& root = store.rootSearchSpace();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.steps));
+        ASSERT_TRUE(store.ReSet());
+        std::map<int, Unit*> units;
+        for (int step : c.steps) {
+            if (step > 0) {
+                units[step] = file(kRootPane - 10 - step, 100, kRootPane + 10, 200, step);
+                ASSERT_NE(units[step], nullptr);
+            } else {
+                store.DelGrapUnitAndPriPubConnection(units[-step]);
+                units.erase(-step);
+            }
+        }
+        std::vector<std::vector<int>> listed;
+        for (const SpaceData::stuPublicData* block = root.panes[1].pPublic; block; block = block->pNext) {
+            listed.emplace_back();
+            for (uint32_t i = 0; i < block->ucCapacity; ++i)
+                listed.back().push_back((block->uiMask & (1u << i)) ? int(block->units[i].pGraphUnit->llEntityId) : 0);
+        }
+        EXPECT_EQ(listed, c.blocks);
+        // Every unit still reaches its two slots, moved or not.
+        for (const auto& [id, unit] : units) {
+            const auto* first = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink);
+            ASSERT_NE(first, nullptr);
+            const SpaceData::stuPubUnit* second = first->nextOfGraphUnit();
+            ASSERT_NE(second, nullptr) << id;
+            EXPECT_EQ(second->nextOfGraphUnit(), nullptr) << id;
+            EXPECT_EQ(first->pGraphUnit, unit) << id;
+            EXPECT_EQ(second->pGraphUnit, unit) << id;
+            EXPECT_EQ(paneListing(blockOfPublic(first), root), &root.panes[1]) << id;
+            EXPECT_EQ(paneListing(blockOfPublic(second), root), &root.panes[0]) << id;
+        }
+        for (auto& [id, unit] : units)
+            store.DelGrapUnitAndPriPubConnection(unit);
+        EXPECT_TRUE(levelEmpty(root));
+    }
+}
+
 TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
 {
     auto slotOf = [](const Unit* unit) { return static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink); };
@@ -239,7 +309,7 @@ TEST_F(Store, OnALeafLevelEveryUnitGoesToPublicBlocksWithoutLimit)
     for (const Unit* unit : units) {
         ASSERT_NE(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
         const auto* slot = static_cast<const SpaceData::stuPubUnit*>(unit->pSearchLink);
-        EXPECT_EQ(blockOfPublic(slot)->pPane, &level->panes[0]);
+        EXPECT_EQ(paneListing(blockOfPublic(slot), *level), &level->panes[0]);
         EXPECT_EQ(slot->nextOfGraphUnit(), nullptr);
     }
     // Emptying a full block and then others leaves the lists consistent.
@@ -839,7 +909,7 @@ private:
 
     // A free slot holds the next free slot where a used one holds its unit.
     template <typename Slot>
-    static void checkFreeChain(Slot* first, const Slot* slots, uint32_t count, uint32_t mask)
+    static void checkFreeChain(const Slot* first, const Slot* slots, uint32_t count, uint32_t mask)
     {
         uint32_t freeSeen = 0;
         for (const Slot* slot = first; slot; slot = slot->pNextFree) {
@@ -867,30 +937,33 @@ private:
             const SpaceData::stuPublicData* before = nullptr;
             std::set<const SpaceData::stuPublicData*> withFree;
             for (const SpaceData::stuPublicData* block = pane.pPublic; block; block = block->pNext) {
-                ASSERT_EQ(block->pPane, &pane);
-                ASSERT_EQ(block->pPrev, before);
+                ASSERT_EQ(block->ppPrev, before ? &before->pNext : &pane.pPublic);
                 ASSERT_NE(block->uiMask, 0u) << "an empty block stays listed";
-                for (const SpaceData::stuPubUnit& slot : block->units) {
-                    const bool used = !block->pFreeUnit || (block->uiMask & (1u << slot.index()));
-                    if (!used)
+                ASSERT_TRUE(block->ucCapacity == 1 || block->ucCapacity == 2 || block->ucCapacity == 4);
+                ASSERT_EQ(block->uiMask >> block->ucCapacity, 0u) << "a slot beyond the block's capacity";
+                for (uint32_t i = 0; i < block->ucCapacity; ++i) {
+                    const SpaceData::stuPubUnit& slot = block->units[i];
+                    if (!(block->uiMask & (1u << i)))
                         continue;
                     ASSERT_NE(slot.pGraphUnit, nullptr);
                     m_found[slot.pGraphUnit].push_back({&level, index, &slot, true});
                 }
-                if (block->pFreeUnit)
+                if (block->uiMask != SpaceData::c_uiPublicFullMask)
                     withFree.insert(block);
-                checkFreeChain(block->pFreeUnit, block->units, SpaceData::c_uiPublicSlots, block->uiMask);
+                else
+                    ASSERT_EQ(block->pPane, &pane) << "a full block without its pane";
+                checkFreeChain(block->freeUnit(), block->units, block->ucCapacity, block->uiMask);
                 if (::testing::Test::HasFatalFailure())
                     return;
                 before = block;
             }
             before = nullptr;
             for (const SpaceData::stuPublicData* block = pane.pPublicFree; block; block = block->pNextFree) {
-                ASSERT_EQ(block->pPrevFree, before);
-                ASSERT_EQ(withFree.erase(block), 1u) << "a full or foreign block on the free-slot chain";
+                ASSERT_EQ(block->ppPrevFree, before ? &before->pNextFree : &pane.pPublicFree);
+                ASSERT_EQ(withFree.erase(block), 1u) << "a full or foreign block on the open chain";
                 before = block;
             }
-            ASSERT_TRUE(withFree.empty()) << "a block with a free slot is off the free-slot chain";
+            ASSERT_TRUE(withFree.empty()) << "an open block is off the open chain";
             switch (pane.uiPrivateKind) {
             case SpaceData::kPrivateNone:
                 ASSERT_EQ(pane.pPrivate, nullptr);

@@ -521,7 +521,7 @@ public:
         void* pPrivate;
         // First public block listing the pane.
         stuPublicData* pPublic;
-        // First public block of the pane with a free slot.
+        // First open public block of the pane (one that can take a unit).
         stuPublicData* pPublicFree;
         uint32_t uiPrivateKind;
     };
@@ -604,35 +604,63 @@ public:
         }
     };
 
-    // Slots of a public block. Most panes list only a few units (those of a
-    // level whose panes are no wider than the units), and a pane's blocks
-    // chain without limit, so blocks are small.
+    // Slots of a public block at most. Most panes list only a few units
+    // (those of a level whose panes are no wider than the units), and a
+    // pane's blocks chain without limit, so blocks are small.
     static constexpr uint32_t c_uiPublicSlots = 4;
     static constexpr uint32_t c_uiPublicFullMask = (1u << c_uiPublicSlots) - 1;
     static_assert(c_uiPublicSlots - 1 <= stuPubUnit::c_uiIndexMask, "a public slot's index fits its low bits");
+    // Size classes of public blocks: class k holds 1 << k slots.
+    static constexpr uint32_t c_uiPublicClasses = 3;
+    static_assert(1u << (c_uiPublicClasses - 1) == c_uiPublicSlots, "the largest class holds every slot");
 
-    // A public block of one pane. Blocks sit in slabs (stuRecordSlab), so
-    // the header carries no list of all blocks.
+    // A public block of one pane. Only `ucCapacity` slots are allocated (1,
+    // 2 or 4: most panes list one or two units); a block whose slots are all
+    // taken moves its units, in their slots, to one of the next class when
+    // the pane takes another unit, and only a full block of 4 makes the pane
+    // start a new one. Blocks sit in slabs of their class (stuRecordSlab), so
+    // the header carries no list of all blocks; the lists link back through
+    // the link that holds a block, so that the header needs no pane while
+    // the block is open.
     struct stuPublicData
     {
         // Next block of the pane's list.
         stuPublicData* pNext;
-        // Next block of the pane's chain of blocks with a free slot.
-        stuPublicData* pNextFree;
-        // First free slot; null when full.
-        stuPubUnit* pFreeUnit;
-        // Previous block of the pane's list (of its free-slot chain); null for the first.
-        stuPublicData* pPrev;
-        stuPublicData* pPrevFree;
-        uint32_t uiMask;
+        // The link that holds the block in the pane's list: the pane's pPublic
+        // or the previous block's pNext.
+        stuPublicData** ppPrev;
         union
         {
-            // The pane whose list holds the block, while in use.
-            stuSearchPane* pPane;
-            // Next free block of the store, while free.
+            // Next block of the pane's chain of open blocks: those not
+            // holding c_uiPublicSlots units.
+            stuPublicData* pNextFree;
+            // Next free block of its class, while free.
             stuPublicData* pNextFreeBlock;
         };
+        union
+        {
+            // While open, the link that holds the block in the open chain:
+            // the pane's pPublicFree or the previous open block's pNextFree.
+            stuPublicData** ppPrevFree;
+            // While full, the pane whose list holds it, whose open chain it
+            // joins again when a unit leaves.
+            stuSearchPane* pPane;
+        };
+        // Occupancy, bit i for slot i.
+        uint32_t uiMask;
+        uint8_t ucCapacity;
+        // The first free slot; c_ucNoFreeSlot when every allocated slot is taken.
+        uint8_t ucFreeSlot;
+        // ucCapacity of them exist.
         stuPubUnit units[c_uiPublicSlots];
+
+        static constexpr uint8_t c_ucNoFreeSlot = 0xFF;
+        stuPubUnit* freeUnit() { return ucFreeSlot == c_ucNoFreeSlot ? nullptr : &units[ucFreeSlot]; }
+        const stuPubUnit* freeUnit() const
+        {
+            return ucFreeSlot == c_ucNoFreeSlot ? nullptr : &units[ucFreeSlot];
+        }
+        void setFreeUnit(const stuPubUnit* slot) { ucFreeSlot = slot ? uint8_t(slot->index()) : c_ucNoFreeSlot; }
     };
 
     // A run of grid records of one size (public blocks, or private buckets
@@ -861,7 +889,7 @@ public:
     // ---- grid record pools; false when memory runs out ----
     // A free bucket of size class `sizeClass`.
     bool NewPrivate(stuPrivateData*& bucket, uint32_t sizeClass = 0);
-    bool NewPublic(stuPublicData*& block);
+    bool NewPublic(stuPublicData*& block, uint32_t sizeClass = 0);
     bool NewSearchSpace(stuSearchSpaceUnit*& level);
     bool NewDiGui(stuDiGui*& item);
     // A zeroed item in no list, for walks on another thread; the caller frees it.
@@ -1355,11 +1383,17 @@ private:
     bool meetsRange(const stuGraphUnit* unit) const;
     // Makes sure the free lists hold what filing the box needs.
     bool reserveForFiling(double x, double y, double width, double height);
-    // `buckets` free buckets of each size class, and the other records.
-    bool reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size_t blocks, size_t levels, size_t items);
+    // `buckets` free buckets and `blocks` free public blocks of each size
+    // class, and the other records.
+    bool reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], const size_t (&blocks)[c_uiPublicClasses],
+                        size_t levels, size_t items);
     // Moves the units of the full bucket of the pane, in their slots, to a
     // free one of the next class, which takes the pane; the old one is freed.
     stuPrivateData* growBucket(stuPrivateData* bucket, stuSearchPane& pane);
+    // The same for an open public block whose slots are all taken: the larger
+    // block takes its place in the pane's list and open chain, and each moved
+    // unit's chain of public slots is relinked to the new slot.
+    stuPublicData* growPublicBlock(stuPublicData* block);
     void linkChain(stuGraphUnit* unit, stuGraphUnit* previous);
     void takeSubEntityPath(stuGraphUnit* unit, const Ky::stuDisplayParam* param, int64_t subEntityId);
     void resetRoot();
@@ -1370,10 +1404,11 @@ private:
     stuSearchSpaceUnit m_searchSpace;
     stuData* m_pDataHead = nullptr;
     stuData* m_pDataFree = nullptr;
-    // The slabs of public blocks, and of private buckets by size class; the
+    // The slabs of public blocks and of private buckets, by size class; the
     // newest first.
-    stuRecordSlab* m_pPublicSlabs = nullptr;
-    stuPublicData* m_pPublicFree = nullptr;
+    stuRecordSlab* m_pPublicSlabs[c_uiPublicClasses] = {};
+    // The free blocks of each size class.
+    stuPublicData* m_pPublicFree[c_uiPublicClasses] = {};
     stuRecordSlab* m_pPrivateSlabs[c_uiPrivateClasses] = {};
     // The free buckets of each size class.
     stuPrivateData* m_pPrivateFree[c_uiPrivateClasses] = {};
@@ -1381,10 +1416,10 @@ private:
     stuDiGui* m_pDiGuiFree = nullptr;
     // Counts of the free lists, which the reservation reads.
     size_t m_freePrivateCount[c_uiPrivateClasses] = {};
-    size_t m_freePublicCount = 0;
+    size_t m_freePublicCount[c_uiPublicClasses] = {};
     // Records in the slabs, which sizes the next slab.
     size_t m_privateCount[c_uiPrivateClasses] = {};
-    size_t m_publicCount = 0;
+    size_t m_publicCount[c_uiPublicClasses] = {};
     size_t m_freeLevelCount = 0;
     size_t m_freeDiGuiCount = 0;
     stuGraphUnit m_dataTemplate[32];

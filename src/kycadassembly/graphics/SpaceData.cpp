@@ -31,9 +31,9 @@
 // byte-sized fields: no padding on 64-bit targets.
 static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 88, "graphic unit layout");
 // Grid records live in slabs and carry no list of all records: a public
-// block is five links, its mask and its pane before slots of two words, a
-// private bucket its mask, capacity, pane and first free slot.
-static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuPublicData) == 120, "public block layout");
+// block is four links, its mask, capacity and first free slot before slots of
+// two words, a private bucket its mask, capacity, pane and first free slot.
+static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPublicData, units) == 40, "public block layout");
 static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 24, "private bucket layout");
 
 namespace
@@ -43,8 +43,12 @@ using KySpaceDataGrid::classHolding;
 using KySpaceDataGrid::classOf;
 using KySpaceDataGrid::dataBlockOf;
 using KySpaceDataGrid::fullMaskOf;
+using KySpaceDataGrid::isOpen;
 using KySpaceDataGrid::paneRange;
 using KySpaceDataGrid::publicBlockOf;
+using KySpaceDataGrid::publicClassHolding;
+using KySpaceDataGrid::ListedLinks;
+using KySpaceDataGrid::OpenLinks;
 
 constexpr uint32_t kLeafByteNum = 12;
 
@@ -101,7 +105,7 @@ struct Box
 struct FilingNeed
 {
     size_t buckets[SpaceData::c_uiPrivateClasses] = {};
-    size_t blocks = 0;
+    size_t blocks[SpaceData::c_uiPublicClasses] = {};
     size_t levels = 0;
     size_t items = 0;
 };
@@ -112,6 +116,16 @@ void planBucketGrowth(uint32_t units, FilingNeed& need)
 {
     for (uint32_t sizeClass = 0; sizeClass <= classHolding(units); ++sizeClass)
         ++need.buckets[sizeClass];
+}
+
+// The public blocks a fresh pane takes while `units` units are filed into it
+// one by one: full blocks of c_uiPublicSlots, each grown through every class,
+// and the last one grown to the class that holds the rest.
+void planPublicBlocks(uint32_t units, FilingNeed& need)
+{
+    for (; units > 0; units -= std::min(units, SpaceData::c_uiPublicSlots))
+        for (uint32_t sizeClass = 0; sizeClass <= publicClassHolding(units); ++sizeClass)
+            ++need.blocks[sizeClass];
 }
 
 // The records a fresh level needs for `boxes`, filed in their order; all of
@@ -132,7 +146,7 @@ void planFreshLevel(const SpaceData::stuSearchSpaceUnit& level, const Box* boxes
                 ++publicCount[row * 8 + column];
     }
     for (uint32_t pane = 0; pane < 64; ++pane) {
-        need.blocks += (publicCount[pane] + SpaceData::c_uiPublicSlots - 1) / SpaceData::c_uiPublicSlots;
+        planPublicBlocks(publicCount[pane], need);
         if (privateCount[pane] == 0)
             continue;
         planBucketGrowth(std::min(privateCount[pane], SpaceData::c_uiPrivateSlots), need);
@@ -286,10 +300,15 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
         uint32_t r1, c1, r2, c2;
         paneRange(box.x1, box.y1, box.x2, box.y2, *level, r1, c1, r2, c2);
         if (level->uiIsLeaf || r1 != r2 || c1 != c2) {
-            for (uint32_t row = r1; row <= r2; ++row)
-                for (uint32_t column = c1; column <= c2; ++column)
-                    if (!level->panes[row * 8 + column].pPublicFree)
-                        ++need.blocks;
+            for (uint32_t row = r1; row <= r2; ++row) {
+                for (uint32_t column = c1; column <= c2; ++column) {
+                    const stuPublicData* open = level->panes[row * 8 + column].pPublicFree;
+                    if (!open)
+                        ++need.blocks[0];
+                    else if (!open->freeUnit())
+                        ++need.blocks[classOf(open) + 1];
+                }
+            }
             break;
         }
         const stuSearchPane& pane = level->panes[r1 * 8 + c1];
@@ -344,6 +363,38 @@ SpaceData::stuPrivateData* SpaceData::growBucket(stuPrivateData* bucket, stuSear
     larger->pPane = &pane;
     pane.pPrivate = larger;
     DelPrivate(bucket);
+    return larger;
+}
+
+SpaceData::stuPublicData* SpaceData::growPublicBlock(stuPublicData* block)
+{
+    stuPublicData* larger = nullptr;
+    assert(m_pPublicFree[classOf(block) + 1] && "filing takes only reserved blocks");
+    NewPublic(larger, classOf(block) + 1);
+    // Every slot is taken: the units fill slots 0 .. capacity - 1, and the
+    // free chain of the larger block goes on from there.
+    for (uint32_t i = 0; i < block->ucCapacity; ++i) {
+        stuPubUnit* slot = &block->units[i];
+        stuPubUnit* moved = &larger->units[i];
+        moved->pGraphUnit = slot->pGraphUnit;
+        moved->setNextOfGraphUnit(slot->nextOfGraphUnit());
+        // The unit reaches the slot from its first slot or a slot of another
+        // pane of its level; a unit spans at most 64 panes.
+        void** link = &slot->pGraphUnit->pSearchLink;
+        stuPubUnit* each = static_cast<stuPubUnit*>(*link);
+        if (each == slot) {
+            *link = moved;
+        } else {
+            while (each->nextOfGraphUnit() != slot)
+                each = each->nextOfGraphUnit();
+            each->setNextOfGraphUnit(moved);
+        }
+    }
+    larger->uiMask = block->uiMask;
+    larger->setFreeUnit(&larger->units[block->ucCapacity]);
+    ListedLinks::replace(block, larger);
+    OpenLinks::replace(block, larger);
+    DelPublic(block);
     return larger;
 }
 
@@ -479,32 +530,24 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
         for (uint32_t column = c1; column <= c2; ++column) {
             stuSearchPane& pane = level->panes[row * 8 + column];
             stuPublicData* block = pane.pPublicFree;
+            if (block && !block->freeUnit())
+                block = growPublicBlock(block);
             if (!block) {
-                assert(m_pPublicFree && "filing takes only reserved blocks");
+                assert(m_pPublicFree[0] && "filing takes only reserved blocks");
                 NewPublic(block);
-                block->pPane = &pane;
-                block->pNext = pane.pPublic;
-                if (pane.pPublic)
-                    pane.pPublic->pPrev = block;
-                block->pPrev = nullptr;
-                pane.pPublic = block;
-                block->pNextFree = nullptr;
-                block->pPrevFree = nullptr;
-                pane.pPublicFree = block;
+                ListedLinks::push(block, pane.pPublic);
+                OpenLinks::push(block, pane.pPublicFree);
             }
-            stuPubUnit* slot = block->pFreeUnit;
-            block->pFreeUnit = slot->pNextFree;
+            stuPubUnit* slot = block->freeUnit();
+            block->setFreeUnit(slot->pNextFree);
             slot->pNextFree = nullptr;
             block->uiMask |= 1u << slot->index();
             slot->pGraphUnit = unit;
             slot->setNextOfGraphUnit(static_cast<stuPubUnit*>(unit->pSearchLink));
             unit->pSearchLink = slot;
-            if (!block->pFreeUnit) {
-                pane.pPublicFree = block->pNextFree;
-                if (block->pNextFree)
-                    block->pNextFree->pPrevFree = nullptr;
-                block->pNextFree = nullptr;
-                block->pPrevFree = nullptr;
+            if (!isOpen(block)) {
+                OpenLinks::unlink(block);
+                block->pPane = &pane;
             }
         }
     }
@@ -568,36 +611,23 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
         slot->pGraphUnit = nullptr;
         slot->setNextOfGraphUnit(nullptr);
         stuPublicData* block = publicBlockOf(slot);
-        stuSearchPane* pane = block->pPane;
         const uint32_t bit = 1u << slot->index();
-        if (!block->pFreeUnit) {
-            block->uiMask = c_uiPublicFullMask & ~bit;
-            block->pFreeUnit = slot;
+        if (!isOpen(block)) {
+            // A full block joins its pane's open chain again, first.
+            stuSearchPane* pane = block->pPane;
+            block->uiMask &= ~bit;
+            block->setFreeUnit(slot);
             slot->pNextFree = nullptr;
-            block->pNextFree = pane->pPublicFree;
-            if (pane->pPublicFree)
-                pane->pPublicFree->pPrevFree = block;
-            block->pPrevFree = nullptr;
-            pane->pPublicFree = block;
+            OpenLinks::push(block, pane->pPublicFree);
         } else {
             block->uiMask &= ~bit;
             if (block->uiMask == 0) {
-                if (block->pPrev)
-                    block->pPrev->pNext = block->pNext;
-                else
-                    pane->pPublic = block->pNext;
-                if (block->pNext)
-                    block->pNext->pPrev = block->pPrev;
-                if (block->pPrevFree)
-                    block->pPrevFree->pNextFree = block->pNextFree;
-                else
-                    pane->pPublicFree = block->pNextFree;
-                if (block->pNextFree)
-                    block->pNextFree->pPrevFree = block->pPrevFree;
+                ListedLinks::unlink(block);
+                OpenLinks::unlink(block);
                 DelPublic(block);
             } else {
-                slot->pNextFree = block->pFreeUnit;
-                block->pFreeUnit = slot;
+                slot->pNextFree = block->freeUnit();
+                block->setFreeUnit(slot);
             }
         }
         slot = next;

@@ -1,5 +1,5 @@
-// The free lists of the grid's records: private buckets by size class, public
-// blocks, levels and the work items of a filing. reserveRecords allocates
+// The free lists of the grid's records: private buckets and public blocks by
+// size class, levels and the work items of a filing. reserveRecords allocates
 // records onto the lists ahead of a filing; New<Record> takes one, Del<Record>
 // gives one back; DelAll<Record> puts every record back on its list (ReSet)
 // and FreeAll<Record> frees them (the destructor).
@@ -26,10 +26,13 @@ using KySpaceDataGrid::bucketBytes;
 using KySpaceDataGrid::classOf;
 using KySpaceDataGrid::emptyBucket;
 using KySpaceDataGrid::emptyPublicBlock;
+using KySpaceDataGrid::publicBlockBytes;
+using KySpaceDataGrid::publicSlotsOfClass;
 using KySpaceDataGrid::slotsOfClass;
 
-// No buckets, for the reservations of the other records.
+// No buckets or blocks, for the reservations of the other records.
 constexpr size_t kNoBuckets[SpaceData::c_uiPrivateClasses] = {};
+constexpr size_t kNoBlocks[SpaceData::c_uiPublicClasses] = {};
 
 // The most a slab takes once the records of its kind fill slabs this large.
 constexpr size_t kSlabBytes = 64 * 1024;
@@ -79,8 +82,8 @@ void freeSlabs(SpaceData::stuRecordSlab*& slab)
 }
 } // namespace
 
-bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size_t blocks, size_t levels,
-                               size_t items)
+bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], const size_t (&blocks)[c_uiPublicClasses],
+                               size_t levels, size_t items)
 {
     for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
         if (m_freePrivateCount[sizeClass] >= buckets[sizeClass])
@@ -97,14 +100,17 @@ bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], size
             DelPrivate(bucket);
         }
     }
-    if (m_freePublicCount < blocks) {
-        stuRecordSlab* slab =
-            addSlab(m_pPublicSlabs, m_publicCount, blocks - m_freePublicCount, sizeof(stuPublicData));
+    for (uint32_t sizeClass = 0; sizeClass < c_uiPublicClasses; ++sizeClass) {
+        if (m_freePublicCount[sizeClass] >= blocks[sizeClass])
+            continue;
+        stuRecordSlab* slab = addSlab(m_pPublicSlabs[sizeClass], m_publicCount[sizeClass],
+                                      blocks[sizeClass] - m_freePublicCount[sizeClass], publicBlockBytes(sizeClass));
         if (!slab)
             return false;
         for (size_t i = slab->uiCount; i-- > 0;) {
             auto* block = recordOf<stuPublicData>(slab, i);
-            std::memcpy(block->units, m_publicTemplate, sizeof(m_publicTemplate));
+            block->ucCapacity = uint8_t(publicSlotsOfClass(sizeClass));
+            std::memcpy(block->units, m_publicTemplate, block->ucCapacity * sizeof(stuPubUnit));
             DelPublic(block);
         }
     }
@@ -151,16 +157,18 @@ void SpaceData::DelAllPrivate()
 
 void SpaceData::DelAllPublic()
 {
-    m_pPublicFree = nullptr;
-    m_freePublicCount = 0;
-    stuPublicData** tail = &m_pPublicFree;
-    forEachRecord<stuPublicData>(m_pPublicSlabs, [&](stuPublicData* block) {
-        emptyPublicBlock(block);
-        block->pNextFreeBlock = nullptr;
-        *tail = block;
-        tail = &block->pNextFreeBlock;
-        ++m_freePublicCount;
-    });
+    for (uint32_t sizeClass = 0; sizeClass < c_uiPublicClasses; ++sizeClass) {
+        m_pPublicFree[sizeClass] = nullptr;
+        m_freePublicCount[sizeClass] = 0;
+        stuPublicData** tail = &m_pPublicFree[sizeClass];
+        forEachRecord<stuPublicData>(m_pPublicSlabs[sizeClass], [&](stuPublicData* block) {
+            emptyPublicBlock(block);
+            block->pNextFreeBlock = nullptr;
+            *tail = block;
+            tail = &block->pNextFreeBlock;
+            ++m_freePublicCount[sizeClass];
+        });
+    }
 }
 
 void SpaceData::DelAllDiGui()
@@ -219,10 +227,12 @@ void SpaceData::FreeAllPrivate()
 
 void SpaceData::FreeAllPublic()
 {
-    freeSlabs(m_pPublicSlabs);
-    m_pPublicFree = nullptr;
-    m_freePublicCount = 0;
-    m_publicCount = 0;
+    for (uint32_t sizeClass = 0; sizeClass < c_uiPublicClasses; ++sizeClass) {
+        freeSlabs(m_pPublicSlabs[sizeClass]);
+        m_pPublicFree[sizeClass] = nullptr;
+        m_freePublicCount[sizeClass] = 0;
+        m_publicCount[sizeClass] = 0;
+    }
 }
 
 void SpaceData::FreeAllDiGui()
@@ -244,7 +254,7 @@ bool SpaceData::NewPrivate(stuPrivateData*& bucket, uint32_t sizeClass)
 {
     size_t buckets[c_uiPrivateClasses] = {};
     buckets[sizeClass] = 1;
-    if (!m_pPrivateFree[sizeClass] && !reserveRecords(buckets, 0, 0, 0)) {
+    if (!m_pPrivateFree[sizeClass] && !reserveRecords(buckets, kNoBlocks, 0, 0)) {
         bucket = nullptr;
         return false;
     }
@@ -256,23 +266,25 @@ bool SpaceData::NewPrivate(stuPrivateData*& bucket, uint32_t sizeClass)
     return true;
 }
 
-bool SpaceData::NewPublic(stuPublicData*& block)
+bool SpaceData::NewPublic(stuPublicData*& block, uint32_t sizeClass)
 {
-    if (!m_pPublicFree && !reserveRecords(kNoBuckets, 1, 0, 0)) {
+    size_t blocks[c_uiPublicClasses] = {};
+    blocks[sizeClass] = 1;
+    if (!m_pPublicFree[sizeClass] && !reserveRecords(kNoBuckets, blocks, 0, 0)) {
         block = nullptr;
         return false;
     }
-    block = m_pPublicFree;
-    m_pPublicFree = block->pNextFreeBlock;
+    block = m_pPublicFree[sizeClass];
+    m_pPublicFree[sizeClass] = block->pNextFreeBlock;
     block->pNextFreeBlock = nullptr;
-    block->pFreeUnit = &block->units[0];
-    --m_freePublicCount;
+    block->setFreeUnit(&block->units[0]);
+    --m_freePublicCount[sizeClass];
     return true;
 }
 
 bool SpaceData::NewSearchSpace(stuSearchSpaceUnit*& level)
 {
-    if (!m_searchSpace.pNextFree && !reserveRecords(kNoBuckets, 0, 1, 0)) {
+    if (!m_searchSpace.pNextFree && !reserveRecords(kNoBuckets, kNoBlocks, 1, 0)) {
         level = nullptr;
         return false;
     }
@@ -285,7 +297,7 @@ bool SpaceData::NewSearchSpace(stuSearchSpaceUnit*& level)
 
 bool SpaceData::NewDiGui(stuDiGui*& item)
 {
-    if (!m_pDiGuiFree && !reserveRecords(kNoBuckets, 0, 0, 1)) {
+    if (!m_pDiGuiFree && !reserveRecords(kNoBuckets, kNoBlocks, 0, 1)) {
         item = nullptr;
         return false;
     }
@@ -314,9 +326,10 @@ void SpaceData::DelPrivate(stuPrivateData* bucket)
 void SpaceData::DelPublic(stuPublicData* block)
 {
     emptyPublicBlock(block);
-    block->pNextFreeBlock = m_pPublicFree;
-    m_pPublicFree = block;
-    ++m_freePublicCount;
+    const uint32_t sizeClass = classOf(block);
+    block->pNextFreeBlock = m_pPublicFree[sizeClass];
+    m_pPublicFree[sizeClass] = block;
+    ++m_freePublicCount[sizeClass];
 }
 
 void SpaceData::DelDiGui(stuDiGui* item)

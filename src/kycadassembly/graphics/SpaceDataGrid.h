@@ -1,11 +1,12 @@
 #pragma once
 // What the files of SpaceData share about where its records sit: from a slot
 // back to the block, bucket or data block that holds it, the free chain of a
-// block's slots, the size classes of the private buckets (4 << class slots),
-// and the pane range a box covers on a level. Private to graphics/.
+// block's slots, the size classes of the private buckets (4 << class slots)
+// and of the public blocks (1 << class slots), and the pane range a box
+// covers on a level. Private to graphics/.
 // Invariants: a slot's index (uiIndex, a public slot's index()) is its index
 // in its block's array (blockOf steps back by it), and a bucket's uiCapacity
-// is the slot count of its class.
+// or a public block's ucCapacity is the slot count of its class.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,20 @@ void chainSlots(Slot (&slots)[Count])
     chainSlots(&slots[0], Count);
 }
 
+// The smallest of `classes` size classes, of `firstSlots` << class slots,
+// that holds `units` (the largest when none does).
+inline uint32_t classOfSlots(uint32_t units, uint32_t firstSlots, uint32_t classes)
+{
+    uint32_t sizeClass = 0;
+    while ((firstSlots << sizeClass) < units && sizeClass + 1 < classes)
+        ++sizeClass;
+    return sizeClass;
+}
+
 // Slots of a private bucket of the class, and the class that holds `units`.
+// Buckets start at 4 slots: a bucket grows by moving its units and relinking
+// each of them, and smaller classes would cost filing more moves than the
+// memory they save is worth.
 inline uint32_t slotsOfClass(uint32_t sizeClass)
 {
     return 4u << sizeClass;
@@ -72,10 +86,18 @@ inline uint32_t slotsOfClass(uint32_t sizeClass)
 
 inline uint32_t classHolding(uint32_t units)
 {
-    uint32_t sizeClass = 0;
-    while (slotsOfClass(sizeClass) < units && sizeClass + 1 < SpaceData::c_uiPrivateClasses)
-        ++sizeClass;
-    return sizeClass;
+    return classOfSlots(units, 4, SpaceData::c_uiPrivateClasses);
+}
+
+// The same for public blocks.
+inline uint32_t publicSlotsOfClass(uint32_t sizeClass)
+{
+    return 1u << sizeClass;
+}
+
+inline uint32_t publicClassHolding(uint32_t units)
+{
+    return classOfSlots(units, 1, SpaceData::c_uiPublicClasses);
 }
 
 inline uint32_t classOf(const SpaceData::stuPrivateData* bucket)
@@ -94,6 +116,22 @@ inline size_t bucketBytes(uint32_t sizeClass)
     return offsetof(SpaceData::stuPrivateData, units) + slotsOfClass(sizeClass) * sizeof(SpaceData::stuPriUnit);
 }
 
+inline uint32_t classOf(const SpaceData::stuPublicData* block)
+{
+    return publicClassHolding(block->ucCapacity);
+}
+
+inline size_t publicBlockBytes(uint32_t sizeClass)
+{
+    return offsetof(SpaceData::stuPublicData, units) + publicSlotsOfClass(sizeClass) * sizeof(SpaceData::stuPubUnit);
+}
+
+// A block holding c_uiPublicSlots units takes no more; any other is open.
+inline bool isOpen(const SpaceData::stuPublicData* block)
+{
+    return block->uiMask != SpaceData::c_uiPublicFullMask;
+}
+
 // A bucket with no unit in any pane, its slots chained free.
 inline void emptyBucket(SpaceData::stuPrivateData* bucket)
 {
@@ -106,16 +144,52 @@ inline void emptyBucket(SpaceData::stuPrivateData* bucket)
 // A public block listed in no pane, its slots chained free.
 inline void emptyPublicBlock(SpaceData::stuPublicData* block)
 {
-    for (SpaceData::stuPubUnit& slot : block->units) {
-        slot.pGraphUnit = nullptr;
-        slot.setNextOfGraphUnit(nullptr);
+    for (uint32_t i = 0; i < block->ucCapacity; ++i) {
+        block->units[i].pGraphUnit = nullptr;
+        block->units[i].setNextOfGraphUnit(nullptr);
     }
-    chainSlots(block->units);
-    block->pNext = block->pNextFree = block->pPrev = block->pPrevFree = nullptr;
-    block->pPane = nullptr;
+    chainSlots(block->units, block->ucCapacity);
+    block->pNext = block->pNextFree = nullptr;
+    block->ppPrev = block->ppPrevFree = nullptr;
     block->uiMask = 0;
-    block->pFreeUnit = &block->units[0];
+    block->setFreeUnit(&block->units[0]);
 }
+
+// The links of a pane's list of public blocks (pNext, ppPrev) or of its open
+// chain (pNextFree, ppPrevFree): a block goes in at the head, leaves from
+// anywhere, or hands its place to another.
+template <SpaceData::stuPublicData* SpaceData::stuPublicData::*Next,
+          SpaceData::stuPublicData** SpaceData::stuPublicData::*Prev>
+struct PublicLinks
+{
+    static void push(SpaceData::stuPublicData* block, SpaceData::stuPublicData*& head)
+    {
+        block->*Next = head;
+        if (head)
+            head->*Prev = &(block->*Next);
+        block->*Prev = &head;
+        head = block;
+    }
+
+    static void unlink(SpaceData::stuPublicData* block)
+    {
+        *(block->*Prev) = block->*Next;
+        if (block->*Next)
+            (block->*Next)->*Prev = block->*Prev;
+        block->*Next = nullptr;
+    }
+
+    static void replace(SpaceData::stuPublicData* from, SpaceData::stuPublicData* to)
+    {
+        to->*Next = from->*Next;
+        to->*Prev = from->*Prev;
+        *(to->*Prev) = to;
+        if (to->*Next)
+            (to->*Next)->*Prev = &(to->*Next);
+    }
+};
+using ListedLinks = PublicLinks<&SpaceData::stuPublicData::pNext, &SpaceData::stuPublicData::ppPrev>;
+using OpenLinks = PublicLinks<&SpaceData::stuPublicData::pNextFree, &SpaceData::stuPublicData::ppPrevFree>;
 
 // The pane range of a box on a level, with the box clamped to the level
 // first; an edge on a pane border counts in both panes.

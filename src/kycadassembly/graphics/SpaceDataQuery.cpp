@@ -127,7 +127,7 @@ bool SpaceData::walkRect(double minX, double minY, double maxX, double maxY, stu
             for (uint32_t column = firstColumn; column <= lastColumn; ++column) {
                 const stuSearchPane& pane = level.panes[row * 8 + column];
                 for (stuPublicData* block = pane.pPublic; block; block = block->pNext) {
-                    const uint32_t mask = block->pFreeUnit ? block->uiMask : c_uiPublicFullMask;
+                    const uint32_t mask = block->uiMask;
                     for (uint32_t i = 0; i < c_uiPublicSlots; ++i) {
                         if (mask & (1u << i))
                             visit(block->units[i].pGraphUnit);
@@ -539,7 +539,7 @@ bool SpaceData::GetForFastExitWhenMessageHelp(double x1, double y1, double x2, d
             for (uint32_t column = firstColumn; column <= lastColumn; ++column) {
                 const stuSearchPane& pane = level.panes[row * 8 + column];
                 for (stuPublicData* block = pane.pPublic; block; block = block->pNext) {
-                    const uint32_t mask = block->pFreeUnit ? block->uiMask : c_uiPublicFullMask;
+                    const uint32_t mask = block->uiMask;
                     for (uint32_t i = 0; i < c_uiPublicSlots && (mask >> i) != 0; ++i) {
                         if (mask & (1u << i))
                             visit(block->units[i].pGraphUnit);
@@ -730,7 +730,7 @@ bool SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_
         const bool onePane = firstRow == lastRow && firstColumn == lastColumn;
         if (!onePane || level.uiIsLeaf) {
             for (stuPublicData* block = pane.pPublic; block && !found; block = block->pNext) {
-                const uint32_t mask = block->pFreeUnit ? block->uiMask : c_uiPublicFullMask;
+                const uint32_t mask = block->uiMask;
                 for (uint32_t i = 0; i < c_uiPublicSlots; ++i) {
                     if (mask & (1u << i))
                         match(block->units[i].pGraphUnit);
