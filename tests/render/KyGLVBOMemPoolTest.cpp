@@ -90,6 +90,7 @@ TEST(KyGLVBOMemPool, ConstantsOfEveryFormat)
         uint8_t code;
     };
     const Case cases[] = {
+        {new KyGLVBOMemPool<_kyV2F_LINE>(1, 0, nullptr, 1.0f), 8, 163840, 320, 54613, 1},
         {new KyGLVBOMemPool<_kyV3F_LINE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 2},
         {new KyGLVBOMemPool<_kyV3F_LINE_FILL>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 5},
         {new KyGLVBOMemPool<_kyV3F_TRIANGLE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 4},
@@ -530,14 +531,6 @@ TEST(KyGLVBOMemPools, RowsWidthFactorsAndPoolOrder)
     EXPECT_EQ(used, UINT32_MAX);
     rows.freeAllPools();
     EXPECT_TRUE(rows.row(1).empty());
-}
-
-TEST(KyGLVBOMemPools, AFormatWithoutPoolsServesNothing)
-{
-    KyGLVBOMemPools<_kyV2F_LINE> pools(1, 0, nullptr);
-    stuPoolRange* range = nullptr;
-    EXPECT_EQ(pools.allocVertices(2, &range, 0), nullptr);
-    EXPECT_EQ(range, nullptr);
 }
 
 TEST(KyGLVBOMemPools, ClearingOnlyDirtyPoolsKeepsTheListsOfCleanOnes)

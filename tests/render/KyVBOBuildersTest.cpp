@@ -37,8 +37,9 @@ std::vector<Vertex> verticesOf(const KyVBOObject* object)
     std::vector<Vertex> out;
     const stuPoolRange* range = object->range;
     for (uint32_t offset = 0; offset < range->size; offset += range->pool->stride) {
-        const float* f = reinterpret_cast<const float*>(range->pool->vertices + range->offset + offset);
-        out.push_back({f[0], f[1], f[2]});
+        const uint8_t* record = range->pool->vertices + range->offset + offset;
+        const float* f = reinterpret_cast<const float*>(record);
+        out.push_back({f[0], f[1], recordZ(record, range->pool->stride)});
     }
     return out;
 }

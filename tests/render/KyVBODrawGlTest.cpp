@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -70,7 +71,7 @@ protected:
         auto* vertices = static_cast<uint8_t*>(pool->allocVertices(count, &range));
         EXPECT_NE(vertices, nullptr);
         for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(vertices + i * sizeof(T), &points[i * 3], 12);
+            std::memcpy(vertices + i * sizeof(T), &points[i * 3], std::min<size_t>(sizeof(T), 12));
         for (unsigned type : types)
             pool->addEBOIndex(range, type, 0);
         pool->reLoadGlBuffer(resident);
@@ -117,6 +118,7 @@ TEST_F(PoolDrawGl, AttributeLayoutsOfTheRecords)
     const Case cases[] = {
         {&_kyV2F_POINT::callSetVertexAttrib, {{0, 2, 8, 0}}},
         {&_kyV3F_POINT::callSetVertexAttrib, {{0, 3, 12, 0}}},
+        {&_kyV2F_LINE::callSetVertexAttrib, {{0, 2, 8, 0}}},
         {&_kyV3F_LINE::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_LINE_FILL::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_TRIANGLE::callSetVertexAttrib, {{0, 3, 12, 0}}},
@@ -378,21 +380,69 @@ TEST_F(PoolDrawGl, WideLinesAreDrawnAsRoundCappedQuads)
     pool->freeVertices(range);
 }
 
+// A line pool of two-float records draws what one of three floats at z 0
+// draws: plain, streamed, as points, as wide lines (whose segment ends are
+// read as x, y, 0) and instanced. Two segments, so a record read at the
+// wrong width moves the second.
+TEST_F(PoolDrawGl, TwoFloatLineRecordsDrawAsThreeFloatOnesAtZero)
+{
+    // Row 23 from the top, x 4.5 to 59.5; column 10, rows 3 to 43 from the top.
+    const std::vector<float> segments = {4.5f, 24.5f, 0, 59.5f, 24.5f, 0, 10.5f, 4.5f, 0, 10.5f, 44.5f, 0};
+    GLuint instances = newInstanceBuffer();
+
+    enum Pass
+    {
+        kResident,
+        kStreamed,
+        kPoints,
+        kWide,
+        kInstanced
+    };
+    auto drawn = [&](auto record, Pass pass) {
+        using T = decltype(record);
+        clear();
+        KyGlTmpDrawLineWeight wide(pass == kWide);
+        auto* pool = makePool<T>(kRed, segments, {0}, pass != kStreamed, pass == kWide ? 4.0f : 1.0f);
+        if (pass == kWide) {
+            const KyGLVAO* solid = pool->indexList(0, 0);
+            EXPECT_EQ(solid->instanceCount, 2u);
+            std::vector<float> ends(segments.size());
+            glBindBuffer(GL_ARRAY_BUFFER, solid->instanceBuffer);
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(ends.size() * sizeof(float)), ends.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            EXPECT_EQ(ends, segments);
+        }
+        if (pass == kPoints)
+            EXPECT_TRUE(pool->drawPoints(manager, &param));
+        else if (pass == kInstanced)
+            EXPECT_TRUE(pool->drawInstance(manager, instances, 1, false, 0x3FFFFFFu, &param));
+        else
+            EXPECT_TRUE(pool->draw(manager, &param));
+        return image();
+    };
+    for (Pass pass : {kResident, kStreamed, kPoints, kWide, kInstanced}) {
+        SCOPED_TRACE(pass);
+        const KyGlImage three = drawn(_kyV3F_LINE{}, pass);
+        const KyGlImage two = drawn(_kyV2F_LINE{}, pass);
+        EXPECT_TRUE(two.rgb == three.rgb);
+        if (pass == kPoints) {
+            EXPECT_TRUE(pixelIs(two, 4, 23, 255, 0, 0));
+            EXPECT_TRUE(pixelIs(two, 10, 3, 255, 0, 0));
+        } else {
+            EXPECT_TRUE(pixelIs(two, 30, 23, 255, 0, 0));
+            EXPECT_TRUE(pixelIs(two, 10, 35, 255, 0, 0));
+        }
+    }
+    glDeleteBuffers(1, &instances);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(PoolDrawGl, InstancedDrawsMoveLinesByTheirMatrixAndClampTheDrawOrder)
 {
     // A line at y = 14.5 and z = 500; the instance lifts it by 10 and adds
     // draw order 10000, clamped to 10239.
     const std::vector<float> line = {4.5f, 14.5f, 500.0f, 59.5f, 14.5f, 500.0f};
-    float record[25] = {};
-    for (int i = 0; i < 4; ++i)
-        record[8 + i * 5] = 1.0f; // identity columns at 32 .. 95
-    record[8 + 12 + 1] = 10.0f;   // translation y (column 3, row 1)
-    record[24] = 10000.0f;
-    GLuint instances = 0;
-    glGenBuffers(1, &instances);
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    glBufferData(GL_ARRAY_BUFFER, sizeof record, record, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GLuint instances = newInstanceBuffer(10.0f, 10000.0f);
 
     auto* pool = makePool<_kyV3F_LINE>(kRed, line, {0});
     EXPECT_TRUE(pool->drawInstance(manager, instances, 1, false, 0x3FFFFFFu, &param));

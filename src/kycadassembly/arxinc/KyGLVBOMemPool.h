@@ -31,6 +31,13 @@ namespace KyVBO
 class KyGLVBOMemPoolBase;
 class KyFreeRangeIndex;
 
+// z of the pool record at `record`, of `stride` bytes: the third float, or 0
+// for the two-float line records, which lie in the plane z = 0.
+inline float recordZ(const uint8_t* record, uint32_t stride)
+{
+    return stride == sizeof(_kyV2F_LINE) ? 0.0f : reinterpret_cast<const float*>(record)[2];
+}
+
 // One allocation of a pool; `pool` is null while it is free.
 // lifetime: owned by the pool, valid while it is used (a free record goes
 // at the next compaction or with the pool).
@@ -58,9 +65,10 @@ public:
     bool appendIndexRun(uint32_t first, uint32_t count);
     // Appends first + local[i] for each i.
     bool appendIndices(uint32_t first, const uint16_t* local, uint32_t count);
-    // Uploads the list (see the .cpp); `vertexBytes` are the pool's records.
+    // Uploads the list (see the .cpp); `vertexBytes` are the pool's records
+    // of `stride` bytes.
     void upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
-                const uint8_t* vertexBytes, bool resident);
+                const uint8_t* vertexBytes, uint32_t stride, bool resident);
     // A vertex array over the temporary vertex buffer of a streamed pool;
     // false when the list cannot be drawn that way.
     bool createTempVAO(const std::function<void()>& setVertexAttrib);

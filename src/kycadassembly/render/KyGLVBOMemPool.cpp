@@ -119,7 +119,7 @@ void KyGLVAO::clearCpuList()
 }
 
 void KyGLVAO::upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
-                     const uint8_t* vertexBytes, bool resident)
+                     const uint8_t* vertexBytes, uint32_t stride, bool resident)
 {
     assertGlContext();
     if (KyGlTmpDrawLineWeight::s_isDraw && wideCapable && widthFactor > 1.01f) {
@@ -135,9 +135,13 @@ void KyGLVAO::upload(const std::function<void()>& setVertexAttrib, bool wideCapa
             wideLine->clearGL();
         else
             wideLine = new KyGLWideLineMesh();
+        // Every segment end as x, y, z, whatever the record width.
         std::vector<float> ends(size_t(count) * 3);
-        for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(&ends[size_t(i) * 3], vertexBytes + size_t(indices[i]) * 12, 12);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* record = vertexBytes + size_t(indices[i]) * stride;
+            std::memcpy(&ends[size_t(i) * 3], record, 2 * sizeof(float));
+            ends[size_t(i) * 3 + 2] = recordZ(record, stride);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ends.size() * sizeof(float)), ends.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -571,10 +575,10 @@ void KyGLVBOMemPoolBase::reLoadGlBufferWith(bool resident, const std::function<v
         deleteBuffer(vbo);
     }
     for (int i = 0; i < 4; ++i)
-        vaos[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, resident);
+        vaos[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, stride, resident);
     for (auto& entry : clipIndexLists)
         for (int i = 0; i < 4; ++i)
-            entry.second[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, resident);
+            entry.second[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, stride, resident);
     dirty = 0;
 }
 

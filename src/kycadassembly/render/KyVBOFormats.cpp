@@ -313,6 +313,12 @@ bool _kyV3F_LINE::draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned 
     return type < 4 && rows[type].program >= 0 && drawList(vao, manager, rows[type], colour);
 }
 
+bool _kyV2F_LINE::draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
+                       stuDrawParam* param)
+{
+    return _kyV3F_LINE::draw(vao, manager, type, colour, width, param);
+}
+
 bool _kyV3F_LINE_FILL::draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float,
                             stuDrawParam*)
 {
@@ -372,6 +378,13 @@ bool _kyV3F_LINE::drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, u
 {
     return drawInstanceOfRow(vao, manager, lineInstanceRow(stipple, type, kProgInstanceStipple), instanceBuffer,
                              instanceCount, colour, colourWord);
+}
+
+bool _kyV2F_LINE::drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
+                               int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width)
+{
+    return _kyV3F_LINE::drawInstance(vao, manager, type, instanceBuffer, instanceCount, stipple, colour, colourWord,
+                                     width);
 }
 
 bool _kyV3F_LINE_FILL::drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type,

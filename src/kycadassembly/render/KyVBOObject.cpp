@@ -10,11 +10,13 @@
 // allocating takes the store's display lock exclusively, since it may grow or
 // compact a pool other threads query. Vertices are stored in the view's small
 // coordinates, with z the elevation outside 3-D mode; draw orders are clamped
-// to +-10240. The head of a chain owns its followers, and destroying an
-// object gives its range back to its pool.
+// to +-10240. Line records whose z would all be +0 keep only x and y, in the
+// two-float pools, and read back with z 0. The head of a chain owns its
+// followers, and destroying an object gives its range back to its pool.
 #include "KyVBOObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,10 +40,11 @@ unsigned char s_lineWeightClass = 0;
 
 constexpr double kMaxDepth = 10240.0;
 
-const float* recordAt(const KyVBO::stuPoolRange* range, uint32_t index)
+// z of record `index` of the range.
+double recordZAt(const KyVBO::stuPoolRange* range, uint32_t index)
 {
     const KyVBO::KyGLVBOMemPoolBase* pool = range->pool;
-    return reinterpret_cast<const float*>(pool->vertices + range->offset + size_t(index) * pool->stride);
+    return KyVBO::recordZ(pool->vertices + range->offset + size_t(index) * pool->stride, pool->stride);
 }
 
 // z of the first record of the range; 0 without one.
@@ -49,7 +52,7 @@ double firstZ(const KyVBO::stuPoolRange* range)
 {
     if (!range || !range->pool || range->size < range->pool->stride)
         return 0.0;
-    return recordAt(range, 0)[2];
+    return recordZAt(range, 0);
 }
 
 // z of the record named by the first index.
@@ -59,7 +62,14 @@ double firstIndexedZ(const KyVBO::stuPoolRange* range, const unsigned short* ind
         return 0.0;
     if (uint32_t(indices[0]) * range->pool->stride >= range->size)
         return 0.0;
-    return recordAt(range, indices[0])[2];
+    return recordZAt(range, indices[0]);
+}
+
+// Whether a line object built now writes z exactly +0 at every vertex: outside
+// 3-D mode every z written is the published elevation.
+bool linesLieInPlaneZero()
+{
+    return !Ky3d::_ky_is3D && s_elevation == 0.0f && !std::signbit(s_elevation);
 }
 
 bool poolTakes(const KyVBO::stuPoolRange* range, bool onlyIfDirty)
@@ -474,7 +484,8 @@ void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, dou
     float* record = reinterpret_cast<float*>(static_cast<uint8_t*>(vertices) + size_t(i) * stride);
     record[0] = float(x);
     record[1] = float(y);
-    record[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
+    if (stride != sizeof(_kyV2F_LINE))
+        record[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
 }
 
 void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
@@ -486,6 +497,9 @@ void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishe
     const uint32_t row = publishedRow ? s_lineWeightClass : 0;
     switch (formatCode) {
     case _kyV3F_LINE::kFormatCode:
+        if (linesLieInPlaneZero())
+            return allocFrom<_kyV2F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV2F_LINE, object, count, store,
+                                          colourWord, layerKey, row, outPools);
         return allocFrom<_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, object, count, store,
                                       colourWord, layerKey, row, outPools);
     case _kyV3F_LINE_FILL::kFormatCode:
@@ -535,14 +549,17 @@ stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, d
     const float depth = float(std::clamp(param.dDrawOrder, -kMaxDepth, kMaxDepth));
     KyVBOObjectAssistSetValue scope(builder->GetViewData(), nullptr, depth, param.pPoolLayerColor,
                                     param.ucLineWeightClass);
-    KyGLVBOMemPools<_kyV3F_LINE>* pools =
-        builder->GetSpaceData()->GetMemPoolForLayerNew_kyV3F_LINE(param.ullPoolLayerKey, word, s_colour);
+    SpaceData* store = builder->GetSpaceData();
     stuPoolRange* range = nullptr;
-    void* vertices = pools->allocVertices(2, &range, s_lineWeightClass);
+    void* vertices = linesLieInPlaneZero()
+                         ? store->GetMemPoolForLayerNew_kyV2F_LINE(param.ullPoolLayerKey, word, s_colour)
+                               ->allocVertices(2, &range, s_lineWeightClass)
+                         : store->GetMemPoolForLayerNew_kyV3F_LINE(param.ullPoolLayerKey, word, s_colour)
+                               ->allocVertices(2, &range, s_lineWeightClass);
     if (!vertices || !range)
         return nullptr;
-    setV3FVertex(vertices, 0, x1, y1, z1);
-    setV3FVertex(vertices, 1, x2, y2, z2);
+    writeVertex(vertices, range->pool->stride, 0, x1, y1, z1, false);
+    writeVertex(vertices, range->pool->stride, 1, x2, y2, z2, false);
     flags = 0x10000;
     return range;
 }
