@@ -58,22 +58,27 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    // A pool of T holding `points` (x, y, z each) as one range, its indices
-    // appended to `types`, uploaded.
+    // A pool of T holding `points` (x, y, z each) in ranges of `perRange`
+    // records (0: one range), their indices appended to `types`, uploaded; a
+    // pool that keeps range z's takes each range's z from its first point.
     template <class T>
     KyGLVBOMemPool<T>* makePool(uint32_t colour, const std::vector<float>& points, std::vector<unsigned> types,
-                                bool resident = true, float width = 1.0f, const Ky::stuPixel* layer = nullptr)
+                                bool resident = true, float width = 1.0f, const Ky::stuPixel* layer = nullptr,
+                                uint32_t perRange = 0)
     {
         auto* pool = new KyGLVBOMemPool<T>(1, colour, layer, width);
         pools.emplace_back(pool);
         const uint32_t count = uint32_t(points.size() / 3);
-        stuPoolRange* range = nullptr;
-        auto* vertices = static_cast<uint8_t*>(pool->allocVertices(count, &range));
-        EXPECT_NE(vertices, nullptr);
-        for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(vertices + i * sizeof(T), &points[i * 3], std::min<size_t>(sizeof(T), 12));
-        for (unsigned type : types)
-            pool->addEBOIndex(range, type, 0);
+        const uint32_t step = perRange == 0 ? count : perRange;
+        for (uint32_t first = 0; first < count; first += step) {
+            stuPoolRange* range = nullptr;
+            auto* vertices = static_cast<uint8_t*>(pool->allocVertices(step, &range, points[first * 3 + 2]));
+            EXPECT_NE(vertices, nullptr);
+            for (uint32_t i = 0; i < step; ++i)
+                std::memcpy(vertices + i * sizeof(T), &points[(first + i) * 3], std::min<size_t>(sizeof(T), 12));
+            for (unsigned type : types)
+                pool->addEBOIndex(range, type, 0);
+        }
         pool->reLoadGlBuffer(resident);
         return pool;
     }
@@ -118,7 +123,7 @@ TEST_F(PoolDrawGl, AttributeLayoutsOfTheRecords)
     const Case cases[] = {
         {&_kyV2F_POINT::callSetVertexAttrib, {{0, 2, 8, 0}}},
         {&_kyV3F_POINT::callSetVertexAttrib, {{0, 3, 12, 0}}},
-        {&_kyV2F_LINE::callSetVertexAttrib, {{0, 2, 8, 0}}},
+        {&_kyV2F_LINE::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_LINE::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_LINE_FILL::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_TRIANGLE::callSetVertexAttrib, {{0, 3, 12, 0}}},
@@ -380,14 +385,16 @@ TEST_F(PoolDrawGl, WideLinesAreDrawnAsRoundCappedQuads)
     pool->freeVertices(range);
 }
 
-// A line pool of two-float records draws what one of three floats at z 0
-// draws: plain, streamed, as points, as wide lines (whose segment ends are
-// read as x, y, 0) and instanced. Two segments, so a record read at the
-// wrong width moves the second.
-TEST_F(PoolDrawGl, TwoFloatLineRecordsDrawAsThreeFloatOnesAtZero)
+// A line pool of two-float records draws what one of three floats draws:
+// plain, streamed, as points, as wide lines (whose segment ends are read as
+// x, y, z of the range) and instanced; its GL buffer holds the three-float
+// records. Two segments in ranges of their own z, so a record read at the
+// wrong width moves the second and a z taken from the wrong range shows.
+TEST_F(PoolDrawGl, TwoFloatLineRecordsDrawAsThreeFloatOnes)
 {
     // Row 23 from the top, x 4.5 to 59.5; column 10, rows 3 to 43 from the top.
-    const std::vector<float> segments = {4.5f, 24.5f, 0, 59.5f, 24.5f, 0, 10.5f, 4.5f, 0, 10.5f, 44.5f, 0};
+    const std::vector<float> segments = {4.5f,  24.5f, 300.0f, 59.5f, 24.5f, 300.0f,
+                                         10.5f, 4.5f,  500.0f, 10.5f, 44.5f, 500.0f};
     GLuint instances = newInstanceBuffer();
 
     enum Pass
@@ -402,7 +409,14 @@ TEST_F(PoolDrawGl, TwoFloatLineRecordsDrawAsThreeFloatOnesAtZero)
         using T = decltype(record);
         clear();
         KyGlTmpDrawLineWeight wide(pass == kWide);
-        auto* pool = makePool<T>(kRed, segments, {0}, pass != kStreamed, pass == kWide ? 4.0f : 1.0f);
+        auto* pool = makePool<T>(kRed, segments, {0}, pass != kStreamed, pass == kWide ? 4.0f : 1.0f, nullptr, 2);
+        if (pass == kResident) {
+            std::vector<float> records(segments.size());
+            glBindBuffer(GL_ARRAY_BUFFER, pool->vbo);
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size() * sizeof(float)), records.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            EXPECT_EQ(records, segments);
+        }
         if (pass == kWide) {
             const KyGLVAO* solid = pool->indexList(0, 0);
             EXPECT_EQ(solid->instanceCount, 2u);

@@ -358,7 +358,7 @@ TEST_F(VboObjects, ElevationByKind)
         indexed->setVertexFromDoc(indexed->range->pool->vertices + indexed->range->offset, 0, 1.0, 2.0, 7.0);
     }
     EXPECT_DOUBLE_EQ(lines->elevation(), 300.0);
-    EXPECT_EQ(floatsOf(indexed->range)[2], 300.0f);
+    EXPECT_EQ(recordZ(indexed->range, 0), 300.0f);
     EXPECT_EQ(indexed->elevation(), 0.0);
     KyVBOV3F_POINT empty;
     EXPECT_EQ(empty.elevation(), 0.0);
@@ -366,12 +366,13 @@ TEST_F(VboObjects, ElevationByKind)
     delete indexed;
 }
 
-// Line objects keep two-float records exactly when every vertex they write
-// has z +0 (outside 3-D mode the scope's elevation), and pick, cross, window
-// and report their elevation from either width as from three floats. Each
-// object follows another in its pool, so a reader stepping by the wrong
-// width reads other bytes than its own records.
-TEST_F(VboObjects, LineRecordsAreTwoFloatsOnlyInThePlaneZero)
+// Line objects keep two-float records outside 3-D mode, where every vertex
+// they write has the scope's elevation as z, which their range keeps; they
+// pick, cross, window and report their elevation from either width as from
+// three floats. Each object follows another of another elevation in its
+// pool, so a reader stepping by the wrong width, or taking the z of the
+// wrong range, reads other values than its own.
+TEST_F(VboObjects, LineRecordsAreTwoFloatsOutside3DMode)
 {
     struct Case
     {
@@ -382,8 +383,8 @@ TEST_F(VboObjects, LineRecordsAreTwoFloatsOnlyInThePlaneZero)
         double firstZ;
     };
     const Case cases[] = {
-        {300.0f, false, 0.0, 12, 300.0}, {0.0f, false, 7.0, 8, 0.0}, {-0.0f, false, 0.0, 12, 0.0},
-        {0.0f, true, 0.0, 12, 0.0},      {0.0f, true, 7.0, 12, 7.0},
+        {300.0f, false, 0.0, 8, 300.0}, {0.0f, false, 7.0, 8, 0.0}, {-0.0f, false, 0.0, 8, 0.0},
+        {-2.5f, false, 9.0, 8, -2.5},   {0.0f, true, 0.0, 12, 0.0}, {0.0f, true, 7.0, 12, 7.0},
     };
     // Strokes (0, 1) and (2, 3); the chain kinds also join 1 to 2.
     const PlanePoint points[] = {{0, 0}, {10, 0}, {10, 10}, {20, 10}};
@@ -436,7 +437,8 @@ TEST_F(VboObjects, LineRecordsAreTwoFloatsOnlyInThePlaneZero)
             SCOPED_TRACE(kind);
             std::unique_ptr<KyVBOObject> before(CreateLinesObject()), object(newKind(kind));
             for (KyVBOObject* o : {before.get(), object.get()}) {
-                KyVBOObjectAssistSetValue scope(nullptr, o, c.elevation, nullptr, 0);
+                KyVBOObjectAssistSetValue scope(nullptr, o, o == before.get() ? c.elevation + 1.0f : c.elevation,
+                                                nullptr, 0);
                 void* vertices = scope.allocate(4, &lines, 0x3FF0000u, 1);
                 ASSERT_NE(vertices, nullptr);
                 for (int j = 0; j < 4; ++j) {
@@ -459,6 +461,8 @@ TEST_F(VboObjects, LineRecordsAreTwoFloatsOnlyInThePlaneZero)
             const float* records = floatsOf(range);
             EXPECT_EQ(records[c.stride / 4 * 3], 20.0f) << "x of the last record";
             EXPECT_EQ(object->elevation(), kind == 0 ? c.firstZ : 0.0);
+            EXPECT_EQ(recordZ(range, 3), c.is3d ? float(c.z) : c.elevation);
+            EXPECT_EQ(before->elevation(), c.is3d ? c.z : c.elevation + 1.0);
             const std::vector<bool> got = answers(*object);
             if (threeFloats[kind].empty())
                 threeFloats[kind] = got;
@@ -591,9 +595,9 @@ TEST_F(SimplifiedLine, ALineWrittenStraightIntoTheLayerPool)
     EXPECT_EQ(flags, 0x10000);
     const float* v = floatsOf(range);
     EXPECT_EQ(v[0], 0.0f);
-    EXPECT_EQ(v[3], 10.0f);
-    EXPECT_EQ(v[2], 10240.0f);
-    EXPECT_EQ(v[5], 10240.0f);
+    EXPECT_EQ(v[2], 10.0f);
+    EXPECT_EQ(recordZ(range, 0), 10240.0f);
+    EXPECT_EQ(recordZ(range, 1), 10240.0f);
     EXPECT_EQ(range->pool->colour, (63u << 26) | 0x3FF0000u);
     EXPECT_FLOAT_EQ(range->pool->widthFactor, lineWeightWidthFactors[2]);
     EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour()->value, 0u);
@@ -650,31 +654,33 @@ TEST_F(SimplifiedLine, ALineWrittenStraightIntoTheLayerPool)
     range->pool->freeVertices(range);
 }
 
-// A line written straight into the layer pool takes two-float records when
-// its z, the draw order, is +0, and answers as from three floats; it follows
-// another line in its pool, so a misread width shows.
-TEST_F(SimplifiedLine, APlaneLineTakesTwoFloatRecords)
+// A line written straight into the layer pool takes two-float records
+// outside 3-D mode, its range keeping its z, the draw order, and answers as
+// from three floats; it follows another line of another draw order in its
+// pool, so a misread width or another range's z shows.
+TEST_F(SimplifiedLine, ALineTakesTwoFloatRecordsOutside3DMode)
 {
     struct Case
     {
         double drawOrder;
-        uint32_t stride;
         double elevation;
     };
-    const Case cases[] = {{20000.0, 12, 10240.0}, {0.0, 8, 0.0}, {-0.0, 12, 0.0}};
+    const Case cases[] = {{20000.0, 10240.0}, {0.0, 0.0}, {-0.0, 0.0}, {7.25, 7.25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawOrder);
-        param.dDrawOrder = c.drawOrder;
+        param.dDrawOrder = c.drawOrder - 1.0;
         int flags = 0;
         stuPoolRange* before = AllocLineInLayerPool(100, 100, 0, 110, 100, 0, &builder, flags);
+        param.dDrawOrder = c.drawOrder;
         stuPoolRange* range = AllocLineInLayerPool(0, 0, 0, 10, 0, 0, &builder, flags);
         ASSERT_NE(before, nullptr);
         ASSERT_NE(range, nullptr);
         ASSERT_EQ(range->pool, before->pool);
-        EXPECT_EQ(range->pool->stride, c.stride);
-        EXPECT_EQ(range->offset, before->offset + 2 * c.stride);
+        EXPECT_EQ(range->pool->stride, 8u);
+        EXPECT_EQ(range->offset, before->offset + 2 * 8u);
         KyGraphUnitBaseSimplify_Line line(range);
         EXPECT_EQ(line.elevation(), c.elevation);
+        EXPECT_EQ(KyGraphUnitBaseSimplify_Line(before).elevation(), std::min(c.drawOrder - 1.0, 10240.0));
         EXPECT_TRUE(line.isNearPoint(5, 0.001, 0.01, nullptr));
         EXPECT_TRUE(line.isNearPoint(10, 0, 0.01, nullptr));
         EXPECT_FALSE(line.isNearPoint(105, 100, 0.01, nullptr));
@@ -749,7 +755,7 @@ TEST_F(SimplifiedLine, UnitOperationsByForm)
     EXPECT_EQ(range->pool, nullptr);
     EXPECT_EQ(linePool->dirty, 1);
     EXPECT_EQ(pointPool->dirty, 1);
-    EXPECT_EQ(linePool->freeBytes, 24u);
+    EXPECT_EQ(linePool->freeBytes, 16u);
     EXPECT_EQ(pointPool->freeBytes, 12u);
 }
 

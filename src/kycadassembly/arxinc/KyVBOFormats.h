@@ -114,11 +114,12 @@ struct KYCAD_API _kyV2F_POINT
     static bool isSupportTransparencyDisplayed() { return true; }
 };
 
-// Line vertices that lie in the plane z = 0: x, y. A line object whose every
-// vertex has z exactly 0 keeps them so, a third smaller than _kyV3F_LINE's;
-// the position attribute has two components, so the programs see z 0 and
-// w 1, and they draw exactly as _kyV3F_LINE's. Readers of the records take
-// them as (x, y, 0).
+// Line vertices of one z per range: x, y. Line objects built outside 3-D
+// mode, whose vertices all have the build elevation as z, keep them so, a
+// third smaller than _kyV3F_LINE's, and their pool keeps the z with the
+// range. The GL buffer gets the records expanded to x, y, z, so they set up
+// and draw exactly as _kyV3F_LINE's. Readers of the records take them as
+// (x, y, z of the range).
 struct KYCAD_API _kyV2F_LINE
 {
     float x, y;

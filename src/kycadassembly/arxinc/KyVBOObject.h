@@ -159,14 +159,13 @@ namespace KyVBO
 {
 // Writes x, y (logic or document coordinates, converted to small ones by the
 // published view) and z (the published elevation outside 3-D mode) of
-// record i of `stride` bytes; a two-float record keeps no z.
+// record i of `stride` bytes; a two-float record keeps its z in its range.
 KYCAD_API void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic);
 // An object's allocation from the store's collection of the format
 // `formatCode`, in the published line-weight row or in row 0. Line records
-// (_kyV3F_LINE's code) come from the two-float collection outside 3-D mode
-// when the published elevation, the z of every vertex written then, is +0;
-// in 3-D mode they keep three floats, so lines of one layer and colour never
-// split between the two by their own z.
+// (_kyV3F_LINE's code) come from the two-float collection outside 3-D mode,
+// where every vertex written has the published elevation as z, which the
+// range keeps; in 3-D mode they keep three floats.
 KYCAD_API void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
                                     SpaceData* store, unsigned colourWord, unsigned long long layerKey,
                                     KyGLVBOMemPoolsBase** outPools);
@@ -177,7 +176,7 @@ KYCAD_API void addObjectDrawIndices(KyVBOObject* object, const unsigned short* i
 
 // What every kind does the same way for its vertex record `Format`.
 // The line kinds (`Format` _kyV3F_LINE) keep their records in two-float
-// pools when every vertex they write lies in the plane z = 0, so their
+// pools outside 3-D mode, where every vertex they write has one z, so their
 // records are as wide as the pool of their range says.
 template <class Format, bool PublishedRow, class Base = KyVBOObject>
 class KyVBOFormatObject : public Base

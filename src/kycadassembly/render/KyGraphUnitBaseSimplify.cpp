@@ -124,6 +124,5 @@ double KyGraphUnitBaseSimplify_Line::elevation()
 {
     if (vertexCount() == 0)
         return 0.0;
-    const KyVBO::KyGLVBOMemPoolBase* pool = m_range->pool;
-    return KyVBO::recordZ(pool->vertices + m_range->offset, pool->stride);
+    return KyVBO::recordZ(m_range, 0);
 }

@@ -267,7 +267,8 @@ void _kyV2F_POINT::callSetVertexAttrib()
 
 void _kyV2F_LINE::callSetVertexAttrib()
 {
-    pointAttribute(kAttribPosition, 2, sizeof(_kyV2F_LINE), 0);
+    // The GL buffer holds the records expanded with their range's z.
+    _kyV3F_LINE::callSetVertexAttrib();
 }
 
 void _kyV3F_POINT::callSetVertexAttrib()

@@ -10,13 +10,13 @@
 // allocating takes the store's display lock exclusively, since it may grow or
 // compact a pool other threads query. Vertices are stored in the view's small
 // coordinates, with z the elevation outside 3-D mode; draw orders are clamped
-// to +-10240. Line records whose z would all be +0 keep only x and y, in the
-// two-float pools, and read back with z 0. The head of a chain owns its
+// to +-10240. Outside 3-D mode every vertex of a line object has that z, so
+// line records keep only x and y, in the two-float pools, with the z once in
+// their range (recordZ reads it back). The head of a chain owns its
 // followers, and destroying an object gives its range back to its pool.
 #include "KyVBOObject.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,19 +40,12 @@ unsigned char s_lineWeightClass = 0;
 
 constexpr double kMaxDepth = 10240.0;
 
-// z of record `index` of the range.
-double recordZAt(const KyVBO::stuPoolRange* range, uint32_t index)
-{
-    const KyVBO::KyGLVBOMemPoolBase* pool = range->pool;
-    return KyVBO::recordZ(pool->vertices + range->offset + size_t(index) * pool->stride, pool->stride);
-}
-
 // z of the first record of the range; 0 without one.
 double firstZ(const KyVBO::stuPoolRange* range)
 {
     if (!range || !range->pool || range->size < range->pool->stride)
         return 0.0;
-    return recordZAt(range, 0);
+    return KyVBO::recordZ(range, 0);
 }
 
 // z of the record named by the first index.
@@ -62,14 +55,14 @@ double firstIndexedZ(const KyVBO::stuPoolRange* range, const unsigned short* ind
         return 0.0;
     if (uint32_t(indices[0]) * range->pool->stride >= range->size)
         return 0.0;
-    return recordZAt(range, indices[0]);
+    return KyVBO::recordZ(range, indices[0]);
 }
 
-// Whether a line object built now writes z exactly +0 at every vertex: outside
-// 3-D mode every z written is the published elevation.
-bool linesLieInPlaneZero()
+// Whether a line object built now writes one z at every vertex, the
+// published elevation: outside 3-D mode.
+bool linesShareOneZ()
 {
-    return !Ky3d::_ky_is3D && s_elevation == 0.0f && !std::signbit(s_elevation);
+    return !Ky3d::_ky_is3D;
 }
 
 bool poolTakes(const KyVBO::stuPoolRange* range, bool onlyIfDirty)
@@ -87,7 +80,7 @@ void* allocFrom(Getter<T> getter, KyVBOObject* object, unsigned count, SpaceData
 {
     KyVBO::KyGLVBOMemPools<T>* pools = (store->*getter)(layerKey, colourWord, s_colour);
     KyVBO::stuPoolRange* range = nullptr;
-    void* first = pools->allocVertices(count, &range, row);
+    void* first = pools->allocVertices(count, &range, row, s_elevation);
     if (!first || !range)
         return nullptr;
     object->range = range;
@@ -497,7 +490,7 @@ void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishe
     const uint32_t row = publishedRow ? s_lineWeightClass : 0;
     switch (formatCode) {
     case _kyV3F_LINE::kFormatCode:
-        if (linesLieInPlaneZero())
+        if (linesShareOneZ())
             return allocFrom<_kyV2F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV2F_LINE, object, count, store,
                                           colourWord, layerKey, row, outPools);
         return allocFrom<_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, object, count, store,
@@ -551,9 +544,9 @@ stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, d
                                     param.ucLineWeightClass);
     SpaceData* store = builder->GetSpaceData();
     stuPoolRange* range = nullptr;
-    void* vertices = linesLieInPlaneZero()
+    void* vertices = linesShareOneZ()
                          ? store->GetMemPoolForLayerNew_kyV2F_LINE(param.ullPoolLayerKey, word, s_colour)
-                               ->allocVertices(2, &range, s_lineWeightClass)
+                               ->allocVertices(2, &range, s_lineWeightClass, s_elevation)
                          : store->GetMemPoolForLayerNew_kyV3F_LINE(param.ullPoolLayerKey, word, s_colour)
                                ->allocVertices(2, &range, s_lineWeightClass);
     if (!vertices || !range)
