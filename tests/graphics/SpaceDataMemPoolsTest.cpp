@@ -24,7 +24,7 @@ void fillEveryFormat(SpaceData& store)
     EXPECT_NE(store.GetMemPoolForLayerNew_kyV3F_LINE_FILL(4, 0, &layer)->allocVertices(2, &range, 0), nullptr);
     EXPECT_NE(store.GetMemPoolForLayerNew_kyV3F_T2F(4, 0, &layer)->allocVertices(4, &range, 0), nullptr);
     EXPECT_NE(store.GetMemPoolForLayerNew_kyV3F_XLINE(4, 0, &layer)->allocVertices(2, &range, 0), nullptr);
-    EXPECT_EQ(store.GetMemPoolForLayerNew_kyV2F_LINE(4, 0, &layer)->allocVertices(2, &range, 0), nullptr);
+    EXPECT_NE(store.GetMemPoolForLayerNew_kyV2F_LINE(4, 0, &layer)->allocVertices(2, &range, 0), nullptr);
 }
 } // namespace
 
@@ -102,7 +102,8 @@ TEST(SpaceDataMemPools, FreeingAUnitGivesItsChainsRangesBack)
 
     EXPECT_EQ(linePool->dirty, 1);
     EXPECT_EQ(pointPool->dirty, 1);
-    EXPECT_EQ(linePool->freeBytes, 24u);
+    // Lines at z 0 have two-float records.
+    EXPECT_EQ(linePool->freeBytes, 16u);
     EXPECT_EQ(pointPool->freeBytes, 36u);
 }
 

@@ -70,7 +70,7 @@ protected:
                                       nullptr, false, false, 2))
             return nullptr;
         auto* record = SpaceData::NewOpenGLObjectRecord();
-        record->pObject = U::fill(KyVBO::CreateLinesObject(), *store, U::explicitColour(0x00FF00), kLine, 12, 2);
+        record->pObject = U::fill(KyVBO::CreateLinesObject(), *store, U::explicitColour(0x00FF00), kLine, 2);
         SpaceData::BulidOpenGLObject(made, nullptr, record, false, false);
         store->AddStaticObject(made);
         return made;

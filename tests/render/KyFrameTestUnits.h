@@ -3,6 +3,7 @@
 // Graphic units of kind 0x29 built by hand in a store, for the frame tests:
 // each over a chain of vertex-buffer objects whose vertices (x, y, z floats)
 // the test gives in the view's small coordinates.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -25,21 +26,28 @@ inline uint32_t explicitColour(uint32_t rgb, uint32_t alpha64 = 63)
     return (alpha64 << 26) | 0x03000000u | (rgb & 0xFFFFFFu);
 }
 
-// Allocates the object's vertices in `store` and copies `xyz` into them
-// (`stride` bytes a record, the first 12 of which are x, y, z).
+// Allocates the object's vertices in `store`, in a build scope at the z of
+// the first vertex as the builders' elevation, and copies `xyz` into them:
+// x, y and z first in each record, or x and y alone in the two-float records
+// lines at z 0 take.
 inline KyVBOObject* fill(KyVBOObject* object, SpaceData& store, uint32_t colour, const std::vector<float>& xyz,
-                         size_t stride = 12, uint64_t layerKey = 1)
+                         uint64_t layerKey = 1)
 {
     const unsigned count = unsigned(xyz.size() / 3);
-    KyVBOObjectAssistSetValue scope(store.getViewData(), object, 0.0f, nullptr, 0);
+    KyVBOObjectAssistSetValue scope(store.getViewData(), object, xyz.empty() ? 0.0f : xyz[2], nullptr, 0);
     auto* vertices = static_cast<uint8_t*>(scope.allocate(count, &store, colour, layerKey));
     EXPECT_NE(vertices, nullptr);
     if (!vertices) {
         delete object;
         return nullptr;
     }
-    for (unsigned i = 0; i < count; ++i)
-        std::memcpy(vertices + i * stride, &xyz[i * 3], 12);
+    const uint32_t stride = object->range->pool->stride;
+    for (unsigned i = 0; i < count; ++i) {
+        std::memcpy(vertices + i * stride, &xyz[i * 3], std::min<size_t>(stride, 12));
+        if (stride < 12) {
+            EXPECT_EQ(xyz[i * 3 + 2], 0.0f) << "a two-float record keeps no z";
+        }
+    }
     return object;
 }
 

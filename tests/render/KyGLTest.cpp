@@ -301,15 +301,8 @@ TEST_F(ClipGl, LoopsBeyondSixteenBitIndicesAndNegativeTrailingCountsAreRefused)
 
 TEST_F(ClipGl, InstancedCollectionsAreDrawnThroughTheClip)
 {
-    // One identity instance (matrix columns at floats 8 .. 23, draw order 0).
-    float record[25] = {};
-    for (int i = 0; i < 4; ++i)
-        record[8 + i * 5] = 1.0f;
-    GLuint instances = 0;
-    glGenBuffers(1, &instances);
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    glBufferData(GL_ARRAY_BUFFER, sizeof record, record, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // One identity instance at draw order 0.
+    GLuint instances = newInstanceBuffer();
 
     KyVBO::KyGLVBOMemPools<KyVBO::_kyV3F_LINE> collection(1, U::explicitColour(0xFF0000), nullptr);
     KyVBO::stuPoolRange* range = nullptr;

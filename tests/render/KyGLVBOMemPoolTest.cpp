@@ -24,7 +24,7 @@ LinePool* newLinePool(uint32_t colour = 0x3FF0000u)
 }
 
 // Fills the range's bytes with `byte`.
-void fill(LinePool& pool, const stuPoolRange* range, uint8_t byte)
+void fill(KyGLVBOMemPoolBase& pool, const stuPoolRange* range, uint8_t byte)
 {
     std::memset(pool.vertices + range->offset, byte, range->size);
 }
@@ -88,14 +88,18 @@ TEST(KyGLVBOMemPool, ConstantsOfEveryFormat)
         KyGLVBOMemPoolBase* pool;
         uint32_t stride, maxBytes, growStep, threshold;
         uint8_t code;
+        // What one record counts for the resident cap: its bytes in the GL
+        // buffer.
+        uint32_t glBytes;
     };
     const Case cases[] = {
-        {new KyGLVBOMemPool<_kyV3F_LINE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 2},
-        {new KyGLVBOMemPool<_kyV3F_LINE_FILL>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 5},
-        {new KyGLVBOMemPool<_kyV3F_TRIANGLE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 4},
-        {new KyGLVBOMemPool<_kyV3F_POINT>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 6},
-        {new KyGLVBOMemPool<_kyV3F_T2F>(1, 0, nullptr, 1.0f), 20, 409600, 800, 136533, 7},
-        {new KyGLVBOMemPool<_kyV3F_XLINE>(1, 0, nullptr, 1.0f), 28, 573440, 1120, 191146, 8},
+        {new KyGLVBOMemPool<_kyV2F_LINE>(1, 0, nullptr, 1.0f), 8, 163840, 320, 54613, 1, 12},
+        {new KyGLVBOMemPool<_kyV3F_LINE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 2, 12},
+        {new KyGLVBOMemPool<_kyV3F_LINE_FILL>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 5, 12},
+        {new KyGLVBOMemPool<_kyV3F_TRIANGLE>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 4, 12},
+        {new KyGLVBOMemPool<_kyV3F_POINT>(1, 0, nullptr, 1.0f), 12, 245760, 480, 81920, 6, 12},
+        {new KyGLVBOMemPool<_kyV3F_T2F>(1, 0, nullptr, 1.0f), 20, 409600, 800, 136533, 7, 20},
+        {new KyGLVBOMemPool<_kyV3F_XLINE>(1, 0, nullptr, 1.0f), 28, 573440, 1120, 191146, 8, 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.code));
@@ -106,6 +110,11 @@ TEST(KyGLVBOMemPool, ConstantsOfEveryFormat)
         EXPECT_EQ(c.pool->smallestFailedBytes, c.maxBytes);
         EXPECT_EQ(c.pool->formatCode, c.code);
         EXPECT_EQ(c.pool->vbo, 0u);
+        stuPoolRange* range = nullptr;
+        ASSERT_NE(c.pool->allocVertices(3, &range), nullptr);
+        uint32_t used = 5;
+        EXPECT_EQ(c.pool->getUseMemory(used), 3 * c.glBytes);
+        EXPECT_EQ(used, 5 + 3 * c.glBytes);
         delete c.pool;
     }
 }
@@ -295,6 +304,8 @@ TEST(KyGLVBOMemPool, FullPoolCompactsEagerlyOnlyAfterFiftyFailedSearches)
 // or overlaps, the free records add up to freeBytes, every live range keeps
 // its own bytes wherever compaction moved it, and a compacted pool (no free
 // record left) serves exactly the requests that its tail or its growth can.
+// In both line record widths; the two-float pool's ranges keep their tag as
+// their z too, through reuse, splits and compaction.
 TEST(KyGLVBOMemPool, RandomAllocationReleaseAndCompactionKeepEveryRangeIntact)
 {
     struct Live
@@ -307,7 +318,7 @@ TEST(KyGLVBOMemPool, RandomAllocationReleaseAndCompactionKeepEveryRangeIntact)
         state = state * 214013u + 2531011u;
         return ((state >> 16) & 0x7FFFu) % bound;
     };
-    auto audit = [](const LinePool& pool, const std::vector<Live>& live) {
+    auto audit = [](const KyGLVBOMemPoolBase& pool, const std::vector<Live>& live) {
         std::vector<const stuPoolRange*> all;
         uint32_t freeBytes = 0;
         size_t usedRecords = 0;
@@ -339,57 +350,67 @@ TEST(KyGLVBOMemPool, RandomAllocationReleaseAndCompactionKeepEveryRangeIntact)
             ASSERT_EQ(l.range->pool, &pool);
             for (uint32_t i = 0; i < l.range->size; ++i)
                 ASSERT_EQ(pool.vertices[l.range->offset + i], l.tag) << "range at " << l.range->offset;
+            if (pool.keepsRangeZ()) {
+                ASSERT_EQ(recordZ(l.range, l.range->size / pool.stride - 1), float(l.tag))
+                    << "range at " << l.range->offset;
+            }
         }
     };
 
-    std::unique_ptr<LinePool> pool(newLinePool());
-    std::vector<Live> live;
-    uint32_t liveBytes = 0;
-    uint8_t nextTag = 1;
-    for (int step = 0; step < 6000; ++step) {
-        const uint32_t action = next(100);
-        if (action < 55) {
-            // Mostly small requests, now and then a large one.
-            const uint32_t count = next(10) == 0 ? 1 + next(3000) : 1 + next(40);
-            const uint32_t bytes = count * pool->stride;
-            const bool compacted = pool->freeBytes == 0;
-            const uint32_t capacity = pool->capacityBytes;
-            const uint32_t used = pool->usedBytes;
-            stuPoolRange* range = nullptr;
-            void* first = pool->allocVertices(count, &range);
-            if (compacted) {
-                // Without free records only the tail or growth can serve.
-                const uint32_t grown = std::max(capacity + std::max(bytes, pool->growStep),
-                                                std::min(2 * capacity, pool->maxBytes));
-                const bool fits = capacity - used >= bytes || grown <= pool->maxBytes;
-                EXPECT_EQ(first != nullptr, fits) << "step " << step << " count " << count;
+    for (auto* made :
+         {static_cast<KyGLVBOMemPoolBase*>(newLinePool()),
+          static_cast<KyGLVBOMemPoolBase*>(new KyGLVBOMemPool<_kyV2F_LINE>(7, 0x3FF0000u, nullptr, 1.0f))}) {
+        SCOPED_TRACE(made->stride);
+        std::unique_ptr<KyGLVBOMemPoolBase> pool(made);
+        state = 42;
+        std::vector<Live> live;
+        uint32_t liveBytes = 0;
+        uint8_t nextTag = 1;
+        for (int step = 0; step < 6000; ++step) {
+            const uint32_t action = next(100);
+            if (action < 55) {
+                // Mostly small requests, now and then a large one.
+                const uint32_t count = next(10) == 0 ? 1 + next(3000) : 1 + next(40);
+                const uint32_t bytes = count * pool->stride;
+                const bool compacted = pool->freeBytes == 0;
+                const uint32_t capacity = pool->capacityBytes;
+                const uint32_t used = pool->usedBytes;
+                stuPoolRange* range = nullptr;
+                void* first = pool->allocVertices(count, &range, float(nextTag));
+                if (compacted) {
+                    // Without free records only the tail or growth can serve.
+                    const uint32_t grown =
+                        std::max(capacity + std::max(bytes, pool->growStep), std::min(2 * capacity, pool->maxBytes));
+                    const bool fits = capacity - used >= bytes || grown <= pool->maxBytes;
+                    EXPECT_EQ(first != nullptr, fits) << "step " << step << " count " << count;
+                }
+                if (first) {
+                    ASSERT_NE(range, nullptr);
+                    ASSERT_EQ(first, pool->vertices + range->offset);
+                    fill(*pool, range, nextTag);
+                        live.push_back({range, nextTag});
+                    nextTag = uint8_t(nextTag == 255 ? 1 : nextTag + 1);
+                    liveBytes += bytes;
+                }
+            } else if (action < 95) {
+                if (live.empty())
+                    continue;
+                const size_t victim = next(uint32_t(live.size()));
+                liveBytes -= live[victim].range->size;
+                pool->freeVertices(live[victim].range);
+                live.erase(live.begin() + std::ptrdiff_t(victim));
+            } else {
+                pool->compactMemory(action < 98);
+                if (pool->freeBytes == 0) {
+                    EXPECT_EQ(pool->usedBytes, liveBytes);
+                }
             }
-            if (first) {
-                ASSERT_NE(range, nullptr);
-                ASSERT_EQ(first, pool->vertices + range->offset);
-                fill(*pool, range, nextTag);
-                live.push_back({range, nextTag});
-                nextTag = uint8_t(nextTag == 255 ? 1 : nextTag + 1);
-                liveBytes += bytes;
-            }
-        } else if (action < 95) {
-            if (live.empty())
-                continue;
-            const size_t victim = next(uint32_t(live.size()));
-            liveBytes -= live[victim].range->size;
-            pool->freeVertices(live[victim].range);
-            live.erase(live.begin() + std::ptrdiff_t(victim));
-        } else {
-            pool->compactMemory(action < 98);
-            if (pool->freeBytes == 0) {
-                EXPECT_EQ(pool->usedBytes, liveBytes);
-            }
+            audit(*pool, live);
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
-        audit(*pool, live);
-        if (::testing::Test::HasFatalFailure())
-            return;
+        EXPECT_GT(live.size(), 0u);
     }
-    EXPECT_GT(live.size(), 0u);
 }
 
 TEST(KyGLVBOMemPool, IndexListsByTypeAndClipKey)
@@ -606,14 +627,6 @@ TEST(KyGLVBOMemPools, RowsWidthFactorsAndPoolOrder)
     EXPECT_EQ(used, UINT32_MAX);
     rows.freeAllPools();
     EXPECT_TRUE(rows.row(1).empty());
-}
-
-TEST(KyGLVBOMemPools, AFormatWithoutPoolsServesNothing)
-{
-    KyGLVBOMemPools<_kyV2F_LINE> pools(1, 0, nullptr);
-    stuPoolRange* range = nullptr;
-    EXPECT_EQ(pools.allocVertices(2, &range, 0), nullptr);
-    EXPECT_EQ(range, nullptr);
 }
 
 TEST(KyGLVBOMemPools, ClearingOnlyDirtyPoolsKeepsTheListsOfCleanOnes)

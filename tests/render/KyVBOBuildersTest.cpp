@@ -36,9 +36,9 @@ std::vector<Vertex> verticesOf(const KyVBOObject* object)
 {
     std::vector<Vertex> out;
     const stuPoolRange* range = object->range;
-    for (uint32_t offset = 0; offset < range->size; offset += range->pool->stride) {
-        const float* f = reinterpret_cast<const float*>(range->pool->vertices + range->offset + offset);
-        out.push_back({f[0], f[1], f[2]});
+    for (uint32_t i = 0; i < range->size / range->pool->stride; ++i) {
+        const auto* f = reinterpret_cast<const float*>(range->pool->vertices + range->offset + i * range->pool->stride);
+        out.push_back({f[0], f[1], recordZ(range, i)});
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -57,22 +58,27 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    // A pool of T holding `points` (x, y, z each) as one range, its indices
-    // appended to `types`, uploaded.
+    // A pool of T holding `points` (x, y, z each) in ranges of `perRange`
+    // records (0: one range), their indices appended to `types`, uploaded; a
+    // pool that keeps range z's takes each range's z from its first point.
     template <class T>
     KyGLVBOMemPool<T>* makePool(uint32_t colour, const std::vector<float>& points, std::vector<unsigned> types,
-                                bool resident = true, float width = 1.0f, const Ky::stuPixel* layer = nullptr)
+                                bool resident = true, float width = 1.0f, const Ky::stuPixel* layer = nullptr,
+                                uint32_t perRange = 0)
     {
         auto* pool = new KyGLVBOMemPool<T>(1, colour, layer, width);
         pools.emplace_back(pool);
         const uint32_t count = uint32_t(points.size() / 3);
-        stuPoolRange* range = nullptr;
-        auto* vertices = static_cast<uint8_t*>(pool->allocVertices(count, &range));
-        EXPECT_NE(vertices, nullptr);
-        for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(vertices + i * sizeof(T), &points[i * 3], 12);
-        for (unsigned type : types)
-            pool->addEBOIndex(range, type, 0);
+        const uint32_t step = perRange == 0 ? count : perRange;
+        for (uint32_t first = 0; first < count; first += step) {
+            stuPoolRange* range = nullptr;
+            auto* vertices = static_cast<uint8_t*>(pool->allocVertices(step, &range, points[first * 3 + 2]));
+            EXPECT_NE(vertices, nullptr);
+            for (uint32_t i = 0; i < step; ++i)
+                std::memcpy(vertices + i * sizeof(T), &points[(first + i) * 3], std::min<size_t>(sizeof(T), 12));
+            for (unsigned type : types)
+                pool->addEBOIndex(range, type, 0);
+        }
         pool->reLoadGlBuffer(resident);
         return pool;
     }
@@ -117,6 +123,7 @@ TEST_F(PoolDrawGl, AttributeLayoutsOfTheRecords)
     const Case cases[] = {
         {&_kyV2F_POINT::callSetVertexAttrib, {{0, 2, 8, 0}}},
         {&_kyV3F_POINT::callSetVertexAttrib, {{0, 3, 12, 0}}},
+        {&_kyV2F_LINE::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_LINE::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_LINE_FILL::callSetVertexAttrib, {{0, 3, 12, 0}}},
         {&_kyV3F_TRIANGLE::callSetVertexAttrib, {{0, 3, 12, 0}}},
@@ -378,21 +385,78 @@ TEST_F(PoolDrawGl, WideLinesAreDrawnAsRoundCappedQuads)
     pool->freeVertices(range);
 }
 
+// A line pool of two-float records draws what one of three floats draws:
+// plain, streamed, as points, as wide lines (whose segment ends are read as
+// x, y, z of the range) and instanced; its GL buffer holds the three-float
+// records. Two segments in ranges of their own z, so a record read at the
+// wrong width moves the second and a z taken from the wrong range shows.
+TEST_F(PoolDrawGl, TwoFloatLineRecordsDrawAsThreeFloatOnes)
+{
+    // Row 23 from the top, x 4.5 to 59.5; column 10, rows 3 to 43 from the top.
+    const std::vector<float> segments = {4.5f,  24.5f, 300.0f, 59.5f, 24.5f, 300.0f,
+                                         10.5f, 4.5f,  500.0f, 10.5f, 44.5f, 500.0f};
+    GLuint instances = newInstanceBuffer();
+
+    enum Pass
+    {
+        kResident,
+        kStreamed,
+        kPoints,
+        kWide,
+        kInstanced
+    };
+    auto drawn = [&](auto record, Pass pass) {
+        using T = decltype(record);
+        clear();
+        KyGlTmpDrawLineWeight wide(pass == kWide);
+        auto* pool = makePool<T>(kRed, segments, {0}, pass != kStreamed, pass == kWide ? 4.0f : 1.0f, nullptr, 2);
+        if (pass == kResident) {
+            std::vector<float> records(segments.size());
+            glBindBuffer(GL_ARRAY_BUFFER, pool->vbo);
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size() * sizeof(float)), records.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            EXPECT_EQ(records, segments);
+        }
+        if (pass == kWide) {
+            const KyGLVAO* solid = pool->indexList(0, 0);
+            EXPECT_EQ(solid->instanceCount, 2u);
+            std::vector<float> ends(segments.size());
+            glBindBuffer(GL_ARRAY_BUFFER, solid->instanceBuffer);
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(ends.size() * sizeof(float)), ends.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            EXPECT_EQ(ends, segments);
+        }
+        if (pass == kPoints)
+            EXPECT_TRUE(pool->drawPoints(manager, &param));
+        else if (pass == kInstanced)
+            EXPECT_TRUE(pool->drawInstance(manager, instances, 1, false, 0x3FFFFFFu, &param));
+        else
+            EXPECT_TRUE(pool->draw(manager, &param));
+        return image();
+    };
+    for (Pass pass : {kResident, kStreamed, kPoints, kWide, kInstanced}) {
+        SCOPED_TRACE(pass);
+        const KyGlImage three = drawn(_kyV3F_LINE{}, pass);
+        const KyGlImage two = drawn(_kyV2F_LINE{}, pass);
+        EXPECT_TRUE(two.rgb == three.rgb);
+        if (pass == kPoints) {
+            EXPECT_TRUE(pixelIs(two, 4, 23, 255, 0, 0));
+            EXPECT_TRUE(pixelIs(two, 10, 3, 255, 0, 0));
+        } else {
+            EXPECT_TRUE(pixelIs(two, 30, 23, 255, 0, 0));
+            EXPECT_TRUE(pixelIs(two, 10, 35, 255, 0, 0));
+        }
+    }
+    glDeleteBuffers(1, &instances);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(PoolDrawGl, InstancedDrawsMoveLinesByTheirMatrixAndClampTheDrawOrder)
 {
     // A line at y = 14.5 and z = 500; the instance lifts it by 10 and adds
     // draw order 10000, clamped to 10239.
     const std::vector<float> line = {4.5f, 14.5f, 500.0f, 59.5f, 14.5f, 500.0f};
-    float record[25] = {};
-    for (int i = 0; i < 4; ++i)
-        record[8 + i * 5] = 1.0f; // identity columns at 32 .. 95
-    record[8 + 12 + 1] = 10.0f;   // translation y (column 3, row 1)
-    record[24] = 10000.0f;
-    GLuint instances = 0;
-    glGenBuffers(1, &instances);
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    glBufferData(GL_ARRAY_BUFFER, sizeof record, record, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GLuint instances = newInstanceBuffer(10.0f, 10000.0f);
 
     auto* pool = makePool<_kyV3F_LINE>(kRed, line, {0});
     EXPECT_TRUE(pool->drawInstance(manager, instances, 1, false, 0x3FFFFFFu, &param));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -357,12 +358,123 @@ TEST_F(VboObjects, ElevationByKind)
         indexed->setVertexFromDoc(indexed->range->pool->vertices + indexed->range->offset, 0, 1.0, 2.0, 7.0);
     }
     EXPECT_DOUBLE_EQ(lines->elevation(), 300.0);
-    EXPECT_EQ(floatsOf(indexed->range)[2], 300.0f);
+    EXPECT_EQ(recordZ(indexed->range, 0), 300.0f);
     EXPECT_EQ(indexed->elevation(), 0.0);
     KyVBOV3F_POINT empty;
     EXPECT_EQ(empty.elevation(), 0.0);
     delete lines;
     delete indexed;
+}
+
+// Line objects keep two-float records outside 3-D mode, where every vertex
+// they write has the scope's elevation as z, which their range keeps; they
+// pick, cross, window and report their elevation from either width as from
+// three floats. Each object follows another of another elevation in its
+// pool, so a reader stepping by the wrong width, or taking the z of the
+// wrong range, reads other values than its own.
+TEST_F(VboObjects, LineRecordsAreTwoFloatsOutside3DMode)
+{
+    struct Case
+    {
+        float elevation;
+        bool is3d;
+        double z;
+        uint32_t stride;
+        double firstZ;
+    };
+    const Case cases[] = {
+        {300.0f, false, 0.0, 8, 300.0}, {0.0f, false, 7.0, 8, 0.0}, {-0.0f, false, 0.0, 8, 0.0},
+        {-2.5f, false, 9.0, 8, -2.5},   {0.0f, true, 0.0, 12, 0.0}, {0.0f, true, 7.0, 12, 7.0},
+    };
+    // Strokes (0, 1) and (2, 3); the chain kinds also join 1 to 2.
+    const PlanePoint points[] = {{0, 0}, {10, 0}, {10, 10}, {20, 10}};
+    const PlanePoint probes[] = {{5, 0}, {15, 10}, {10, 5}, {15, 5}, {0, 10}, {100, 100}};
+    struct Box
+    {
+        double x1, y1, x2, y2;
+    } const boxes[] = {{4, -1, 6, 1}, {14, 9, 16, 11}, {9, 4, 11, 6}, {-1, -1, 21, 11}, {-1, -1, 19, 11}};
+    auto newKind = [](int kind) -> KyVBOObject* {
+        switch (kind) {
+        case 0:
+            return new KyVBOV3F_LINES();
+        case 1:
+            return new KyVBOV3F_LINES_INDICES();
+        case 2:
+            return new KyVBOV3F_LINES_CHAIN();
+        default:
+            return new KyVBOV3F_LINES_STROKES();
+        }
+    };
+    // What every probe and box answers, in order.
+    auto answers = [&](KyVBOObject& object) {
+        std::vector<bool> got;
+        for (const PlanePoint& p : probes) {
+            got.push_back(object.isNearPoint(p.x, p.y, 0.5, nullptr));
+            const std::vector<KcGePoint2d> square = {{p.x - 1, p.y - 1},
+                                                     {p.x + 1, p.y - 1},
+                                                     {p.x + 1, p.y + 1},
+                                                     {p.x - 1, p.y + 1}};
+            got.push_back(object.isCrossPolygon(square));
+            KcArray<KcGePoint3d> fence;
+            fence.append(KcGePoint3d(p.x - 1, p.y - 1, 0.0));
+            fence.append(KcGePoint3d(p.x + 1, p.y + 1, 0.0));
+            got.push_back(object.isFenceSelect(&fence, nullptr));
+        }
+        for (Box b : boxes) {
+            got.push_back(object.isCrossRect(&b.x1, &b.y1, &b.x2, &b.y2, nullptr));
+            got.push_back(object.isInWindow(&b.x1, &b.y1, &b.x2, &b.y2, nullptr));
+        }
+        return got;
+    };
+    std::vector<bool> threeFloats[4];
+    const bool saved = Ky3d::_ky_is3D;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.elevation << (std::signbit(c.elevation) ? " (-0)" : "") << " 3d " << c.is3d
+                                        << " z " << c.z);
+        Ky3d::_ky_is3D = c.is3d;
+        SpaceData lines{nullptr};
+        for (int kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(kind);
+            std::unique_ptr<KyVBOObject> before(CreateLinesObject()), object(newKind(kind));
+            for (KyVBOObject* o : {before.get(), object.get()}) {
+                KyVBOObjectAssistSetValue scope(nullptr, o, o == before.get() ? c.elevation + 1.0f : c.elevation,
+                                                nullptr, 0);
+                void* vertices = scope.allocate(4, &lines, 0x3FF0000u, 1);
+                ASSERT_NE(vertices, nullptr);
+                for (int j = 0; j < 4; ++j) {
+                    const PlanePoint p = o == before.get() ? PlanePoint{100.0 + j, 100.0} : points[j];
+                    o->setVertexFromDoc(vertices, j, p.x, p.y, c.z);
+                }
+            }
+            if (auto* indexed = dynamic_cast<KyVBOIndexedObject*>(object.get())) {
+                unsigned short* list = mallocChain(4);
+                indexed->takeIndices(&list, 6);
+            } else if (auto* strokes = dynamic_cast<KyVBOStrokesObject*>(object.get())) {
+                const uint16_t start = 2;
+                strokes->setStrokeStarts(&start, 1);
+            }
+            const stuPoolRange* range = object->range;
+            ASSERT_EQ(range->pool, before->range->pool);
+            EXPECT_EQ(range->pool->stride, c.stride);
+            EXPECT_EQ(range->pool->formatCode, c.stride == 8 ? _kyV2F_LINE::kFormatCode : _kyV3F_LINE::kFormatCode);
+            EXPECT_EQ(range->offset, before->range->offset + 4 * c.stride);
+            const float* records = floatsOf(range);
+            EXPECT_EQ(records[c.stride / 4 * 3], 20.0f) << "x of the last record";
+            EXPECT_EQ(object->elevation(), kind == 0 ? c.firstZ : 0.0);
+            EXPECT_EQ(recordZ(range, 3), c.is3d ? float(c.z) : c.elevation);
+            EXPECT_EQ(before->elevation(), c.is3d ? c.z : c.elevation + 1.0);
+            const std::vector<bool> got = answers(*object);
+            if (threeFloats[kind].empty())
+                threeFloats[kind] = got;
+            EXPECT_EQ(got, threeFloats[kind]);
+        }
+    }
+    Ky3d::_ky_is3D = saved;
+    // The answers differ from probe to probe, so a misread record shows.
+    for (const std::vector<bool>& reference : threeFloats) {
+        EXPECT_NE(std::count(reference.begin(), reference.end(), true), 0);
+        EXPECT_NE(std::count(reference.begin(), reference.end(), false), 0);
+    }
 }
 
 TEST_F(VboObjects, BuildScopePublishesAndRestores)
@@ -483,9 +595,9 @@ TEST_F(SimplifiedLine, ALineWrittenStraightIntoTheLayerPool)
     EXPECT_EQ(flags, 0x10000);
     const float* v = floatsOf(range);
     EXPECT_EQ(v[0], 0.0f);
-    EXPECT_EQ(v[3], 10.0f);
-    EXPECT_EQ(v[2], 10240.0f);
-    EXPECT_EQ(v[5], 10240.0f);
+    EXPECT_EQ(v[2], 10.0f);
+    EXPECT_EQ(recordZ(range, 0), 10240.0f);
+    EXPECT_EQ(recordZ(range, 1), 10240.0f);
     EXPECT_EQ(range->pool->colour, (63u << 26) | 0x3FF0000u);
     EXPECT_FLOAT_EQ(range->pool->widthFactor, lineWeightWidthFactors[2]);
     EXPECT_EQ(KyVBOObjectAssistSetValue::publishedColour()->value, 0u);
@@ -540,6 +652,43 @@ TEST_F(SimplifiedLine, ALineWrittenStraightIntoTheLayerPool)
     nothing.addEBOIndex(false, KYGLVAOD_SOLID, 0);
     nothing.markPoolDirty();
     range->pool->freeVertices(range);
+}
+
+// A line written straight into the layer pool takes two-float records
+// outside 3-D mode, its range keeping its z, the draw order, and answers as
+// from three floats; it follows another line of another draw order in its
+// pool, so a misread width or another range's z shows.
+TEST_F(SimplifiedLine, ALineTakesTwoFloatRecordsOutside3DMode)
+{
+    struct Case
+    {
+        double drawOrder;
+        double elevation;
+    };
+    const Case cases[] = {{20000.0, 10240.0}, {0.0, 0.0}, {-0.0, 0.0}, {7.25, 7.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawOrder);
+        param.dDrawOrder = c.drawOrder - 1.0;
+        int flags = 0;
+        stuPoolRange* before = AllocLineInLayerPool(100, 100, 0, 110, 100, 0, &builder, flags);
+        param.dDrawOrder = c.drawOrder;
+        stuPoolRange* range = AllocLineInLayerPool(0, 0, 0, 10, 0, 0, &builder, flags);
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(range, nullptr);
+        ASSERT_EQ(range->pool, before->pool);
+        EXPECT_EQ(range->pool->stride, 8u);
+        EXPECT_EQ(range->offset, before->offset + 2 * 8u);
+        KyGraphUnitBaseSimplify_Line line(range);
+        EXPECT_EQ(line.elevation(), c.elevation);
+        EXPECT_EQ(KyGraphUnitBaseSimplify_Line(before).elevation(), std::min(c.drawOrder - 1.0, 10240.0));
+        EXPECT_TRUE(line.isNearPoint(5, 0.001, 0.01, nullptr));
+        EXPECT_TRUE(line.isNearPoint(10, 0, 0.01, nullptr));
+        EXPECT_FALSE(line.isNearPoint(105, 100, 0.01, nullptr));
+        double minX = 0, minY = -1, maxX = 10, maxY = 1;
+        EXPECT_TRUE(line.isInWindow(&minX, &minY, &maxX, &maxY, nullptr));
+        maxX = 9.99;
+        EXPECT_FALSE(line.isInWindow(&minX, &minY, &maxX, &maxY, nullptr));
+    }
 }
 
 TEST_F(SimplifiedLine, UnitOperationsByForm)
@@ -606,7 +755,7 @@ TEST_F(SimplifiedLine, UnitOperationsByForm)
     EXPECT_EQ(range->pool, nullptr);
     EXPECT_EQ(linePool->dirty, 1);
     EXPECT_EQ(pointPool->dirty, 1);
-    EXPECT_EQ(linePool->freeBytes, 24u);
+    EXPECT_EQ(linePool->freeBytes, 16u);
     EXPECT_EQ(pointPool->freeBytes, 12u);
 }
 

@@ -215,6 +215,21 @@ ky_cocos2d::Mat4 pixelProjection(int width, int height)
     return projection;
 }
 
+uint32_t newInstanceBuffer(float liftY, float drawOrder)
+{
+    float record[25] = {};
+    for (int i = 0; i < 4; ++i)
+        record[8 + i * 5] = 1.0f;
+    record[8 + 12 + 1] = liftY; // translation y: column 3, row 1
+    record[24] = drawOrder;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof record, record, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return buffer;
+}
+
 KyGlPixelView::KyGlPixelView(KyGlViewHarness& harness, KyViewBase* view, int width, int height)
 {
     if (!harness.createView(view, width, height))

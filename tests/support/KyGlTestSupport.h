@@ -152,6 +152,11 @@ private:
 // left, z within +-10240 (larger z nearer).
 ky_cocos2d::Mat4 pixelProjection(int width, int height);
 
+// A new GL buffer holding one 100-byte instance record: the identity matrix
+// (floats 8 .. 23) moved up by `liftY`, at draw order `drawOrder`. The caller
+// deletes it; a context must be current.
+uint32_t newInstanceBuffer(float liftY = 0.0f, float drawOrder = 0.0f);
+
 // For tests that draw below the frame: a view made by the harness, its
 // context and its rendering manager current, the pixel projection pushed on
 // the manager and the viewport set. At the end the projection is popped and

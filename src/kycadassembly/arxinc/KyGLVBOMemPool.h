@@ -22,6 +22,10 @@
 // and their owners see the new offsets through the records they keep.
 // The records live in blocks the pool owns (16 bytes a record, no header and
 // no link each: a large display holds millions), whose slots never move.
+// A pool of two-float line records (_kyV2F_LINE) keeps one z per range, in
+// the block beside the record: every vertex of a line object built outside
+// 3-D mode has the same z. Its GL buffer still holds x, y, z records, the
+// ranges' records expanded with their z when it is filled.
 //
 // thread: the OpenGL thread with the view's context current for every
 // operation that touches GL (uploads, draws, deleting GL names); allocation
@@ -40,6 +44,10 @@ struct stuPoolRange
     uint32_t size;
     KyGLVBOMemPoolBase* pool;
 };
+
+// z of record `index` of a used range: the range's z in a pool that keeps
+// one, else the record's third float.
+KYCAD_API float recordZ(const stuPoolRange* range, uint32_t index);
 
 // One index list of a pool with its vertex array and element buffer, or with
 // its wide-line segments.
@@ -66,9 +74,14 @@ public:
     // A list that is not empty ignores the first run and grows in the second.
     void startCount();
     void allocateCounted();
-    // Uploads the list (see the .cpp); `vertexBytes` are the pool's records.
+    // Whether a list of a format that `wideCapable` draws as wide-line
+    // segments with `widthFactor` (see the .cpp).
+    static bool drawsWide(bool wideCapable, float widthFactor);
+    // Uploads the list (see the .cpp); `vertexBytes` are the pool's records
+    // as the GL buffer holds them, of `stride` bytes (x, y, z first); they
+    // are read only for wide-line segments.
     void upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
-                const uint8_t* vertexBytes, bool resident);
+                const uint8_t* vertexBytes, uint32_t stride, bool resident);
     // A vertex array over the temporary vertex buffer of a streamed pool;
     // false when the list cannot be drawn that way.
     bool createTempVAO(const std::function<void()>& setVertexAttrib);
@@ -134,13 +147,14 @@ public:
                                     uint32_t instanceCount, uint32_t colour, stuDrawParam* param) = 0;
     // Adds capacityBytes, usedBytes and the uploaded counts of the own lists.
     virtual void getTestParam(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) = 0;
-    // Adds usedBytes; answers it.
+    // Adds the used records' bytes in the GL buffer; answers them.
     virtual uint32_t getUseMemory(uint32_t& used) = 0;
 
     // `count` records in a new range, or null (count 0 or above 20480, or no
-    // room after growth, compaction and a search of the free ranges).
+    // room after growth, compaction and a search of the free ranges). The
+    // range's z is `z` in a pool that keeps range z's.
     // lifetime: the pointer until the next allocation or compaction.
-    void* allocVertices(uint32_t count, stuPoolRange** range);
+    void* allocVertices(uint32_t count, stuPoolRange** range, float z = 0.0f);
     // Gives the range back as a free range.
     void freeVertices(stuPoolRange* range);
     // Moves the used ranges to the front; true when anything moved or
@@ -170,6 +184,13 @@ public:
 
     // The own list of `type`, or that of `clipKey`; null for a key never used.
     KyGLVAO* indexList(unsigned type, unsigned clipKey) const;
+    // Whether the pool keeps one z per range (two-float line records).
+    bool keepsRangeZ() const { return formatCode == _kyV2F_LINE::kFormatCode; }
+    // The z of a used range of this pool; 0 in a pool that keeps none.
+    float rangeZ(const stuPoolRange* range) const;
+    // Bytes of one record in the GL buffer: 12 (x, y, z) in a pool that
+    // keeps range z's, else the stride.
+    uint32_t glStride() const { return keepsRangeZ() ? uint32_t(sizeof(_kyV3F_LINE)) : stride; }
     // Number of range records, used and free.
     size_t rangeCount() const;
     // Every range record, used and free, in no particular order.
@@ -218,6 +239,11 @@ protected:
                           bool stipple, uint32_t callerColour, stuDrawParam* param, unsigned type,
                           DrawInstanceFn drawList, const std::function<void()>& setVertexAttrib);
     void getTestParamImpl(uint32_t& capacity, uint32_t& used, uint32_t& uploaded) const;
+    // The used records as the GL buffer holds them, and their byte count:
+    // the own records, or in a pool that keeps range z's each record as x,
+    // y, z of its range, in a scratch buffer of the OpenGL thread that the
+    // next call overwrites (free ranges hold anything).
+    const uint8_t* glRecords(uint32_t& bytes) const;
     // The list that drawPoints draws for the draw's clip key: the point list
     // when it has indices, else the solid list.
     unsigned pointListType(const stuDrawParam* param) const;
@@ -236,21 +262,32 @@ private:
     void deleteTempGlBuffer(bool temporary);
     void destroyClipLists();
 
-    // A record {offset, size, this} in an unused slot, else in a new one.
-    stuPoolRange* newRange(uint32_t offset, uint32_t size);
+    // A record {offset, size, this} of z `z` in an unused slot, else in a
+    // new one.
+    stuPoolRange* newRange(uint32_t offset, uint32_t size, float z);
     stuPoolRange& rangeSlot(uint32_t index) const;
+    // The block slot of a record of this pool, by a search of the blocks.
+    uint32_t slotOf(const stuPoolRange* range) const;
+    // Sets the z of a range; nothing in a pool that keeps none.
+    void setRangeZ(stuPoolRange* range, float z);
     // Marks the slot unused and puts it on the unused list.
     void releaseRangeSlot(uint32_t index);
 
     // The free records by size; made by the first release, dropped by
     // compaction (which deletes every free record).
     KyFreeRangeIndex* m_freeRanges = nullptr;
-    // The range records in blocks of kRangesPerBlock slots; slots
-    // [0, m_rangeSlots) have been handed out. An unused slot has size 0 and
-    // its offset names the next unused slot (kNoRangeSlot ends the list).
+    // The range records in blocks of kRangesPerBlock slots, each with its
+    // range's z; slots [0, m_rangeSlots) have been handed out. An unused
+    // slot has size 0 and its offset names the next unused slot
+    // (kNoRangeSlot ends the list).
     static constexpr uint32_t kRangesPerBlock = 64;
     static constexpr uint32_t kNoRangeSlot = UINT32_MAX;
-    std::vector<stuPoolRange*> m_rangeBlocks;
+    struct RangeBlock
+    {
+        stuPoolRange records[kRangesPerBlock];
+        float z[kRangesPerBlock];
+    };
+    std::vector<RangeBlock*> m_rangeBlocks;
     uint32_t m_rangeSlots = 0;
     uint32_t m_unusedRangeSlot = kNoRangeSlot;
 };
@@ -297,12 +334,15 @@ public:
     {
         getTestParamImpl(capacity, used, uploaded);
     }
-    // Adds to `used`, stopping at the counter's top: a count that wrapped
-    // past 4 GiB would read as little memory.
+    // Adds the bytes the used records take in the GL buffer (three floats a
+    // record in a pool that keeps range z's) to `used`, stopping at the
+    // counter's top: a count that wrapped past 4 GiB would read as little
+    // memory. Answers them.
     uint32_t getUseMemory(uint32_t& used) override
     {
-        used = usedBytes > UINT32_MAX - used ? UINT32_MAX : used + usedBytes;
-        return usedBytes;
+        const uint32_t bytes = usedBytes / stride * glStride();
+        used = bytes > UINT32_MAX - used ? UINT32_MAX : used + bytes;
+        return bytes;
     }
     void reLoadGlBuffer(bool resident) override
     {

@@ -77,40 +77,33 @@ public:
 
     // `count` records in row `row`, from the first pool that serves (moved to
     // the front), else from a new pool put first (the former first goes
-    // last). Null for a count of 0 or above 20480, for a row of 24 or more,
-    // and for a format without pools; the rows are then untouched.
-    void* allocVertices(uint32_t count, stuPoolRange** range, uint32_t row)
+    // last). Null for a count of 0 or above 20480 and for a row of 24 or
+    // more; the rows are then untouched. `z` as for the pool's.
+    void* allocVertices(uint32_t count, stuPoolRange** range, uint32_t row, float z = 0.0f)
     {
-        if constexpr (!T::kHasPool) {
-            (void)count;
-            (void)range;
-            (void)row;
+        if (count == 0 || count > KyGLVBOMemPoolBase::kMaxRecords || row >= uint32_t(kLineWeightRows))
             return nullptr;
-        } else {
-            if (count == 0 || count > KyGLVBOMemPoolBase::kMaxRecords || row >= uint32_t(kLineWeightRows))
-                return nullptr;
-            Row& pools = m_rowVectors[row];
-            for (size_t i = 0; i < pools.size(); ++i) {
-                if (void* first = pools[i]->allocVertices(count, range)) {
-                    if (i != 0)
-                        std::swap(pools[0], pools[i]);
-                    return first;
-                }
+        Row& pools = m_rowVectors[row];
+        for (size_t i = 0; i < pools.size(); ++i) {
+            if (void* first = pools[i]->allocVertices(count, range, z)) {
+                if (i != 0)
+                    std::swap(pools[0], pools[i]);
+                return first;
             }
-            auto* pool = new KyGLVBOMemPool<T>(m_layerKey, m_colour, m_layerColour, lineWeightWidthFactors[row]);
-            void* first = pool->allocVertices(count, range);
-            if (!first) {
-                delete pool;
-                return nullptr;
-            }
-            if (pools.empty()) {
-                pools.push_back(pool);
-            } else {
-                pools.push_back(pools[0]);
-                pools[0] = pool;
-            }
-            return first;
         }
+        auto* pool = new KyGLVBOMemPool<T>(m_layerKey, m_colour, m_layerColour, lineWeightWidthFactors[row]);
+        void* first = pool->allocVertices(count, range, z);
+        if (!first) {
+            delete pool;
+            return nullptr;
+        }
+        if (pools.empty()) {
+            pools.push_back(pool);
+        } else {
+            pools.push_back(pools[0]);
+            pools[0] = pool;
+        }
+        return first;
     }
 };
 } // namespace KyVBO

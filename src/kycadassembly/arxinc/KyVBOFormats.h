@@ -114,20 +114,28 @@ struct KYCAD_API _kyV2F_POINT
     static bool isSupportTransparencyDisplayed() { return true; }
 };
 
-// Two-float line vertices; no pool is ever made of them.
+// Line vertices of one z per range: x, y. Line objects built outside 3-D
+// mode, whose vertices all have the build elevation as z, keep them so, a
+// third smaller than _kyV3F_LINE's, and their pool keeps the z with the
+// range. The GL buffer gets the records expanded to x, y, z, so they set up
+// and draw exactly as _kyV3F_LINE's. Readers of the records take them as
+// (x, y, z of the range).
 struct KYCAD_API _kyV2F_LINE
 {
     float x, y;
-    static constexpr bool kHasPool = false;
-    static constexpr uint8_t kFormatCode = 0;
+    static constexpr uint8_t kFormatCode = 1;
     static void callSetVertexAttrib();
+    // As _kyV3F_LINE's.
+    static DrawListFn draw;
+    static DrawInstanceListFn drawInstance;
+    static bool isCanBeDisplayedInLineWidth() { return true; }
+    static bool isSupportTransparencyDisplayed() { return true; }
 };
 
 // Three floats: x, y, z.
 struct KYCAD_API _kyV3F_POINT
 {
     float x, y, z;
-    static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 6;
     static void callSetVertexAttrib();
     // Points with program 6 whatever the type.
@@ -141,7 +149,6 @@ struct KYCAD_API _kyV3F_POINT
 struct KYCAD_API _kyV3F_LINE
 {
     float x, y, z;
-    static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 2;
     static void callSetVertexAttrib();
     // Type 0 plain lines, 1 stippled lines, 2 points; type 3 draws nothing.
@@ -155,7 +162,6 @@ struct KYCAD_API _kyV3F_LINE
 struct KYCAD_API _kyV3F_LINE_FILL
 {
     float x, y, z;
-    static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 5;
     static void callSetVertexAttrib();
     static DrawListFn draw;
@@ -168,7 +174,6 @@ struct KYCAD_API _kyV3F_LINE_FILL
 struct KYCAD_API _kyV3F_TRIANGLE
 {
     float x, y, z;
-    static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 4;
     static void callSetVertexAttrib();
     static DrawListFn draw;
@@ -181,7 +186,6 @@ struct KYCAD_API _kyV3F_TRIANGLE
 struct KYCAD_API _kyV3F_T2F
 {
     float x, y, z, u, v;
-    static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 7;
     static void callSetVertexAttrib();
     // Draws nothing while the pool's texture handle has no texture.
@@ -196,7 +200,6 @@ struct KYCAD_API _kyV3F_T2F
 struct KYCAD_API _kyV3F_XLINE
 {
     float x, y, z, dx, dy, dz, index;
-    static constexpr bool kHasPool = true;
     static constexpr uint8_t kFormatCode = 8;
     static void callSetVertexAttrib();
     static DrawListFn draw;
@@ -204,9 +207,9 @@ struct KYCAD_API _kyV3F_XLINE
     static bool isSupportTransparencyDisplayed() { return true; }
 };
 
-static_assert(sizeof(_kyV2F_POINT) == 8 && sizeof(_kyV3F_POINT) == 12 && sizeof(_kyV3F_LINE) == 12 &&
-                  sizeof(_kyV3F_LINE_FILL) == 12 && sizeof(_kyV3F_TRIANGLE) == 12 && sizeof(_kyV3F_T2F) == 20 &&
-                  sizeof(_kyV3F_XLINE) == 28,
+static_assert(sizeof(_kyV2F_POINT) == 8 && sizeof(_kyV2F_LINE) == 8 && sizeof(_kyV3F_POINT) == 12 &&
+                  sizeof(_kyV3F_LINE) == 12 && sizeof(_kyV3F_LINE_FILL) == 12 && sizeof(_kyV3F_TRIANGLE) == 12 &&
+                  sizeof(_kyV3F_T2F) == 20 && sizeof(_kyV3F_XLINE) == 28,
               "vertex records are packed floats");
 
 // The eight-vertex quad mesh of wide lines, drawn once per segment instance:

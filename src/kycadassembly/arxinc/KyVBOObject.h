@@ -159,10 +159,13 @@ namespace KyVBO
 {
 // Writes x, y (logic or document coordinates, converted to small ones by the
 // published view) and z (the published elevation outside 3-D mode) of
-// record i of `stride` bytes.
+// record i of `stride` bytes; a two-float record keeps its z in its range.
 KYCAD_API void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, double z, bool fromLogic);
 // An object's allocation from the store's collection of the format
-// `formatCode`, in the published line-weight row or in row 0.
+// `formatCode`, in the published line-weight row or in row 0. Line records
+// (_kyV3F_LINE's code) come from the two-float collection outside 3-D mode,
+// where every vertex written has the published elevation as z, which the
+// range keeps; in 3-D mode they keep three floats.
 KYCAD_API void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
                                     SpaceData* store, unsigned colourWord, unsigned long long layerKey,
                                     KyGLVBOMemPoolsBase** outPools);
@@ -172,25 +175,28 @@ KYCAD_API void addObjectDrawIndices(KyVBOObject* object, const unsigned short* i
 } // namespace KyVBO
 
 // What every kind does the same way for its vertex record `Format`.
+// The line kinds (`Format` _kyV3F_LINE) keep their records in two-float
+// pools outside 3-D mode, where every vertex they write has one z, so their
+// records are as wide as the pool of their range says.
 template <class Format, bool PublishedRow, class Base = KyVBOObject>
 class KyVBOFormatObject : public Base
 {
 public:
     void setVertexFromLogic(void* vertices, int i, float x, float y, float z) override
     {
-        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, true);
+        KyVBO::writeVertex(vertices, recordBytes(), i, x, y, z, true);
     }
     void setVertexFromLogic(void* vertices, int i, double x, double y, double z) override
     {
-        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, true);
+        KyVBO::writeVertex(vertices, recordBytes(), i, x, y, z, true);
     }
     void setVertexFromDoc(void* vertices, int i, float x, float y, float z) override
     {
-        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, false);
+        KyVBO::writeVertex(vertices, recordBytes(), i, x, y, z, false);
     }
     void setVertexFromDoc(void* vertices, int i, double x, double y, double z) override
     {
-        KyVBO::writeVertex(vertices, sizeof(Format), i, x, y, z, false);
+        KyVBO::writeVertex(vertices, recordBytes(), i, x, y, z, false);
     }
     void addDrawIndices(bool onlyIfDirty, KyVBO::KYGLVAODTYPE type, unsigned clipKey) override
     {
@@ -217,6 +223,16 @@ public:
     {
         return KyVBO::allocObjectVertices(this, Format::kFormatCode, PublishedRow, count, store, colourWord, layerKey,
                                           outPools);
+    }
+
+private:
+    uint32_t recordBytes() const
+    {
+        if constexpr (std::is_same_v<Format, KyVBO::_kyV3F_LINE>) {
+            if (this->range && this->range->pool)
+                return this->range->pool->stride;
+        }
+        return sizeof(Format);
     }
 };
 
@@ -399,8 +415,9 @@ KYCAD_API stuPoolRange* TakeSoleChainRange(KyVBOObject* object);
 KYCAD_API void setV3FVertex(void* vertices, int i, double x, double y, double z);
 
 // A single continuous line written straight into two records of the line
-// pool of the builder's display parameters: the range, with `flags` set to
-// 0x10000; null (flags untouched) when no range could be had.
+// pool of the builder's display parameters (two-float records under the
+// rule of allocObjectVertices): the range, with `flags` set to 0x10000; null
+// (flags untouched) when no range could be had.
 KYCAD_API stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, double y2, double z2,
                                              GraphUnitOpt* builder, int& flags);
 } // namespace KyVBO

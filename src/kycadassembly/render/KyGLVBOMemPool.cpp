@@ -10,6 +10,10 @@
 // used ranges down in place and deletes the free records, so a range pointer
 // stays valid while its vertex pointer does not. The records sit in slots of
 // blocks the pool owns; a deleted record's slot serves the next new record.
+// A pool of two-float line records keeps each range's z in its block slot
+// and fills its GL buffer (resident once per upload, streamed once per
+// temporary buffer) from one scratch buffer of x, y, z records, so the
+// programs see what a three-float pool gives them.
 // A list uploads as elements over the pool's buffer; a solid or stippled list
 // of a line format as wide-line segments when line weights are drawn and the
 // width factor exceeds 1.01. Allocation touches CPU memory only; GL calls run
@@ -81,7 +85,23 @@ bool growthAdmits(uint32_t count, uint32_t capacity, uint32_t wanted, uint32_t m
         return false;
     return grown >= count + wanted;
 }
+
+// The x, y, z records a pool keeping range z's fills its GL buffer from; one
+// pool's worth at most, reused by every pool of the thread.
+std::vector<float>& expandedRecords()
+{
+    thread_local std::vector<float> records;
+    return records;
+}
 } // namespace
+
+float recordZ(const stuPoolRange* range, uint32_t index)
+{
+    const KyGLVBOMemPoolBase* pool = range->pool;
+    if (pool->keepsRangeZ())
+        return pool->rangeZ(range);
+    return reinterpret_cast<const float*>(pool->vertices + range->offset + size_t(index) * pool->stride)[2];
+}
 
 // ---- index lists ----
 
@@ -167,11 +187,16 @@ void KyGLVAO::clearCpuList()
     sizing = kWriting;
 }
 
+bool KyGLVAO::drawsWide(bool wideCapable, float widthFactor)
+{
+    return KyGlTmpDrawLineWeight::s_isDraw && wideCapable && widthFactor > 1.01f;
+}
+
 void KyGLVAO::upload(const std::function<void()>& setVertexAttrib, bool wideCapable, float widthFactor,
-                     const uint8_t* vertexBytes, bool resident)
+                     const uint8_t* vertexBytes, uint32_t stride, bool resident)
 {
     assertGlContext();
-    if (KyGlTmpDrawLineWeight::s_isDraw && wideCapable && widthFactor > 1.01f) {
+    if (drawsWide(wideCapable, widthFactor)) {
         deleteVertexArray(vao);
         deleteBuffer(ebo);
         uploadedCount = 0;
@@ -186,7 +211,7 @@ void KyGLVAO::upload(const std::function<void()>& setVertexAttrib, bool wideCapa
             wideLine = new KyGLWideLineMesh();
         std::vector<float> ends(size_t(count) * 3);
         for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(&ends[size_t(i) * 3], vertexBytes + size_t(indices[i]) * 12, 12);
+            std::memcpy(&ends[size_t(i) * 3], vertexBytes + size_t(indices[i]) * stride, 3 * sizeof(float));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ends.size() * sizeof(float)), ends.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -341,8 +366,8 @@ KyGLVBOMemPoolBase::~KyGLVBOMemPoolBase()
 {
     delete m_freeRanges;
     std::free(vertices);
-    for (stuPoolRange* block : m_rangeBlocks)
-        delete[] block;
+    for (RangeBlock* block : m_rangeBlocks)
+        delete block;
     for (auto& list : vaos)
         delete list;
     destroyClipLists();
@@ -358,10 +383,64 @@ void KyGLVBOMemPoolBase::destroyClipLists()
 
 stuPoolRange& KyGLVBOMemPoolBase::rangeSlot(uint32_t index) const
 {
-    return m_rangeBlocks[index / kRangesPerBlock][index % kRangesPerBlock];
+    return m_rangeBlocks[index / kRangesPerBlock]->records[index % kRangesPerBlock];
 }
 
-stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size)
+uint32_t KyGLVBOMemPoolBase::slotOf(const stuPoolRange* range) const
+{
+    const auto at = reinterpret_cast<uintptr_t>(range);
+    for (size_t b = 0; b < m_rangeBlocks.size(); ++b) {
+        const auto first = reinterpret_cast<uintptr_t>(m_rangeBlocks[b]->records);
+        if (at >= first && at < first + sizeof(RangeBlock::records))
+            return uint32_t(b * kRangesPerBlock + (at - first) / sizeof(stuPoolRange));
+    }
+    return kNoRangeSlot;
+}
+
+float KyGLVBOMemPoolBase::rangeZ(const stuPoolRange* range) const
+{
+    if (!keepsRangeZ())
+        return 0.0f;
+    const uint32_t slot = slotOf(range);
+    return slot == kNoRangeSlot ? 0.0f : m_rangeBlocks[slot / kRangesPerBlock]->z[slot % kRangesPerBlock];
+}
+
+void KyGLVBOMemPoolBase::setRangeZ(stuPoolRange* range, float z)
+{
+    if (!keepsRangeZ())
+        return;
+    const uint32_t slot = slotOf(range);
+    if (slot != kNoRangeSlot)
+        m_rangeBlocks[slot / kRangesPerBlock]->z[slot % kRangesPerBlock] = z;
+}
+
+const uint8_t* KyGLVBOMemPoolBase::glRecords(uint32_t& bytes) const
+{
+    if (!keepsRangeZ()) {
+        bytes = usedBytes;
+        return vertices;
+    }
+    const uint32_t records = usedBytes / stride;
+    bytes = records * glStride();
+    std::vector<float>& expanded = expandedRecords();
+    expanded.resize(size_t(records) * 3);
+    for (uint32_t i = 0; i < m_rangeSlots; ++i) {
+        const stuPoolRange& range = rangeSlot(i);
+        if (!range.pool)
+            continue;
+        const float z = m_rangeBlocks[i / kRangesPerBlock]->z[i % kRangesPerBlock];
+        const auto* from = reinterpret_cast<const float*>(vertices + range.offset);
+        float* to = expanded.data() + size_t(range.offset / stride) * 3;
+        for (uint32_t k = 0, n = range.size / stride; k < n; ++k) {
+            to[3 * k] = from[2 * k];
+            to[3 * k + 1] = from[2 * k + 1];
+            to[3 * k + 2] = z;
+        }
+    }
+    return reinterpret_cast<const uint8_t*>(expanded.data());
+}
+
+stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size, float z)
 {
     uint32_t index = m_unusedRangeSlot;
     if (index != kNoRangeSlot) {
@@ -369,7 +448,7 @@ stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size)
     } else {
         index = m_rangeSlots;
         if (index % kRangesPerBlock == 0) {
-            auto block = std::make_unique<stuPoolRange[]>(kRangesPerBlock);
+            auto block = std::make_unique<RangeBlock>();
             m_rangeBlocks.push_back(block.get());
             block.release();
         }
@@ -377,6 +456,7 @@ stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size)
     }
     stuPoolRange& range = rangeSlot(index);
     range = stuPoolRange{offset, size, this};
+    m_rangeBlocks[index / kRangesPerBlock]->z[index % kRangesPerBlock] = z;
     return &range;
 }
 
@@ -400,7 +480,7 @@ std::vector<const stuPoolRange*> KyGLVBOMemPoolBase::rangeRecords() const
     return records;
 }
 
-void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
+void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange, float z)
 {
     if (n == 0 || n > kMaxRecords)
         return nullptr;
@@ -425,7 +505,7 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
             compactMemory(false);
     }
     if (capacityBytes - usedBytes >= bytes) {
-        stuPoolRange* range = newRange(usedBytes, bytes);
+        stuPoolRange* range = newRange(usedBytes, bytes, z);
         usedBytes += bytes;
         dirty = 1;
         failedSearches = 0;
@@ -445,10 +525,11 @@ void* KyGLVBOMemPoolBase::allocVertices(uint32_t n, stuPoolRange** outRange)
     freeBytes -= bytes;
     if (range->size == bytes) {
         range->pool = this;
+        setRangeZ(range, z);
         *outRange = range;
         return vertices + range->offset;
     }
-    stuPoolRange* taken = newRange(range->offset, bytes);
+    stuPoolRange* taken = newRange(range->offset, bytes, z);
     range->offset += bytes;
     range->size -= bytes;
     m_freeRanges->add(range, range->size / stride);
@@ -633,20 +714,24 @@ void KyGLVBOMemPoolBase::reLoadGlBufferWith(bool resident, const std::function<v
     if (!vertices || usedBytes == 0)
         return;
     assertGlContext();
+    // A streamed pool reads its records only for wide-line segments.
+    uint32_t bytes = 0;
+    const uint8_t* records = resident || KyGLVAO::drawsWide(wideCapable, widthFactor) ? glRecords(bytes) : nullptr;
     if (resident) {
         if (!vbo)
             glGenBuffers(1, &vbo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, usedBytes, vertices, GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, bytes, records, GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
         deleteBuffer(vbo);
     }
+    const uint32_t recordBytes = glStride();
     for (int i = 0; i < 4; ++i)
-        vaos[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, resident);
+        vaos[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, records, recordBytes, resident);
     for (auto& entry : clipIndexLists)
         for (int i = 0; i < 4; ++i)
-            entry.second[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, vertices, resident);
+            entry.second[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, records, recordBytes, resident);
     dirty = 0;
 }
 
@@ -674,9 +759,11 @@ bool KyGLVBOMemPoolBase::createTempGlBuffer()
     if (vbo != 0)
         return false;
     assertGlContext();
+    uint32_t bytes = 0;
+    const uint8_t* records = glRecords(bytes);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, usedBytes, vertices, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, bytes, records, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }

@@ -124,6 +124,5 @@ double KyGraphUnitBaseSimplify_Line::elevation()
 {
     if (vertexCount() == 0)
         return 0.0;
-    const KyVBO::KyGLVBOMemPoolBase* pool = m_range->pool;
-    return reinterpret_cast<const float*>(pool->vertices + m_range->offset)[2];
+    return KyVBO::recordZ(m_range, 0);
 }

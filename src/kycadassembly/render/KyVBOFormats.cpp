@@ -267,7 +267,8 @@ void _kyV2F_POINT::callSetVertexAttrib()
 
 void _kyV2F_LINE::callSetVertexAttrib()
 {
-    pointAttribute(kAttribPosition, 2, sizeof(_kyV2F_LINE), 0);
+    // The GL buffer holds the records expanded with their range's z.
+    _kyV3F_LINE::callSetVertexAttrib();
 }
 
 void _kyV3F_POINT::callSetVertexAttrib()
@@ -311,6 +312,12 @@ bool _kyV3F_LINE::draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned 
     static const DrawRow rows[4] = {{kProgPlain, GL_LINES}, {kProgStipple, GL_LINES}, {kProgPlain, GL_POINTS},
                                     kNoRow};
     return type < 4 && rows[type].program >= 0 && drawList(vao, manager, rows[type], colour);
+}
+
+bool _kyV2F_LINE::draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float width,
+                       stuDrawParam* param)
+{
+    return _kyV3F_LINE::draw(vao, manager, type, colour, width, param);
 }
 
 bool _kyV3F_LINE_FILL::draw(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned colour, float,
@@ -372,6 +379,13 @@ bool _kyV3F_LINE::drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, u
 {
     return drawInstanceOfRow(vao, manager, lineInstanceRow(stipple, type, kProgInstanceStipple), instanceBuffer,
                              instanceCount, colour, colourWord);
+}
+
+bool _kyV2F_LINE::drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type, unsigned instanceBuffer,
+                               int instanceCount, bool stipple, unsigned colour, unsigned colourWord, float width)
+{
+    return _kyV3F_LINE::drawInstance(vao, manager, type, instanceBuffer, instanceCount, stipple, colour, colourWord,
+                                     width);
 }
 
 bool _kyV3F_LINE_FILL::drawInstance(KyGLVAO* vao, KyOpenGLRenderingManage* manager, unsigned type,

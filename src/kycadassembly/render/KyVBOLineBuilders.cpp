@@ -37,12 +37,13 @@ bool addDocObjects(const BuildContext& context, ChainBuilder& chain, const std::
     });
 }
 
-// Vertices `first` .. `first + count - 1` of a logic run, as floats.
+// Vertices `first` .. `first + count - 1` of a logic run, as floats, into
+// records `at` onward.
 void writeLogicRun(KyVBOObject& object, void* vertices, const SpaceData::stuProperyUnit& run, uint32_t first,
-                   uint32_t count, float z)
+                   uint32_t count, float z, uint32_t at = 0)
 {
     for (uint32_t j = 0; j < count; ++j)
-        object.setVertexFromLogic(vertices, int(j), float(run.puiX[first + j]), float(run.puiY[first + j]), z);
+        object.setVertexFromLogic(vertices, int(at + j), float(run.puiX[first + j]), float(run.puiY[first + j]), z);
 }
 
 // The pieces of a logic run as `Kind` objects of consecutive vertices (pairs
@@ -74,8 +75,7 @@ bool addDashRunWithDots(const BuildContext& context, ChainBuilder& chain, const 
         KyVBOObject* object = context.build(new KyVBOV3F_LINES(), 2 * count, [&](KyVBOObject& o, void* vertices) {
             for (uint32_t k = 0; k < count; ++k) {
                 const uint32_t dash = lines[first + k];
-                writeLogicRun(o, static_cast<char*>(vertices) + size_t(2 * k) * sizeof(_kyV3F_LINE), run, 2 * dash,
-                              2, z);
+                writeLogicRun(o, vertices, run, 2 * dash, 2, z, 2 * k);
             }
         });
         chain.add(object);

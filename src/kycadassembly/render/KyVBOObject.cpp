@@ -10,8 +10,10 @@
 // allocating takes the store's display lock exclusively, since it may grow or
 // compact a pool other threads query. Vertices are stored in the view's small
 // coordinates, with z the elevation outside 3-D mode; draw orders are clamped
-// to +-10240. The head of a chain owns its followers, and destroying an
-// object gives its range back to its pool.
+// to +-10240. Outside 3-D mode every vertex of a line object has that z, so
+// line records keep only x and y, in the two-float pools, with the z once in
+// their range (recordZ reads it back). The head of a chain owns its
+// followers, and destroying an object gives its range back to its pool.
 #include "KyVBOObject.h"
 
 #include <algorithm>
@@ -38,18 +40,12 @@ unsigned char s_lineWeightClass = 0;
 
 constexpr double kMaxDepth = 10240.0;
 
-const float* recordAt(const KyVBO::stuPoolRange* range, uint32_t index)
-{
-    const KyVBO::KyGLVBOMemPoolBase* pool = range->pool;
-    return reinterpret_cast<const float*>(pool->vertices + range->offset + size_t(index) * pool->stride);
-}
-
 // z of the first record of the range; 0 without one.
 double firstZ(const KyVBO::stuPoolRange* range)
 {
     if (!range || !range->pool || range->size < range->pool->stride)
         return 0.0;
-    return recordAt(range, 0)[2];
+    return KyVBO::recordZ(range, 0);
 }
 
 // z of the record named by the first index.
@@ -59,7 +55,14 @@ double firstIndexedZ(const KyVBO::stuPoolRange* range, const unsigned short* ind
         return 0.0;
     if (uint32_t(indices[0]) * range->pool->stride >= range->size)
         return 0.0;
-    return recordAt(range, indices[0])[2];
+    return KyVBO::recordZ(range, indices[0]);
+}
+
+// Whether a line object built now writes one z at every vertex, the
+// published elevation: outside 3-D mode.
+bool linesShareOneZ()
+{
+    return !Ky3d::_ky_is3D;
 }
 
 bool poolTakes(const KyVBO::stuPoolRange* range, bool onlyIfDirty)
@@ -77,7 +80,7 @@ void* allocFrom(Getter<T> getter, KyVBOObject* object, unsigned count, SpaceData
 {
     KyVBO::KyGLVBOMemPools<T>* pools = (store->*getter)(layerKey, colourWord, s_colour);
     KyVBO::stuPoolRange* range = nullptr;
-    void* first = pools->allocVertices(count, &range, row);
+    void* first = pools->allocVertices(count, &range, row, s_elevation);
     if (!first || !range)
         return nullptr;
     object->range = range;
@@ -474,7 +477,8 @@ void writeVertex(void* vertices, uint32_t stride, int i, double x, double y, dou
     float* record = reinterpret_cast<float*>(static_cast<uint8_t*>(vertices) + size_t(i) * stride);
     record[0] = float(x);
     record[1] = float(y);
-    record[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
+    if (stride != sizeof(_kyV2F_LINE))
+        record[2] = Ky3d::_ky_is3D ? float(z) : s_elevation;
 }
 
 void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishedRow, unsigned count,
@@ -486,6 +490,9 @@ void* allocObjectVertices(KyVBOObject* object, uint8_t formatCode, bool publishe
     const uint32_t row = publishedRow ? s_lineWeightClass : 0;
     switch (formatCode) {
     case _kyV3F_LINE::kFormatCode:
+        if (linesShareOneZ())
+            return allocFrom<_kyV2F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV2F_LINE, object, count, store,
+                                          colourWord, layerKey, row, outPools);
         return allocFrom<_kyV3F_LINE>(&SpaceData::GetMemPoolForLayerNew_kyV3F_LINE, object, count, store,
                                       colourWord, layerKey, row, outPools);
     case _kyV3F_LINE_FILL::kFormatCode:
@@ -535,14 +542,17 @@ stuPoolRange* AllocLineInLayerPool(double x1, double y1, double z1, double x2, d
     const float depth = float(std::clamp(param.dDrawOrder, -kMaxDepth, kMaxDepth));
     KyVBOObjectAssistSetValue scope(builder->GetViewData(), nullptr, depth, param.pPoolLayerColor,
                                     param.ucLineWeightClass);
-    KyGLVBOMemPools<_kyV3F_LINE>* pools =
-        builder->GetSpaceData()->GetMemPoolForLayerNew_kyV3F_LINE(param.ullPoolLayerKey, word, s_colour);
+    SpaceData* store = builder->GetSpaceData();
     stuPoolRange* range = nullptr;
-    void* vertices = pools->allocVertices(2, &range, s_lineWeightClass);
+    void* vertices = linesShareOneZ()
+                         ? store->GetMemPoolForLayerNew_kyV2F_LINE(param.ullPoolLayerKey, word, s_colour)
+                               ->allocVertices(2, &range, s_lineWeightClass, s_elevation)
+                         : store->GetMemPoolForLayerNew_kyV3F_LINE(param.ullPoolLayerKey, word, s_colour)
+                               ->allocVertices(2, &range, s_lineWeightClass);
     if (!vertices || !range)
         return nullptr;
-    setV3FVertex(vertices, 0, x1, y1, z1);
-    setV3FVertex(vertices, 1, x2, y2, z2);
+    writeVertex(vertices, range->pool->stride, 0, x1, y1, z1, false);
+    writeVertex(vertices, range->pool->stride, 1, x2, y2, z2, false);
     flags = 0x10000;
     return range;
 }
