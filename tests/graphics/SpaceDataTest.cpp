@@ -42,7 +42,7 @@ protected:
     {
         auto* slot = static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink);
         const auto* bucket = reinterpret_cast<const SpaceData::stuPrivateData*>(
-            reinterpret_cast<const char*>(slot - slot->uiIndex) - SpaceData::PriUnitToPrivateDataSize);
+            reinterpret_cast<const char*>(slot - unit->ucPrivateSlot) - SpaceData::PriUnitToPrivateDataSize);
         return bucket->pPane;
     }
 
@@ -249,8 +249,8 @@ TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
     auto slotOf = [](const Unit* unit) { return static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink); };
     auto bucketOf = [&slotOf](const Unit* unit) {
         const SpaceData::stuPriUnit* slot = slotOf(unit);
-        return reinterpret_cast<const SpaceData::stuPrivateData*>(reinterpret_cast<const char*>(slot - slot->uiIndex) -
-                                                                  SpaceData::PriUnitToPrivateDataSize);
+        return reinterpret_cast<const SpaceData::stuPrivateData*>(
+            reinterpret_cast<const char*>(slot - unit->ucPrivateSlot) - SpaceData::PriUnitToPrivateDataSize);
     };
     std::vector<Unit*> units;
     for (uint32_t i = 0; i < SpaceData::c_uiPrivateSlots; ++i) {
@@ -262,7 +262,8 @@ TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
         EXPECT_EQ(bucket->pPane, &store.rootSearchSpace().panes[0]);
         for (uint32_t j = 0; j <= i; ++j) {
             EXPECT_EQ(bucketOf(units[j]), bucket);
-            EXPECT_EQ(slotOf(units[j])->uiIndex, j);
+            EXPECT_EQ(units[j]->ucPrivateSlot, j);
+            EXPECT_EQ(slotOf(units[j]), &bucket->units[j]);
             EXPECT_EQ(slotOf(units[j])->pGraphUnit, units[j]);
         }
     }
@@ -529,7 +530,7 @@ TEST_F(Store, AfterResetRecordsAreHandedOutInTheOrderOfTheirLists)
     // each free list after a reset.
     auto bucketOf = [](const Unit* unit) {
         auto* slot = static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink);
-        return reinterpret_cast<const char*>(slot - slot->uiIndex);
+        return reinterpret_cast<const char*>(slot - unit->ucPrivateSlot);
     };
     const char* olderBucket = bucketOf(file(100, 100, 200, 200));
     const char* newerBucket = bucketOf(file(kRootPane + 100, 100, kRootPane + 200, 200));
@@ -904,9 +905,6 @@ private:
         r2 = y2 < level.uiY2 ? (y2 - level.uiY1) >> s : 7;
     }
 
-    static uint32_t indexOf(const SpaceData::stuPriUnit* slot) { return slot->uiIndex; }
-    static uint32_t indexOf(const SpaceData::stuPubUnit* slot) { return slot->index(); }
-
     // A free slot holds the next free slot where a used one holds its unit.
     template <typename Slot>
     static void checkFreeChain(const Slot* first, const Slot* slots, uint32_t count, uint32_t mask)
@@ -914,10 +912,10 @@ private:
         uint32_t freeSeen = 0;
         for (const Slot* slot = first; slot; slot = slot->pNextFree) {
             ASSERT_TRUE(slot >= slots && slot < slots + count);
-            ASSERT_EQ(indexOf(slot), uint32_t(slot - slots)) << "a slot's index is its place in its block";
-            ASSERT_EQ(mask & (1u << indexOf(slot)), 0u);
-            ASSERT_EQ(freeSeen & (1u << indexOf(slot)), 0u) << "a slot twice on the free chain";
-            freeSeen |= 1u << indexOf(slot);
+            const uint32_t at = uint32_t(slot - slots);
+            ASSERT_EQ(mask & (1u << at), 0u);
+            ASSERT_EQ(freeSeen & (1u << at), 0u) << "a slot twice on the free chain";
+            freeSeen |= 1u << at;
         }
         const uint32_t all = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
         ASSERT_EQ(freeSeen | mask, all) << "a free slot off the free chain";
@@ -943,6 +941,7 @@ private:
                 ASSERT_EQ(block->uiMask >> block->ucCapacity, 0u) << "a slot beyond the block's capacity";
                 for (uint32_t i = 0; i < block->ucCapacity; ++i) {
                     const SpaceData::stuPubUnit& slot = block->units[i];
+                    ASSERT_EQ(slot.index(), i) << "a slot's index is its place in its block";
                     if (!(block->uiMask & (1u << i)))
                         continue;
                     ASSERT_NE(slot.pGraphUnit, nullptr);
@@ -978,10 +977,10 @@ private:
                             bucket->uiCapacity == 32);
                 for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
                     const SpaceData::stuPriUnit& slot = bucket->units[i];
-                    ASSERT_EQ(slot.uiIndex, i);
                     if (!(bucket->uiMask & (1u << i)))
                         continue;
                     ASSERT_NE(slot.pGraphUnit, nullptr);
+                    ASSERT_EQ(slot.pGraphUnit->ucPrivateSlot, i) << "a unit's slot index is its place in its bucket";
                     m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
                 }
                 checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiCapacity, bucket->uiMask);

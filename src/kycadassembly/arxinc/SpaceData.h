@@ -432,6 +432,9 @@ public:
         // query stamping units never rewrites the flag word that the draw
         // thread reads and other writers change.
         uint8_t ucStamp;
+        // While filed in a private bucket: the index of its slot there, from
+        // which the bucket is found (a private slot keeps no index itself).
+        uint8_t ucPrivateSlot;
 
         uint32_t kind() const { return (uiFlag & c_uiFlagKindMask) >> 8; }
 
@@ -542,6 +545,7 @@ public:
     };
 
     // A slot of a private bucket: its unit, or while free the next free slot.
+    // Its index is the unit's ucPrivateSlot: a grid holds millions of slots.
     struct stuPriUnit
     {
         union
@@ -549,7 +553,6 @@ public:
             stuGraphUnit* pGraphUnit;
             stuPriUnit* pNextFree;
         };
-        uint32_t uiIndex;
     };
 
     // Size classes of private buckets: class k holds 4 << k slots.
@@ -1424,8 +1427,6 @@ private:
     size_t m_freeDiGuiCount = 0;
     stuGraphUnit m_dataTemplate[32];
     uint32_t m_uiDataTemplateLength;
-    stuPriUnit m_privateTemplate[c_uiPrivateSlots];
-    uint32_t m_uiPrivateTemplateLength;
     stuPubUnit m_publicTemplate[c_uiPublicSlots];
     uint32_t m_uiPublicTemplateLength;
     uint8_t m_ucClipCode = 0;

@@ -42,6 +42,7 @@ using KySpaceDataGrid::bucketOf;
 using KySpaceDataGrid::classHolding;
 using KySpaceDataGrid::classOf;
 using KySpaceDataGrid::dataBlockOf;
+using KySpaceDataGrid::fileInSlot;
 using KySpaceDataGrid::fullMaskOf;
 using KySpaceDataGrid::isOpen;
 using KySpaceDataGrid::paneRange;
@@ -170,17 +171,14 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
     resetRoot();
     m_pCurSearchSpace = &m_searchSpace;
     std::memset(m_dataTemplate, 0, sizeof(m_dataTemplate));
-    std::memset(m_privateTemplate, 0, sizeof(m_privateTemplate));
     std::memset(m_publicTemplate, 0, sizeof(m_publicTemplate));
     for (uint32_t i = 0; i < 32; ++i) {
         m_dataTemplate[i].uiIndex = i;
         m_dataTemplate[i].bPooled = true;
-        m_privateTemplate[i].uiIndex = i;
     }
     for (uint32_t i = 0; i < c_uiPublicSlots; ++i)
         m_publicTemplate[i].uiNextAndIndex = i;
     m_uiDataTemplateLength = sizeof(m_dataTemplate);
-    m_uiPrivateTemplateLength = sizeof(m_privateTemplate);
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
     m_uiRetFlag = c_uiRetFlagMinCount;
     std::memset(&m_staticObjectHead, 0, sizeof(m_staticObjectHead));
@@ -483,11 +481,10 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             bucket->pFreeUnit = slot->pNextFree;
             slot->pNextFree = nullptr;
             slot->pGraphUnit = unit;
-            bucket->uiMask = 1u << slot->uiIndex;
+            fileInSlot(unit, bucket, slot);
             bucket->pPane = &pane;
             pane.pPrivate = bucket;
             pane.uiPrivateKind = kPrivateBucket;
-            unit->pSearchLink = slot;
             return;
         }
         if (pane.uiPrivateKind == kPrivateLevel) {
@@ -507,8 +504,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             bucket->pFreeUnit = slot->pNextFree;
             slot->pNextFree = nullptr;
             slot->pGraphUnit = unit;
-            bucket->uiMask |= 1u << slot->uiIndex;
-            unit->pSearchLink = slot;
+            fileInSlot(unit, bucket, slot);
             return;
         }
         stuDiGui* item = nullptr;
@@ -592,9 +588,9 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
     unit->pSearchLink = nullptr;
     if (!(unit->uiFlag & c_uiFlagPublic)) {
         auto* slot = static_cast<stuPriUnit*>(link);
-        stuPrivateData* bucket = bucketOf(slot);
+        stuPrivateData* bucket = bucketOf(slot, unit->ucPrivateSlot);
         slot->pGraphUnit = nullptr;
-        bucket->uiMask &= ~(1u << slot->uiIndex);
+        bucket->uiMask &= ~(1u << unit->ucPrivateSlot);
         if (bucket->uiMask == 0) {
             bucket->pPane->pPrivate = nullptr;
             bucket->pPane->uiPrivateKind = kPrivateNone;

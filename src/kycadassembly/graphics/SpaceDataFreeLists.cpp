@@ -96,7 +96,6 @@ bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], cons
         for (size_t i = slab->uiCount; i-- > 0;) {
             auto* bucket = recordOf<stuPrivateData>(slab, i);
             bucket->uiCapacity = slotsOfClass(sizeClass);
-            std::memcpy(bucket->units, m_privateTemplate, bucket->uiCapacity * sizeof(stuPriUnit));
             DelPrivate(bucket);
         }
     }
