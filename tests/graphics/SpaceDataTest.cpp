@@ -70,16 +70,14 @@ protected:
 
     static const SpaceData::stuSearchSpaceUnit* childOf(const SpaceData::stuSearchPane& pane)
     {
-        return pane.uiPrivateKind == SpaceData::kPrivateLevel
-                   ? static_cast<const SpaceData::stuSearchSpaceUnit*>(pane.pPrivate)
-                   : nullptr;
+        return pane.privateKind() == SpaceData::kPrivateLevel ? pane.childLevel() : nullptr;
     }
 
     // True when no pane of the level or any level below holds anything.
     static bool levelEmpty(const SpaceData::stuSearchSpaceUnit& level)
     {
         for (const SpaceData::stuSearchPane& pane : level.panes) {
-            if (pane.pPublic || pane.pPublicFree || pane.uiPrivateKind == SpaceData::kPrivateBucket)
+            if (pane.pPublic || pane.pPublicFree || pane.privateKind() == SpaceData::kPrivateBucket)
                 return false;
             if (const SpaceData::stuSearchSpaceUnit* child = childOf(pane); child && !levelEmpty(*child))
                 return false;
@@ -97,8 +95,8 @@ TEST_F(Store, ASinglePaneUnitSitsInOnePrivateBucket)
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
     const SpaceData::stuSearchPane& pane = store.rootSearchSpace().panes[0];
-    ASSERT_EQ(pane.uiPrivateKind, SpaceData::kPrivateBucket);
-    auto* bucket = static_cast<SpaceData::stuPrivateData*>(pane.pPrivate);
+    ASSERT_EQ(pane.privateKind(), SpaceData::kPrivateBucket);
+    SpaceData::stuPrivateData* bucket = pane.bucket();
     EXPECT_EQ(bucket->uiMask, 1u);
     EXPECT_EQ(unit->pSearchLink, &bucket->units[0]);
     EXPECT_EQ(bucket->units[0].pGraphUnit, unit);
@@ -123,7 +121,7 @@ TEST_F(Store, AUnitEndingOnARootPaneBorderIsListedInBothPanes)
     const SpaceData::stuSearchSpaceUnit& root = store.rootSearchSpace();
     EXPECT_EQ(paneListing(blockOfPublic(first), root), &root.panes[1]);
     EXPECT_EQ(paneListing(blockOfPublic(second), root), &root.panes[0]);
-    EXPECT_EQ(root.panes[0].uiPrivateKind, SpaceData::kPrivateNone);
+    EXPECT_EQ(root.panes[0].privateKind(), SpaceData::kPrivateNone);
 
     store.DelGrapUnitAndPriPubConnection(unit);
     EXPECT_EQ(unit, nullptr);
@@ -963,13 +961,13 @@ private:
                 before = block;
             }
             ASSERT_TRUE(withFree.empty()) << "an open block is off the open chain";
-            switch (pane.uiPrivateKind) {
+            switch (pane.privateKind()) {
             case SpaceData::kPrivateNone:
-                ASSERT_EQ(pane.pPrivate, nullptr);
+                ASSERT_EQ(pane.uiPrivate, 0u);
                 break;
             case SpaceData::kPrivateBucket: {
                 ASSERT_FALSE(level.uiIsLeaf) << "a private bucket on a leaf level";
-                const auto* bucket = static_cast<const SpaceData::stuPrivateData*>(pane.pPrivate);
+                const SpaceData::stuPrivateData* bucket = pane.bucket();
                 ++m_bucketsInUse;
                 ASSERT_EQ(bucket->pPane, &pane);
                 ASSERT_NE(bucket->uiMask, 0u);
@@ -988,7 +986,7 @@ private:
             }
             case SpaceData::kPrivateLevel: {
                 ASSERT_FALSE(level.uiIsLeaf);
-                const auto* child = static_cast<const SpaceData::stuSearchSpaceUnit*>(pane.pPrivate);
+                const SpaceData::stuSearchSpaceUnit* child = pane.childLevel();
                 ASSERT_EQ(child->uiX1, level.uiX1 + ((index % 8) << level.uiByteNum));
                 ASSERT_EQ(child->uiY1, level.uiY1 + ((index / 8) << level.uiByteNum));
                 walkLevel(*child, &level);

@@ -520,13 +520,27 @@ public:
 
     struct stuSearchPane
     {
-        // The pane's private bucket or child level, by uiPrivateKind; or null.
-        void* pPrivate;
+        // The pane's private bucket or child level with its kind
+        // (ePrivateKind) in the low bits, records being 8-byte aligned; 0 for
+        // none. A grid holds tens of thousands of levels of 64 panes.
+        uintptr_t uiPrivate;
         // First public block listing the pane.
         stuPublicData* pPublic;
         // First open public block of the pane (one that can take a unit).
         stuPublicData* pPublicFree;
-        uint32_t uiPrivateKind;
+
+        static constexpr uintptr_t c_uiKindMask = 3;
+        ePrivateKind privateKind() const { return ePrivateKind(uiPrivate & c_uiKindMask); }
+        // The bucket or child level, by privateKind(); null for none.
+        void* privateRecord() const { return reinterpret_cast<void*>(uiPrivate & ~c_uiKindMask); }
+        stuPrivateData* bucket() const { return static_cast<stuPrivateData*>(privateRecord()); }
+        stuSearchSpaceUnit* childLevel() const { return static_cast<stuSearchSpaceUnit*>(privateRecord()); }
+        void setBucket(stuPrivateData* bucket) { uiPrivate = reinterpret_cast<uintptr_t>(bucket) | kPrivateBucket; }
+        void setChildLevel(stuSearchSpaceUnit* level)
+        {
+            uiPrivate = reinterpret_cast<uintptr_t>(level) | kPrivateLevel;
+        }
+        void clearPrivate() { uiPrivate = 0; }
     };
 
     // One grid level.

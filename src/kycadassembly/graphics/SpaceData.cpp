@@ -35,6 +35,11 @@ static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 88, "grap
 // two words, a private bucket its mask, capacity, pane and first free slot.
 static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPublicData, units) == 40, "public block layout");
 static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 24, "private bucket layout");
+// A pane keeps its private record's kind in the record pointer's low bits.
+static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuSearchPane) == 24, "pane layout");
+static_assert(alignof(SpaceData::stuPrivateData) > SpaceData::stuSearchPane::c_uiKindMask &&
+                  alignof(SpaceData::stuSearchSpaceUnit) > SpaceData::stuSearchPane::c_uiKindMask,
+              "a pane's record pointers leave the kind bits free");
 
 namespace
 {
@@ -310,16 +315,16 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
             break;
         }
         const stuSearchPane& pane = level->panes[r1 * 8 + c1];
-        if (pane.uiPrivateKind == kPrivateNone) {
+        if (pane.privateKind() == kPrivateNone) {
             ++need.buckets[0];
             break;
         }
-        if (pane.uiPrivateKind == kPrivateLevel) {
+        if (pane.privateKind() == kPrivateLevel) {
             ++need.items;
-            level = static_cast<const stuSearchSpaceUnit*>(pane.pPrivate);
+            level = pane.childLevel();
             continue;
         }
-        const auto* bucket = static_cast<const stuPrivateData*>(pane.pPrivate);
+        const stuPrivateData* bucket = pane.bucket();
         if (bucket->uiMask != fullMaskOf(bucket))
             break;
         if (bucket->uiCapacity < c_uiPrivateSlots) {
@@ -359,7 +364,7 @@ SpaceData::stuPrivateData* SpaceData::growBucket(stuPrivateData* bucket, stuSear
     larger->uiMask = bucket->uiMask;
     larger->pFreeUnit = &larger->units[bucket->uiCapacity];
     larger->pPane = &pane;
-    pane.pPrivate = larger;
+    pane.setBucket(larger);
     DelPrivate(bucket);
     return larger;
 }
@@ -473,7 +478,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
     if (!level->uiIsLeaf && r1 == r2 && c1 == c2) {
         unit->uiFlag &= ~c_uiFlagPublic;
         stuSearchPane& pane = level->panes[r1 * 8 + c1];
-        if (pane.uiPrivateKind == kPrivateNone) {
+        if (pane.privateKind() == kPrivateNone) {
             stuPrivateData* bucket = nullptr;
             assert(m_pPrivateFree[0] && "filing takes only reserved buckets");
             NewPrivate(bucket);
@@ -483,21 +488,20 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             slot->pGraphUnit = unit;
             fileInSlot(unit, bucket, slot);
             bucket->pPane = &pane;
-            pane.pPrivate = bucket;
-            pane.uiPrivateKind = kPrivateBucket;
+            pane.setBucket(bucket);
             return;
         }
-        if (pane.uiPrivateKind == kPrivateLevel) {
+        if (pane.privateKind() == kPrivateLevel) {
             stuDiGui* item = nullptr;
             assert(m_pDiGuiFree && "filing takes only reserved work items");
             NewDiGui(item);
-            item->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+            item->pSearchSpace = pane.childLevel();
             item->pGraphUnit = unit;
             item->pNext = work->pNext;
             work->pNext = item;
             return;
         }
-        auto* bucket = static_cast<stuPrivateData*>(pane.pPrivate);
+        stuPrivateData* bucket = pane.bucket();
         if (!bucket->pFreeUnit && bucket->uiCapacity < c_uiPrivateSlots)
             bucket = growBucket(bucket, pane);
         if (stuPriUnit* slot = bucket->pFreeUnit) {
@@ -513,8 +517,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
         NewDiGui(item);
         NewSearchSpace(child);
         setChildBox(*child, *level, r1, c1);
-        pane.pPrivate = child;
-        pane.uiPrivateKind = kPrivateLevel;
+        pane.setChildLevel(child);
         item->pSearchSpace = child;
         item->pPrivate = bucket;
         item->pGraphUnit = unit;
@@ -592,8 +595,7 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
         slot->pGraphUnit = nullptr;
         bucket->uiMask &= ~(1u << unit->ucPrivateSlot);
         if (bucket->uiMask == 0) {
-            bucket->pPane->pPrivate = nullptr;
-            bucket->pPane->uiPrivateKind = kPrivateNone;
+            bucket->pPane->clearPrivate();
             DelPrivate(bucket);
         } else {
             slot->pNextFree = bucket->pFreeUnit;
