@@ -256,7 +256,7 @@ TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
         ASSERT_NE(units.back(), nullptr);
         const SpaceData::stuPrivateData* bucket = bucketOf(units.front());
         const uint32_t held = i + 1;
-        EXPECT_EQ(bucket->uiCapacity, held <= 4 ? 4u : held <= 8 ? 8u : held <= 16 ? 16u : 32u) << held;
+        EXPECT_EQ(bucket->ucCapacity, held <= 4 ? 4u : held <= 8 ? 8u : held <= 16 ? 16u : 32u) << held;
         EXPECT_EQ(bucket->pPane, &store.rootSearchSpace().panes[0]);
         for (uint32_t j = 0; j <= i; ++j) {
             EXPECT_EQ(bucketOf(units[j]), bucket);
@@ -971,9 +971,9 @@ private:
                 ++m_bucketsInUse;
                 ASSERT_EQ(bucket->pPane, &pane);
                 ASSERT_NE(bucket->uiMask, 0u);
-                ASSERT_TRUE(bucket->uiCapacity == 4 || bucket->uiCapacity == 8 || bucket->uiCapacity == 16 ||
-                            bucket->uiCapacity == 32);
-                for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
+                ASSERT_TRUE(bucket->ucCapacity == 4 || bucket->ucCapacity == 8 || bucket->ucCapacity == 16 ||
+                            bucket->ucCapacity == 32);
+                for (uint32_t i = 0; i < bucket->ucCapacity; ++i) {
                     const SpaceData::stuPriUnit& slot = bucket->units[i];
                     if (!(bucket->uiMask & (1u << i)))
                         continue;
@@ -981,7 +981,7 @@ private:
                     ASSERT_EQ(slot.pGraphUnit->ucPrivateSlot, i) << "a unit's slot index is its place in its bucket";
                     m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
                 }
-                checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiCapacity, bucket->uiMask);
+                checkFreeChain(bucket->freeUnit(), bucket->units, bucket->ucCapacity, bucket->uiMask);
                 break;
             }
             case SpaceData::kPrivateLevel: {

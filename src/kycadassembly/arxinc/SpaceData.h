@@ -573,7 +573,7 @@ public:
     static constexpr uint32_t c_uiPrivateClasses = 4;
     static constexpr uint32_t c_uiPrivateSlots = 32;
 
-    // A private bucket of up to 32 units. Only `uiCapacity` slots are
+    // A private bucket of up to 32 units. Only `ucCapacity` slots are
     // allocated (4, 8, 16 or 32: most panes hold one or two units); a full
     // bucket moves its units, in their slots, to one of the next class, and
     // a full one of 32 splits into a child level. Buckets sit in slabs of
@@ -583,7 +583,10 @@ public:
     {
         // Occupancy, bit i for slot i.
         uint32_t uiMask;
-        uint32_t uiCapacity;
+        uint8_t ucCapacity;
+        // The first free slot; c_ucNoFreeSlot when every allocated slot is
+        // taken. Free slots chain on from it through pNextFree.
+        uint8_t ucFreeSlot;
         union
         {
             // The pane whose bucket it is, while in use.
@@ -591,9 +594,16 @@ public:
             // Next free bucket of its class, while free.
             stuPrivateData* pNextFreeBucket;
         };
-        stuPriUnit* pFreeUnit;
-        // uiCapacity of them exist.
+        // ucCapacity of them exist.
         stuPriUnit units[c_uiPrivateSlots];
+
+        static constexpr uint8_t c_ucNoFreeSlot = 0xFF;
+        stuPriUnit* freeUnit() { return ucFreeSlot == c_ucNoFreeSlot ? nullptr : &units[ucFreeSlot]; }
+        const stuPriUnit* freeUnit() const
+        {
+            return ucFreeSlot == c_ucNoFreeSlot ? nullptr : &units[ucFreeSlot];
+        }
+        void setFreeUnit(const stuPriUnit* slot) { ucFreeSlot = slot ? uint8_t(slot - units) : c_ucNoFreeSlot; }
     };
 
     // A slot of a public block: its unit, or while free the next free slot;

@@ -34,7 +34,7 @@ static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 88, "grap
 // block is four links, its mask, capacity and first free slot before slots of
 // two words, a private bucket its mask, capacity, pane and first free slot.
 static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPublicData, units) == 40, "public block layout");
-static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 24, "private bucket layout");
+static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 16, "private bucket layout");
 // A pane keeps its private record's kind in the record pointer's low bits.
 static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuSearchPane) == 24, "pane layout");
 static_assert(alignof(SpaceData::stuPrivateData) > SpaceData::stuSearchPane::c_uiKindMask &&
@@ -327,7 +327,7 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
         const stuPrivateData* bucket = pane.bucket();
         if (bucket->uiMask != fullMaskOf(bucket))
             break;
-        if (bucket->uiCapacity < c_uiPrivateSlots) {
+        if (bucket->ucCapacity < c_uiPrivateSlots) {
             ++need.buckets[classOf(bucket) + 1];
             break;
         }
@@ -356,13 +356,13 @@ SpaceData::stuPrivateData* SpaceData::growBucket(stuPrivateData* bucket, stuSear
     NewPrivate(larger, classOf(bucket) + 1);
     // The bucket is full: its units fill slots 0 .. capacity - 1, and the
     // free chain of the larger one goes on from there.
-    for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
+    for (uint32_t i = 0; i < bucket->ucCapacity; ++i) {
         stuGraphUnit* unit = bucket->units[i].pGraphUnit;
         larger->units[i].pGraphUnit = unit;
         unit->pSearchLink = &larger->units[i];
     }
     larger->uiMask = bucket->uiMask;
-    larger->pFreeUnit = &larger->units[bucket->uiCapacity];
+    larger->setFreeUnit(&larger->units[bucket->ucCapacity]);
     larger->pPane = &pane;
     pane.setBucket(larger);
     DelPrivate(bucket);
@@ -458,7 +458,7 @@ bool SpaceData::fileInGrid(stuGraphUnit* unit)
         item->pNext = nullptr;
         m_pCurSearchSpace = item->pSearchSpace;
         if (stuPrivateData* bucket = item->pPrivate) {
-            for (uint32_t i = 0; i < bucket->uiCapacity; ++i)
+            for (uint32_t i = 0; i < bucket->ucCapacity; ++i)
                 AddData(bucket->units[i].pGraphUnit, item->pSearchSpace, &work);
             DelPrivate(bucket);
         }
@@ -482,8 +482,8 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             stuPrivateData* bucket = nullptr;
             assert(m_pPrivateFree[0] && "filing takes only reserved buckets");
             NewPrivate(bucket);
-            stuPriUnit* slot = bucket->pFreeUnit;
-            bucket->pFreeUnit = slot->pNextFree;
+            stuPriUnit* slot = bucket->freeUnit();
+            bucket->setFreeUnit(slot->pNextFree);
             slot->pNextFree = nullptr;
             slot->pGraphUnit = unit;
             fileInSlot(unit, bucket, slot);
@@ -502,10 +502,10 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
             return;
         }
         stuPrivateData* bucket = pane.bucket();
-        if (!bucket->pFreeUnit && bucket->uiCapacity < c_uiPrivateSlots)
+        if (!bucket->freeUnit() && bucket->ucCapacity < c_uiPrivateSlots)
             bucket = growBucket(bucket, pane);
-        if (stuPriUnit* slot = bucket->pFreeUnit) {
-            bucket->pFreeUnit = slot->pNextFree;
+        if (stuPriUnit* slot = bucket->freeUnit()) {
+            bucket->setFreeUnit(slot->pNextFree);
             slot->pNextFree = nullptr;
             slot->pGraphUnit = unit;
             fileInSlot(unit, bucket, slot);
@@ -598,8 +598,8 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
             bucket->pPane->clearPrivate();
             DelPrivate(bucket);
         } else {
-            slot->pNextFree = bucket->pFreeUnit;
-            bucket->pFreeUnit = slot;
+            slot->pNextFree = bucket->freeUnit();
+            bucket->setFreeUnit(slot);
         }
         return;
     }

@@ -6,7 +6,7 @@
 // covers on a level. Private to graphics/.
 // Invariants: a slot's index (a data block unit's uiIndex, a public slot's
 // index(), a privately filed unit's ucPrivateSlot) is its index in its
-// block's array (blockOf steps back by it), and a bucket's uiCapacity or a
+// block's array (blockOf steps back by it), and a bucket's ucCapacity or a
 // public block's ucCapacity is the slot count of its class.
 #include <cmath>
 #include <cstddef>
@@ -121,13 +121,13 @@ inline uint32_t publicClassHolding(uint32_t units)
 
 inline uint32_t classOf(const SpaceData::stuPrivateData* bucket)
 {
-    return classHolding(bucket->uiCapacity);
+    return classHolding(bucket->ucCapacity);
 }
 
 // The mask of a bucket whose slots are all taken.
 inline uint32_t fullMaskOf(const SpaceData::stuPrivateData* bucket)
 {
-    return bucket->uiCapacity >= 32 ? kFullMask : (1u << bucket->uiCapacity) - 1;
+    return bucket->ucCapacity >= 32 ? kFullMask : (1u << bucket->ucCapacity) - 1;
 }
 
 inline size_t bucketBytes(uint32_t sizeClass)
@@ -154,10 +154,10 @@ inline bool isOpen(const SpaceData::stuPublicData* block)
 // A bucket with no unit in any pane, its slots chained free.
 inline void emptyBucket(SpaceData::stuPrivateData* bucket)
 {
-    chainSlots(bucket->units, bucket->uiCapacity);
+    chainSlots(bucket->units, bucket->ucCapacity);
     bucket->pPane = nullptr;
     bucket->uiMask = 0;
-    bucket->pFreeUnit = &bucket->units[0];
+    bucket->setFreeUnit(&bucket->units[0]);
 }
 
 // A public block listed in no pane, its slots chained free.
