@@ -42,7 +42,7 @@ protected:
     {
         auto* slot = static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink);
         const auto* bucket = reinterpret_cast<const SpaceData::stuPrivateData*>(
-            reinterpret_cast<const char*>(slot - slot->uiIndex) - SpaceData::PriUnitToPrivateDataSize);
+            reinterpret_cast<const char*>(slot - unit->ucPrivateSlot) - SpaceData::PriUnitToPrivateDataSize);
         return bucket->pPane;
     }
 
@@ -70,16 +70,14 @@ protected:
 
     static const SpaceData::stuSearchSpaceUnit* childOf(const SpaceData::stuSearchPane& pane)
     {
-        return pane.uiPrivateKind == SpaceData::kPrivateLevel
-                   ? static_cast<const SpaceData::stuSearchSpaceUnit*>(pane.pPrivate)
-                   : nullptr;
+        return pane.privateKind() == SpaceData::kPrivateLevel ? pane.childLevel() : nullptr;
     }
 
     // True when no pane of the level or any level below holds anything.
     static bool levelEmpty(const SpaceData::stuSearchSpaceUnit& level)
     {
         for (const SpaceData::stuSearchPane& pane : level.panes) {
-            if (pane.pPublic || pane.pPublicFree || pane.uiPrivateKind == SpaceData::kPrivateBucket)
+            if (pane.pPublic || pane.pPublicFree || pane.privateKind() == SpaceData::kPrivateBucket)
                 return false;
             if (const SpaceData::stuSearchSpaceUnit* child = childOf(pane); child && !levelEmpty(*child))
                 return false;
@@ -97,8 +95,8 @@ TEST_F(Store, ASinglePaneUnitSitsInOnePrivateBucket)
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->uiFlag & SpaceData::c_uiFlagPublic, 0u);
     const SpaceData::stuSearchPane& pane = store.rootSearchSpace().panes[0];
-    ASSERT_EQ(pane.uiPrivateKind, SpaceData::kPrivateBucket);
-    auto* bucket = static_cast<SpaceData::stuPrivateData*>(pane.pPrivate);
+    ASSERT_EQ(pane.privateKind(), SpaceData::kPrivateBucket);
+    SpaceData::stuPrivateData* bucket = pane.bucket();
     EXPECT_EQ(bucket->uiMask, 1u);
     EXPECT_EQ(unit->pSearchLink, &bucket->units[0]);
     EXPECT_EQ(bucket->units[0].pGraphUnit, unit);
@@ -123,7 +121,7 @@ TEST_F(Store, AUnitEndingOnARootPaneBorderIsListedInBothPanes)
     const SpaceData::stuSearchSpaceUnit& root = store.rootSearchSpace();
     EXPECT_EQ(paneListing(blockOfPublic(first), root), &root.panes[1]);
     EXPECT_EQ(paneListing(blockOfPublic(second), root), &root.panes[0]);
-    EXPECT_EQ(root.panes[0].uiPrivateKind, SpaceData::kPrivateNone);
+    EXPECT_EQ(root.panes[0].privateKind(), SpaceData::kPrivateNone);
 
     store.DelGrapUnitAndPriPubConnection(unit);
     EXPECT_EQ(unit, nullptr);
@@ -249,8 +247,8 @@ TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
     auto slotOf = [](const Unit* unit) { return static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink); };
     auto bucketOf = [&slotOf](const Unit* unit) {
         const SpaceData::stuPriUnit* slot = slotOf(unit);
-        return reinterpret_cast<const SpaceData::stuPrivateData*>(reinterpret_cast<const char*>(slot - slot->uiIndex) -
-                                                                  SpaceData::PriUnitToPrivateDataSize);
+        return reinterpret_cast<const SpaceData::stuPrivateData*>(
+            reinterpret_cast<const char*>(slot - unit->ucPrivateSlot) - SpaceData::PriUnitToPrivateDataSize);
     };
     std::vector<Unit*> units;
     for (uint32_t i = 0; i < SpaceData::c_uiPrivateSlots; ++i) {
@@ -258,11 +256,12 @@ TEST_F(Store, ABucketGrowsThroughItsClassesKeepingEveryUnitInItsSlot)
         ASSERT_NE(units.back(), nullptr);
         const SpaceData::stuPrivateData* bucket = bucketOf(units.front());
         const uint32_t held = i + 1;
-        EXPECT_EQ(bucket->uiCapacity, held <= 4 ? 4u : held <= 8 ? 8u : held <= 16 ? 16u : 32u) << held;
+        EXPECT_EQ(bucket->ucCapacity, held <= 4 ? 4u : held <= 8 ? 8u : held <= 16 ? 16u : 32u) << held;
         EXPECT_EQ(bucket->pPane, &store.rootSearchSpace().panes[0]);
         for (uint32_t j = 0; j <= i; ++j) {
             EXPECT_EQ(bucketOf(units[j]), bucket);
-            EXPECT_EQ(slotOf(units[j])->uiIndex, j);
+            EXPECT_EQ(units[j]->ucPrivateSlot, j);
+            EXPECT_EQ(slotOf(units[j]), &bucket->units[j]);
             EXPECT_EQ(slotOf(units[j])->pGraphUnit, units[j]);
         }
     }
@@ -529,7 +528,7 @@ TEST_F(Store, AfterResetRecordsAreHandedOutInTheOrderOfTheirLists)
     // each free list after a reset.
     auto bucketOf = [](const Unit* unit) {
         auto* slot = static_cast<const SpaceData::stuPriUnit*>(unit->pSearchLink);
-        return reinterpret_cast<const char*>(slot - slot->uiIndex);
+        return reinterpret_cast<const char*>(slot - unit->ucPrivateSlot);
     };
     const char* olderBucket = bucketOf(file(100, 100, 200, 200));
     const char* newerBucket = bucketOf(file(kRootPane + 100, 100, kRootPane + 200, 200));
@@ -904,9 +903,6 @@ private:
         r2 = y2 < level.uiY2 ? (y2 - level.uiY1) >> s : 7;
     }
 
-    static uint32_t indexOf(const SpaceData::stuPriUnit* slot) { return slot->uiIndex; }
-    static uint32_t indexOf(const SpaceData::stuPubUnit* slot) { return slot->index(); }
-
     // A free slot holds the next free slot where a used one holds its unit.
     template <typename Slot>
     static void checkFreeChain(const Slot* first, const Slot* slots, uint32_t count, uint32_t mask)
@@ -914,10 +910,10 @@ private:
         uint32_t freeSeen = 0;
         for (const Slot* slot = first; slot; slot = slot->pNextFree) {
             ASSERT_TRUE(slot >= slots && slot < slots + count);
-            ASSERT_EQ(indexOf(slot), uint32_t(slot - slots)) << "a slot's index is its place in its block";
-            ASSERT_EQ(mask & (1u << indexOf(slot)), 0u);
-            ASSERT_EQ(freeSeen & (1u << indexOf(slot)), 0u) << "a slot twice on the free chain";
-            freeSeen |= 1u << indexOf(slot);
+            const uint32_t at = uint32_t(slot - slots);
+            ASSERT_EQ(mask & (1u << at), 0u);
+            ASSERT_EQ(freeSeen & (1u << at), 0u) << "a slot twice on the free chain";
+            freeSeen |= 1u << at;
         }
         const uint32_t all = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
         ASSERT_EQ(freeSeen | mask, all) << "a free slot off the free chain";
@@ -943,6 +939,7 @@ private:
                 ASSERT_EQ(block->uiMask >> block->ucCapacity, 0u) << "a slot beyond the block's capacity";
                 for (uint32_t i = 0; i < block->ucCapacity; ++i) {
                     const SpaceData::stuPubUnit& slot = block->units[i];
+                    ASSERT_EQ(slot.index(), i) << "a slot's index is its place in its block";
                     if (!(block->uiMask & (1u << i)))
                         continue;
                     ASSERT_NE(slot.pGraphUnit, nullptr);
@@ -964,32 +961,32 @@ private:
                 before = block;
             }
             ASSERT_TRUE(withFree.empty()) << "an open block is off the open chain";
-            switch (pane.uiPrivateKind) {
+            switch (pane.privateKind()) {
             case SpaceData::kPrivateNone:
-                ASSERT_EQ(pane.pPrivate, nullptr);
+                ASSERT_EQ(pane.uiPrivate, 0u);
                 break;
             case SpaceData::kPrivateBucket: {
                 ASSERT_FALSE(level.uiIsLeaf) << "a private bucket on a leaf level";
-                const auto* bucket = static_cast<const SpaceData::stuPrivateData*>(pane.pPrivate);
+                const SpaceData::stuPrivateData* bucket = pane.bucket();
                 ++m_bucketsInUse;
                 ASSERT_EQ(bucket->pPane, &pane);
                 ASSERT_NE(bucket->uiMask, 0u);
-                ASSERT_TRUE(bucket->uiCapacity == 4 || bucket->uiCapacity == 8 || bucket->uiCapacity == 16 ||
-                            bucket->uiCapacity == 32);
-                for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
+                ASSERT_TRUE(bucket->ucCapacity == 4 || bucket->ucCapacity == 8 || bucket->ucCapacity == 16 ||
+                            bucket->ucCapacity == 32);
+                for (uint32_t i = 0; i < bucket->ucCapacity; ++i) {
                     const SpaceData::stuPriUnit& slot = bucket->units[i];
-                    ASSERT_EQ(slot.uiIndex, i);
                     if (!(bucket->uiMask & (1u << i)))
                         continue;
                     ASSERT_NE(slot.pGraphUnit, nullptr);
+                    ASSERT_EQ(slot.pGraphUnit->ucPrivateSlot, i) << "a unit's slot index is its place in its bucket";
                     m_found[slot.pGraphUnit].push_back({&level, index, &slot, false});
                 }
-                checkFreeChain(bucket->pFreeUnit, bucket->units, bucket->uiCapacity, bucket->uiMask);
+                checkFreeChain(bucket->freeUnit(), bucket->units, bucket->ucCapacity, bucket->uiMask);
                 break;
             }
             case SpaceData::kPrivateLevel: {
                 ASSERT_FALSE(level.uiIsLeaf);
-                const auto* child = static_cast<const SpaceData::stuSearchSpaceUnit*>(pane.pPrivate);
+                const SpaceData::stuSearchSpaceUnit* child = pane.childLevel();
                 ASSERT_EQ(child->uiX1, level.uiX1 + ((index % 8) << level.uiByteNum));
                 ASSERT_EQ(child->uiY1, level.uiY1 + ((index / 8) << level.uiByteNum));
                 walkLevel(*child, &level);

@@ -34,10 +34,10 @@ TEST(KyNoAppFunction, RemoveSpaceDataTakesTheUnitOutOfTheHandlesStore)
     const SpaceData::stuSearchPane& pane = store.rootSearchSpace().panes[0];
 
     SpaceData::stuGraphUnit* unit = fileUnit();
-    ASSERT_EQ(pane.uiPrivateKind, SpaceData::kPrivateBucket);
+    ASSERT_EQ(pane.privateKind(), SpaceData::kPrivateBucket);
     KyNoAppFunction hooks;
     EXPECT_TRUE(hooks.RemoveSpaceData(unit, handle));
-    EXPECT_NE(pane.uiPrivateKind, SpaceData::kPrivateBucket);
+    EXPECT_NE(pane.privateKind(), SpaceData::kPrivateBucket);
     // The unit went back to the store's pool: the next one built takes its place.
     EXPECT_EQ(fileUnit(), unit);
 

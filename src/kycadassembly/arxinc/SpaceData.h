@@ -432,6 +432,9 @@ public:
         // query stamping units never rewrites the flag word that the draw
         // thread reads and other writers change.
         uint8_t ucStamp;
+        // While filed in a private bucket: the index of its slot there, from
+        // which the bucket is found (a private slot keeps no index itself).
+        uint8_t ucPrivateSlot;
 
         uint32_t kind() const { return (uiFlag & c_uiFlagKindMask) >> 8; }
 
@@ -517,13 +520,27 @@ public:
 
     struct stuSearchPane
     {
-        // The pane's private bucket or child level, by uiPrivateKind; or null.
-        void* pPrivate;
+        // The pane's private bucket or child level with its kind
+        // (ePrivateKind) in the low bits, records being 8-byte aligned; 0 for
+        // none. A grid holds tens of thousands of levels of 64 panes.
+        uintptr_t uiPrivate;
         // First public block listing the pane.
         stuPublicData* pPublic;
         // First open public block of the pane (one that can take a unit).
         stuPublicData* pPublicFree;
-        uint32_t uiPrivateKind;
+
+        static constexpr uintptr_t c_uiKindMask = 3;
+        ePrivateKind privateKind() const { return ePrivateKind(uiPrivate & c_uiKindMask); }
+        // The bucket or child level, by privateKind(); null for none.
+        void* privateRecord() const { return reinterpret_cast<void*>(uiPrivate & ~c_uiKindMask); }
+        stuPrivateData* bucket() const { return static_cast<stuPrivateData*>(privateRecord()); }
+        stuSearchSpaceUnit* childLevel() const { return static_cast<stuSearchSpaceUnit*>(privateRecord()); }
+        void setBucket(stuPrivateData* bucket) { uiPrivate = reinterpret_cast<uintptr_t>(bucket) | kPrivateBucket; }
+        void setChildLevel(stuSearchSpaceUnit* level)
+        {
+            uiPrivate = reinterpret_cast<uintptr_t>(level) | kPrivateLevel;
+        }
+        void clearPrivate() { uiPrivate = 0; }
     };
 
     // One grid level.
@@ -542,6 +559,7 @@ public:
     };
 
     // A slot of a private bucket: its unit, or while free the next free slot.
+    // Its index is the unit's ucPrivateSlot: a grid holds millions of slots.
     struct stuPriUnit
     {
         union
@@ -549,14 +567,13 @@ public:
             stuGraphUnit* pGraphUnit;
             stuPriUnit* pNextFree;
         };
-        uint32_t uiIndex;
     };
 
     // Size classes of private buckets: class k holds 4 << k slots.
     static constexpr uint32_t c_uiPrivateClasses = 4;
     static constexpr uint32_t c_uiPrivateSlots = 32;
 
-    // A private bucket of up to 32 units. Only `uiCapacity` slots are
+    // A private bucket of up to 32 units. Only `ucCapacity` slots are
     // allocated (4, 8, 16 or 32: most panes hold one or two units); a full
     // bucket moves its units, in their slots, to one of the next class, and
     // a full one of 32 splits into a child level. Buckets sit in slabs of
@@ -566,7 +583,10 @@ public:
     {
         // Occupancy, bit i for slot i.
         uint32_t uiMask;
-        uint32_t uiCapacity;
+        uint8_t ucCapacity;
+        // The first free slot; c_ucNoFreeSlot when every allocated slot is
+        // taken. Free slots chain on from it through pNextFree.
+        uint8_t ucFreeSlot;
         union
         {
             // The pane whose bucket it is, while in use.
@@ -574,9 +594,16 @@ public:
             // Next free bucket of its class, while free.
             stuPrivateData* pNextFreeBucket;
         };
-        stuPriUnit* pFreeUnit;
-        // uiCapacity of them exist.
+        // ucCapacity of them exist.
         stuPriUnit units[c_uiPrivateSlots];
+
+        static constexpr uint8_t c_ucNoFreeSlot = 0xFF;
+        stuPriUnit* freeUnit() { return ucFreeSlot == c_ucNoFreeSlot ? nullptr : &units[ucFreeSlot]; }
+        const stuPriUnit* freeUnit() const
+        {
+            return ucFreeSlot == c_ucNoFreeSlot ? nullptr : &units[ucFreeSlot];
+        }
+        void setFreeUnit(const stuPriUnit* slot) { ucFreeSlot = slot ? uint8_t(slot - units) : c_ucNoFreeSlot; }
     };
 
     // A slot of a public block: its unit, or while free the next free slot;
@@ -1424,8 +1451,6 @@ private:
     size_t m_freeDiGuiCount = 0;
     stuGraphUnit m_dataTemplate[32];
     uint32_t m_uiDataTemplateLength;
-    stuPriUnit m_privateTemplate[c_uiPrivateSlots];
-    uint32_t m_uiPrivateTemplateLength;
     stuPubUnit m_publicTemplate[c_uiPublicSlots];
     uint32_t m_uiPublicTemplateLength;
     uint8_t m_ucClipCode = 0;

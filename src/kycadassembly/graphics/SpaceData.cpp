@@ -34,7 +34,12 @@ static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuGraphUnit) == 88, "grap
 // block is four links, its mask, capacity and first free slot before slots of
 // two words, a private bucket its mask, capacity, pane and first free slot.
 static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPublicData, units) == 40, "public block layout");
-static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 24, "private bucket layout");
+static_assert(sizeof(void*) != 8 || offsetof(SpaceData::stuPrivateData, units) == 16, "private bucket layout");
+// A pane keeps its private record's kind in the record pointer's low bits.
+static_assert(sizeof(void*) != 8 || sizeof(SpaceData::stuSearchPane) == 24, "pane layout");
+static_assert(alignof(SpaceData::stuPrivateData) > SpaceData::stuSearchPane::c_uiKindMask &&
+                  alignof(SpaceData::stuSearchSpaceUnit) > SpaceData::stuSearchPane::c_uiKindMask,
+              "a pane's record pointers leave the kind bits free");
 
 namespace
 {
@@ -42,6 +47,7 @@ using KySpaceDataGrid::bucketOf;
 using KySpaceDataGrid::classHolding;
 using KySpaceDataGrid::classOf;
 using KySpaceDataGrid::dataBlockOf;
+using KySpaceDataGrid::fileInSlot;
 using KySpaceDataGrid::fullMaskOf;
 using KySpaceDataGrid::isOpen;
 using KySpaceDataGrid::paneRange;
@@ -170,17 +176,14 @@ SpaceData::SpaceData(KyViewBase* view) : m_pView(view)
     resetRoot();
     m_pCurSearchSpace = &m_searchSpace;
     std::memset(m_dataTemplate, 0, sizeof(m_dataTemplate));
-    std::memset(m_privateTemplate, 0, sizeof(m_privateTemplate));
     std::memset(m_publicTemplate, 0, sizeof(m_publicTemplate));
     for (uint32_t i = 0; i < 32; ++i) {
         m_dataTemplate[i].uiIndex = i;
         m_dataTemplate[i].bPooled = true;
-        m_privateTemplate[i].uiIndex = i;
     }
     for (uint32_t i = 0; i < c_uiPublicSlots; ++i)
         m_publicTemplate[i].uiNextAndIndex = i;
     m_uiDataTemplateLength = sizeof(m_dataTemplate);
-    m_uiPrivateTemplateLength = sizeof(m_privateTemplate);
     m_uiPublicTemplateLength = sizeof(m_publicTemplate);
     m_uiRetFlag = c_uiRetFlagMinCount;
     std::memset(&m_staticObjectHead, 0, sizeof(m_staticObjectHead));
@@ -312,19 +315,19 @@ bool SpaceData::reserveForFiling(double x, double y, double width, double height
             break;
         }
         const stuSearchPane& pane = level->panes[r1 * 8 + c1];
-        if (pane.uiPrivateKind == kPrivateNone) {
+        if (pane.privateKind() == kPrivateNone) {
             ++need.buckets[0];
             break;
         }
-        if (pane.uiPrivateKind == kPrivateLevel) {
+        if (pane.privateKind() == kPrivateLevel) {
             ++need.items;
-            level = static_cast<const stuSearchSpaceUnit*>(pane.pPrivate);
+            level = pane.childLevel();
             continue;
         }
-        const auto* bucket = static_cast<const stuPrivateData*>(pane.pPrivate);
+        const stuPrivateData* bucket = pane.bucket();
         if (bucket->uiMask != fullMaskOf(bucket))
             break;
-        if (bucket->uiCapacity < c_uiPrivateSlots) {
+        if (bucket->ucCapacity < c_uiPrivateSlots) {
             ++need.buckets[classOf(bucket) + 1];
             break;
         }
@@ -353,15 +356,15 @@ SpaceData::stuPrivateData* SpaceData::growBucket(stuPrivateData* bucket, stuSear
     NewPrivate(larger, classOf(bucket) + 1);
     // The bucket is full: its units fill slots 0 .. capacity - 1, and the
     // free chain of the larger one goes on from there.
-    for (uint32_t i = 0; i < bucket->uiCapacity; ++i) {
+    for (uint32_t i = 0; i < bucket->ucCapacity; ++i) {
         stuGraphUnit* unit = bucket->units[i].pGraphUnit;
         larger->units[i].pGraphUnit = unit;
         unit->pSearchLink = &larger->units[i];
     }
     larger->uiMask = bucket->uiMask;
-    larger->pFreeUnit = &larger->units[bucket->uiCapacity];
+    larger->setFreeUnit(&larger->units[bucket->ucCapacity]);
     larger->pPane = &pane;
-    pane.pPrivate = larger;
+    pane.setBucket(larger);
     DelPrivate(bucket);
     return larger;
 }
@@ -455,7 +458,7 @@ bool SpaceData::fileInGrid(stuGraphUnit* unit)
         item->pNext = nullptr;
         m_pCurSearchSpace = item->pSearchSpace;
         if (stuPrivateData* bucket = item->pPrivate) {
-            for (uint32_t i = 0; i < bucket->uiCapacity; ++i)
+            for (uint32_t i = 0; i < bucket->ucCapacity; ++i)
                 AddData(bucket->units[i].pGraphUnit, item->pSearchSpace, &work);
             DelPrivate(bucket);
         }
@@ -475,40 +478,37 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
     if (!level->uiIsLeaf && r1 == r2 && c1 == c2) {
         unit->uiFlag &= ~c_uiFlagPublic;
         stuSearchPane& pane = level->panes[r1 * 8 + c1];
-        if (pane.uiPrivateKind == kPrivateNone) {
+        if (pane.privateKind() == kPrivateNone) {
             stuPrivateData* bucket = nullptr;
             assert(m_pPrivateFree[0] && "filing takes only reserved buckets");
             NewPrivate(bucket);
-            stuPriUnit* slot = bucket->pFreeUnit;
-            bucket->pFreeUnit = slot->pNextFree;
+            stuPriUnit* slot = bucket->freeUnit();
+            bucket->setFreeUnit(slot->pNextFree);
             slot->pNextFree = nullptr;
             slot->pGraphUnit = unit;
-            bucket->uiMask = 1u << slot->uiIndex;
+            fileInSlot(unit, bucket, slot);
             bucket->pPane = &pane;
-            pane.pPrivate = bucket;
-            pane.uiPrivateKind = kPrivateBucket;
-            unit->pSearchLink = slot;
+            pane.setBucket(bucket);
             return;
         }
-        if (pane.uiPrivateKind == kPrivateLevel) {
+        if (pane.privateKind() == kPrivateLevel) {
             stuDiGui* item = nullptr;
             assert(m_pDiGuiFree && "filing takes only reserved work items");
             NewDiGui(item);
-            item->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+            item->pSearchSpace = pane.childLevel();
             item->pGraphUnit = unit;
             item->pNext = work->pNext;
             work->pNext = item;
             return;
         }
-        auto* bucket = static_cast<stuPrivateData*>(pane.pPrivate);
-        if (!bucket->pFreeUnit && bucket->uiCapacity < c_uiPrivateSlots)
+        stuPrivateData* bucket = pane.bucket();
+        if (!bucket->freeUnit() && bucket->ucCapacity < c_uiPrivateSlots)
             bucket = growBucket(bucket, pane);
-        if (stuPriUnit* slot = bucket->pFreeUnit) {
-            bucket->pFreeUnit = slot->pNextFree;
+        if (stuPriUnit* slot = bucket->freeUnit()) {
+            bucket->setFreeUnit(slot->pNextFree);
             slot->pNextFree = nullptr;
             slot->pGraphUnit = unit;
-            bucket->uiMask |= 1u << slot->uiIndex;
-            unit->pSearchLink = slot;
+            fileInSlot(unit, bucket, slot);
             return;
         }
         stuDiGui* item = nullptr;
@@ -517,8 +517,7 @@ void SpaceData::AddData(stuGraphUnit* unit, stuSearchSpaceUnit* level, stuDiGui*
         NewDiGui(item);
         NewSearchSpace(child);
         setChildBox(*child, *level, r1, c1);
-        pane.pPrivate = child;
-        pane.uiPrivateKind = kPrivateLevel;
+        pane.setChildLevel(child);
         item->pSearchSpace = child;
         item->pPrivate = bucket;
         item->pGraphUnit = unit;
@@ -592,16 +591,15 @@ void SpaceData::removeFromGrid(stuGraphUnit* unit)
     unit->pSearchLink = nullptr;
     if (!(unit->uiFlag & c_uiFlagPublic)) {
         auto* slot = static_cast<stuPriUnit*>(link);
-        stuPrivateData* bucket = bucketOf(slot);
+        stuPrivateData* bucket = bucketOf(slot, unit->ucPrivateSlot);
         slot->pGraphUnit = nullptr;
-        bucket->uiMask &= ~(1u << slot->uiIndex);
+        bucket->uiMask &= ~(1u << unit->ucPrivateSlot);
         if (bucket->uiMask == 0) {
-            bucket->pPane->pPrivate = nullptr;
-            bucket->pPane->uiPrivateKind = kPrivateNone;
+            bucket->pPane->clearPrivate();
             DelPrivate(bucket);
         } else {
-            slot->pNextFree = bucket->pFreeUnit;
-            bucket->pFreeUnit = slot;
+            slot->pNextFree = bucket->freeUnit();
+            bucket->setFreeUnit(slot);
         }
         return;
     }

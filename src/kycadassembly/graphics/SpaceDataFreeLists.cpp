@@ -95,8 +95,7 @@ bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], cons
         // Backwards, so that the free list hands the slab out in its order.
         for (size_t i = slab->uiCount; i-- > 0;) {
             auto* bucket = recordOf<stuPrivateData>(slab, i);
-            bucket->uiCapacity = slotsOfClass(sizeClass);
-            std::memcpy(bucket->units, m_privateTemplate, bucket->uiCapacity * sizeof(stuPriUnit));
+            bucket->ucCapacity = uint8_t(slotsOfClass(sizeClass));
             DelPrivate(bucket);
         }
     }

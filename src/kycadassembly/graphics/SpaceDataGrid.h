@@ -4,9 +4,10 @@
 // block's slots, the size classes of the private buckets (4 << class slots)
 // and of the public blocks (1 << class slots), and the pane range a box
 // covers on a level. Private to graphics/.
-// Invariants: a slot's index (uiIndex, a public slot's index()) is its index
-// in its block's array (blockOf steps back by it), and a bucket's uiCapacity
-// or a public block's ucCapacity is the slot count of its class.
+// Invariants: a slot's index (a data block unit's uiIndex, a public slot's
+// index(), a privately filed unit's ucPrivateSlot) is its index in its
+// block's array (blockOf steps back by it), and a bucket's ucCapacity or a
+// public block's ucCapacity is the slot count of its class.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +30,17 @@ inline uint32_t slotIndex(const SpaceData::stuPubUnit* slot)
 }
 
 template <typename Block, typename Slot>
-Block* blockOf(Slot* slot, size_t slotsOffset)
+Block* blockOf(Slot* slot, uint32_t index, size_t slotsOffset)
 {
     // Slots sit in their block's array at their index: step back to slot 0,
     // then to the block's start.
-    return reinterpret_cast<Block*>(reinterpret_cast<char*>(slot - slotIndex(slot)) - slotsOffset);
+    return reinterpret_cast<Block*>(reinterpret_cast<char*>(slot - index) - slotsOffset);
+}
+
+template <typename Block, typename Slot>
+Block* blockOf(Slot* slot, size_t slotsOffset)
+{
+    return blockOf<Block>(slot, slotIndex(slot), slotsOffset);
 }
 
 inline SpaceData::stuData* dataBlockOf(SpaceData::stuGraphUnit* unit)
@@ -41,9 +48,21 @@ inline SpaceData::stuData* dataBlockOf(SpaceData::stuGraphUnit* unit)
     return blockOf<SpaceData::stuData>(unit, offsetof(SpaceData::stuData, units));
 }
 
-inline SpaceData::stuPrivateData* bucketOf(SpaceData::stuPriUnit* slot)
+// The bucket of a private slot, whose unit keeps its index (ucPrivateSlot).
+inline SpaceData::stuPrivateData* bucketOf(SpaceData::stuPriUnit* slot, uint32_t index)
 {
-    return blockOf<SpaceData::stuPrivateData>(slot, offsetof(SpaceData::stuPrivateData, units));
+    return blockOf<SpaceData::stuPrivateData>(slot, index, offsetof(SpaceData::stuPrivateData, units));
+}
+
+// Files the unit in the bucket's free slot `slot`, already taken off the
+// bucket's free chain and holding the unit.
+inline void fileInSlot(SpaceData::stuGraphUnit* unit, SpaceData::stuPrivateData* bucket,
+                       SpaceData::stuPriUnit* slot)
+{
+    const auto index = uint32_t(slot - bucket->units);
+    unit->ucPrivateSlot = uint8_t(index);
+    bucket->uiMask |= 1u << index;
+    unit->pSearchLink = slot;
 }
 
 inline SpaceData::stuPublicData* publicBlockOf(SpaceData::stuPubUnit* slot)
@@ -102,13 +121,13 @@ inline uint32_t publicClassHolding(uint32_t units)
 
 inline uint32_t classOf(const SpaceData::stuPrivateData* bucket)
 {
-    return classHolding(bucket->uiCapacity);
+    return classHolding(bucket->ucCapacity);
 }
 
 // The mask of a bucket whose slots are all taken.
 inline uint32_t fullMaskOf(const SpaceData::stuPrivateData* bucket)
 {
-    return bucket->uiCapacity >= 32 ? kFullMask : (1u << bucket->uiCapacity) - 1;
+    return bucket->ucCapacity >= 32 ? kFullMask : (1u << bucket->ucCapacity) - 1;
 }
 
 inline size_t bucketBytes(uint32_t sizeClass)
@@ -135,10 +154,10 @@ inline bool isOpen(const SpaceData::stuPublicData* block)
 // A bucket with no unit in any pane, its slots chained free.
 inline void emptyBucket(SpaceData::stuPrivateData* bucket)
 {
-    chainSlots(bucket->units, bucket->uiCapacity);
+    chainSlots(bucket->units, bucket->ucCapacity);
     bucket->pPane = nullptr;
     bucket->uiMask = 0;
-    bucket->pFreeUnit = &bucket->units[0];
+    bucket->setFreeUnit(&bucket->units[0]);
 }
 
 // A public block listed in no pane, its slots chained free.

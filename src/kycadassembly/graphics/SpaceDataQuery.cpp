@@ -133,19 +133,19 @@ bool SpaceData::walkRect(double minX, double minY, double maxX, double maxY, stu
                             visit(block->units[i].pGraphUnit);
                     }
                 }
-                if (pane.uiPrivateKind == kPrivateBucket) {
-                    auto* bucket = static_cast<stuPrivateData*>(pane.pPrivate);
+                if (pane.privateKind() == kPrivateBucket) {
+                    stuPrivateData* bucket = pane.bucket();
                     for (uint32_t i = 0; i < 32; ++i) {
                         if (bucket->uiMask & (1u << i))
                             visit(bucket->units[i].pGraphUnit);
                     }
-                } else if (pane.uiPrivateKind == kPrivateLevel) {
+                } else if (pane.privateKind() == kPrivateLevel) {
                     stuDiGui* child = nullptr;
                     if (!NewDiGui(child)) {
                         ok = false;
                         break;
                     }
-                    child->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+                    child->pSearchSpace = pane.childLevel();
                     child->pNext = work->pNext;
                     work->pNext = child;
                 }
@@ -549,21 +549,21 @@ bool SpaceData::GetForFastExitWhenMessageHelp(double x1, double y1, double x2, d
                     if (leave())
                         return false;
                 }
-                if (!pane.pPrivate)
+                if (pane.privateKind() == kPrivateNone)
                     continue;
-                if (pane.uiPrivateKind == kPrivateBucket) {
-                    auto* bucket = static_cast<stuPrivateData*>(pane.pPrivate);
+                if (pane.privateKind() == kPrivateBucket) {
+                    stuPrivateData* bucket = pane.bucket();
                     for (uint32_t i = 0; i < 32; ++i) {
                         if (bucket->uiMask & (1u << i))
                             visit(bucket->units[i].pGraphUnit);
                         if (leave())
                             return false;
                     }
-                } else if (pane.uiPrivateKind == kPrivateLevel) {
+                } else if (pane.privateKind() == kPrivateLevel) {
                     stuDiGui* child = nullptr;
                     if (!NewDiGuiMultiThread(child))
                         return false;
-                    child->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+                    child->pSearchSpace = pane.childLevel();
                     child->pNext = work->pNext;
                     work->pNext = child;
                 }
@@ -736,16 +736,16 @@ bool SpaceData::GetWithExdata(double x1, double y1, double x2, double y2, int64_
                         match(block->units[i].pGraphUnit);
                 }
             }
-        } else if (pane.uiPrivateKind == kPrivateBucket) {
-            const auto* bucket = static_cast<const stuPrivateData*>(pane.pPrivate);
+        } else if (pane.privateKind() == kPrivateBucket) {
+            const stuPrivateData* bucket = pane.bucket();
             for (uint32_t i = 0; i < 32; ++i) {
                 if (bucket->uiMask & (1u << i))
                     match(bucket->units[i].pGraphUnit);
             }
-        } else if (pane.uiPrivateKind == kPrivateLevel) {
+        } else if (pane.privateKind() == kPrivateLevel) {
             stuDiGui* child = nullptr;
             if (NewDiGui(child)) {
-                child->pSearchSpace = static_cast<stuSearchSpaceUnit*>(pane.pPrivate);
+                child->pSearchSpace = pane.childLevel();
                 child->pNext = work->pNext;
                 work->pNext = child;
             } else {
