@@ -15,6 +15,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -192,12 +193,17 @@ private:
     static KyVBOObject* fill(KyVBOObject* object, SpaceData& store, const std::vector<float>& xyz)
     {
         KyVBOObjectAssistSetValue scope(store.getViewData(), object, 0.0f, nullptr, 0);
-        auto* vertices = static_cast<float*>(scope.allocate(unsigned(xyz.size() / 3), &store, kRedWord, 1));
+        const size_t count = xyz.size() / 3;
+        auto* vertices = static_cast<uint8_t*>(scope.allocate(unsigned(count), &store, kRedWord, 1));
         if (!vertices) {
             delete object;
             return nullptr;
         }
-        std::memcpy(vertices, xyz.data(), xyz.size() * sizeof(float));
+        // Records of the pool's width: x, y and z, or x and y alone in the
+        // two-float records that lines take (their z is the elevation, 0).
+        const uint32_t stride = object->range->pool->stride;
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(vertices + i * stride, &xyz[i * 3], std::min<size_t>(stride, 3 * sizeof(float)));
         return object;
     }
 
