@@ -261,13 +261,15 @@ private:
                   const std::function<bool(KyGLVAO*)>& issue);
     void deleteTempGlBuffer(bool temporary);
     void destroyClipLists();
+    // fn(list, type) for the own index lists and those of every clip key.
+    template <class Fn> void forEachIndexList(Fn&& fn);
 
     // A record {offset, size, this} of z `z` in an unused slot, else in a
     // new one.
     stuPoolRange* newRange(uint32_t offset, uint32_t size, float z);
     stuPoolRange& rangeSlot(uint32_t index) const;
-    // The block slot of a record of this pool, by a search of the blocks.
-    uint32_t slotOf(const stuPoolRange* range) const;
+    // The z kept beside a record of this pool; null for a record of no block.
+    float* zBeside(const stuPoolRange* range) const;
     // Sets the z of a range; nothing in a pool that keeps none.
     void setRangeZ(stuPoolRange* range, float z);
     // Marks the slot unused and puts it on the unused list.
@@ -288,6 +290,9 @@ private:
         float z[kRangesPerBlock];
     };
     std::vector<RangeBlock*> m_rangeBlocks;
+    // The same blocks by address, so that a record's block is found by a
+    // binary search (a full pool has hundreds of them).
+    std::vector<RangeBlock*> m_blocksByAddress;
     uint32_t m_rangeSlots = 0;
     uint32_t m_unusedRangeSlot = kNoRangeSlot;
 };

@@ -454,6 +454,8 @@ public:
         // Throws std::bad_alloc when a first boundary finds no memory for
         // its record.
         void setClipPoints(KyClipPoints* clip);
+        // Gives back the path's reference and forgets path and boundary.
+        void dropPathAndClip();
 
         uint32_t subkind() const { return (uiFlag & c_uiFlagSubkindMask) >> 16; }
 

@@ -9,10 +9,10 @@
 // bulge, 4 both), allocated raw from the object pool (a drawing holds
 // millions of them, and the pool adds no header) and freed with freeVertex,
 // which finds its size from its kind. Every change starts with beginChange,
-// which asserts write access and drops the cached curve and extents. The record is closed flag, constant width, elevation,
-// then per vertex its kind, x, y, z and trailing values, ended by kind 0, and
-// the polyline type above entity file version 6; reading stops at the first
-// failed field.
+// which asserts write access and drops the cached curve and extents. The
+// record is closed flag, constant width, elevation, then per vertex its kind,
+// x, y, z and trailing values, ended by kind 0, and the polyline type above
+// entity file version 6; reading stops at the first failed field.
 #include "KcDbPolylineImp.h"
 
 #include <new>

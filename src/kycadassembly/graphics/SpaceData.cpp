@@ -694,11 +694,7 @@ void SpaceData::Free(stuGraphUnit* unit, bool pooled, stuGraphUnit* previous)
     KyDisplayLock::Exclusive hold(m_pLock);
     if (!unit)
         return;
-    if (Ky::KySubEntityIdArray* path = unit->subEntityIds()) {
-        path->freeRef();
-        unit->setSubEntityIds(nullptr);
-    }
-    unit->setClipPoints(nullptr);
+    unit->dropPathAndClip();
     if (previous) {
         previous->pNextOfEntity = nullptr;
         unit->pPrevOfEntity = nullptr;

@@ -72,6 +72,26 @@ void forEachRecord(SpaceData::stuRecordSlab* slab, Visit&& visit)
             visit(recordOf<Record>(slab, i));
 }
 
+// Empties every record of each class's slabs and puts it on its class's free
+// list (chained through `next`), in the order of the slabs.
+template <typename Record, size_t Classes, typename Empty>
+void refillFreeLists(SpaceData::stuRecordSlab* const (&slabs)[Classes], Record* (&free)[Classes],
+                     size_t (&freeCount)[Classes], Record* Record::*next, Empty&& empty)
+{
+    for (size_t sizeClass = 0; sizeClass < Classes; ++sizeClass) {
+        free[sizeClass] = nullptr;
+        freeCount[sizeClass] = 0;
+        Record** tail = &free[sizeClass];
+        forEachRecord<Record>(slabs[sizeClass], [&](Record* record) {
+            empty(record);
+            record->*next = nullptr;
+            *tail = record;
+            tail = &(record->*next);
+            ++freeCount[sizeClass];
+        });
+    }
+}
+
 void freeSlabs(SpaceData::stuRecordSlab*& slab)
 {
     while (slab) {
@@ -139,35 +159,14 @@ bool SpaceData::reserveRecords(const size_t (&buckets)[c_uiPrivateClasses], cons
 
 void SpaceData::DelAllPrivate()
 {
-    // Each class's free list follows the order of its slabs.
-    for (uint32_t sizeClass = 0; sizeClass < c_uiPrivateClasses; ++sizeClass) {
-        m_pPrivateFree[sizeClass] = nullptr;
-        m_freePrivateCount[sizeClass] = 0;
-        stuPrivateData** tail = &m_pPrivateFree[sizeClass];
-        forEachRecord<stuPrivateData>(m_pPrivateSlabs[sizeClass], [&](stuPrivateData* bucket) {
-            emptyBucket(bucket);
-            bucket->pNextFreeBucket = nullptr;
-            *tail = bucket;
-            tail = &bucket->pNextFreeBucket;
-            ++m_freePrivateCount[sizeClass];
-        });
-    }
+    refillFreeLists(m_pPrivateSlabs, m_pPrivateFree, m_freePrivateCount, &stuPrivateData::pNextFreeBucket,
+                    emptyBucket);
 }
 
 void SpaceData::DelAllPublic()
 {
-    for (uint32_t sizeClass = 0; sizeClass < c_uiPublicClasses; ++sizeClass) {
-        m_pPublicFree[sizeClass] = nullptr;
-        m_freePublicCount[sizeClass] = 0;
-        stuPublicData** tail = &m_pPublicFree[sizeClass];
-        forEachRecord<stuPublicData>(m_pPublicSlabs[sizeClass], [&](stuPublicData* block) {
-            emptyPublicBlock(block);
-            block->pNextFreeBlock = nullptr;
-            *tail = block;
-            tail = &block->pNextFreeBlock;
-            ++m_freePublicCount[sizeClass];
-        });
-    }
+    refillFreeLists(m_pPublicSlabs, m_pPublicFree, m_freePublicCount, &stuPublicData::pNextFreeBlock,
+                    emptyPublicBlock);
 }
 
 void SpaceData::DelAllDiGui()

@@ -198,6 +198,15 @@ void SpaceData::stuGraphUnit::setClipPoints(KyClipPoints* clip)
     uiPathOrClip = reinterpret_cast<uintptr_t>(both) | c_uiPathAndClipTag;
 }
 
+void SpaceData::stuGraphUnit::dropPathAndClip()
+{
+    if (Ky::KySubEntityIdArray* path = subEntityIds()) {
+        path->freeRef();
+        setSubEntityIds(nullptr);
+    }
+    setClipPoints(nullptr);
+}
+
 void SpaceData::linkChain(stuGraphUnit* unit, stuGraphUnit* previous)
 {
     if (!previous)
@@ -500,11 +509,7 @@ void SpaceData::BulidOpenGLObject(stuGraphUnit* unit, void* data, stuOpenGLObjec
 
 void SpaceData::FreePropData(stuGraphUnit* unit)
 {
-    if (Ky::KySubEntityIdArray* path = unit->subEntityIds()) {
-        path->freeRef();
-        unit->setSubEntityIds(nullptr);
-    }
-    unit->setClipPoints(nullptr);
+    unit->dropPathAndClip();
     const uint32_t kind = unit->kind();
     if (kind == 0 || !unit->pData)
         return;

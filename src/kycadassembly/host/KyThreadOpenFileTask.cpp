@@ -45,7 +45,8 @@ void KyThreadOpenFileTask::onRun()
     m_hasCustomEntities = false;
     if (!m_control)
         return;
-    const bool read = KyDraw::ReadFile(m_path.c_str(), m_control, KyDraw::kReadWholeDrawing, false, &m_param, false, false);
+    const bool read =
+        KyDraw::ReadFile(m_path.c_str(), m_control, KyDraw::kReadWholeDrawing, false, &m_param, false, false);
     KyT::DeleteFileA(m_path.c_str());
     if (!read) {
         m_status = kStatusUnreadable;

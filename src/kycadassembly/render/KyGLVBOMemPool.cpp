@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -386,32 +387,33 @@ stuPoolRange& KyGLVBOMemPoolBase::rangeSlot(uint32_t index) const
     return m_rangeBlocks[index / kRangesPerBlock]->records[index % kRangesPerBlock];
 }
 
-uint32_t KyGLVBOMemPoolBase::slotOf(const stuPoolRange* range) const
+float* KyGLVBOMemPoolBase::zBeside(const stuPoolRange* range) const
 {
     const auto at = reinterpret_cast<uintptr_t>(range);
-    for (size_t b = 0; b < m_rangeBlocks.size(); ++b) {
-        const auto first = reinterpret_cast<uintptr_t>(m_rangeBlocks[b]->records);
-        if (at >= first && at < first + sizeof(RangeBlock::records))
-            return uint32_t(b * kRangesPerBlock + (at - first) / sizeof(stuPoolRange));
-    }
-    return kNoRangeSlot;
+    // The last block that starts at or before the record.
+    const auto after = std::upper_bound(m_blocksByAddress.begin(), m_blocksByAddress.end(), at,
+                                        [](uintptr_t address, const RangeBlock* block) {
+                                            return address < reinterpret_cast<uintptr_t>(block->records);
+                                        });
+    if (after == m_blocksByAddress.begin())
+        return nullptr;
+    RangeBlock* block = *(after - 1);
+    const auto first = reinterpret_cast<uintptr_t>(block->records);
+    if (at >= first + sizeof(RangeBlock::records))
+        return nullptr;
+    return &block->z[(at - first) / sizeof(stuPoolRange)];
 }
 
 float KyGLVBOMemPoolBase::rangeZ(const stuPoolRange* range) const
 {
-    if (!keepsRangeZ())
-        return 0.0f;
-    const uint32_t slot = slotOf(range);
-    return slot == kNoRangeSlot ? 0.0f : m_rangeBlocks[slot / kRangesPerBlock]->z[slot % kRangesPerBlock];
+    const float* z = keepsRangeZ() ? zBeside(range) : nullptr;
+    return z ? *z : 0.0f;
 }
 
 void KyGLVBOMemPoolBase::setRangeZ(stuPoolRange* range, float z)
 {
-    if (!keepsRangeZ())
-        return;
-    const uint32_t slot = slotOf(range);
-    if (slot != kNoRangeSlot)
-        m_rangeBlocks[slot / kRangesPerBlock]->z[slot % kRangesPerBlock] = z;
+    if (float* kept = keepsRangeZ() ? zBeside(range) : nullptr)
+        *kept = z;
 }
 
 const uint8_t* KyGLVBOMemPoolBase::glRecords(uint32_t& bytes) const
@@ -449,6 +451,13 @@ stuPoolRange* KyGLVBOMemPoolBase::newRange(uint32_t offset, uint32_t size, float
         index = m_rangeSlots;
         if (index % kRangesPerBlock == 0) {
             auto block = std::make_unique<RangeBlock>();
+            // Room first, so that both lists take the block or neither does.
+            for (std::vector<RangeBlock*>* list : {&m_rangeBlocks, &m_blocksByAddress})
+                if (list->size() == list->capacity())
+                    list->reserve(2 * list->size() + 1);
+            m_blocksByAddress.insert(std::upper_bound(m_blocksByAddress.begin(), m_blocksByAddress.end(),
+                                                      block.get(), std::less<RangeBlock*>()),
+                                     block.get());
             m_rangeBlocks.push_back(block.get());
             block.release();
         }
@@ -682,24 +691,25 @@ void KyGLVBOMemPoolBase::addEBOIndexWithIndices(const stuPoolRange* range, const
     list->appendIndices(range->offset / stride, local, type == KYGLVAOD_POINT ? 1 : n);
 }
 
+template <class Fn> void KyGLVBOMemPoolBase::forEachIndexList(Fn&& fn)
+{
+    for (unsigned type = 0; type < 4; ++type)
+        fn(vaos[type], type);
+    for (auto& entry : clipIndexLists)
+        for (unsigned type = 0; type < 4; ++type)
+            fn(entry.second[type], type);
+}
+
 void KyGLVBOMemPoolBase::startIndexCount()
 {
     m_countingIndices = true;
-    for (KyGLVAO* list : vaos)
-        list->startCount();
-    for (auto& entry : clipIndexLists)
-        for (int i = 0; i < 4; ++i)
-            entry.second[i]->startCount();
+    forEachIndexList([](KyGLVAO* list, unsigned) { list->startCount(); });
 }
 
 void KyGLVBOMemPoolBase::allocateCountedIndexLists()
 {
     m_countingIndices = false;
-    for (KyGLVAO* list : vaos)
-        list->allocateCounted();
-    for (auto& entry : clipIndexLists)
-        for (int i = 0; i < 4; ++i)
-            entry.second[i]->allocateCounted();
+    forEachIndexList([](KyGLVAO* list, unsigned) { list->allocateCounted(); });
 }
 
 bool KyGLVBOMemPoolBase::isHaveIndex(unsigned type, unsigned clipKey) const
@@ -727,11 +737,9 @@ void KyGLVBOMemPoolBase::reLoadGlBufferWith(bool resident, const std::function<v
         deleteBuffer(vbo);
     }
     const uint32_t recordBytes = glStride();
-    for (int i = 0; i < 4; ++i)
-        vaos[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, records, recordBytes, resident);
-    for (auto& entry : clipIndexLists)
-        for (int i = 0; i < 4; ++i)
-            entry.second[i]->upload(setVertexAttrib, wideCapable && i < 2, widthFactor, records, recordBytes, resident);
+    forEachIndexList([&](KyGLVAO* list, unsigned type) {
+        list->upload(setVertexAttrib, wideCapable && type < 2, widthFactor, records, recordBytes, resident);
+    });
     dirty = 0;
 }
 
