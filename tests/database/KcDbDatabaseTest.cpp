@@ -721,7 +721,7 @@ TEST_F(Database, GroupQueryCollectsEachGroupOfTheEntityOnce)
     EXPECT_FALSE(database.getEntitiesInTheGroup(entity, ids, nullptr, true));
 }
 
-TEST_F(Database, NeedDisplayUpdateSetMarksItsIdsWithItsOwnFlag)
+TEST_F(Database, NeedDisplayUpdateQueueMarksItsIdsWithItsOwnFlag)
 {
     KcDbDatabase database;
     KcDbDatabaseImp* imp = database.getImpDatabase();
@@ -731,7 +731,7 @@ TEST_F(Database, NeedDisplayUpdateSetMarksItsIdsWithItsOwnFlag)
     imp->addNeedUpDisplay(KcDbObjectId::kNull);
     EXPECT_TRUE(KyIdList::TestFlags(first, KyIdFlag::kDisplayUpdateQueued));
     EXPECT_FALSE(KyIdList::TestFlags(first, KyIdFlag::kUndoRecorded));
-    EXPECT_EQ(imp->needUpDisplayIds().ids, (std::set<KcDbObjectId>{first}));
+    EXPECT_EQ(imp->needUpDisplayIds().ids, (std::vector<KcDbObjectId>{first}));
     EXPECT_EQ(imp->needUpDisplayIds().database, &database);
 
     imp->clearNeedUpDisplay(false);
@@ -741,6 +741,15 @@ TEST_F(Database, NeedDisplayUpdateSetMarksItsIdsWithItsOwnFlag)
     imp->addNeedUpDisplay(second);
     imp->clearNeedUpDisplay(true);
     EXPECT_FALSE(KyIdList::TestFlags(second, KyIdFlag::kDisplayUpdateQueued));
+
+    // Taken ascending and each once, whatever the order and repeats queued.
+    imp->addNeedUpDisplay(second);
+    imp->addNeedUpDisplay(first);
+    imp->addNeedUpDisplay(second);
+    EXPECT_EQ(imp->takeNeedUpDisplay(), (std::vector<KcDbObjectId>{std::min(first, second), std::max(first, second)}));
+    EXPECT_TRUE(imp->needUpDisplayIds().ids.empty());
+    EXPECT_FALSE(imp->needUpDisplayIds().waiting);
+    EXPECT_TRUE(KyIdList::TestFlags(second, KyIdFlag::kDisplayUpdateQueued));
 }
 
 TEST_F(Database, BlockExtentsSkipFrozenAndOffLayersButNotLayerZero)

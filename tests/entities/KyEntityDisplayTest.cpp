@@ -150,7 +150,11 @@ protected:
     {
         return addSymbolRecord<KcDbBlockTable>(&database(), name, new KcDbBlockTableRecord());
     }
-    const std::set<KcDbObjectId>& deferred() { return database().getImpDatabase()->needUpDisplayIds().ids; }
+    std::set<KcDbObjectId> deferred()
+    {
+        const std::vector<KcDbObjectId>& ids = database().getImpDatabase()->needUpDisplayIds().ids;
+        return std::set<KcDbObjectId>(ids.begin(), ids.end());
+    }
     // The probe entities drawn since the last call.
     static std::vector<KcDbObjectId> drawn()
     {

@@ -67,10 +67,12 @@ typedef std::function<KcDbEntity*()> KyCreateBackgroundObjectProc;
 // The ids whose entities wait for the document to redraw them; each carries
 // KyIdFlag::kDisplayUpdateQueued in its store entry while it is here.
 // `waiting` says whether `ids` is not empty; other threads (the snap worker)
-// read it instead of the set.
+// read it instead of the list. The ids stay in the order they were queued
+// (takeNeedUpDisplay sorts them and drops repeats): a read queues every
+// entity it makes, and a list costs 8 bytes an id where a set costs 48.
 struct KyNeedUpDisplayIds
 {
-    std::set<KcDbObjectId> ids;
+    std::vector<KcDbObjectId> ids;
     KcDbDatabase* database = nullptr;
     std::atomic<bool> waiting{false};
 };
@@ -282,8 +284,9 @@ public:
     // Empties the queue; with `clearFlags` the entries lose their mark first.
     void clearNeedUpDisplay(bool clearFlags);
     const KyNeedUpDisplayIds& needUpDisplayIds() const { return m_needUpDisplay; }
-    // Empties the queue and hands its ids over; their marks stay.
-    std::set<KcDbObjectId> takeNeedUpDisplay();
+    // Empties the queue and hands its ids over, ascending and each once;
+    // their marks stay.
+    std::vector<KcDbObjectId> takeNeedUpDisplay();
 
     // Rebuilds the default contents in place: the same database, document,
     // reactors and external-reference manager (whose cache is emptied); each

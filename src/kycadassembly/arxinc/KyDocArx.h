@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "KcDbObjectId.h"
 #include "KcGePoint3d.h"
@@ -81,7 +81,7 @@ public:
     // others lose their old units, are drawn again unless their layer is
     // frozen, and the view's instanced display of each follows. Without a
     // display handle only the marks go. thread: the OpenGL thread.
-    void RedrawEntities(const std::set<KcDbObjectId>& ids);
+    void RedrawEntities(const std::vector<KcDbObjectId>& ids);
 
     // lifetime: as long as the document.
     KcDbDatabase& DataBase() const;

@@ -15,6 +15,7 @@
 // first, as their units point into the layer records the store frees.
 #include "KcDbDatabaseImp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ArxData.h"
@@ -347,7 +348,7 @@ void KcDbDatabaseImp::ClearOpt()
         }
     }
     // The ids are about to go with the store: their flags need no care.
-    m_needUpDisplay.ids.clear();
+    std::vector<KcDbObjectId>().swap(m_needUpDisplay.ids);
     m_needUpDisplay.waiting = false;
     m_idIndex = 0;
     delete m_idList;
@@ -668,7 +669,7 @@ void KcDbDatabaseImp::addNeedUpDisplay(const KcDbObjectId& id)
     if (!id.isValid())
         return;
     KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, true);
-    m_needUpDisplay.ids.insert(id);
+    m_needUpDisplay.ids.push_back(id);
     m_needUpDisplay.waiting = true;
 }
 
@@ -678,15 +679,18 @@ void KcDbDatabaseImp::clearNeedUpDisplay(bool clearFlags)
         for (const KcDbObjectId& id : m_needUpDisplay.ids)
             if (id.isValid())
                 KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
-    m_needUpDisplay.ids.clear();
+    // Its memory goes too: after a read it held every entity.
+    std::vector<KcDbObjectId>().swap(m_needUpDisplay.ids);
     m_needUpDisplay.waiting = false;
 }
 
-std::set<KcDbObjectId> KcDbDatabaseImp::takeNeedUpDisplay()
+std::vector<KcDbObjectId> KcDbDatabaseImp::takeNeedUpDisplay()
 {
-    std::set<KcDbObjectId> ids;
+    std::vector<KcDbObjectId> ids;
     ids.swap(m_needUpDisplay.ids);
     m_needUpDisplay.waiting = false;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 

@@ -124,7 +124,7 @@ void KyArxAppMainThreadTask::runRecordedWork(KyDocArx* shown)
                 KyIdList::SetFlags(id, KyIdFlag::kDisplayUpdateQueued, false);
             continue;
         }
-        doc->RedrawEntities(ids);
+        doc->RedrawEntities(std::vector<KcDbObjectId>(ids.begin(), ids.end()));
         // The caller invalidated its document's view before the wait.
         if (doc != shown && doc->GetView())
             doc->GetView()->Invalidate();

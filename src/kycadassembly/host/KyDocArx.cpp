@@ -92,7 +92,7 @@ void KyDocArx::WordDrawWaitDisplayEntity()
     RedrawEntities(database->takeNeedUpDisplay());
 }
 
-void KyDocArx::RedrawEntities(const std::set<KcDbObjectId>& ids)
+void KyDocArx::RedrawEntities(const std::vector<KcDbObjectId>& ids)
 {
     KyViewArx* view = GetViewArx();
     void* handle = DisplayHandle();
