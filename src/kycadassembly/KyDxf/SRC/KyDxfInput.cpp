@@ -56,6 +56,40 @@ long long dxfInputCountValue(std::string_view text)
     return value;
 }
 
+bool dxfInputIsPlainBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// A code line at `p`, before `end`, of decimal digits between blanks, at
+// most nine digits (never beyond int) and `maxLineBytes` bytes, ended by
+// "\n": its code, read as dxfInputParseCode reads the line once its "\r"
+// are dropped, and `p` moved past it. False for any other line.
+bool dxfInputPlainCode(const char*& p, const char* end, size_t maxLineBytes, int& code)
+{
+    // The line with its end fits before `stop`.
+    const char* const stop = size_t(end - p) > maxLineBytes ? p + maxLineBytes + 1 : end;
+    const char* q = p;
+    while (q < stop && dxfInputIsPlainBlank(*q))
+        ++q;
+    const char* const digits = q;
+    unsigned value = 0;
+    unsigned digit = 0;
+    while (q < stop && (digit = unsigned(*q) - '0') <= 9) {
+        value = value * 10 + digit;
+        ++q;
+    }
+    if (q == digits || q - digits > 9)
+        return false;
+    while (q < stop && dxfInputIsPlainBlank(*q))
+        ++q;
+    if (q == stop || *q != '\n')
+        return false;
+    code = int(value);
+    p = q + 1;
+    return true;
+}
+
 // Binary DXF: its first line is the sentinel's text.
 bool dxfInputIsBinarySentinel(std::string_view text, size_t number)
 {
@@ -191,6 +225,41 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::line(std::string_view text, size_t num
         return Verdict::Go;
     }
     return valueLine(text, line, code, countingGroup);
+}
+
+size_t KyDxfInputCheck::plainPairs(const char* data, size_t bytes, size_t maxLineBytes, size_t& lines)
+{
+    if (!m_failure.empty() || m_codeLine != 0 || !m_seenSection)
+        return 0;
+    // The tests of line() for a value that no rule reads, on a code of at
+    // most nine digits (never beyond int) that dxfInputParseCode reads alike.
+    const char* const end = data + bytes;
+    const char* pair = data;
+    bool afterSectionStart = m_afterSectionStart;
+    long long pairs = 0;
+    int code = 0;
+    for (;;) {
+        const char* value = pair;
+        if (!dxfInputPlainCode(value, end, maxLineBytes, code) || code == 0 || (afterSectionStart && code == 2) ||
+            (code >= m_countingGroups.first && code <= m_countingGroups.last))
+            break;
+        // A longer value line is cut: line() judges it.
+        const size_t room = std::min(size_t(end - value), maxLineBytes + 1);
+        const char* const valueEnd = static_cast<const char*>(std::memchr(value, '\n', room));
+        if (!valueEnd)
+            break;
+        afterSectionStart = false;
+        ++pairs;
+        pair = valueEnd + 1;
+    }
+    if (pairs == 0)
+        return 0;
+    m_pairs += pairs;
+    m_afterSectionStart = false;
+    m_lastIsEndSec = false;
+    m_countJustJudged = false;
+    lines += size_t(pairs) * 2;
+    return size_t(pair - data);
 }
 
 KyDxfInputCheck::Verdict KyDxfInputCheck::codeLine(std::string_view text, size_t number)
@@ -375,7 +444,7 @@ KyDxfInputFeed::Next KyDxfInputFeed::nextLine(std::string_view& line)
     }
 }
 
-size_t KyDxfInputFeed::dropReturnsOfNextLine(size_t bytes)
+size_t KyDxfInputFeed::nextReturn()
 {
     // One search finds the next "\r" for all the lines before it: most files
     // have none.
@@ -384,9 +453,31 @@ size_t KyDxfInputFeed::dropReturnsOfNextLine(size_t bytes)
         m_returnAt = found ? size_t(static_cast<const char*>(found) - m_buffer.data()) : m_end;
         m_returnKnown = true;
     }
-    if (m_returnAt - m_begin >= bytes)
+    return m_returnAt;
+}
+
+size_t KyDxfInputFeed::dropReturnsOfNextLine(size_t bytes)
+{
+    if (nextReturn() - m_begin >= bytes)
         return bytes;
     return dxfInputDropReturns(m_buffer.data() + m_begin, bytes);
+}
+
+void KyDxfInputFeed::putPlainPairs()
+{
+    if (m_skipping || m_inLongLine)
+        return;
+    size_t lines = 0;
+    const size_t bytes =
+        m_check.plainPairs(m_buffer.data() + m_begin, nextReturn() - m_begin, kMaxLineBytes, lines);
+    if (bytes == 0)
+        return;
+    // The pairs go over as they are in the file.
+    if (m_put != m_begin)
+        std::memmove(m_buffer.data() + m_put, m_buffer.data() + m_begin, bytes);
+    m_put += bytes;
+    m_begin += bytes;
+    m_lines += lines;
 }
 
 void KyDxfInputFeed::put(std::string_view line)
@@ -408,6 +499,8 @@ KyDxfInputFeed::int_type KyDxfInputFeed::underflow()
         return traits_type::eof();
     m_region = m_put = m_begin;
     for (;;) {
+        // Most pairs need no rule beyond their code: they go over in runs.
+        putPlainPairs();
         std::string_view line;
         const Next next = nextLine(line);
         if (next == Next::NeedData) {
@@ -496,6 +589,29 @@ bool KyDxfInputFeed::scanLine(std::string& line)
     }
 }
 
+bool KyDxfInputFeed::scanPlainPairs(long long needed)
+{
+    if (m_scanSkipping)
+        return false;
+    const char* data = nullptr;
+    const size_t bytes = bytesAt(m_scanOffset, data);
+    const char* const end = data + bytes;
+    const char* pair = data;
+    while (m_scanPairs < needed) {
+        const char* value = pair;
+        int code = 0;
+        if (!dxfInputPlainCode(value, end, kMaxLineBytes, code) || code == 0)
+            break;
+        const char* const valueEnd = static_cast<const char*>(std::memchr(value, '\n', size_t(end - value)));
+        if (!valueEnd)
+            break;
+        pair = valueEnd + 1;
+        ++m_scanPairs;
+    }
+    m_scanOffset += uint64_t(pair - data);
+    return m_scanPairs >= needed;
+}
+
 bool KyDxfInputFeed::countFollows(long long count)
 {
     if (count <= 0)
@@ -511,6 +627,8 @@ bool KyDxfInputFeed::countFollows(long long count)
     // Each pair is looked at once: what a later count asks is counted on from
     // where the last look-ahead stopped.
     while (!m_scanEnded && m_scanPairs < needed) {
+        if (scanPlainPairs(needed))
+            break;
         int code = 0;
         if (!scanLine(m_scanCode) || !dxfInputParseCode(KyDxfStripped(m_scanCode), code) ||
             !scanLine(m_scanValue) || (code == 0 && KyDxfStripped(m_scanValue) == "EOF")) {

@@ -29,6 +29,14 @@ public:
 
     // Judges the next line (without its end), numbered `number` from 1.
     Verdict line(std::string_view text, size_t number);
+    // Judges at once, from the start of `data`, the whole pairs that line()
+    // would pass without a rule beyond their code: a code line of decimal
+    // digits between blanks, a value line, each of at most `maxLineBytes`
+    // bytes and ended by "\n", and a group that no rule reads. `data` holds
+    // no "\r". Stops before the first pair that needs more, or that runs
+    // past `bytes`, for line() to judge; nothing when the next line is not a
+    // code line. The bytes judged, and their lines added to `lines`.
+    size_t plainPairs(const char* data, size_t bytes, size_t maxLineBytes, size_t& lines);
     // After the last line: whether the file is accepted, `failure` saying
     // why not. `readFailed`: a read of the file failed after `lines` lines.
     bool finish(bool readFailed, size_t lines, std::string& failure) const;
@@ -135,6 +143,10 @@ private:
     // The bytes left of the `bytes` bytes of the line at m_begin once its
     // "\r" are dropped in place.
     size_t dropReturnsOfNextLine(size_t bytes);
+    // Where the first "\r" at or after m_begin is; m_end for none.
+    size_t nextReturn();
+    // Hands over at once the pairs at m_begin that the check judges plain.
+    void putPlainPairs();
     // Appends `line` and its end to the stream's region at m_put.
     void put(std::string_view line);
     // Whether `count` pairs follow the pair just judged before 0 "EOF".
@@ -145,6 +157,10 @@ private:
     // The line of the look-ahead at m_scanOffset, as nextLine makes it;
     // false at the end of the file.
     bool scanLine(std::string& line);
+    // Counts on, up to `needed`, the pairs at m_scanOffset that the bytes at
+    // hand hold whole, with a code line of digits between blanks and a code
+    // other than 0 (whose value could be EOF). Whether `needed` is reached.
+    bool scanPlainPairs(long long needed);
 
     int m_fd;
     KyDxfInputCheck m_check;
