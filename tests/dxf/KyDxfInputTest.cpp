@@ -89,6 +89,12 @@ TEST(DxfInputCheck, PairsJudgedInRunsEndAsJudgedLineByLine)
         {"a count that fits", "2\nENTITIES\n0\nLWPOLYLINE\n 90\n2\n 10\n0\n 20\n0\n 10\n1\n 20\n1\n0\nENDSEC\n", true},
         {"an unended section", "  2\nBLOCKS\n 70\n1\n  5\nA\n", true},
         {"a comment before the name", "999\nnote\n  2\nBLOCKS\n", true},
+        // Within a run: a group that counts in one entity and not in another,
+        // the entity named with blanks, sections ended and opened.
+        {"entities in a run",
+         "2\nENTITIES\n 8\n0\n  0\nLINE\n 90\n5\n  0\n\tLWPOLYLINE \n 90\n99\n 10\n0\n  0\nENDSEC\n  0\nSECTION\n"
+         "  2\nBLOCKS\n  0\nBLOCK\n  0\nENDSEC\n  0\nEOF\n",
+         true},
         {"only code 0 pairs", "  0\nENDSEC\n  0\nEOF\n", false},
     };
     for (const auto& c : cases) {

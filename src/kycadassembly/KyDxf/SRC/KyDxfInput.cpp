@@ -231,8 +231,8 @@ size_t KyDxfInputCheck::plainPairs(const char* data, size_t bytes, size_t maxLin
 {
     if (!m_failure.empty() || m_codeLine != 0 || !m_seenSection)
         return 0;
-    // The tests of line() for a value that no rule reads, on a code of at
-    // most nine digits (never beyond int) that dxfInputParseCode reads alike.
+    // The tests of line() for a value that no rule reads, and for the
+    // value of a code 0 that neither opens nor ends a section.
     const char* const end = data + bytes;
     const char* pair = data;
     bool afterSectionStart = m_afterSectionStart;
@@ -240,7 +240,7 @@ size_t KyDxfInputCheck::plainPairs(const char* data, size_t bytes, size_t maxLin
     int code = 0;
     for (;;) {
         const char* value = pair;
-        if (!dxfInputPlainCode(value, end, maxLineBytes, code) || code == 0 || (afterSectionStart && code == 2) ||
+        if (!dxfInputPlainCode(value, end, maxLineBytes, code) || (afterSectionStart && code == 2) ||
             (code >= m_countingGroups.first && code <= m_countingGroups.last))
             break;
         // A longer value line is cut: line() judges it.
@@ -248,6 +248,13 @@ size_t KyDxfInputCheck::plainPairs(const char* data, size_t bytes, size_t maxLin
         const char* const valueEnd = static_cast<const char*>(std::memchr(value, '\n', room));
         if (!valueEnd)
             break;
+        if (code == 0) {
+            const std::string_view name = KyDxfStripped(std::string_view(value, size_t(valueEnd - value)));
+            if (name == "EOF" || name == "SECTION" || name == "ENDSEC")
+                break;
+            m_entity.assign(name.data(), name.size());
+            m_countingGroups = dxfInputCountingGroups(name);
+        }
         afterSectionStart = false;
         ++pairs;
         pair = valueEnd + 1;

@@ -32,7 +32,9 @@ public:
     // Judges at once, from the start of `data`, the whole pairs that line()
     // would pass without a rule beyond their code: a code line of decimal
     // digits between blanks, a value line, each of at most `maxLineBytes`
-    // bytes and ended by "\n", and a group that no rule reads. `data` holds
+    // bytes and ended by "\n", and a group that no rule reads or a code 0
+    // (an entity's or entry's start) other than 0 "SECTION", 0 "ENDSEC"
+    // and 0 "EOF". `data` holds
     // no "\r". Stops before the first pair that needs more, or that runs
     // past `bytes`, for line() to judge; nothing when the next line is not a
     // code line. The bytes judged, and their lines added to `lines`.
