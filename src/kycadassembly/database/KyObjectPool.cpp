@@ -12,7 +12,8 @@ namespace
 {
 constexpr size_t kObjectPoolStep = 8;
 constexpr size_t kObjectPoolClassCount = KyObjectPool::kLargestPooledSize / kObjectPoolStep;
-// Each block holds thousands of slots; 2 MiB is one huge page.
+// Each block holds thousands of slots; 2 MiB, a huge page where the system
+// backs memory with them.
 constexpr size_t kObjectPoolBlockBytes = size_t(2) << 20;
 
 // A free slot keeps the next free slot of its class in its first bytes.
