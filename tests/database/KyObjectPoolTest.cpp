@@ -238,3 +238,57 @@ TEST(KyObjectPool, SlotsAThreadFreedGoBackToTheOthersWhenItEnds)
     }).join();
     EXPECT_EQ(lastFreed, takenAgain);
 }
+
+TEST(KyObjectPool, SlotsFreedInBatchesAreTakenOnceEach)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    // One thread frees many objects, which its list gives back to the shared
+    // lists in batches; four threads then take them at once, each keeping
+    // what it made alive: every slot goes to one object, and the batches,
+    // freed last, are the first taken.
+    using Host = ObjectPoolHostObject<120>;
+    constexpr int kFreed = 2000;
+    constexpr int kThreads = 4;
+    constexpr int kMade = 600;
+    std::set<const void*> freed;
+    std::thread([&freed] {
+        std::vector<Host*> made;
+        for (int i = 0; i < kFreed; ++i)
+            made.push_back(new Host(0x77));
+        for (Host* object : made) {
+            freed.insert(object);
+            delete object;
+        }
+    }).join();
+    std::vector<std::vector<Host*>> taken(kThreads);
+    std::vector<int> spoiled(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &taken, &spoiled] {
+            const auto stamp = static_cast<unsigned char>(t + 1);
+            for (int i = 0; i < kMade; ++i)
+                taken[t].push_back(new Host(stamp));
+            for (Host* object : taken[t])
+                spoiled[t] += object->stampedWith(stamp) ? 0 : 1;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<const void*> addresses;
+    size_t takenAgain = 0;
+    for (const std::vector<Host*>& objects : taken) {
+        for (Host* object : objects) {
+            addresses.insert(object);
+            takenAgain += freed.count(object);
+        }
+    }
+    EXPECT_EQ(std::vector<int>(kThreads, 0), spoiled);
+    EXPECT_EQ(size_t(kThreads * kMade), addresses.size());
+    // All but the slots left on the freeing thread's own list at its end.
+    EXPECT_GE(takenAgain, size_t(kFreed - 256));
+    for (const std::vector<Host*>& objects : taken) {
+        for (Host* object : objects)
+            delete object;
+    }
+}

@@ -109,6 +109,45 @@ TEST(DxfInputCheck, PairsJudgedInRunsEndAsJudgedLineByLine)
     }
 }
 
+// Counts are judged at the end against all the pairs after each: one that
+// the file does not hold is named, the first in the file when several are
+// not held, whatever counts before or after it the pairs do hold.
+TEST(DxfInputCheck, CountsJudgedAgainstThePairsAfterThem)
+{
+    // Polylines counting `counts`, each with two pairs after its count.
+    const auto polylines = [](std::initializer_list<const char*> counts) {
+        std::string body = "2\nENTITIES\n";
+        for (const char* count : counts)
+            body += "0\nLWPOLYLINE\n90\n" + std::string(count) + "\n10\n0\n20\n0\n";
+        return body + "0\nENDSEC\n0\nEOF\n";
+    };
+    const struct
+    {
+        const char* what;
+        std::string body;
+        const char* finish;
+    } cases[] = {
+        {"every count held", polylines({"2", "2", "2"}), ""},
+        {"a count held only with later entities", polylines({"5", "1", "0"}), ""},
+        {"a count beyond the file between held ones", polylines({"2", "99", "1"}),
+         "line 15: LWPOLYLINE group 90 counts 99, more than the 7 groups that follow"},
+        {"the first of two counts beyond the file", polylines({"98", "99", "2"}),
+         "line 7: LWPOLYLINE group 90 counts 98, more than the 11 groups that follow"},
+        {"a negative count before one beyond the file", polylines({"-5", "2", "40"}),
+         "line 23: LWPOLYLINE group 90 counts 40, more than the 3 groups that follow"},
+        {"a count of the largest value", polylines({"2", "9223372036854775807", "2"}),
+         "line 15: LWPOLYLINE group 90 counts 9223372036854775807, more than the 7 groups that follow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool plain : {false, true}) {
+            const Judged judged = judge(c.body, plain);
+            EXPECT_EQ(judged.failure, "");
+            EXPECT_EQ(judged.finish, c.finish);
+        }
+    }
+}
+
 // A count is checked against the pairs that follow before dxflib gets it,
 // whatever blanks and line ends the code lines hold: a polyline whose count
 // the pairs after it do not hold goes no further than its count's code line,

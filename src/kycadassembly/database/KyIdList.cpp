@@ -51,7 +51,8 @@ namespace
 static_assert(sizeof(KyIdListEntry) == 24, "an id entry is three words");
 // Entries a thread takes from the region, or from the shared free list, at once.
 constexpr uint32_t kIdEntryBatch = 8192;
-// The region is made usable this many bytes at a time (a huge page).
+// The region is made usable this many bytes at a time (a huge page where the
+// system backs memory with them).
 constexpr size_t kIdEntryCommitBytes = size_t(2) << 20;
 // The most entries a region is reserved for, and the fewest.
 constexpr uint32_t kIdEntryRegionMost = uint32_t(1) << 30;

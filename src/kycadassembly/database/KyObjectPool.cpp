@@ -1,5 +1,6 @@
 #include "database/KyObjectPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -12,14 +13,29 @@ namespace
 {
 constexpr size_t kObjectPoolStep = 8;
 constexpr size_t kObjectPoolClassCount = KyObjectPool::kLargestPooledSize / kObjectPoolStep;
-// Each block holds thousands of slots; 2 MiB is one huge page.
+// Each block holds thousands of slots; 2 MiB, a huge page where the system
+// backs memory with them.
 constexpr size_t kObjectPoolBlockBytes = size_t(2) << 20;
 
-// A free slot keeps the next free slot of its class in its first bytes.
+// A free slot keeps the next free slot of its class in its first bytes, and
+// the first slot of a batch on the shared lists the next batch after that:
+// no slot is smaller than the two.
 struct KyObjectPoolFreeSlot
 {
     KyObjectPoolFreeSlot* next;
+    KyObjectPoolFreeSlot* nextBatch;
 };
+constexpr size_t kObjectPoolSmallestSlot = sizeof(KyObjectPoolFreeSlot);
+
+// Each thread keeps a short free list of its own per size class, so that
+// threads making and freeing objects at once do not meet on every slot: it is
+// refilled from the shared lists (or freshly carved slots) kThreadCacheBatch
+// slots at a time, and gives back all but kThreadCacheBatch slots, in whole
+// batches, once it holds kThreadCacheMost, both under the shared lock. A
+// thread thus keeps at most kThreadCacheMost free slots of a class away from
+// the others.
+constexpr int kThreadCacheBatch = 64;
+constexpr int kThreadCacheMost = 4 * kThreadCacheBatch;
 
 // Held for a few instructions at a time (a pointer popped or pushed, or a
 // slot carved), for which a std::mutex measured slower, alone and contended;
@@ -49,6 +65,12 @@ private:
 struct KyObjectPoolState
 {
     KyObjectPoolLock lock;
+    // Per class, whole batches of kThreadCacheBatch free slots, each a chain
+    // ended by null, linked through their first slots' nextBatch: a thread
+    // takes or gives one at once, without walking its slots, which after a
+    // drawing was freed lie all over memory that no cache holds.
+    KyObjectPoolFreeSlot* batches[kObjectPoolClassCount] = {};
+    // And slots given back one at a time or by an ending thread.
     KyObjectPoolFreeSlot* freeSlots[kObjectPoolClassCount] = {};
     // The part of the newest block not carved yet.
     char* unused = nullptr;
@@ -56,15 +78,6 @@ struct KyObjectPoolState
 };
 
 KyObjectPoolState objectPoolState;
-
-// Each thread keeps a short free list of its own per size class, so that
-// threads making and freeing objects at once do not meet on every slot: it is
-// refilled from the shared lists (or freshly carved slots) kThreadCacheBatch
-// slots at a time, and gives kThreadCacheBatch slots back once it holds
-// kThreadCacheMost, both under the shared lock. A thread thus keeps at most
-// kThreadCacheMost free slots of a class away from the others.
-constexpr int kThreadCacheBatch = 64;
-constexpr int kThreadCacheMost = 4 * kThreadCacheBatch;
 
 struct KyObjectPoolThreadList
 {
@@ -87,7 +100,7 @@ thread_local KyObjectPoolThreadCache objectPoolThreadCache = {};
 
 size_t objectPoolClassOf(size_t bytes)
 {
-    return bytes == 0 ? 0 : (bytes - 1) / kObjectPoolStep;
+    return (std::max(bytes, kObjectPoolSmallestSlot) - 1) / kObjectPoolStep;
 }
 
 // A new slot of `slotBytes` from the unused part of the newest block, or from
@@ -115,6 +128,12 @@ void* objectPoolTakeShared(size_t sizeClass)
 {
     std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
     KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[sizeClass];
+    KyObjectPoolFreeSlot*& batches = objectPoolState.batches[sizeClass];
+    if (!free && batches) {
+        // The batch's chain becomes the whole list of single slots.
+        free = batches;
+        batches = batches->nextBatch;
+    }
     if (!free)
         return objectPoolCarve(objectPoolState, (sizeClass + 1) * kObjectPoolStep);
     KyObjectPoolFreeSlot* slot = free;
@@ -173,9 +192,9 @@ void objectPoolRegisterThread(KyObjectPoolThreadCache& cache)
 }
 
 // Fills the thread's empty list of `sizeClass` with up to kThreadCacheBatch
-// slots, shared ones first, then freshly carved ones in address order, and
-// takes the first; null when the system has no more memory and the list
-// stays empty.
+// slots, a shared batch whole, else single shared slots, then freshly carved
+// ones in address order, and takes the first; null when the system has no
+// more memory and the list stays empty.
 void* objectPoolRefill(KyObjectPoolThreadCache& cache, size_t sizeClass)
 {
     objectPoolRegisterThread(cache);
@@ -184,6 +203,13 @@ void* objectPoolRefill(KyObjectPoolThreadCache& cache, size_t sizeClass)
     int count = 0;
     {
         std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
+        KyObjectPoolFreeSlot*& batches = objectPoolState.batches[sizeClass];
+        if (batches) {
+            first = batches;
+            batches = first->nextBatch;
+            cache.lists[sizeClass] = {first->next, kThreadCacheBatch - 1};
+            return first;
+        }
         KyObjectPoolFreeSlot*& free = objectPoolState.freeSlots[sizeClass];
         for (; free && count < kThreadCacheBatch; ++count) {
             *tail = free;
@@ -207,21 +233,33 @@ void* objectPoolRefill(KyObjectPoolThreadCache& cache, size_t sizeClass)
 }
 
 // Gives the slots past the first kThreadCacheBatch of the thread's list of
-// `sizeClass` back to the shared list, keeping the most recently freed ones,
-// which are the warmest.
+// `sizeClass`, kThreadCacheMost in all, back to the shared batches, keeping
+// the most recently freed ones, which are the warmest.
 void objectPoolDrain(KyObjectPoolThreadList& list, size_t sizeClass)
 {
+    static_assert(kThreadCacheMost % kThreadCacheBatch == 0, "the slots given back make whole batches");
+    constexpr int kBatchesGiven = kThreadCacheMost / kThreadCacheBatch - 1;
     KyObjectPoolFreeSlot* keptLast = list.first;
     for (int kept = 1; kept < kThreadCacheBatch; ++kept)
         keptLast = keptLast->next;
-    KyObjectPoolFreeSlot* first = keptLast->next;
-    KyObjectPoolFreeSlot* last = first;
-    while (last->next)
-        last = last->next;
-    keptLast->next = nullptr;
+    // Cut into batches while the slots, just freed, are still in the cache.
+    KyObjectPoolFreeSlot* firsts[kBatchesGiven];
+    KyObjectPoolFreeSlot* last = keptLast;
+    for (KyObjectPoolFreeSlot*& batch : firsts) {
+        batch = last->next;
+        last->next = nullptr;
+        last = batch;
+        for (int inBatch = 1; inBatch < kThreadCacheBatch; ++inBatch)
+            last = last->next;
+    }
+    last->next = nullptr;
     list.count = kThreadCacheBatch;
     std::lock_guard<KyObjectPoolLock> guard(objectPoolState.lock);
-    objectPoolSpliceShared(first, last, sizeClass);
+    KyObjectPoolFreeSlot*& batches = objectPoolState.batches[sizeClass];
+    for (KyObjectPoolFreeSlot* batch : firsts) {
+        batch->nextBatch = batches;
+        batches = batch;
+    }
 }
 } // namespace
 
@@ -237,8 +275,13 @@ void* allocate(size_t bytes)
     if (cache.closed) {
         slot = objectPoolTakeShared(sizeClass);
     } else if (KyObjectPoolFreeSlot* first = cache.lists[sizeClass].first) {
-        cache.lists[sizeClass].first = first->next;
+        KyObjectPoolFreeSlot* const next = first->next;
+        cache.lists[sizeClass].first = next;
         --cache.lists[sizeClass].count;
+        // The next slot of the list is read when it is taken, and freed slots
+        // of a drawing made long ago are seldom in the cache: fetched now, it
+        // is there by then. (A null pointer is not fetched.)
+        __builtin_prefetch(next, 1);
         slot = first;
     } else {
         slot = objectPoolRefill(cache, sizeClass);

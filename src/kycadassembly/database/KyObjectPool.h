@@ -6,9 +6,8 @@
 // it, the host's included): size classes in steps of 8 bytes up to
 // kLargestPooledSize, each with a free list, over slots carved from large
 // blocks of KyPlatform::AllocatePages. A slot costs its size rounded up to 8
-// bytes and no header, and the blocks come as zeroed pages, on huge pages
-// where the system offers them, so filling a drawing of a million objects
-// takes few page faults. Larger requests go to the global operator new.
+// bytes, at least 16, and no header, and the blocks come as zeroed pages (see
+// KyPlatform::AllocatePages). Larger requests go to the global operator new.
 //
 // A freed slot goes on the free list of its class and is handed out again
 // first (last in, first out), as malloc reuses memory; nothing relies on an
@@ -47,7 +46,7 @@ constexpr bool kBypassed = false;
 constexpr size_t kLargestPooledSize = 256;
 
 // At least `bytes` bytes for one object; throws std::bad_alloc when they
-// cannot be had. A size of 0 is served as 8.
+// cannot be had. Sizes under 16 (0 too) are served as 16.
 void* allocate(size_t bytes);
 // Gives back `object`, which allocate returned for the same `bytes`. Null is
 // ignored.

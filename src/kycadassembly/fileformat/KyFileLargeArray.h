@@ -9,9 +9,9 @@
 #include "platform/KyPlatformMemory.h"
 
 // A growing array of plain values for the tables a whole drawing fills while
-// it is saved: its blocks come from the system zeroed, on huge pages where
-// they are offered (see KyPlatform::AllocatePages), and growth copies the
-// values into a block twice as large. A block that cannot be had throws
+// it is saved: its blocks come from the system zeroed (see
+// KyPlatform::AllocatePages), and growth copies the values into a block
+// twice as large. A block that cannot be had throws
 // std::bad_alloc, as a vector's would.
 // thread: one owner.
 template <typename T>

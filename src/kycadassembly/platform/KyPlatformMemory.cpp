@@ -8,20 +8,6 @@
 #include <malloc.h>
 #endif
 
-namespace
-{
-void pagesAskForHugePages(void* block, size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    // Only a request: a system without huge pages keeps small ones.
-    madvise(block, bytes, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
-} // namespace
-
 namespace KyPlatform
 {
 void* AllocatePages(size_t bytes)
@@ -31,7 +17,6 @@ void* AllocatePages(size_t bytes)
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
-    pagesAskForHugePages(block, bytes);
     return block;
 }
 
@@ -57,7 +42,6 @@ bool CommitPages(void* start, size_t bytes)
         return false;
     if (mprotect(start, bytes, PROT_READ | PROT_WRITE) != 0)
         return false;
-    pagesAskForHugePages(start, bytes);
     return true;
 }
 

@@ -3,10 +3,13 @@
 #include <cstddef>
 
 // Large blocks of memory taken from the system directly rather than from the
-// C heap: they come zeroed, cost no time until their pages are first touched,
-// and are backed by huge pages where the system offers them on request, so
-// that filling tens of megabytes takes few page faults. Nothing depends on
-// huge pages being there.
+// C heap: they come zeroed and cost no time until their pages are first
+// touched. They are not asked to be huge pages: where the system makes huge
+// pages only on request, the first touch of each one waits while the system
+// finds and clears 2 MiB, which took several times as long per byte as small
+// pages (a fresh process filling 256 MiB: 0.5 to 0.9 s against 0.1 to 0.2 s),
+// and later passes over the memory ran no faster. A system that backs all
+// memory with huge pages still does so here.
 namespace KyPlatform
 {
 // At least `bytes` zeroed bytes; null when they cannot be had or `bytes` is 0.

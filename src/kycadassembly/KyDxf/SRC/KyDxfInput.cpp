@@ -311,7 +311,16 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::valueLine(std::string_view text, size_
     } else if (m_afterSectionStart && code == 2) {
         m_section = value;
     } else if (countingGroup) {
-        m_counts.push_back(Count{m_pairs, dxfInputCountValue(value), line, code, m_entity});
+        // The counts that the pairs read since have met can no longer fail:
+        // only the others are kept, so a file of many counted entities keeps
+        // one or two.
+        if (m_pairs >= m_countsMetAt)
+            m_counts.clear();
+        const long long count = dxfInputCountValue(value);
+        m_counts.push_back(Count{m_pairs, count, line, code, m_entity});
+        // Met when the pairs after this one are at least `count`.
+        const long long metAt = count > LLONG_MAX - m_pairs - 1 ? LLONG_MAX : m_pairs + 1 + std::max(count, 0LL);
+        m_countsMetAt = std::max(m_countsMetAt, metAt);
         m_countJustJudged = true;
     }
     m_afterSectionStart = code == 0 && value == "SECTION";

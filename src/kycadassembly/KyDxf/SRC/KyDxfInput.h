@@ -78,7 +78,10 @@ private:
     Verdict refuseCodeLine(std::string_view text, size_t number);
     Verdict valueLine(std::string_view text, size_t line, int code, bool countingGroup);
 
+    // The counts not yet met by the pairs after them, in the file's order.
     std::vector<Count> m_counts;
+    // The number of pairs at which every count in m_counts is met.
+    long long m_countsMetAt = 0;
     std::string m_failure;
     std::string m_entity;
     CountingGroups m_countingGroups;
