@@ -34,10 +34,10 @@ public:
     // digits between blanks, a value line, each of at most `maxLineBytes`
     // bytes and ended by "\n", and a group that no rule reads or a code 0
     // (an entity's or entry's start) other than 0 "SECTION", 0 "ENDSEC"
-    // and 0 "EOF". `data` holds
-    // no "\r". Stops before the first pair that needs more, or that runs
-    // past `bytes`, for line() to judge; nothing when the next line is not a
-    // code line. The bytes judged, and their lines added to `lines`.
+    // and 0 "EOF". `data` holds no "\r". Stops before the first pair that
+    // needs more, or that runs past `bytes`, for line() to judge; nothing
+    // when the next line is not a code line. The bytes judged, and their
+    // lines added to `lines`.
     size_t plainPairs(const char* data, size_t bytes, size_t maxLineBytes, size_t& lines);
     // After the last line: whether the file is accepted, `failure` saying
     // why not. `readFailed`: a read of the file failed after `lines` lines.
