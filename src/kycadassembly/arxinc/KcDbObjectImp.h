@@ -133,6 +133,11 @@ public:
     bool copyDictionary(const KcDbObjectImp* source);
 
 private:
+    // The write check and its records of assertWriteEnabled, for an object
+    // in a store: open for write, its before image taken, marked changed.
+    // False for an object written directly, which is not notified either.
+    bool recordWrite(bool autoUndo, bool attributeModified, bool markChanged, bool graphicsModified,
+                     bool forwardToImp);
     // Runs `notify` unless the re-entry bit is set, with the bit set meanwhile.
     template <class Notify>
     bool sendOnce(uint16_t bit, const Notify& notify);

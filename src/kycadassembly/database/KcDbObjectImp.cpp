@@ -160,40 +160,50 @@ void KcDbObjectImp::assertWriteEnabled(bool autoUndo, bool attributeModified, bo
 {
     if (!Ky::arxData().assertWrite)
         return;
-    if (m_id.isValid()) {
-        KyIdListEntry* entry = KyIdList::Entry(m_id);
-        if (entry->flags & KyIdFlag::kDirectWrite)
-            return;
-        uint32_t mode = 0;
-        if (autoUndo)
-            mode += 4;
-        if (attributeModified)
-            mode += graphicsModified ? 2 : 1;
-        if (!markChanged)
-            mode += 8;
-        if (forwardToImp)
-            mode += 16;
-
-        if (entry->openState != KyOpenState::kWrite) {
-            KyPlatform::OutputDebugText(kAssertWriteError);
-            throw std::logic_error(kAssertWriteError);
-        }
-        if (mode & 4) {
-            KyUndo* undo = m_database ? m_database->undoController() : nullptr;
-            if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
-                entry->beforeImage && !entry->beforeImage->IsHaveData()) {
-                m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
-                KcDbUndoFiler* image = KyIdList::WritableBeforeImage(entry);
-                if (image && m_object->dwgOut(image) != Kcad::eOk)
-                    dropPartialBeforeImage(*image, m_handle);
-            }
-        }
-        m_object->OnObjectAttributeModiftEvent(mode);
-        if (!(mode & 8))
-            entry->flags |= KyIdFlag::kChanged;
-    }
+    // An object in no store yet (most objects a reader makes, before their
+    // append) has nothing to check or record.
+    if (m_id.isValid() && !recordWrite(autoUndo, attributeModified, markChanged, graphicsModified, forwardToImp))
+        return;
     if (notifyModified)
         Notifymodified();
+}
+
+bool KcDbObjectImp::recordWrite(bool autoUndo, bool attributeModified, bool markChanged, bool graphicsModified,
+                                bool forwardToImp)
+{
+    KyIdListEntry* entry = KyIdList::Entry(m_id);
+    if (entry->flags & KyIdFlag::kDirectWrite)
+        return false;
+    uint32_t mode = 0;
+    if (autoUndo)
+        mode += 4;
+    if (attributeModified)
+        mode += graphicsModified ? 2 : 1;
+    if (!markChanged)
+        mode += 8;
+    if (forwardToImp)
+        mode += 16;
+
+    if (entry->openState != KyOpenState::kWrite) {
+        KyPlatform::OutputDebugText(kAssertWriteError);
+        throw std::logic_error(kAssertWriteError);
+    }
+    if (mode & 4) {
+        KyUndo* undo = m_database ? m_database->undoController() : nullptr;
+        if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
+            entry->beforeImage && !entry->beforeImage->IsHaveData()) {
+            m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
+            KcDbUndoFiler* image = KyIdList::WritableBeforeImage(entry);
+            if (image && m_object->dwgOut(image) != Kcad::eOk)
+                dropPartialBeforeImage(*image, m_handle);
+        }
+    }
+    m_object->OnObjectAttributeModiftEvent(mode);
+    // Tested first: most changes find the bit set, and setting it again
+    // would be a locked write all the same.
+    if (!(mode & 8) && !(entry->flags.load(std::memory_order_relaxed) & KyIdFlag::kChanged))
+        entry->flags |= KyIdFlag::kChanged;
+    return true;
 }
 
 Kcad::ErrorStatus KcDbObjectImp::close(KyIdList* list)
