@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,25 @@ resbuf* textPieces(const char* text, size_t length)
 
 KcDbObjectImp::KcDbObjectImp(KcDbObject* object) : m_object(object) {}
 
+KcDbObjectImp::KcDbObjectImp(const KcDbObjectImp& other)
+    : m_id(other.m_id), m_ownerId(other.m_ownerId), m_database(other.m_database), m_handle(other.m_handle),
+      m_object(other.m_object), m_flags(uint16_t(other.m_flags & ~kSideTableFlags)),
+      m_lastUndoCommand(other.m_lastUndoCommand)
+{
+}
+
+KcDbObjectImp& KcDbObjectImp::operator=(const KcDbObjectImp& other)
+{
+    m_id = other.m_id;
+    m_ownerId = other.m_ownerId;
+    m_database = other.m_database;
+    m_handle = other.m_handle;
+    m_object = other.m_object;
+    m_flags = uint16_t((other.m_flags & ~kSideTableFlags) | (m_flags & kSideTableFlags));
+    m_lastUndoCommand = other.m_lastUndoCommand;
+    return *this;
+}
+
 void* KcDbObjectImp::operator new(size_t bytes)
 {
     return KyObjectPool::allocate(bytes);
@@ -104,6 +124,9 @@ void KcDbObjectImp::operator delete(void* object, size_t bytes) noexcept
 KcDbObjectImp::~KcDbObjectImp()
 {
     freeXData();
+    if (!(m_flags & kHasExtensionDictionary))
+        return;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     if (KyObjectSideTables* tables = Ky::objectSideTables())
         tables->extensionDictionaries.erase(this);
 }
@@ -369,6 +392,9 @@ Kcad::ErrorStatus KcDbObjectImp::readExtensionBlocks(KcDbDwgFiler* filer)
 
 KyXdataMap* KcDbObjectImp::GetInnerExData() const
 {
+    if (!(m_flags & kHasXData))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (!tables)
         return nullptr;
@@ -379,11 +405,21 @@ KyXdataMap* KcDbObjectImp::GetInnerExData() const
 KyXdataMap* KcDbObjectImp::xdataMap(bool create)
 {
     KyXdataMap* map = GetInnerExData();
-    KyObjectSideTables* tables = Ky::objectSideTables();
-    if (map || !create || !tables)
+    if (map || !create)
         return map;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (!tables)
+        return nullptr;
     map = new KyXdataMap();
-    tables->xdata.emplace(this, map);
+    // An entry left by an object that was at this address before would be
+    // found in place of the new map.
+    KyXdataMap*& entry = tables->xdata[this];
+    if (entry) {
+        KyFreeXdataMap(*entry);
+        delete entry;
+    }
+    entry = map;
     m_flags |= kHasXData;
     return map;
 }
@@ -397,15 +433,21 @@ void KcDbObjectImp::dropEmptyXdataMap()
 
 void KcDbObjectImp::freeXData()
 {
+    if (!(m_flags & kHasXData))
+        return;
     m_flags &= uint16_t(~kHasXData);
-    KyObjectSideTables* tables = Ky::objectSideTables();
-    if (!tables)
-        return;
-    const auto found = tables->xdata.find(this);
-    if (found == tables->xdata.end())
-        return;
-    KyXdataMap* map = found->second;
-    tables->xdata.erase(found);
+    KyXdataMap* map = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
+        KyObjectSideTables* tables = Ky::objectSideTables();
+        if (!tables)
+            return;
+        const auto found = tables->xdata.find(this);
+        if (found == tables->xdata.end())
+            return;
+        map = found->second;
+        tables->xdata.erase(found);
+    }
     KyFreeXdataMap(*map);
     delete map;
 }
@@ -570,6 +612,9 @@ bool KcDbObjectImp::isAnnotativeByXdata() const
 
 KcDbObjectId KcDbObjectImp::extensionDictionary() const
 {
+    if (!(m_flags & kHasExtensionDictionary))
+        return KcDbObjectId::kNull;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (!tables)
         return KcDbObjectId::kNull;
@@ -596,13 +641,17 @@ Kcad::ErrorStatus KcDbObjectImp::createExtensionDictionary(KcDbHandle* handle)
     // No database: the owner chain leads to it through this object.
     dictionary->setOwnerId(m_id, nullptr);
     dictionary->close();
-    tables->extensionDictionaries[this] = id;
+    {
+        std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
+        tables->extensionDictionaries[this] = id;
+    }
     setFlags(kHasExtensionDictionary, true);
     return Kcad::eOk;
 }
 
 void KcDbObjectImp::relinkExtensionDictionary(const KcDbObjectId& id)
 {
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (id.isNull() || !tables)
         return;
