@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArxData.h"
@@ -12,12 +14,14 @@
 #include "KcDbObjectImp.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbUndoFiler.h"
+#include "KcDbXrecord.h"
 #include "KyDbTestObjects.h"
 #include "KyIdListDirectObject.h"
 #include "KyResbufList.h"
 #include "KyResbufUtils.h"
 #include "KyTestSupport.h"
 #include "KyUndo.h"
+#include "database/KyObjectSideTables.h"
 
 namespace
 {
@@ -419,6 +423,36 @@ TEST_F(DatabaseObject, ChainsSplitIntoApplications)
     EXPECT_FALSE(object.isHaveExData("a"));
     EXPECT_EQ(object.delXData(""), Kcad::eOk);
     EXPECT_EQ(object.GetInnerExData(), nullptr);
+}
+
+// Objects of databases on several threads set and drop their extended data
+// at once; each finds only its own, and a new object in the memory of one
+// freed finds none.
+TEST_F(DatabaseObject, ExtendedDataStaysWithItsObjectAcrossThreads)
+{
+    constexpr int kThreads = 4;
+    constexpr int kObjects = 400;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < kObjects; ++i) {
+                const std::string text = std::to_string(t) + "/" + std::to_string(i);
+                auto* object = new KcDbXrecord();
+                if (setXData(*object, {{1001, "APP", 0}, {1000, text.c_str(), 0}}) != Kcad::eOk ||
+                    xdataTexts(*object, "APP") != std::vector<std::string>({"APP", text}))
+                    ++wrong;
+                delete object;
+                KcDbXrecord next;
+                if (next.GetInnerExData() != nullptr)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(Ky::objectSideTables()->xdata.empty());
 }
 
 TEST_F(DatabaseObject, SegmentedTextIsCutIntoPiecesOf200Bytes)

@@ -84,6 +84,11 @@ TEST(DxfInputCheck, PairsJudgedInRunsEndAsJudgedLineByLine)
         {"a value line beyond the cut", "2\nENTITIES\n0\nTEXT\n 10\n" + std::string(1500, '9') + "\n 20\n1\n", true},
         {"ten digits and signs", "2\nENTITIES\n0\nLINE\n0000000010\n1\n+10\n1\n-5\n1\n 8\n0\n", true},
         {"a code beyond int", "2\nENTITIES\n0\nLINE\n 8\n0\n2147483648\n1\n", true},
+        {"three-wide code lines",
+         "2\nENTITIES\n  0\nLWPOLYLINE\n100\nAcDbPolyline\n 90\n  2\n 10\n0\n 20\n0\n 10\n1\n 20\n1\n1  \nx\n 1 \nx\n"
+         "  0\nENDSEC\n",
+         true},
+        {"three-wide lines that are no code", "2\nENTITIES\n  0\nLINE\n 8\n0\n-10\n1\n1 0\n5\n", true},
         {"a code that is no number", "2\nENTITIES\n0\nLINE\n 8\n0\n 1x\n0\n 10\n1\n", true},
         {"a count too large", "2\nENTITIES\n0\nLWPOLYLINE\n 8\n0\n 90\n9\n 70\n0\n 10\n0\n 20\n0\n0\nENDSEC\n", true},
         {"a count that fits", "2\nENTITIES\n0\nLWPOLYLINE\n 90\n2\n 10\n0\n 20\n0\n 10\n1\n 20\n1\n0\nENDSEC\n", true},

@@ -29,12 +29,17 @@ public:
     static constexpr uint16_t kInErased = 0x0010;
     static constexpr uint16_t kInModified = 0x0020;
     static constexpr uint16_t kDisplayControl = 0x0040;
+    // Set while the engine's side tables may hold an entry for this object
+    // (keyed by its address): the object looks there only then.
     static constexpr uint16_t kHasXData = 0x0200;
     static constexpr uint16_t kHasExtensionDictionary = 0x0400;
+    static constexpr uint16_t kSideTableFlags = kHasXData | kHasExtensionDictionary;
 
     explicit KcDbObjectImp(KcDbObject* object);
-    KcDbObjectImp(const KcDbObjectImp&) = default;
-    KcDbObjectImp& operator=(const KcDbObjectImp&) = default;
+    // Side-table entries stay with the address they are keyed by: a copy
+    // starts with none, an assigned object keeps its own.
+    KcDbObjectImp(const KcDbObjectImp& other);
+    KcDbObjectImp& operator=(const KcDbObjectImp& other);
     // Frees the extended data and forgets the extension dictionary id.
     virtual ~KcDbObjectImp();
 
@@ -133,6 +138,11 @@ public:
     bool copyDictionary(const KcDbObjectImp* source);
 
 private:
+    // The write check and its records of assertWriteEnabled, for an object
+    // in a store: open for write, its before image taken, marked changed.
+    // False for an object written directly, which is not notified either.
+    bool recordWrite(bool autoUndo, bool attributeModified, bool markChanged, bool graphicsModified,
+                     bool forwardToImp);
     // Runs `notify` unless the re-entry bit is set, with the bit set meanwhile.
     template <class Notify>
     bool sendOnce(uint16_t bit, const Notify& notify);

@@ -1,5 +1,7 @@
 #include "ArxData.h"
 
+#include <atomic>
+
 #include "KcCmColor.h"
 #include "KcEdCommandStack.h"
 #include "KcRxDictionary.h"
@@ -144,11 +146,26 @@ bool ArxData::isAnonymousName(const KyStringA& name) const
     return anonymousNames.count(name) != 0;
 }
 
+namespace
+{
+// The engine state once made: asked for on most calls, it is read without
+// passing the guard of the local static.
+std::atomic<ArxData*> madeArxData{nullptr};
+
+ArxData& makeArxData()
+{
+    static ArxData data;
+    madeArxData.store(&data, std::memory_order_release);
+    return data;
+}
+} // namespace
+
 namespace Ky
 {
 ArxData& arxData()
 {
-    static ArxData data;
-    return data;
+    if (ArxData* data = madeArxData.load(std::memory_order_acquire))
+        return *data;
+    return makeArxData();
 }
 } // namespace Ky

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,25 @@ resbuf* textPieces(const char* text, size_t length)
 
 KcDbObjectImp::KcDbObjectImp(KcDbObject* object) : m_object(object) {}
 
+KcDbObjectImp::KcDbObjectImp(const KcDbObjectImp& other)
+    : m_id(other.m_id), m_ownerId(other.m_ownerId), m_database(other.m_database), m_handle(other.m_handle),
+      m_object(other.m_object), m_flags(uint16_t(other.m_flags & ~kSideTableFlags)),
+      m_lastUndoCommand(other.m_lastUndoCommand)
+{
+}
+
+KcDbObjectImp& KcDbObjectImp::operator=(const KcDbObjectImp& other)
+{
+    m_id = other.m_id;
+    m_ownerId = other.m_ownerId;
+    m_database = other.m_database;
+    m_handle = other.m_handle;
+    m_object = other.m_object;
+    m_flags = uint16_t((other.m_flags & ~kSideTableFlags) | (m_flags & kSideTableFlags));
+    m_lastUndoCommand = other.m_lastUndoCommand;
+    return *this;
+}
+
 void* KcDbObjectImp::operator new(size_t bytes)
 {
     return KyObjectPool::allocate(bytes);
@@ -104,6 +124,9 @@ void KcDbObjectImp::operator delete(void* object, size_t bytes) noexcept
 KcDbObjectImp::~KcDbObjectImp()
 {
     freeXData();
+    if (!(m_flags & kHasExtensionDictionary))
+        return;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     if (KyObjectSideTables* tables = Ky::objectSideTables())
         tables->extensionDictionaries.erase(this);
 }
@@ -160,40 +183,50 @@ void KcDbObjectImp::assertWriteEnabled(bool autoUndo, bool attributeModified, bo
 {
     if (!Ky::arxData().assertWrite)
         return;
-    if (m_id.isValid()) {
-        KyIdListEntry* entry = KyIdList::Entry(m_id);
-        if (entry->flags & KyIdFlag::kDirectWrite)
-            return;
-        uint32_t mode = 0;
-        if (autoUndo)
-            mode += 4;
-        if (attributeModified)
-            mode += graphicsModified ? 2 : 1;
-        if (!markChanged)
-            mode += 8;
-        if (forwardToImp)
-            mode += 16;
-
-        if (entry->openState != KyOpenState::kWrite) {
-            KyPlatform::OutputDebugText(kAssertWriteError);
-            throw std::logic_error(kAssertWriteError);
-        }
-        if (mode & 4) {
-            KyUndo* undo = m_database ? m_database->undoController() : nullptr;
-            if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
-                entry->beforeImage && !entry->beforeImage->IsHaveData()) {
-                m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
-                KcDbUndoFiler* image = KyIdList::WritableBeforeImage(entry);
-                if (image && m_object->dwgOut(image) != Kcad::eOk)
-                    dropPartialBeforeImage(*image, m_handle);
-            }
-        }
-        m_object->OnObjectAttributeModiftEvent(mode);
-        if (!(mode & 8))
-            entry->flags |= KyIdFlag::kChanged;
-    }
+    // An object in no store yet (most objects a reader makes, before their
+    // append) has nothing to check or record.
+    if (m_id.isValid() && !recordWrite(autoUndo, attributeModified, markChanged, graphicsModified, forwardToImp))
+        return;
     if (notifyModified)
         Notifymodified();
+}
+
+bool KcDbObjectImp::recordWrite(bool autoUndo, bool attributeModified, bool markChanged, bool graphicsModified,
+                                bool forwardToImp)
+{
+    KyIdListEntry* entry = KyIdList::Entry(m_id);
+    if (entry->flags & KyIdFlag::kDirectWrite)
+        return false;
+    uint32_t mode = 0;
+    if (autoUndo)
+        mode += 4;
+    if (attributeModified)
+        mode += graphicsModified ? 2 : 1;
+    if (!markChanged)
+        mode += 8;
+    if (forwardToImp)
+        mode += 16;
+
+    if (entry->openState != KyOpenState::kWrite) {
+        KyPlatform::OutputDebugText(kAssertWriteError);
+        throw std::logic_error(kAssertWriteError);
+    }
+    if (mode & 4) {
+        KyUndo* undo = m_database ? m_database->undoController() : nullptr;
+        if (undo && undo->IsRecordUndo() && undo->getCurrentUndoCmdFlagIndex() != m_lastUndoCommand &&
+            entry->beforeImage && !entry->beforeImage->IsHaveData()) {
+            m_lastUndoCommand = undo->getCurrentUndoCmdFlagIndex();
+            KcDbUndoFiler* image = KyIdList::WritableBeforeImage(entry);
+            if (image && m_object->dwgOut(image) != Kcad::eOk)
+                dropPartialBeforeImage(*image, m_handle);
+        }
+    }
+    m_object->OnObjectAttributeModiftEvent(mode);
+    // Tested first: most changes find the bit set, and setting it again
+    // would be a locked write all the same.
+    if (!(mode & 8) && !(entry->flags.load(std::memory_order_relaxed) & KyIdFlag::kChanged))
+        entry->flags |= KyIdFlag::kChanged;
+    return true;
 }
 
 Kcad::ErrorStatus KcDbObjectImp::close(KyIdList* list)
@@ -359,6 +392,9 @@ Kcad::ErrorStatus KcDbObjectImp::readExtensionBlocks(KcDbDwgFiler* filer)
 
 KyXdataMap* KcDbObjectImp::GetInnerExData() const
 {
+    if (!(m_flags & kHasXData))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (!tables)
         return nullptr;
@@ -369,11 +405,21 @@ KyXdataMap* KcDbObjectImp::GetInnerExData() const
 KyXdataMap* KcDbObjectImp::xdataMap(bool create)
 {
     KyXdataMap* map = GetInnerExData();
-    KyObjectSideTables* tables = Ky::objectSideTables();
-    if (map || !create || !tables)
+    if (map || !create)
         return map;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
+    KyObjectSideTables* tables = Ky::objectSideTables();
+    if (!tables)
+        return nullptr;
     map = new KyXdataMap();
-    tables->xdata.emplace(this, map);
+    // An entry left by an object that was at this address before would be
+    // found in place of the new map.
+    KyXdataMap*& entry = tables->xdata[this];
+    if (entry) {
+        KyFreeXdataMap(*entry);
+        delete entry;
+    }
+    entry = map;
     m_flags |= kHasXData;
     return map;
 }
@@ -387,15 +433,21 @@ void KcDbObjectImp::dropEmptyXdataMap()
 
 void KcDbObjectImp::freeXData()
 {
+    if (!(m_flags & kHasXData))
+        return;
     m_flags &= uint16_t(~kHasXData);
-    KyObjectSideTables* tables = Ky::objectSideTables();
-    if (!tables)
-        return;
-    const auto found = tables->xdata.find(this);
-    if (found == tables->xdata.end())
-        return;
-    KyXdataMap* map = found->second;
-    tables->xdata.erase(found);
+    KyXdataMap* map = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
+        KyObjectSideTables* tables = Ky::objectSideTables();
+        if (!tables)
+            return;
+        const auto found = tables->xdata.find(this);
+        if (found == tables->xdata.end())
+            return;
+        map = found->second;
+        tables->xdata.erase(found);
+    }
     KyFreeXdataMap(*map);
     delete map;
 }
@@ -560,6 +612,9 @@ bool KcDbObjectImp::isAnnotativeByXdata() const
 
 KcDbObjectId KcDbObjectImp::extensionDictionary() const
 {
+    if (!(m_flags & kHasExtensionDictionary))
+        return KcDbObjectId::kNull;
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (!tables)
         return KcDbObjectId::kNull;
@@ -586,13 +641,17 @@ Kcad::ErrorStatus KcDbObjectImp::createExtensionDictionary(KcDbHandle* handle)
     // No database: the owner chain leads to it through this object.
     dictionary->setOwnerId(m_id, nullptr);
     dictionary->close();
-    tables->extensionDictionaries[this] = id;
+    {
+        std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
+        tables->extensionDictionaries[this] = id;
+    }
     setFlags(kHasExtensionDictionary, true);
     return Kcad::eOk;
 }
 
 void KcDbObjectImp::relinkExtensionDictionary(const KcDbObjectId& id)
 {
+    std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
     KyObjectSideTables* tables = Ky::objectSideTables();
     if (id.isNull() || !tables)
         return;

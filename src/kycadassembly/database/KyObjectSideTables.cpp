@@ -43,4 +43,10 @@ KyObjectSideTables* objectSideTables()
 {
     return arxData().sideTables;
 }
+
+std::mutex& objectSideTablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 } // namespace Ky

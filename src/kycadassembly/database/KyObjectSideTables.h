@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <unordered_map>
 
 #include "KcDbDwgFiler.h"
@@ -33,4 +34,7 @@ namespace Ky
 {
 // The engine's side tables; null while the engine is not started.
 KyObjectSideTables* objectSideTables();
+// Held for every find, insert and erase of the extended-data and extension
+// dictionary tables: objects of databases on several threads share them.
+std::mutex& objectSideTablesMutex();
 } // namespace Ky

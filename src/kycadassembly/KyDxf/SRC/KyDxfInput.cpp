@@ -65,7 +65,7 @@ bool dxfInputIsPlainBlank(char c)
 // most nine digits (never beyond int) and `maxLineBytes` bytes, ended by
 // "\n": its code, read as dxfInputParseCode reads the line once its "\r"
 // are dropped, and `p` moved past it. False for any other line.
-bool dxfInputPlainCode(const char*& p, const char* end, size_t maxLineBytes, int& code)
+bool dxfInputAnyPlainCode(const char*& p, const char* end, size_t maxLineBytes, int& code)
 {
     // The line with its end fits before `stop`.
     const char* const stop = size_t(end - p) > maxLineBytes ? p + maxLineBytes + 1 : end;
@@ -88,6 +88,28 @@ bool dxfInputPlainCode(const char*& p, const char* end, size_t maxLineBytes, int
     code = int(value);
     p = q + 1;
     return true;
+}
+
+// dxfInputAnyPlainCode, at once for most code lines: three wide, the code
+// set right ("  0", " 10", "100").
+inline bool dxfInputPlainCode(const char*& p, const char* end, size_t maxLineBytes, int& code)
+{
+    if (end - p >= 4 && maxLineBytes >= 3 && p[3] == '\n') {
+        const unsigned last = unsigned(p[2]) - '0';
+        const unsigned middle = unsigned(p[1]) - '0';
+        const unsigned first = unsigned(p[0]) - '0';
+        if (last <= 9 && middle <= 9 && (first <= 9 || p[0] == ' ')) {
+            code = int((first <= 9 ? first * 100 : 0) + middle * 10 + last);
+            p += 4;
+            return true;
+        }
+        if (last <= 9 && p[1] == ' ' && p[0] == ' ') {
+            code = int(last);
+            p += 4;
+            return true;
+        }
+    }
+    return dxfInputAnyPlainCode(p, end, maxLineBytes, code);
 }
 
 // Binary DXF: its first line is the sentinel's text.
