@@ -138,14 +138,21 @@ std::string entityRecordName(const KcDbSymbolTableRecord* record)
 
 KcCmColor colorFromDxfIndex(int colorNumber)
 {
-    KcCmColor color;
+    const auto indexed = [](uint16_t index) {
+        KcCmColor color;
+        color.setColorIndex(index);
+        return color;
+    };
+    // Most entities of a file are by layer or by block. These two are made
+    // once: a colour just set byte by byte and handed back whole is read
+    // before its bytes have reached memory, a stall on every entity.
+    static const KcCmColor byBlock = indexed(0);
+    static const KcCmColor byLayer = indexed(256);
     if (colorNumber == 0)
-        color.setColorIndex(0);
-    else if (colorNumber >= 1 && colorNumber <= 255)
-        color.setColorIndex(uint16_t(colorNumber));
-    else
-        color.setColorIndex(256);
-    return color;
+        return byBlock;
+    if (colorNumber >= 1 && colorNumber <= 255)
+        return indexed(uint16_t(colorNumber));
+    return byLayer;
 }
 
 int dxfIndexFromColor(const KcCmColor& color)
