@@ -412,14 +412,7 @@ KyXdataMap* KcDbObjectImp::xdataMap(bool create)
     if (!tables)
         return nullptr;
     map = new KyXdataMap();
-    // An entry left by an object that was at this address before would be
-    // found in place of the new map.
-    KyXdataMap*& entry = tables->xdata[this];
-    if (entry) {
-        KyFreeXdataMap(*entry);
-        delete entry;
-    }
-    entry = map;
+    tables->xdata.emplace(this, map);
     m_flags |= kHasXData;
     return map;
 }
