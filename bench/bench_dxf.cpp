@@ -4,17 +4,23 @@
 // dxflib's bare parse of the same file into a creation interface that does
 // nothing; and the real sample_AC1015_ascii.dxf when the shared data folder
 // is there. The ratio of a read to its bare parse is what the plug-in adds
-// to dxflib. Run each read in a process of its own (--benchmark_filter) for
-// its resident bytes per entity. Writing: a drawing of 1,000,000 lines written as
-// an AC1015 file through the plug-in's whole write. Opening a few kilobytes
-// of blocks that fan out twenty and thirty deep, read and drawn for display.
+// to dxflib; it is also timed in pairs of a read and a parse taken in turns,
+// on which a machine whose load drifts over seconds weighs alike. Run each
+// read in a process of its own (--benchmark_filter) for its resident bytes
+// per entity. Writing: a drawing of 1,000,000 lines written as an AC1015
+// file through the plug-in's whole write. Opening a few kilobytes of blocks
+// that fan out twenty and thirty deep, read and drawn for display.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -164,6 +170,91 @@ void BM_BareDxflibParseGeneratedMixed(benchmark::State& state)
     timeBareParses(state, generatedMixedFile());
 }
 
+// The CPU time this thread has used, in seconds.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The CPU seconds of one read of `path` into a new database; -1 when the read
+// fails or makes another number of entities than `entities`.
+double timedRead(const std::string& path, int entities)
+{
+    auto database = std::make_unique<KcDbDatabase>();
+    const double start = threadCpuSeconds();
+    KyReadOpt reader;
+    const bool read = reader.readDxf(database.get(), path.c_str());
+    const double seconds = threadCpuSeconds() - start;
+    return read && benchEntityCount(database.get()) == size_t(entities) ? seconds : -1.0;
+}
+
+// The CPU seconds of one bare parse of `path`; -1 when dxflib fails.
+double timedBareParse(const std::string& path)
+{
+    DL_CreationAdapter nothing;
+    DL_Dxf dxf;
+    const double start = threadCpuSeconds();
+    const bool parsed = dxf.in(path, &nothing);
+    const double seconds = threadCpuSeconds() - start;
+    return parsed ? seconds : -1.0;
+}
+
+double benchMedian(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// The read of `path` and its bare parse timed in turns, kTimedPairs of each,
+// every other pair with the parse first: the load of a shared machine, which
+// drifts over seconds, then weighs on both alike, and so does what one leaves
+// behind for the next. Reported: the CPU time of all reads over that of all parses, and
+// the median CPU time of each.
+void timeReadsAgainstBareParses(benchmark::State& state, const std::string& path, int entities)
+{
+    constexpr int kTimedPairs = 6;
+    if (path.empty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
+    StartedEngine engine;
+    std::vector<double> reads;
+    std::vector<double> parses;
+    for (auto _ : state) {
+        for (int pair = 0; pair < kTimedPairs; ++pair) {
+            double parse = pair % 2 == 0 ? timedBareParse(path) : 0.0;
+            const double read = timedRead(path, entities);
+            if (pair % 2 != 0)
+                parse = timedBareParse(path);
+            if (read < 0.0 || parse <= 0.0) {
+                state.SkipWithError("a read or a parse failed, or the read made another number of entities");
+                return;
+            }
+            reads.push_back(read);
+            parses.push_back(parse);
+        }
+    }
+    if (reads.empty())
+        return;
+    state.counters["read_over_bare_parse"] =
+        std::accumulate(reads.begin(), reads.end(), 0.0) / std::accumulate(parses.begin(), parses.end(), 0.0);
+    state.counters["read_ms"] = 1e3 * benchMedian(reads);
+    state.counters["bare_parse_ms"] = 1e3 * benchMedian(parses);
+}
+
+void BM_ReadAgainstBareParseLines(benchmark::State& state)
+{
+    timeReadsAgainstBareParses(state, generatedLinesFile(), kDxfLineCount);
+}
+
+void BM_ReadAgainstBareParseMixed(benchmark::State& state)
+{
+    timeReadsAgainstBareParses(state, generatedMixedFile(), kDxfLineCount + 5);
+}
+
 void BM_ReadSampleAc1015(benchmark::State& state)
 {
     const std::string path = std::string(KY_TEST_DATA_DIR) + "/dxf/acadsharp/sample_AC1015_ascii.dxf";
@@ -296,4 +387,6 @@ BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_ReadGeneratedMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadAgainstBareParseLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadAgainstBareParseMixed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAndDrawFanOfBlocks)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
