@@ -36,6 +36,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbEllipse.h"
+#include "KcDbEntityImp.h"
 #include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
@@ -290,11 +291,15 @@ KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attribu
     std::unique_ptr<KcDbEntity> owned(entity);
     if (!entity || !block || !m_pReadContext)
         return KcDbObjectId();
-    entity->setColor(colorFromDxfIndex(attributes.getColor()), true);
+    // The entity was just made and is in no drawing: nothing watches it or
+    // can take its properties back, so what is set before the append is set
+    // on it directly, without the public setters' write check and notice.
+    KcDbEntityImp* const fresh = entity->getKcDbEntityImp();
+    fresh->setColor(colorFromDxfIndex(attributes.getColor()), true);
     // The entity is in no drawing yet, so its layer is found by name here.
     const KcDbObjectId layerId = layerIdByName(attributes.getLayer());
     if (!layerId.isNull())
-        entity->setLayer(layerId, true);
+        fresh->setLayer(layerId, true);
     // The append gives an entity without a linetype, or of the default
     // lineweight (-3), the drawing's current one. What the file gives is set
     // before the append where the append then keeps it, so that it is not
@@ -308,7 +313,7 @@ KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attribu
     const bool beforeAppend = store && !store->AddObjectProc() && !m_pReadContext->recordsUndo();
     const bool weightSet = beforeAppend && weight != KcDb::kLnWtByLwDefault;
     if (weightSet)
-        entity->setLineWeight(weight, true);
+        fresh->setLineWeight(weight, true);
     const bool lineTypeSet = beforeAppend && m_pReadContext->setEntityLineTypeBeforeAppend(entity, lineType);
     KcDbObjectId id;
     if (block->appendAcDbEntity(id, entity) != Kcad::eOk || id.isNull())
