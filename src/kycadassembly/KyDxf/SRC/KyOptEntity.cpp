@@ -246,7 +246,18 @@ KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity, bool holdOpen)
 
 KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
 {
-    return entityFoundRecordId<KcDbLayerTable>(m_pReadContext->database(), m_layerIds, name);
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    RecentLayer& recent = m_recentLayers[hash % m_recentLayers.size()];
+    if (!recent.id.isNull() && recent.name == name)
+        return recent.id;
+    const KcDbObjectId id = entityFoundRecordId<KcDbLayerTable>(m_pReadContext->database(), m_layerIds, name);
+    if (!id.isNull()) {
+        recent.name = name;
+        recent.id = id;
+    }
+    return id;
 }
 
 KcDbObjectId KyOptEntity::blockIdByName(const std::string& name)
