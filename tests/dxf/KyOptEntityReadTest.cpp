@@ -245,6 +245,33 @@ TEST_F(DxfEntityReading, EntitiesTakeTheirLayerAndAnUnnamedLinetypeIsByLayer)
     EXPECT_EQ(other.m_pObject->layerId(), database->clayer());
 }
 
+// More layers than the reader keeps at hand, met in an order that makes
+// names it keeps in one place follow each other: each entity still takes its
+// own layer.
+TEST_F(DxfEntityReading, EachEntityTakesItsOwnLayerAmongMany)
+{
+    constexpr int kLayers = 40;
+    std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" + std::to_string(kLayers) + "\n";
+    for (int i = 0; i < kLayers; ++i)
+        tables += "0\nLAYER\n2\nLayer" + std::to_string(i) + "\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+    tables += "0\nENDTAB\n0\nENDSEC\n";
+    std::vector<int> order;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kLayers; ++i)
+            order.push_back(round == 1 ? (i * 7) % kLayers : i);
+    std::string entities;
+    for (const int layer : order)
+        entities += "0\nLINE\n8\nLayer" + std::to_string(layer) + "\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+    ASSERT_TRUE(read(tables + entityReadFile("", entities)));
+    const std::vector<KcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), order.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        KcDbObjectPointer<KcDbLine> line(ids[i], KcDb::kForRead);
+        ASSERT_EQ(line.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(std::string(line.m_pObject->layer()), "Layer" + std::to_string(order[i])) << "entity " << i;
+    }
+}
+
 TEST_F(DxfEntityReading, TextKeepsItsRadiansAndAnUnknownStyleFallsToTheCurrentOne)
 {
     ASSERT_TRUE(read(entityReadFile("", "0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n2.5\n1\nHello\n50\n30\n"

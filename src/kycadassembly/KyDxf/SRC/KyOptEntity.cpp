@@ -36,6 +36,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
 #include "KcDbEllipse.h"
+#include "KcDbEntityImp.h"
 #include "KcDbHatch.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
@@ -245,7 +246,18 @@ KcDbObjectId KyOptEntity::appendNew(KcDbEntity* entity, bool holdOpen)
 
 KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
 {
-    return entityFoundRecordId<KcDbLayerTable>(m_pReadContext->database(), m_layerIds, name);
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    RecentLayer& recent = m_recentLayers[hash % m_recentLayers.size()];
+    if (!recent.id.isNull() && recent.name == name)
+        return recent.id;
+    const KcDbObjectId id = entityFoundRecordId<KcDbLayerTable>(m_pReadContext->database(), m_layerIds, name);
+    if (!id.isNull()) {
+        recent.name = name;
+        recent.id = id;
+    }
+    return id;
 }
 
 KcDbObjectId KyOptEntity::blockIdByName(const std::string& name)
@@ -290,11 +302,15 @@ KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attribu
     std::unique_ptr<KcDbEntity> owned(entity);
     if (!entity || !block || !m_pReadContext)
         return KcDbObjectId();
-    entity->setColor(colorFromDxfIndex(attributes.getColor()), true);
+    // The entity was just made and is in no drawing: nothing watches it or
+    // can take its properties back, so what is set before the append is set
+    // on it directly, without the public setters' write check and notice.
+    KcDbEntityImp* const fresh = entity->getKcDbEntityImp();
+    fresh->setColor(colorFromDxfIndex(attributes.getColor()), true);
     // The entity is in no drawing yet, so its layer is found by name here.
     const KcDbObjectId layerId = layerIdByName(attributes.getLayer());
     if (!layerId.isNull())
-        entity->setLayer(layerId, true);
+        fresh->setLayer(layerId, true);
     // The append gives an entity without a linetype, or of the default
     // lineweight (-3), the drawing's current one. What the file gives is set
     // before the append where the append then keeps it, so that it is not
@@ -308,7 +324,7 @@ KcDbObjectId KyOptEntity::appendLeavingOpen(KcDbEntity* entity, const DL_Attribu
     const bool beforeAppend = store && !store->AddObjectProc() && !m_pReadContext->recordsUndo();
     const bool weightSet = beforeAppend && weight != KcDb::kLnWtByLwDefault;
     if (weightSet)
-        entity->setLineWeight(weight, true);
+        fresh->setLineWeight(weight, true);
     const bool lineTypeSet = beforeAppend && m_pReadContext->setEntityLineTypeBeforeAppend(entity, lineType);
     KcDbObjectId id;
     if (block->appendAcDbEntity(id, entity) != Kcad::eOk || id.isNull())

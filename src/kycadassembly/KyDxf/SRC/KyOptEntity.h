@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -183,6 +184,16 @@ private:
     KcDbPolyline* m_heldPolyline = nullptr;
     // Layer ids found so far in this read, by name.
     std::unordered_map<std::string, KcDbObjectId> m_layerIds;
+    // The layers found last, in slots picked by a short hash of the name,
+    // asked before m_layerIds: most drawings have few layers, and the map's
+    // hash of the name and division by its bucket count cost every entity
+    // more than the rest of setting its layer.
+    struct RecentLayer
+    {
+        std::string name;
+        KcDbObjectId id;
+    };
+    std::array<RecentLayer, 16> m_recentLayers;
     // Block ids found so far in this read, by name.
     std::unordered_map<std::string, KcDbObjectId> m_blockIds;
     // Text styles by name, null for a name the drawing lacks: a read adds no

@@ -9,6 +9,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbEntity.h"
+#include "KcDbEntityImp.h"
 #include "KcDbLayerTableRecord.h"
 #include "KcDbLinetypeTable.h"
 #include "KcDbObjectPointer.h"
@@ -192,7 +193,8 @@ bool KyReadContext::setEntityLineTypeBeforeAppend(KcDbEntity* entity, const std:
     const NamedLineType& named = namedLineType(name);
     if (named.id.isNull())
         return false;
-    entity->setLinetype(named.id, true);
+    // Set directly, as the reader's other properties of an entity it made.
+    entity->getKcDbEntityImp()->setLinetype(named.id, true);
     return true;
 }
 
