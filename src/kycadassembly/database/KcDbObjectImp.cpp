@@ -429,18 +429,9 @@ void KcDbObjectImp::freeXData()
     if (!(m_flags & kHasXData))
         return;
     m_flags &= uint16_t(~kHasXData);
-    KyXdataMap* map = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(Ky::objectSideTablesMutex());
-        KyObjectSideTables* tables = Ky::objectSideTables();
-        if (!tables)
-            return;
-        const auto found = tables->xdata.find(this);
-        if (found == tables->xdata.end())
-            return;
-        map = found->second;
-        tables->xdata.erase(found);
-    }
+    KyXdataMap* const map = Ky::takeObjectSideEntry(Ky::objectSideTablesMutex(), &KyObjectSideTables::xdata, this);
+    if (!map)
+        return;
     KyFreeXdataMap(*map);
     delete map;
 }

@@ -37,4 +37,25 @@ KyObjectSideTables* objectSideTables();
 // Held for every find, insert and erase of the extended-data and extension
 // dictionary tables: objects of databases on several threads share them.
 std::mutex& objectSideTablesMutex();
+
+// Takes the entry of `key` out of the side table `table`, under `mutex`, the
+// lock of that table: its value, null when it has none or the engine is not
+// started. What the value owns is the caller's to free, outside the lock.
+template <class Value>
+Value* takeObjectSideEntry(std::mutex& mutex,
+                           std::unordered_map<const KcDbObjectImp*, Value*> KyObjectSideTables::*table,
+                           const KcDbObjectImp* key)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    KyObjectSideTables* tables = objectSideTables();
+    if (!tables)
+        return nullptr;
+    auto& entries = tables->*table;
+    const auto found = entries.find(key);
+    if (found == entries.end())
+        return nullptr;
+    Value* const value = found->second;
+    entries.erase(found);
+    return value;
+}
 } // namespace Ky

@@ -91,19 +91,7 @@ bool cacheCurve(const KcDbPolylineImp* imp, KcGePolyline2d* curve)
 
 void eraseCachedCurve(const KcDbPolylineImp* imp)
 {
-    KcGePolyline2d* curve = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(curveCacheMutex());
-        KyObjectSideTables* tables = Ky::objectSideTables();
-        if (!tables)
-            return;
-        const auto found = tables->polylineCaches.find(imp);
-        if (found == tables->polylineCaches.end())
-            return;
-        curve = found->second;
-        tables->polylineCaches.erase(found);
-    }
-    delete curve;
+    delete Ky::takeObjectSideEntry(curveCacheMutex(), &KyObjectSideTables::polylineCaches, imp);
 }
 
 // The point of the circle of the arc opposite the arc's middle point.
