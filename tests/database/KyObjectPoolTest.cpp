@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "KcDbLine.h"
@@ -291,4 +295,91 @@ TEST(KyObjectPool, SlotsFreedInBatchesAreTakenOnceEach)
         for (Host* object : objects)
             delete object;
     }
+}
+
+namespace
+{
+// Of a size no other test makes, so that its slots are mostly freshly carved.
+using ObjectPoolRunHost = ObjectPoolHostObject<232>;
+constexpr uintptr_t kObjectPoolTestPage = 4096;
+
+
+// Pages holding slots of more than one of `threads` threads that make
+// `count` objects each at once. No thread ends before all have made theirs,
+// as the slots an ending thread leaves go to the others.
+size_t objectPoolPagesOfSeveralThreads(int threads, int count)
+{
+    std::vector<std::vector<ObjectPoolRunHost*>> made(threads);
+    std::vector<std::thread> running;
+    std::atomic<int> finished{0};
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([t, count, threads, &made, &finished] {
+            for (int i = 0; i < count; ++i)
+                made[t].push_back(new ObjectPoolRunHost(static_cast<unsigned char>(t)));
+            finished.fetch_add(1);
+            while (finished.load() < threads)
+                std::this_thread::yield();
+        });
+    }
+    for (std::thread& thread : running)
+        thread.join();
+    std::map<uintptr_t, std::set<int>> threadsOfPage;
+    for (int t = 0; t < threads; ++t) {
+        for (ObjectPoolRunHost* object : made[t]) {
+            const auto address = reinterpret_cast<uintptr_t>(object);
+            threadsOfPage[address / kObjectPoolTestPage].insert(t);
+            threadsOfPage[(address + sizeof(ObjectPoolRunHost) - 1) / kObjectPoolTestPage].insert(t);
+            delete object;
+        }
+    }
+    size_t shared = 0;
+    for (const auto& page : threadsOfPage)
+        shared += page.second.size() > 1 ? 1 : 0;
+    return shared;
+}
+} // namespace
+
+TEST(KyObjectPool, ThreadsCarveTheirSlotsFromPagesOfTheirOwn)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    // Threads making objects at once: a page holding slots of two of them
+    // makes each take the other's cache lines away as it works. Slots freed
+    // before, by other tests, are handed out again wherever they lie: the
+    // check runs in a process of its own, where the slots are new.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const size_t shared = objectPoolPagesOfSeveralThreads(4, 3000);
+            std::fprintf(stderr, "%zu pages hold slots of several threads", shared);
+            std::fflush(stderr);
+            ::_exit(shared == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(KyObjectPool, ThreadsThatComeAndGoCarveFromThePagesOthersLeft)
+{
+    if (KyObjectPool::kBypassed)
+        GTEST_SKIP() << "the sanitizers' allocator serves database objects";
+    // One thread after another makes a few objects that outlive it; each
+    // carves from what the ones before left unused, not from a run of its
+    // own that it leaves almost whole.
+    constexpr int kThreads = 100;
+    constexpr int kMade = 70;
+    std::vector<ObjectPoolRunHost*> made;
+    for (int t = 0; t < kThreads; ++t) {
+        std::thread([&made] {
+            for (int i = 0; i < kMade; ++i)
+                made.push_back(new ObjectPoolRunHost(1));
+        }).join();
+    }
+    // 7,000 slots of 248 bytes fill about 27 runs of 16 pages; a run of its
+    // own per thread would spread them over 100 and more.
+    std::set<uintptr_t> runs;
+    for (ObjectPoolRunHost* object : made)
+        runs.insert(reinterpret_cast<uintptr_t>(object) / (16 * kObjectPoolTestPage));
+    EXPECT_LE(runs.size(), 60u);
+    for (ObjectPoolRunHost* object : made)
+        delete object;
 }

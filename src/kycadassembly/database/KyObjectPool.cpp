@@ -16,6 +16,14 @@ constexpr size_t kObjectPoolClassCount = KyObjectPool::kLargestPooledSize / kObj
 // Each block holds thousands of slots; 2 MiB, a huge page where the system
 // backs memory with them.
 constexpr size_t kObjectPoolBlockBytes = size_t(2) << 20;
+// A thread carves its fresh slots from a run of whole pages of its own: the
+// processor's prefetchers fetch the lines next to those a thread touches,
+// within a 4 KiB page, so threads whose slots shared a page took each other's
+// lines away on every round of making and freeing (two threads making lines
+// at once each ran a third slower than alone).
+constexpr size_t kObjectPoolPageBytes = 4096;
+constexpr size_t kObjectPoolRunBytes = 64 * 1024;
+static_assert(kObjectPoolBlockBytes % kObjectPoolRunBytes == 0, "a block holds whole runs");
 
 // A free slot keeps the next free slot of its class in its first bytes, and
 // the first slot of a batch on the shared lists the next batch after that:
@@ -26,6 +34,22 @@ struct KyObjectPoolFreeSlot
     KyObjectPoolFreeSlot* nextBatch;
 };
 constexpr size_t kObjectPoolSmallestSlot = sizeof(KyObjectPoolFreeSlot);
+
+// Addresses not carved into slots yet.
+struct KyObjectPoolRange
+{
+    char* unused;
+    char* unusedEnd;
+};
+
+// The pages an ended thread left of its run, kept in their own first bytes
+// until another thread takes them, so that threads that come and go do not
+// each leave most of a run unused.
+struct KyObjectPoolSpareRun
+{
+    KyObjectPoolSpareRun* next;
+    char* end;
+};
 
 // Each thread keeps a short free list of its own per size class, so that
 // threads making and freeing objects at once do not meet on every slot: it is
@@ -72,9 +96,9 @@ struct KyObjectPoolState
     KyObjectPoolFreeSlot* batches[kObjectPoolClassCount] = {};
     // And slots given back one at a time or by an ending thread.
     KyObjectPoolFreeSlot* freeSlots[kObjectPoolClassCount] = {};
-    // The part of the newest block not carved yet.
-    char* unused = nullptr;
-    char* unusedEnd = nullptr;
+    // The part of the newest block not cut into runs or carved yet.
+    KyObjectPoolRange block = {};
+    KyObjectPoolSpareRun* spareRuns = nullptr;
 };
 
 KyObjectPoolState objectPoolState;
@@ -92,6 +116,7 @@ struct KyObjectPoolThreadList
 struct KyObjectPoolThreadCache
 {
     KyObjectPoolThreadList lists[kObjectPoolClassCount];
+    KyObjectPoolRange run;
     bool registered;
     bool closed;
 };
@@ -103,23 +128,76 @@ size_t objectPoolClassOf(size_t bytes)
     return (std::max(bytes, kObjectPoolSmallestSlot) - 1) / kObjectPoolStep;
 }
 
-// A new slot of `slotBytes` from the unused part of the newest block, or from
-// a new block; null when the system has no more. Called under the lock.
+// `address` rounded up to a multiple of `alignment`, a power of two.
+uintptr_t objectPoolRoundUp(const char* address, size_t alignment)
+{
+    return (reinterpret_cast<uintptr_t>(address) + alignment - 1) & ~uintptr_t(alignment - 1);
+}
+
+// A new slot of `slotBytes` from `range`; null when it has no room.
+void* objectPoolCarveFrom(KyObjectPoolRange& range, size_t slotBytes)
+{
+    const uintptr_t start = objectPoolRoundUp(range.unused, slotBytes % 16 == 0 ? 16 : kObjectPoolStep);
+    if (!range.unused || start + slotBytes > reinterpret_cast<uintptr_t>(range.unusedEnd))
+        return nullptr;
+    range.unused = reinterpret_cast<char*>(start + slotBytes);
+    return reinterpret_cast<void*>(start);
+}
+
+// Makes a new block the newest, the rest of the old one staying unused;
+// false when the system has no more memory. Called under the lock.
+bool objectPoolNewBlock(KyObjectPoolState& pool)
+{
+    char* block = static_cast<char*>(KyPlatform::AllocatePages(kObjectPoolBlockBytes));
+    if (!block)
+        return false;
+    pool.block = {block, block + kObjectPoolBlockBytes};
+    return true;
+}
+
+// A new slot of `slotBytes` carved alone from the newest block, or from a
+// new block; null when the system has no more memory. Called under the lock.
 void* objectPoolCarve(KyObjectPoolState& pool, size_t slotBytes)
 {
-    const size_t alignment = slotBytes % 16 == 0 ? 16 : kObjectPoolStep;
-    uintptr_t start = (reinterpret_cast<uintptr_t>(pool.unused) + alignment - 1) & ~uintptr_t(alignment - 1);
-    if (!pool.unused || start + slotBytes > reinterpret_cast<uintptr_t>(pool.unusedEnd)) {
-        // The rest of the old block, less than one slot, stays unused.
-        char* block = static_cast<char*>(KyPlatform::AllocatePages(kObjectPoolBlockBytes));
-        if (!block)
-            return nullptr;
-        pool.unused = block;
-        pool.unusedEnd = block + kObjectPoolBlockBytes;
-        start = reinterpret_cast<uintptr_t>(block);
+    if (void* slot = objectPoolCarveFrom(pool.block, slotBytes))
+        return slot;
+    return objectPoolNewBlock(pool) ? objectPoolCarveFrom(pool.block, slotBytes) : nullptr;
+}
+
+// Gives `run` what an ended thread left of its run, else the next whole
+// pages of the newest block or of a new one; either holds a slot of any
+// class. False when the system has no more memory. Called under the lock.
+bool objectPoolTakeRun(KyObjectPoolState& pool, KyObjectPoolRange& run)
+{
+    if (KyObjectPoolSpareRun* spare = pool.spareRuns) {
+        pool.spareRuns = spare->next;
+        run = {reinterpret_cast<char*>(spare), spare->end};
+        return true;
     }
-    pool.unused = reinterpret_cast<char*>(start + slotBytes);
-    return reinterpret_cast<void*>(start);
+    uintptr_t start = objectPoolRoundUp(pool.block.unused, kObjectPoolPageBytes);
+    if (!pool.block.unused || start + kObjectPoolPageBytes > reinterpret_cast<uintptr_t>(pool.block.unusedEnd)) {
+        if (!objectPoolNewBlock(pool))
+            return false;
+        start = reinterpret_cast<uintptr_t>(pool.block.unused);
+    }
+    const uintptr_t end = std::min(start + kObjectPoolRunBytes, reinterpret_cast<uintptr_t>(pool.block.unusedEnd));
+    run = {reinterpret_cast<char*>(start), reinterpret_cast<char*>(end)};
+    pool.block.unused = run.unusedEnd;
+    return true;
+}
+
+// Keeps the whole pages left of an ending thread's run for the next thread
+// that needs a run: the rest of the page it carved last stays unused, as its
+// slots go to other threads. A thread carves a batch of slots at a time, so
+// that is at most a page per batch. Called under the lock.
+void objectPoolKeepSpareRun(KyObjectPoolState& pool, KyObjectPoolRange& run)
+{
+    const uintptr_t start = objectPoolRoundUp(run.unused, kObjectPoolPageBytes);
+    if (run.unused && start + kObjectPoolPageBytes <= reinterpret_cast<uintptr_t>(run.unusedEnd)) {
+        auto* spare = new (reinterpret_cast<void*>(start)) KyObjectPoolSpareRun{pool.spareRuns, run.unusedEnd};
+        pool.spareRuns = spare;
+    }
+    run = {};
 }
 
 // One slot of `sizeClass` from the shared lists; null when the system has no
@@ -172,6 +250,7 @@ void objectPoolCloseThreadCache() noexcept
         objectPoolSpliceShared(list.first, last, sizeClass);
         list = {};
     }
+    objectPoolKeepSpareRun(objectPoolState, cache.run);
     cache.closed = true;
 }
 
@@ -192,9 +271,9 @@ void objectPoolRegisterThread(KyObjectPoolThreadCache& cache)
 }
 
 // Fills the thread's empty list of `sizeClass` with up to kThreadCacheBatch
-// slots, a shared batch whole, else single shared slots, then freshly carved
-// ones in address order, and takes the first; null when the system has no
-// more memory and the list stays empty.
+// slots, a shared batch whole, else single shared slots, then ones freshly
+// carved from the thread's run in address order, and takes the first; null
+// when the system has no more memory and the list stays empty.
 void* objectPoolRefill(KyObjectPoolThreadCache& cache, size_t sizeClass)
 {
     objectPoolRegisterThread(cache);
@@ -218,9 +297,13 @@ void* objectPoolRefill(KyObjectPoolThreadCache& cache, size_t sizeClass)
         }
         const size_t slotBytes = (sizeClass + 1) * kObjectPoolStep;
         for (; count < kThreadCacheBatch; ++count) {
-            auto* slot = static_cast<KyObjectPoolFreeSlot*>(objectPoolCarve(objectPoolState, slotBytes));
-            if (!slot)
-                break;
+            void* carved = objectPoolCarveFrom(cache.run, slotBytes);
+            if (!carved) {
+                if (!objectPoolTakeRun(objectPoolState, cache.run))
+                    break;
+                carved = objectPoolCarveFrom(cache.run, slotBytes);
+            }
+            auto* slot = static_cast<KyObjectPoolFreeSlot*>(carved);
             *tail = slot;
             tail = &slot->next;
         }

@@ -24,8 +24,9 @@
 // uses after free.
 // Each thread keeps a few dozen free slots per class of its own, taken from
 // and given back to the shared lists in batches under the pool's lock, so
-// threads making objects at once seldom meet; a thread's slots go back to the
-// shared lists when it ends. An object may be freed on any thread.
+// threads making objects at once seldom meet, and carves its fresh slots from
+// pages of its own; a thread's slots go back to the shared lists when it
+// ends. An object may be freed on any thread.
 // thread: any.
 namespace KyObjectPool
 {
