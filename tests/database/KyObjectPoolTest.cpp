@@ -303,7 +303,6 @@ namespace
 using ObjectPoolRunHost = ObjectPoolHostObject<232>;
 constexpr uintptr_t kObjectPoolTestPage = 4096;
 
-
 // Pages holding slots of more than one of `threads` threads that make
 // `count` objects each at once. No thread ends before all have made theirs,
 // as the slots an ending thread leaves go to the others.
