@@ -211,8 +211,8 @@ double benchMedian(std::vector<double> values)
 // The read of `path` and its bare parse timed in turns, kTimedPairs of each,
 // every other pair with the parse first: the load of a shared machine, which
 // drifts over seconds, then weighs on both alike, and so does what one leaves
-// behind for the next. Reported: the CPU time of all reads over that of all parses, and
-// the median CPU time of each.
+// behind for the next. Reported: the CPU time of all reads over that of all
+// parses, and the median CPU time of each.
 void timeReadsAgainstBareParses(benchmark::State& state, const std::string& path, int entities)
 {
     constexpr int kTimedPairs = 6;
