@@ -6,8 +6,8 @@
 #   P/lib/pkgconfig/kycadlib.pc  the pkg-config file, with the variable enginedir
 #   P/lib/kycadlib/              the engine folder that hosts hand to
 #                                Ky::SetDllPath: the code-page data kyiconv.data,
-#                                the SHX font folder fonts/ (shipped empty) and
-#                                the plug-in folder DXF/
+#                                the SHX font folder fonts/ with the default
+#                                font txt.shx, and the plug-in folder DXF/
 # Both packages name the engine folder with a trailing '/', as SetDllPath wants it.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -42,7 +42,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/kycadlib.pc.in ${PROJECT_BINARY_DIR}/
 install(FILES ${PROJECT_BINARY_DIR}/kycadlib.pc DESTINATION ${KY_INSTALL_PKGCONFIG_DIR})
 
 install(FILES ${KY_ICONV_DATA} DESTINATION ${KY_INSTALL_ENGINE_DIR})
-install(DIRECTORY DESTINATION ${KY_INSTALL_ENGINE_DIR}/fonts)
+install(FILES ${KY_DEFAULT_SHX_FONT} DESTINATION ${KY_INSTALL_ENGINE_DIR}/fonts)
 install(DIRECTORY DESTINATION ${KY_INSTALL_ENGINE_DIR}/DXF)
 # The DXF plug-in, where the engine looks for it.
 install(TARGETS KyDxf LIBRARY DESTINATION ${KY_INSTALL_ENGINE_DIR}/DXF)

@@ -7,6 +7,7 @@
 #include "KernelData.h"
 #include "KyHostOptions.h"
 #include "KyHostSample.h"
+#include "KyShxFilesManage.h"
 
 namespace KyHostFonts
 {
@@ -84,12 +85,20 @@ std::string prepare(const KyHostOptions& options, std::vector<std::string>& noti
         useFontFolder(engine, fonts);
     }
     const bool trueType = useInstalledTrueTypeFont(engine, fonts, notices);
+    // The engine takes its default SHX font from its own font folder when the
+    // named one has none; without either, SHX texts whose font is missing
+    // draw with the fallback glyph.
+    const std::string defaultShx = KyShxFilesManage::GetDefTxtShx();
+    const std::string missingShx = holdsFont(fonts, defaultShx) ||
+                                           holdsFont(engine / KernelData::kEngineFontFolderName, defaultShx)
+                                       ? "in the default SHX font " + defaultShx
+                                       : "with the fallback glyph";
     if (options.fonts.empty())
-        notices.push_back("no --fonts DIR given: SHX texts draw with the fallback glyph unless their font is in " +
-                          fonts.string());
+        notices.push_back("no --fonts DIR given: SHX texts whose font is not in " + fonts.string() + " draw " +
+                          missingShx);
     if (options.file.empty() && !holdsFont(fonts, KyHostSample::kFontFile))
         notices.push_back(fonts.string() + " has no " + KyHostSample::kFontFile + ": the sample's texts draw " +
-                          (trueType ? "in the default TrueType font" : "with the fallback glyph"));
+                          (trueType ? "in the default TrueType font" : missingShx));
     return {};
 }
 } // namespace KyHostFonts

@@ -142,8 +142,8 @@ KyTTF::KyTrueTypeFont* defaultTrueTypeFont()
 
 // The texts' style: the SHX font when it is there, else the engine's default
 // TrueType font when that loaded (named by its file's stem, the name the
-// engine keeps it under), else the SHX font all the same, whose texts then
-// draw with the fallback glyph.
+// engine keeps it under), else the SHX font all the same, which the engine
+// then replaces with its default SHX font.
 KcDbObjectId addTextStyle(Builder& builder)
 {
     auto* style = new KcDbTextStyleTableRecord();

@@ -9,7 +9,7 @@ packages=(
   libglfw3-dev libfreetype-dev zlib1g-dev libdxflib-dev lzma-dev libsnappy-dev
   rapidjson-dev uuid-dev python3-glad libx11-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libpng-dev
   xvfb xauth
-  fonts-dejavu-core fonts-freefont-otf fonts-wqy-microhei
+  fonts-dejavu-core fonts-freefont-otf fonts-wqy-microhei hershey-fonts-data
   python3-ezdxf python3-fonttools locales
 )
 

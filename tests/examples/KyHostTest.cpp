@@ -9,8 +9,10 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,13 +23,19 @@
 #include "KcDbBlockTableRecordIterator.h"
 #include "KcDbDatabase.h"
 #include "KcDbExtents.h"
+#include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbText.h"
+#include "KcDbTextStyleTable.h"
+#include "KcDbTextStyleTableRecord.h"
 #include "KernelData.h"
+#include "KyFileOpt.h"
 #include "KyHostFonts.h"
 #include "KyHostSample.h"
 #include "KyRequireDisplay.h"
+#include "KyShxFile.h"
 #include "KyShxFilesManage.h"
+#include "KyShxFontWriter.h"
 #include "KyTestSupport.h"
 
 extern char** environ;
@@ -494,10 +502,13 @@ TEST_F(KyHostWithoutSharedGl, WithoutTheSampleFontItsTextsAreGlyphsNotTheFallbac
     const std::string empty = folder.file("empty");
     std::filesystem::create_directory(empty);
     // A default TrueType font that does not load leaves the sample in its SHX
-    // style, whose texts then draw with the fallback glyph.
+    // style; with a default SHX font that has none of its characters, its
+    // texts then draw with the fallback glyph.
     const std::string broken = folder.file("broken");
     std::filesystem::create_directory(broken);
     folder.write(std::string("broken/") + Ky::getDefaultTrueTypeFontFile().c_str(), "not a font");
+    folder.write(std::string("broken/") + KyShxFilesManage::GetDefTxtShx(),
+                 ShxFontWriter::shapeFont('1', {{1, "", ShxFontWriter::bytes({0x01, 0x00})}}));
 
     const std::string glyphs = folder.file("glyphs.png");
     const std::string unnamed = folder.file("unnamed.png");
@@ -531,5 +542,202 @@ TEST_F(KyHostWithoutSharedGl, WithoutTheSampleFontItsTextsAreGlyphsNotTheFallbac
             both += withGlyphs.green[text][i] && withFallback.green[text][i] ? 1 : 0;
         const int either = withGlyphs.count[text] + withFallback.count[text] - both;
         EXPECT_LT(2 * both, either) << "the text draws much as the fallback glyph does";
+    }
+}
+
+namespace
+{
+// A picture's green pixels in rows and columns of ink: the text lines from
+// the top, and in each line its glyphs from the left, as boxes.
+struct InkBox
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+// Runs of indexes in [first, last] where `inked` holds, split by gaps.
+std::vector<std::pair<int, int>> inkRuns(int first, int last, const std::function<bool(int)>& inked)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int i = first; i <= last; ++i) {
+        if (!inked(i))
+            continue;
+        if (runs.empty() || runs.back().second != i - 1)
+            runs.emplace_back(i, i);
+        else
+            runs.back().second = i;
+    }
+    return runs;
+}
+
+std::vector<std::vector<InkBox>> greenGlyphs(const Picture& picture)
+{
+    const auto greenInRow = [&](int y) {
+        for (int x = 0; x < picture.width; ++x)
+            if (isGreen(picture.at(x, y)))
+                return true;
+        return false;
+    };
+    // A glyph in pieces (a '?' and its dot) keeps one line: rows apart by
+    // less than half the tallest run are joined.
+    std::vector<std::pair<int, int>> lineRows;
+    int tallest = 0;
+    for (const auto& rows : inkRuns(0, picture.height - 1, greenInRow))
+        tallest = std::max(tallest, rows.second - rows.first + 1);
+    for (const auto& rows : inkRuns(0, picture.height - 1, greenInRow)) {
+        if (!lineRows.empty() && 2 * (rows.first - lineRows.back().second) < tallest)
+            lineRows.back().second = rows.second;
+        else
+            lineRows.push_back(rows);
+    }
+    std::vector<std::vector<InkBox>> lines;
+    for (const auto& rows : lineRows) {
+        const auto greenInColumn = [&](int x) {
+            for (int y = rows.first; y <= rows.second; ++y)
+                if (isGreen(picture.at(x, y)))
+                    return true;
+            return false;
+        };
+        std::vector<InkBox> glyphs;
+        for (const auto& columns : inkRuns(0, picture.width - 1, greenInColumn)) {
+            InkBox box{columns.first, columns.second, rows.second, rows.first};
+            for (int y = rows.first; y <= rows.second; ++y)
+                for (int x = columns.first; x <= columns.second; ++x)
+                    if (isGreen(picture.at(x, y))) {
+                        box.top = std::min(box.top, y);
+                        box.bottom = std::max(box.bottom, y);
+                    }
+            glyphs.push_back(box);
+        }
+        lines.push_back(glyphs);
+    }
+    return lines;
+}
+
+// Whether two glyphs of a picture have the same ink, give or take the
+// pixels that a glyph's place on the pixel grid moves.
+bool sameInk(const Picture& picture, const InkBox& a, const InkBox& b)
+{
+    constexpr int kGrid = 2;
+    if (std::abs(a.width() - b.width()) > kGrid || std::abs(a.height() - b.height()) > kGrid)
+        return false;
+    const auto inkAt = [&](const InkBox& box, int x, int y) {
+        return x >= 0 && y >= 0 && x < box.width() && y < box.height() &&
+               isGreen(picture.at(box.left + x, box.top + y));
+    };
+    for (int dy = -kGrid; dy <= kGrid; ++dy)
+        for (int dx = -kGrid; dx <= kGrid; ++dx) {
+            int both = 0, either = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const bool inA = inkAt(a, x, y);
+                    const bool inB = inkAt(b, x + dx, y + dy);
+                    both += inA && inB ? 1 : 0;
+                    either += inA || inB ? 1 : 0;
+                }
+            if (2 * both > either)
+                return true;
+        }
+    return false;
+}
+
+// The mean distance between the left edges of successive glyphs.
+double pitch(const std::vector<InkBox>& glyphs)
+{
+    return double(glyphs.back().left - glyphs.front().left) / double(glyphs.size() - 1);
+}
+
+// A new drawing with each of `lines` twice, in green: in the drawing's default
+// style and in a style whose font file, simplex.shx, is nowhere; a white frame
+// around them makes the drawing's extents.
+void writeTextDrawing(const std::string& path, const std::vector<std::string>& lines, double height)
+{
+    ScratchFolder engine;
+    Ky::SetDllPath(engine.path().c_str());
+    Ky::InitArx();
+    {
+        KcDbDatabase database;
+        KcDbObjectId missingFontStyle;
+        {
+            auto* style = new KcDbTextStyleTableRecord();
+            style->setName("SIMPLEX");
+            style->setFileName("simplex.shx");
+            KcDbSymbolTablePointer<KcDbTextStyleTable> table(&database, KcDb::kForWrite);
+            ASSERT_EQ(table.m_openStatus, Kcad::eOk);
+            ASSERT_EQ(table.m_pObject->add(missingFontStyle, style), Kcad::eOk);
+            style->close();
+        }
+        {
+            KcDbObjectPointer<KcDbBlockTableRecord> space(database.modelSpace(), KcDb::kForWrite);
+            ASSERT_EQ(space.m_openStatus, Kcad::eOk);
+            const auto append = [&](KcDbEntity* entity, uint16_t colour) {
+                entity->setColorIndex(colour);
+                ASSERT_EQ(space.m_pObject->appendAcDbEntity(entity), Kcad::eOk);
+                entity->close();
+            };
+            double y = 0.0;
+            for (const KcDbObjectId& style : {database.textstyle(), missingFontStyle})
+                for (const std::string& line : lines) {
+                    y -= 2.0 * height;
+                    append(new KcDbText(KcGePoint3d(0, y, 0), line.c_str(), style, height, 0.0), 3);
+                }
+            const double width = 20.0 * height;
+            const KcGePoint3d corners[] = {{-height, height, 0}, {width, height, 0}, {width, y - height, 0},
+                                           {-height, y - height, 0}};
+            for (int i = 0; i < 4; ++i)
+                append(new KcDbLine(corners[i], corners[(i + 1) % 4]), 7);
+        }
+        ASSERT_EQ(KyFileOpt::saveAs(&database, path.c_str(), nullptr, 0, false, 0, nullptr), Kcad::eOk);
+    }
+    Ky::UnInitArx();
+}
+} // namespace
+
+// The host draws text legibly where the drawing's fonts are not at hand: in
+// the default style of a new drawing and in a style whose font is missing,
+// with a font folder that has no default font of its own, the glyphs are the
+// default font's, not the fallback glyph, and as wide as their advances.
+TEST_F(KyHostWithoutSharedGl, TextsWithoutTheirFontsDrawInTheDefaultFont)
+{
+    const std::string drawing = folder.file("texts.kyweb");
+    // The glyph that no font has ends the second line: the fallback glyph.
+    writeTextDrawing(drawing, {"QUICK BROWN FOX 1234", "MMMM IIII \\U+4E2D"}, 10.0);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string noDefaultFont = folder.file("fonts");
+    std::filesystem::create_directory(noDefaultFont);
+    const std::string png = folder.file("texts.png");
+    const HostRun run =
+        runHost({drawing, "--png", png, "--size", "1040x520", "--fonts", noDefaultFont, "--verbose"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("replace [simplex.shx] with [txt.shx]"), std::string::npos) << run.err;
+
+    // The advances the host's default font gives I and M.
+    KyShxFile font(0);
+    ASSERT_TRUE(font.Open((std::filesystem::path(KY_KYHOST).parent_path() / "fonts/txt.shx").c_str()));
+    double advanceI = 0, advanceM = 0, height = 0, realWidth = 0;
+    bool found = false;
+    font.Get('I', advanceI, height, realWidth, found);
+    font.Get('M', advanceM, height, realWidth, found);
+    ASSERT_LT(advanceI, advanceM);
+
+    const Picture picture = readPng(png);
+    const std::vector<std::vector<InkBox>> lines = greenGlyphs(picture);
+    ASSERT_EQ(lines.size(), 4u) << "two lines in each style";
+    for (size_t style = 0; style < 2; ++style) {
+        SCOPED_TRACE(style == 0 ? "the default style" : "a style whose font is missing");
+        const std::vector<InkBox>& words = lines[2 * style];
+        const std::vector<InkBox>& bars = lines[2 * style + 1];
+        ASSERT_EQ(words.size(), 17u) << "one run of ink a glyph";
+        ASSERT_EQ(bars.size(), 9u);
+        const InkBox& fallback = bars.back();
+        for (size_t i = 0; i < words.size(); ++i)
+            EXPECT_FALSE(sameInk(picture, words[i], fallback)) << "glyph " << i << " is the fallback glyph";
+        const std::vector<InkBox> m(bars.begin(), bars.begin() + 4);
+        const std::vector<InkBox> bar(bars.begin() + 4, bars.begin() + 8);
+        EXPECT_FALSE(sameInk(picture, m[0], fallback));
+        EXPECT_FALSE(sameInk(picture, bar[0], fallback));
+        EXPECT_LT(bar[0].width(), m[0].width());
+        EXPECT_NEAR(pitch(bar) / pitch(m), advanceI / advanceM, 0.05 * advanceI / advanceM);
     }
 }

@@ -202,6 +202,54 @@ TEST(KyShxFilesManage, MissingFilesAreReplacedOnlyWhenAsked)
     EXPECT_EQ(debug.lines().size(), 1u);
 }
 
+// A host may name a font folder of its own, for the fonts of its drawings;
+// the default font that folder lacks comes from the engine's own font folder,
+// and a missing font is replaced and reported as before.
+TEST(KyShxFilesManage, TheDefaultFontNotInTheNamedFolderComesFromTheEngineFolder)
+{
+    ScratchFolder engine;
+    std::filesystem::create_directory(engine.file("fonts"));
+    std::filesystem::create_directory(engine.file("named"));
+    Ky::SetDllPath(engine.path().c_str());
+    Ky::setFontFilePath("named");
+    const std::string fontB = ShxFontWriter::shapeFont('1', {{'B', "B", bytes({0x08, 0x0A, 0x00, 0x00})}});
+    const struct
+    {
+        const char* name;
+        bool inEngineFolder;
+        bool inNamedFolder;
+        char drawn;
+    } cases[] = {
+        {"only the engine folder has one", true, false, 'A'},
+        {"the named folder has its own", true, true, 'B'},
+        {"neither has one", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(engine.file("fonts/txt.shx"));
+        std::filesystem::remove(engine.file("named/txt.shx"));
+        if (c.inEngineFolder)
+            engine.write("fonts/txt.shx", kFontA);
+        if (c.inNamedFolder)
+            engine.write("named/txt.shx", fontB);
+        CapturedDebugOutput debug;
+        KyShxFilesManage shx;
+        shx.Init();
+        EXPECT_EQ(shx.getDefTxtShxObj()->isHaveQwm('A'), c.drawn == 'A');
+        EXPECT_EQ(shx.getDefTxtShxObj()->isHaveQwm('B'), c.drawn == 'B');
+
+        char* message = nullptr;
+        EXPECT_EQ(shx.LoadShxFile("simplex", false, true, &message, nullptr),
+                  shx.GetIdForShxFileName("", nullptr, false, true));
+        EXPECT_STREQ(message, "\n replace [simplex.shx] with [txt.shx]");
+        std::free(message);
+        EXPECT_EQ(debug.lines(), std::vector<std::string>{"\n replace [simplex.shx] with [txt.shx]"});
+        std::vector<KyStringA> failed;
+        shx.GetLoadFailedShxFile(failed);
+        EXPECT_EQ(failed, std::vector<KyStringA>{"simplex.shx"});
+    }
+}
+
 TEST(KyShxFilesManage, DefaultFontsAndTheSimplexFont)
 {
     EngineFonts fonts;

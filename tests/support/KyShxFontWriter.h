@@ -2,7 +2,8 @@
 
 // Writes SHX font files byte by byte from tables of shapes: shape fonts
 // (shapes 1.0 and 1.1), unicode fonts, big fonts and the six-shape layout of
-// the standard linetype-shape file.
+// the standard linetype-shape file. The tests write their fonts with it, and
+// tools/kyshxgen the engine's default font.
 
 #include <cstdint>
 #include <optional>

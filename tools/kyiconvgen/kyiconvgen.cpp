@@ -13,13 +13,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "KyIconv.h"
+#include "KyToolFiles.h"
 
 namespace
 {
@@ -206,18 +205,7 @@ int main(int argc, char** argv)
     if (records.empty())
         return 1;
     const std::string bytes = fileBytes(records);
-    // Written beside the target first, so a failed run leaves an old file as it was.
-    const std::string temporary = std::string(argv[1]) + ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        written = out.write(bytes.data(), std::streamsize(bytes.size())) && out.flush();
-    }
-    std::error_code ec;
-    if (written)
-        std::filesystem::rename(temporary, argv[1], ec);
-    if (!written || ec) {
-        std::filesystem::remove(temporary, ec);
+    if (!writeFileReplacing(argv[1], bytes)) {
         std::fprintf(stderr, "kyiconvgen: cannot write %s\n", argv[1]);
         return 1;
     }

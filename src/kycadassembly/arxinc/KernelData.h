@@ -37,6 +37,10 @@ public:
     // completed loading step in loadSteps, whatever the step's result.
     static void countLoadStep(int result);
 
+    // The font sub-folder of the engine folder unless a host names another
+    // (Ky::setFontFilePath); the engine's own default font ships there.
+    static constexpr const char* kEngineFontFolderName = "fonts";
+
     KyDocBase* activeDoc = nullptr;
     uint32_t defaultBackgroundColor = 0;
     double arcDisplayDensity = 0.0;
@@ -56,7 +60,7 @@ public:
     bool unitCountActive = false;
     int32_t lineUnitCount = 0;
     int32_t testCount = 0;
-    KyStringA fontFolderName = "fonts";
+    KyStringA fontFolderName = kEngineFontFolderName;
     KyStringA defaultTrueTypeFontFile = "syadobe.otf";
     double blockInstanceViewScale = 1.0;
     bool regenBlockInstance = false;

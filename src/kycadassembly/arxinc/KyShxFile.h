@@ -35,6 +35,25 @@ public:
     enum ShxFileFormat { kShapeFont = 0, kUnicodeFont = 1, kBigFont = 2, kLtypeShape = 3 };
     enum ShxFileVersion { kShapes10 = 0, kShapes11 = 1, kUnifont = 2, kBigfont = 3, kLtypeShp = 4 };
     enum ShxFileLanguage { kSingleByte = 0, kDoubleByte = 1 };
+    // The special codes of a shape's commands (a command byte whose high
+    // nibble is 0); a vector byte has the length in its high nibble.
+    enum ShapeCode {
+        kEnd = 0,
+        kPenDown = 1,
+        kPenUp = 2,
+        kDivideScale = 3,
+        kMultiplyScale = 4,
+        kPush = 5,
+        kPop = 6,
+        kSubshape = 7,
+        kDisplacement = 8,
+        kDisplacements = 9,
+        kOctantArc = 10,
+        kFractionalArc = 11,
+        kBulgeArc = 12,
+        kBulgeArcs = 13,
+        kSkipNext = 14,
+    };
 
     // Where a shape's bytes are: `length` bytes from file position `offset`.
     struct stuShxIndex

@@ -1,7 +1,7 @@
 // The shape interpreter and glyph cache of KyShxFile. Get runs a glyph once,
 // at scale 2.0 from (0, 0), and caches its strokes, advance and extent until
 // the font closes; GetCall reads a shape's bytes by the index and
-// RealGenShape interprets them: vector bytes, the special codes (ShapeCode)
+// RealGenShape interprets them: vector bytes, the special codes (KyShxFile::ShapeCode)
 // and subshapes (code 7, with two-byte numbers for the fonts in
 // kTwoByteSubshapeFonts). Opening and indexing the file is in KyShxFile.cpp.
 // Invariants: a damaged font must not hang or exhaust memory: subshapes nest
@@ -38,24 +38,6 @@ const char* const kTwoByteSubshapeFonts[] = {"tssdeng.shx", "yjkeng.shx", "pkpme
 const double kDirections[16][2] = {
     {1, 0},   {1, 0.5},   {1, 1},   {0.5, 1},   {0, 1},  {-0.5, 1}, {-1, 1}, {-1, 0.5},
     {-1, 0}, {-1, -0.5}, {-1, -1}, {-0.5, -1}, {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5},
-};
-
-enum ShapeCode {
-    kEnd = 0,
-    kPenDown = 1,
-    kPenUp = 2,
-    kDivideScale = 3,
-    kMultiplyScale = 4,
-    kPush = 5,
-    kPop = 6,
-    kSubshape = 7,
-    kDisplacement = 8,
-    kDisplacements = 9,
-    kOctantArc = 10,
-    kFractionalArc = 11,
-    kBulgeArc = 12,
-    kBulgeArcs = 13,
-    kSkipNext = 14,
 };
 
 KyShxFile::stuShxPline* newStroke(int32_t count)
@@ -200,7 +182,7 @@ public:
     // Whether the next byte lies within the entry.
     bool nextInEntry() const { return m_position < m_length; }
     // Whether another command follows: inside the entry and not the end byte.
-    bool hasCommand() const { return m_position < m_length && at(m_position) != kEnd; }
+    bool hasCommand() const { return m_position < m_length && at(m_position) != KyShxFile::kEnd; }
     void skipName()
     {
         while (m_position < KyShxFile::kShapeBufferLen && m_bytes[m_position] != 0)

@@ -1,7 +1,8 @@
 // The SHX font manager's fonts and tables (KyShxFilesManage, declared in
 // arxinc/KyShxFilesManage.h): Init builds the question-mark fallback glyph and
 // loads the default font and big font; LoadShxFile opens a font once per
-// lower-case file name from the font folder, or registers the default font in
+// lower-case file name from the font folder (the default font, when that
+// folder has none, from the engine's own), or registers the default font in
 // its place; the fixed height, width, space-width and code-page tables of some
 // well-known fonts are filled in the constructor. Decoding and measuring text
 // in a font pair is in KyShxFilesManageText.cpp.
@@ -221,7 +222,7 @@ int64_t KyShxFilesManage::LoadShxFile(const char* name, bool isBig, bool substit
     KyStringA report;
     auto* font = new KyShxFile(CodePageFormShxFileName(key));
     ShxFileEntry entry{font, false};
-    if (!font->Open(KyStringA(KyPlatform::ResolvePathIgnoringCase(path)))) {
+    if (!openFontFile(*font, path, key)) {
         if (substitute) {
             delete font;
             entry = ShxFileEntry{defaultFor(isBig), true};
@@ -235,6 +236,20 @@ int64_t KyShxFilesManage::LoadShxFile(const char* name, bool isBig, bool substit
     if (message && !report.empty())
         *message = heapCopy(report);
     return idOf(entry.font);
+}
+
+bool KyShxFilesManage::openFontFile(KyShxFile& font, const KyStringA& path, const KyStringA& key)
+{
+    if (font.Open(KyStringA(KyPlatform::ResolvePathIgnoringCase(path))))
+        return true;
+    // The engine folder ships a default font. A host that names a font folder
+    // of its own (its drawings' fonts) may have none there, and its texts
+    // would all be question marks.
+    if (key != fileKey(ProcShxFileName(GetDefTxtShx())))
+        return false;
+    KyStringA shipped;
+    shipped.Format("%s%s/%s", Ky::GetDllPath(), KernelData::kEngineFontFolderName, key.c_str());
+    return shipped != path && font.Open(KyStringA(KyPlatform::ResolvePathIgnoringCase(shipped)));
 }
 
 int64_t KyShxFilesManage::GetIdForShxFileName(const KyStringA& name, bool* replaced, bool isBig,

@@ -1,7 +1,8 @@
 // A tiny host of the installed engine: it starts the engine from the
 // installed engine folder, creates a drawing, adds a line and prints the
-// number of entities in model space, whether the code-page data loaded and
-// whether the DXF plug-in of the engine folder registered itself.
+// number of entities in model space, whether the code-page data loaded,
+// whether the DXF plug-in of the engine folder registered itself and whether
+// the default SHX font of the engine folder draws.
 #include <cstdio>
 
 #include "KcDbBlockTableRecord.h"
@@ -14,6 +15,7 @@
 #include "KyCADApp.h"
 #include "KyCADObject.h"
 #include "KyIconv.h"
+#include "KyShxFilesManage.h"
 
 int main()
 {
@@ -47,7 +49,10 @@ int main()
     }
     uint16_t code = 0;
     const bool codePages = KyIconv::Instance()->unicodeToCodepage(0x4E2D, 39, code) == 0;
-    std::printf("entities: %d\ncode-page data: %s\nDXF plug-in: %s\n", count, codePages ? "loaded" : "missing",
-                Ky::IsValidDxfModule() ? "loaded" : "missing");
+    KyShxFile* font = Ky::ShxFilesManager().getDefTxtShxObj();
+    const bool defaultFont = font && font->isHaveQwm('A');
+    std::printf("entities: %d\ncode-page data: %s\nDXF plug-in: %s\ndefault SHX font: %s\n", count,
+                codePages ? "loaded" : "missing", Ky::IsValidDxfModule() ? "loaded" : "missing",
+                defaultFont ? "loaded" : "missing");
     return 0;
 }
