@@ -149,6 +149,62 @@ bool strictlyApart(const KyDisplayBlockReference& reference, double minX, double
     const double* high = reference.extentsMax;
     return high[0] < minX || low[0] > maxX || low[1] > maxY || high[1] < minY;
 }
+
+// Adds the visible references in the record `recordId`, and those in
+// model space that its viewports show, to `space`; returns their blocks in
+// the record's order.
+std::vector<KcDbObjectId> gatherBlockReferences(const KcDbObjectId& recordId, KyDisplayBlockReocrdSpace& space)
+{
+    std::vector<KcDbObjectId> nested;
+    KcDbObjectPointer<KcDbBlockTableRecord> record(recordId, KcDb::kForRead);
+    KcDbBlockTableRecordIterator* iterator = nullptr;
+    if (record.m_openStatus == Kcad::eOk && record.m_pObject->newIterator(iterator, true, true) == Kcad::eOk &&
+        iterator) {
+        for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
+            KcDbObjectId id;
+            if (iterator->getEntityId(id) != Kcad::eOk)
+                continue;
+            const KyIdListDirectReadObject read(id);
+            const KcDbObject* object = read.object();
+            if (!object)
+                continue;
+            if (object->isA() == KcDbBlockReference::desc()) {
+                const auto* reference = static_cast<const KcDbBlockReference*>(object);
+                const LayerState layer = readLayer(reference->layerId());
+                if (reference->visibility() == KcDb::kVisible && !layer.frozen) {
+                    space.addBlockReference(reference, layer.display);
+                    nested.push_back(reference->blockTableRecord());
+                }
+            } else if (object->isA() == KcDbViewport::desc()) {
+                const auto* viewport = static_cast<const KcDbViewport*>(object);
+                KcGeMatrix3d view;
+                KcArray<KcDbObjectId> ids;
+                KcArray<KcGePoint2d> outline;
+                viewport->getViewportImp()->collectVisibleModelEntities(view, ids, outline);
+                const KcGeMatrix2d toModel = view.inverse().convertToLocalXYPlane();
+                for (int32_t i = 0; i < ids.length(); ++i) {
+                    const KyIdListDirectReadObject readReference(ids[i]);
+                    const auto* reference = KcDbBlockReference::cast(readReference.object());
+                    if (!reference)
+                        continue;
+                    const LayerState layer = readLayer(reference->layerId());
+                    if (layer.frozen || reference->visibility() != KcDb::kVisible)
+                        continue;
+                    const KcGeMatrix2d toBlock = reference->blockTransform(false).inverse().convertToLocalXYPlane();
+                    KcArray<KcGePoint2d> local = outline;
+                    for (int32_t k = 0; k < local.length(); ++k) {
+                        local[k].transformBy(toModel);
+                        local[k].transformBy(toBlock);
+                    }
+                    space.addViewportBlockReference(reference, layer.display, view, local);
+                    nested.push_back(reference->blockTableRecord());
+                }
+            }
+        }
+    }
+    delete iterator;
+    return nested;
+}
 } // namespace
 
 namespace KyBlockInstance
@@ -340,61 +396,19 @@ bool KyDisplayBlockReocrdSpaces::regen(const KcDbObjectId& ownerSpaceId, const S
 
 bool KyDisplayBlockReocrdSpaces::collectBlockReferences(const KcDbObjectId& recordId, std::set<KcDbObjectId>& visited)
 {
-    if (!visited.insert(recordId).second)
+    if (visited.count(recordId))
         return false;
-    KyDisplayBlockReocrdSpace* space = getBlockRecordSpace(recordId);
-    std::vector<KcDbObjectId> nested;
-    {
-        KcDbObjectPointer<KcDbBlockTableRecord> record(recordId, KcDb::kForRead);
-        KcDbBlockTableRecordIterator* iterator = nullptr;
-        if (record.m_openStatus == Kcad::eOk && record.m_pObject->newIterator(iterator, true, true) == Kcad::eOk &&
-            iterator) {
-            for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
-                KcDbObjectId id;
-                if (iterator->getEntityId(id) != Kcad::eOk)
-                    continue;
-                const KyIdListDirectReadObject read(id);
-                const KcDbObject* object = read.object();
-                if (!object)
-                    continue;
-                if (object->isA() == KcDbBlockReference::desc()) {
-                    const auto* reference = static_cast<const KcDbBlockReference*>(object);
-                    const LayerState layer = readLayer(reference->layerId());
-                    if (reference->visibility() == KcDb::kVisible && !layer.frozen) {
-                        space->addBlockReference(reference, layer.display);
-                        nested.push_back(reference->blockTableRecord());
-                    }
-                } else if (object->isA() == KcDbViewport::desc()) {
-                    const auto* viewport = static_cast<const KcDbViewport*>(object);
-                    KcGeMatrix3d view;
-                    KcArray<KcDbObjectId> ids;
-                    KcArray<KcGePoint2d> outline;
-                    viewport->getViewportImp()->collectVisibleModelEntities(view, ids, outline);
-                    const KcGeMatrix2d toModel = view.inverse().convertToLocalXYPlane();
-                    for (int32_t i = 0; i < ids.length(); ++i) {
-                        const KyIdListDirectReadObject readReference(ids[i]);
-                        const auto* reference = KcDbBlockReference::cast(readReference.object());
-                        if (!reference)
-                            continue;
-                        const LayerState layer = readLayer(reference->layerId());
-                        if (layer.frozen || reference->visibility() != KcDb::kVisible)
-                            continue;
-                        const KcGeMatrix2d toBlock = reference->blockTransform(false).inverse().convertToLocalXYPlane();
-                        KcArray<KcGePoint2d> local = outline;
-                        for (int32_t k = 0; k < local.length(); ++k) {
-                            local[k].transformBy(toModel);
-                            local[k].transformBy(toBlock);
-                        }
-                        space->addViewportBlockReference(reference, layer.display, view, local);
-                        nested.push_back(reference->blockTableRecord());
-                    }
-                }
-            }
-        }
-        delete iterator;
+    // Depth first, each record's blocks in its order, as a recursion would
+    // go, but on a stack of its own: blocks nest as deep as a file makes them.
+    std::vector<KcDbObjectId> pending{recordId};
+    while (!pending.empty()) {
+        const KcDbObjectId id = pending.back();
+        pending.pop_back();
+        if (!visited.insert(id).second)
+            continue;
+        const std::vector<KcDbObjectId> nested = gatherBlockReferences(id, *getBlockRecordSpace(id));
+        pending.insert(pending.end(), nested.rbegin(), nested.rend());
     }
-    for (const KcDbObjectId& id : nested)
-        collectBlockReferences(id, visited);
     return true;
 }
 
