@@ -25,7 +25,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
-#include "../tests/support/KyFanOfBlocks.h"
+#include "../tests/support/KyNestedBlocksDxf.h"
 #include "../tests/support/KyStoredUnits.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecordIterator.h"
@@ -319,7 +319,7 @@ void BM_WriteLines(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kDxfLineCount, benchmark::Counter::kIsRate);
 }
 
-// A fan of blocks `levels` deep (tests/support/KyFanOfBlocks.h) read and its
+// A fan of blocks `levels` deep (tests/support/KyNestedBlocksDxf.h) read and its
 // model space drawn for display, as a host opens it: the reference's walk
 // stops at the budget of expanded entities. Checks that the walk was cut
 // there and that its lines were stored.

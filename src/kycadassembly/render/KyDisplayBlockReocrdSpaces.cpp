@@ -11,8 +11,9 @@
 // reader meets an empty or a finished model; the model lock before a display
 // handle's lock, never the reverse). Clip boundaries are owned here until
 // clear and their ids stay unique among live ones. A block met again on its
-// own way down, or past its top-level reference's budget, is left out
-// (KyBlockCallPath), so a block that holds itself cannot recurse.
+// own way down, nested past the engine's depth or past its top-level
+// reference's budget is left out (KyBlockCallPath), so a block that holds
+// itself cannot recurse and a deep one cannot exhaust the stack.
 #include "KyDisplayBlockReocrdSpaces.h"
 
 #include <algorithm>
@@ -466,8 +467,9 @@ bool KyDisplayBlockReocrdSpaces::addInstance(std::deque<KyClipPoints*>& clipStac
                                              const KyLayerDisplayBlock* byLayerColour, double order,
                                              KyDisplayBlockReocrdInstanceSearchSpace* searchSpace, double step)
 {
-    // A block met again on the way down holds itself; past the budget of
-    // its top-level reference the rest of that reference is left out.
+    // A block met again on the way down holds itself; past the nesting
+    // depth, or the budget of its top-level reference, the rest of that
+    // reference is left out.
     const KyBlockCallPath path(recordId);
     if (!path.entered() || !KyBlockCallPath::expand())
         return false;
