@@ -9,7 +9,8 @@
 // read in a process of its own (--benchmark_filter) for its resident bytes
 // per entity. Writing: a drawing of 1,000,000 lines written as an AC1015
 // file through the plug-in's whole write. Opening a few kilobytes of blocks
-// that fan out twenty and thirty deep, read and drawn for display.
+// that fan out twenty and thirty deep, and a chain of 100,000 blocks written
+// from either end, read and drawn for display.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -25,7 +26,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
-#include "../tests/support/KyFanOfBlocks.h"
+#include "../tests/support/KyNestedBlocksDxf.h"
 #include "../tests/support/KyStoredUnits.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecordIterator.h"
@@ -319,22 +320,23 @@ void BM_WriteLines(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kDxfLineCount, benchmark::Counter::kIsRate);
 }
 
-// A fan of blocks `levels` deep (tests/support/KyFanOfBlocks.h) read and its
-// model space drawn for display, as a host opens it: the reference's walk
-// stops at the budget of expanded entities. Checks that the walk was cut
-// there and that its lines were stored.
-void BM_OpenAndDrawFanOfBlocks(benchmark::State& state)
+// Reads `text` (a DXF text of nested blocks, tests/support/KyNestedBlocksDxf.h)
+// into a new drawing and draws its model space for display, as a host opens
+// it, once per round. After each round `walked` tells whether the walk of its
+// references stopped where it should; the lines drawn must not be none.
+template <class Walked>
+void openAndDrawNestedBlocks(benchmark::State& state, const std::string& text, Walked walked)
 {
     StartedEngine engine;
     // Each round names the cut block once more (a new drawing each time).
     const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([](const char*) {});
     BenchFolder folder;
-    const std::string path = folder.file("fan.dxf");
+    const std::string path = folder.file("nested.dxf");
     {
         std::FILE* out = std::fopen(path.c_str(), "w");
-        const std::string text = fanOfBlocksDxf(int(state.range(0)));
         if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) {
-            state.SkipWithError("the fan could not be written");
+            state.SkipWithError("the blocks could not be written");
+            KyT::SetDebugOutputSink(previous);
             return;
         }
     }
@@ -364,18 +366,36 @@ void BM_OpenAndDrawFanOfBlocks(benchmark::State& state)
             delete iterator;
         }
         state.PauseTiming();
-        const bool cut = KyBlockCallPath::expanded() == KyBlockCallPath::kExpansionBudget + 1;
-        const bool drawn = !storedUnits(handle).empty();
+        const size_t lines = storedUnits(handle).size();
         KyDisplay::Release(handle);
         database.reset();
         state.ResumeTiming();
-        if (!cut || !drawn) {
-            state.SkipWithError("the fan's walk did not stop at the budget, or drew nothing");
+        if (!walked(lines)) {
+            state.SkipWithError("the walk of the blocks did not stop where it should, or drew nothing");
             break;
         }
     }
     KyT::SetDebugOutputSink(previous);
+}
+
+// A fan of blocks `levels` deep: the reference's walk stops at the budget of
+// expanded entities.
+void BM_OpenAndDrawFanOfBlocks(benchmark::State& state)
+{
+    openAndDrawNestedBlocks(state, fanOfBlocksDxf(int(state.range(0))), [](size_t lines) {
+        return KyBlockCallPath::expanded() == KyBlockCallPath::kExpansionBudget + 1 && lines > 0;
+    });
     state.counters["expanded_entities"] = double(KyBlockCallPath::kExpansionBudget);
+}
+
+// A chain of 100,000 blocks, each a line and a reference to the next, written
+// from the first block (second argument 0) or from the deepest (1): the
+// reference's walk stops at the nesting depth, one line a level.
+void BM_OpenAndDrawChainOfBlocks(benchmark::State& state)
+{
+    openAndDrawNestedBlocks(state, chainOfBlocksDxf(int(state.range(0)), state.range(1) != 0), [](size_t lines) {
+        return lines == size_t(KyBlockCallPath::kMaxNestingDepth);
+    });
 }
 } // namespace
 
@@ -390,3 +410,4 @@ BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadAgainstBareParseLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAgainstBareParseMixed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAndDrawFanOfBlocks)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndDrawChainOfBlocks)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);

@@ -6,12 +6,14 @@
 #include "EntityWorldDrawOption.h"
 #include "GraphUnitOpt.h"
 #include "KcDbBlockReference.h"
+#include "KcDbExtents.h"
 #include "KcDbLayerTableRecord.h"
+#include "KcDbLine.h"
 #include "KcDbLinetypeTableRecord.h"
 #include "KyDebugText.h"
 #include "KyDisplay.h"
 #include "KyDxfTestSupport.h"
-#include "KyFanOfBlocks.h"
+#include "KyNestedBlocksDxf.h"
 #include "KyStoredUnits.h"
 #include "entities/KyBlockCallPath.h"
 
@@ -142,4 +144,61 @@ TEST_F(DxfBlocksRead, AFanOfBlocksThirtyDeepDrawsWithinItsBudgetAndSaysOnceWhich
     EXPECT_EQ(said, std::vector<std::string>{"a reference to block \"F0\" expands to more than " +
                                              std::to_string(KyBlockCallPath::kExpansionBudget) +
                                              " entities: the rest is left out of drawing, extents and explode"});
+}
+
+// A chain of blocks far deeper than the engine nests them, each block a line
+// and a reference to the next (a file of a few megabytes that once overflowed
+// the stack): every walk of its reference stops at the nesting depth, drawing
+// and measuring the levels within it, and the debugger output says once which
+// block was cut.
+TEST_F(DxfBlocksRead, AChainDeeperThanTheNestingDepthDrawsMeasuresAndExplodesTheLevelsWithinIt)
+{
+    constexpr int kLevels = 20000;
+    constexpr int kDepth = KyBlockCallPath::kMaxNestingDepth;
+    ASSERT_EQ(readText(chainOfBlocksDxf(kLevels, false)), 0);
+    const std::vector<KcDbObjectId> model = entitiesOf();
+    ASSERT_EQ(model.size(), 1u);
+    KcDbObjectPointer<KcDbBlockReference> reference(model[0], KcDb::kForRead);
+    ASSERT_EQ(reference.m_openStatus, Kcad::eOk);
+    std::vector<std::string> said;
+    const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([&](const char* text) { said.push_back(text); });
+
+    for (const KcGiRegenType regen : {kKcGiRegenForDisplay, kKcGiRegenForDrag}) {
+        void* handle = KyDisplay::InitDisplay(nullptr);
+        {
+            GraphUnitOptForSearchSpace builder(handle);
+            EntityWorldDrawOption pass(&builder, database.get(), false, KcDbObjectId::kNull, KcDbObjectId::kNull,
+                                       1.0, false, nullptr, regen, 0);
+            pass.WorldDraw(reference.m_pObject, KcDbObjectId::kNull);
+        }
+        EXPECT_EQ(storedUnits(handle).size(), size_t(kDepth)) << "regen type " << regen;
+        KyDisplay::Release(handle);
+    }
+
+    // The lines of blocks 0 to kDepth - 1 lie at y = 0 to kDepth - 1.
+    const KcGePoint3d low(0, 0, 0), high(1, kDepth - 1, 0);
+    for (const bool useCache : {false, true}) {
+        KcDbExtents box;
+        ASSERT_EQ(reference.m_pObject->getGeomExtents(box, useCache), Kcad::eOk) << useCache;
+        EXPECT_TRUE(box.minPoint().isEqualTo(low) && box.maxPoint().isEqualTo(high)) << useCache;
+    }
+
+    KcDbLine across(KcGePoint3d(0.5, -1, 0), KcGePoint3d(0.5, kLevels, 0));
+    KcArray<KcGePoint3d> crossings;
+    EXPECT_EQ(reference.m_pObject->intersectWith(&across, KcDb::kOnBothOperands, crossings, 0, 0, 0), Kcad::eOk);
+    EXPECT_EQ(crossings.length(), kDepth);
+
+    KcArray<void*> pieces;
+    EXPECT_EQ(reference.m_pObject->explode(pieces), Kcad::eOk);
+    std::vector<std::string> classes;
+    for (int i = 0; i < pieces.length(); ++i) {
+        classes.push_back(static_cast<KcDbEntity*>(pieces[i])->isA()->name());
+        delete static_cast<KcDbEntity*>(pieces[i]);
+    }
+    EXPECT_EQ(classes, (std::vector<std::string>{"KcDbBlockReference", "KcDbLine"}));
+
+    KyT::SetDebugOutputSink(previous);
+    EXPECT_EQ(said, std::vector<std::string>{"a reference to block \"B0\" nests blocks more than " +
+                                             std::to_string(kDepth) +
+                                             " deep: the deeper ones are left out of drawing, extents and explode"});
 }

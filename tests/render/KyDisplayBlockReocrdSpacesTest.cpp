@@ -71,6 +71,26 @@ protected:
         return found.empty() ? nullptr : found[0];
     }
     size_t pickUnitCount() const { return storedUnits(spaces->searchSpace()->displayHandle).size(); }
+    // `count` new blocks, each holding a line from (0, 0) to (1, 0).
+    std::vector<KcDbObjectId> addLinedBlocks(int count)
+    {
+        std::vector<KcDbObjectId> blocks;
+        for (int i = 0; i < count; ++i) {
+            blocks.push_back(d().addBlock());
+            d().addLine(blocks.back(), KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
+        }
+        return blocks;
+    }
+    // Regenerates for model space; `said` receives the debugger output's
+    // lines meanwhile.
+    bool regenSaying(std::vector<std::string>& said)
+    {
+        const KyT::DebugOutputSink previous =
+            KyT::SetDebugOutputSink([&](const char* text) { said.push_back(text); });
+        const bool built = regen(d().model());
+        KyT::SetDebugOutputSink(previous);
+        return built;
+    }
 
     KyInstanceTestView* view = new KyInstanceTestView();
     KyTestDocBase document{view};
@@ -559,11 +579,7 @@ TEST_F(BlockInstances, ByLayerInstanceColoursComeFromTheirLayerBlocks)
 // output names the block that was cut.
 TEST_F(BlockInstances, AFanOfBlocksStopsAtItsBudgetAndABlockHoldingItselfEndsItsWalk)
 {
-    std::vector<KcDbObjectId> blocks;
-    for (int i = 0; i < 20; ++i) {
-        blocks.push_back(d().addBlock());
-        d().addLine(blocks.back(), KcGePoint3d(0, 0, 0), KcGePoint3d(1, 0, 0));
-    }
+    const std::vector<KcDbObjectId> blocks = addLinedBlocks(20);
     for (size_t i = 0; i + 1 < blocks.size(); ++i) {
         d().addReference(blocks[i], blocks[i + 1], KcGePoint3d(0, 0, 0));
         d().addReference(blocks[i], blocks[i + 1], KcGePoint3d(2, 0, 0));
@@ -572,10 +588,7 @@ TEST_F(BlockInstances, AFanOfBlocksStopsAtItsBudgetAndABlockHoldingItselfEndsIts
     d().addReference(d().model(), blocks.front(), KcGePoint3d(0, 0, 0));
 
     std::vector<std::string> said;
-    const KyT::DebugOutputSink previous = KyT::SetDebugOutputSink([&](const char* text) { said.push_back(text); });
-    const bool built = regen(d().model());
-    KyT::SetDebugOutputSink(previous);
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(regenSaying(said));
     size_t instances = 0;
     for (const KcDbObjectId& block : blocks)
         instances += instancesOf(block).size();
@@ -583,5 +596,27 @@ TEST_F(BlockInstances, AFanOfBlocksStopsAtItsBudgetAndABlockHoldingItselfEndsIts
     EXPECT_EQ(said, std::vector<std::string>{"a reference to block \"B1\" expands to more than " +
                                              std::to_string(KyBlockCallPath::kExpansionBudget) +
                                              " entities: the rest is left out of drawing, extents and explode"});
+}
+
+// A chain of instanced blocks far deeper than the engine nests them, each a
+// line and a reference to the next: the model is built, the top reference's
+// instances reach down to the nesting depth and no further, and the
+// debugger output names the chain's first block once, though each instanced
+// block's own drawing walks down the same chain.
+TEST_F(BlockInstances, AChainDeeperThanTheNestingDepthHasInstancesDownToItAndSaysSoOnce)
+{
+    constexpr int kDepth = KyBlockCallPath::kMaxNestingDepth;
+    const std::vector<KcDbObjectId> blocks = addLinedBlocks(20000);
+    for (size_t i = 0; i + 1 < blocks.size(); ++i)
+        d().addReference(blocks[i], blocks[i + 1], KcGePoint3d(0, 1, 0));
+    d().addReference(d().model(), blocks.front(), KcGePoint3d(0, 0, 0));
+
+    std::vector<std::string> said;
+    ASSERT_TRUE(regenSaying(said));
+    EXPECT_EQ(instancesOf(blocks[kDepth - 1]).size(), 1u);
+    EXPECT_TRUE(instancesOf(blocks[kDepth]).empty());
+    EXPECT_EQ(said, std::vector<std::string>{"a reference to block \"B1\" nests blocks more than " +
+                                             std::to_string(kDepth) +
+                                             " deep: the deeper ones are left out of drawing, extents and explode"});
 }
 } // namespace

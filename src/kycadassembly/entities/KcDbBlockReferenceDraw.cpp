@@ -4,14 +4,15 @@
 // and the attributes on top; also the instanced display's pick drawing and
 // the drag display. The rest of the class is in KcDbBlockReference.cpp.
 //
-// A block already on the thread's block path (a reference cycle) draws
-// nothing, and the expansion stops once the outermost reference's budget of
-// entities is spent (KyBlockCallPath). Every nesting change installed in the
-// traits (parent parameters, sub-entity path, clip stack, geometry) is
-// undone in reverse order by its scope. Children are spread in draw order
-// by the block's append count; attributes sit above the highest child.
-// Attribute definitions, invisible entities and entities on frozen layers
-// are not drawn; entities wholly outside the clip are skipped.
+// A block already on the thread's block path (a reference cycle) or nested
+// past the engine's depth draws nothing, and the expansion stops once the
+// outermost reference's budget of entities is spent (KyBlockCallPath). Every
+// nesting change installed in the traits (parent parameters, sub-entity
+// path, clip stack, geometry) is undone in reverse order by its scope.
+// Children are spread in draw order by the block's append count; attributes
+// sit above the highest child. Attribute definitions, invisible entities and
+// entities on frozen layers are not drawn; entities wholly outside the clip
+// are skipped.
 #include "KcDbBlockReference.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "KcDbBlockTableRecord.h"
 #include "KyIdListDirectObject.h"
@@ -10,14 +11,16 @@
 
 namespace
 {
-// The walk of one thread: the blocks on the path, how many guards hold, and
-// what the outermost reference expanded.
+// The walk of one thread: the blocks on the path, how many guards hold, what
+// the outermost reference expanded and, once the path's length refused a
+// guard, the blocks of the path then with the refused one.
 struct Walk
 {
     std::set<KcDbObjectId> blocks;
     int depth = 0;
     uint64_t expanded = 0;
     KcDbObjectId outermostBlock;
+    std::vector<KcDbObjectId> tooDeepPath;
 };
 
 Walk& walk()
@@ -26,16 +29,10 @@ Walk& walk()
     return current;
 }
 
-// Says once per block of the process that a walk of its references was cut.
-void reportCut(const KcDbObjectId& blockId)
+// Says on the engine's debugger output that a walk of the references to the
+// block was cut, and why.
+void sayCut(const KcDbObjectId& blockId, const std::string& why)
 {
-    static std::mutex mutex;
-    static std::set<KcDbObjectId> reported;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!reported.insert(blockId).second)
-            return;
-    }
     std::string name;
     {
         KyIdListDirectReadObject reader(blockId);
@@ -44,21 +41,60 @@ void reportCut(const KcDbObjectId& blockId)
         if (block && block->getName(text) == Kcad::eOk && text)
             name = text;
     }
-    const std::string line = "a reference to block \"" + name + "\" expands to more than " +
-                             std::to_string(KyBlockCallPath::kExpansionBudget) +
-                             " entities: the rest is left out of drawing, extents and explode";
+    const std::string line = "a reference to block \"" + name + "\" " + why + " of drawing, extents and explode";
     KyT::Bug(line.c_str());
+}
+
+// Once per block of the process.
+void reportOverBudget(const KcDbObjectId& blockId)
+{
+    static std::mutex mutex;
+    static std::set<KcDbObjectId> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(blockId).second)
+            return;
+    }
+    sayCut(blockId, "expands to more than " + std::to_string(KyBlockCallPath::kExpansionBudget) +
+                        " entities: the rest is left out");
+}
+
+// Once per chain of the process: a walk that begins at a block of a path
+// already cut (the references in a chain's blocks each walk down it: to
+// measure them, to draw a block shown as a shared instance) meets the same
+// chain, and its own path joins what was said.
+void reportTooDeep(const KcDbObjectId& blockId, const std::vector<KcDbObjectId>& cutPath)
+{
+    static std::mutex mutex;
+    static std::set<KcDbObjectId> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const bool said = reported.count(blockId) != 0;
+        reported.insert(cutPath.begin(), cutPath.end());
+        if (said)
+            return;
+    }
+    sayCut(blockId, "nests blocks more than " + std::to_string(KyBlockCallPath::kMaxNestingDepth) +
+                        " deep: the deeper ones are left out");
 }
 } // namespace
 
-KyBlockCallPath::KyBlockCallPath(const KcDbObjectId& blockId)
-    : m_blockId(blockId), m_entered(walk().blocks.insert(blockId).second)
+KyBlockCallPath::KyBlockCallPath(const KcDbObjectId& blockId) : m_blockId(blockId), m_entered(false)
 {
+    Walk& current = walk();
+    if (current.depth >= kMaxNestingDepth) {
+        if (current.tooDeepPath.empty()) {
+            current.tooDeepPath.assign(current.blocks.begin(), current.blocks.end());
+            current.tooDeepPath.push_back(blockId);
+        }
+        return;
+    }
+    m_entered = current.blocks.insert(blockId).second;
     if (!m_entered)
         return;
-    Walk& current = walk();
     if (current.depth++ == 0) {
         current.expanded = 0;
+        current.tooDeepPath.clear();
         current.outermostBlock = blockId;
     }
 }
@@ -69,8 +105,12 @@ KyBlockCallPath::~KyBlockCallPath()
         return;
     Walk& current = walk();
     current.blocks.erase(m_blockId);
-    if (--current.depth == 0 && current.expanded > kExpansionBudget)
-        reportCut(current.outermostBlock);
+    if (--current.depth > 0)
+        return;
+    if (current.expanded > kExpansionBudget)
+        reportOverBudget(current.outermostBlock);
+    if (!current.tooDeepPath.empty())
+        reportTooDeep(current.outermostBlock, current.tooDeepPath);
 }
 
 bool KyBlockCallPath::expand()

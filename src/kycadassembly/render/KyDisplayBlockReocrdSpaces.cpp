@@ -11,8 +11,9 @@
 // reader meets an empty or a finished model; the model lock before a display
 // handle's lock, never the reverse). Clip boundaries are owned here until
 // clear and their ids stay unique among live ones. A block met again on its
-// own way down, or past its top-level reference's budget, is left out
-// (KyBlockCallPath), so a block that holds itself cannot recurse.
+// own way down, nested past the engine's depth or past its top-level
+// reference's budget is left out (KyBlockCallPath), so a block that holds
+// itself cannot recurse and a deep one cannot exhaust the stack.
 #include "KyDisplayBlockReocrdSpaces.h"
 
 #include <algorithm>
@@ -148,6 +149,62 @@ bool strictlyApart(const KyDisplayBlockReference& reference, double minX, double
     const double* low = reference.extentsMin;
     const double* high = reference.extentsMax;
     return high[0] < minX || low[0] > maxX || low[1] > maxY || high[1] < minY;
+}
+
+// Adds the visible references in the record `recordId`, and those in
+// model space that its viewports show, to `space`; returns their blocks in
+// the record's order.
+std::vector<KcDbObjectId> gatherBlockReferences(const KcDbObjectId& recordId, KyDisplayBlockReocrdSpace& space)
+{
+    std::vector<KcDbObjectId> nested;
+    KcDbObjectPointer<KcDbBlockTableRecord> record(recordId, KcDb::kForRead);
+    KcDbBlockTableRecordIterator* iterator = nullptr;
+    if (record.m_openStatus == Kcad::eOk && record.m_pObject->newIterator(iterator, true, true) == Kcad::eOk &&
+        iterator) {
+        for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
+            KcDbObjectId id;
+            if (iterator->getEntityId(id) != Kcad::eOk)
+                continue;
+            const KyIdListDirectReadObject read(id);
+            const KcDbObject* object = read.object();
+            if (!object)
+                continue;
+            if (object->isA() == KcDbBlockReference::desc()) {
+                const auto* reference = static_cast<const KcDbBlockReference*>(object);
+                const LayerState layer = readLayer(reference->layerId());
+                if (reference->visibility() == KcDb::kVisible && !layer.frozen) {
+                    space.addBlockReference(reference, layer.display);
+                    nested.push_back(reference->blockTableRecord());
+                }
+            } else if (object->isA() == KcDbViewport::desc()) {
+                const auto* viewport = static_cast<const KcDbViewport*>(object);
+                KcGeMatrix3d view;
+                KcArray<KcDbObjectId> ids;
+                KcArray<KcGePoint2d> outline;
+                viewport->getViewportImp()->collectVisibleModelEntities(view, ids, outline);
+                const KcGeMatrix2d toModel = view.inverse().convertToLocalXYPlane();
+                for (int32_t i = 0; i < ids.length(); ++i) {
+                    const KyIdListDirectReadObject readReference(ids[i]);
+                    const auto* reference = KcDbBlockReference::cast(readReference.object());
+                    if (!reference)
+                        continue;
+                    const LayerState layer = readLayer(reference->layerId());
+                    if (layer.frozen || reference->visibility() != KcDb::kVisible)
+                        continue;
+                    const KcGeMatrix2d toBlock = reference->blockTransform(false).inverse().convertToLocalXYPlane();
+                    KcArray<KcGePoint2d> local = outline;
+                    for (int32_t k = 0; k < local.length(); ++k) {
+                        local[k].transformBy(toModel);
+                        local[k].transformBy(toBlock);
+                    }
+                    space.addViewportBlockReference(reference, layer.display, view, local);
+                    nested.push_back(reference->blockTableRecord());
+                }
+            }
+        }
+    }
+    delete iterator;
+    return nested;
 }
 } // namespace
 
@@ -340,61 +397,19 @@ bool KyDisplayBlockReocrdSpaces::regen(const KcDbObjectId& ownerSpaceId, const S
 
 bool KyDisplayBlockReocrdSpaces::collectBlockReferences(const KcDbObjectId& recordId, std::set<KcDbObjectId>& visited)
 {
-    if (!visited.insert(recordId).second)
+    if (visited.count(recordId))
         return false;
-    KyDisplayBlockReocrdSpace* space = getBlockRecordSpace(recordId);
-    std::vector<KcDbObjectId> nested;
-    {
-        KcDbObjectPointer<KcDbBlockTableRecord> record(recordId, KcDb::kForRead);
-        KcDbBlockTableRecordIterator* iterator = nullptr;
-        if (record.m_openStatus == Kcad::eOk && record.m_pObject->newIterator(iterator, true, true) == Kcad::eOk &&
-            iterator) {
-            for (iterator->start(true, true); !iterator->done(); iterator->step(true, true)) {
-                KcDbObjectId id;
-                if (iterator->getEntityId(id) != Kcad::eOk)
-                    continue;
-                const KyIdListDirectReadObject read(id);
-                const KcDbObject* object = read.object();
-                if (!object)
-                    continue;
-                if (object->isA() == KcDbBlockReference::desc()) {
-                    const auto* reference = static_cast<const KcDbBlockReference*>(object);
-                    const LayerState layer = readLayer(reference->layerId());
-                    if (reference->visibility() == KcDb::kVisible && !layer.frozen) {
-                        space->addBlockReference(reference, layer.display);
-                        nested.push_back(reference->blockTableRecord());
-                    }
-                } else if (object->isA() == KcDbViewport::desc()) {
-                    const auto* viewport = static_cast<const KcDbViewport*>(object);
-                    KcGeMatrix3d view;
-                    KcArray<KcDbObjectId> ids;
-                    KcArray<KcGePoint2d> outline;
-                    viewport->getViewportImp()->collectVisibleModelEntities(view, ids, outline);
-                    const KcGeMatrix2d toModel = view.inverse().convertToLocalXYPlane();
-                    for (int32_t i = 0; i < ids.length(); ++i) {
-                        const KyIdListDirectReadObject readReference(ids[i]);
-                        const auto* reference = KcDbBlockReference::cast(readReference.object());
-                        if (!reference)
-                            continue;
-                        const LayerState layer = readLayer(reference->layerId());
-                        if (layer.frozen || reference->visibility() != KcDb::kVisible)
-                            continue;
-                        const KcGeMatrix2d toBlock = reference->blockTransform(false).inverse().convertToLocalXYPlane();
-                        KcArray<KcGePoint2d> local = outline;
-                        for (int32_t k = 0; k < local.length(); ++k) {
-                            local[k].transformBy(toModel);
-                            local[k].transformBy(toBlock);
-                        }
-                        space->addViewportBlockReference(reference, layer.display, view, local);
-                        nested.push_back(reference->blockTableRecord());
-                    }
-                }
-            }
-        }
-        delete iterator;
+    // Depth first, each record's blocks in its order, as a recursion would
+    // go, but on a stack of its own: blocks nest as deep as a file makes them.
+    std::vector<KcDbObjectId> pending{recordId};
+    while (!pending.empty()) {
+        const KcDbObjectId id = pending.back();
+        pending.pop_back();
+        if (!visited.insert(id).second)
+            continue;
+        const std::vector<KcDbObjectId> nested = gatherBlockReferences(id, *getBlockRecordSpace(id));
+        pending.insert(pending.end(), nested.rbegin(), nested.rend());
     }
-    for (const KcDbObjectId& id : nested)
-        collectBlockReferences(id, visited);
     return true;
 }
 
@@ -452,8 +467,9 @@ bool KyDisplayBlockReocrdSpaces::addInstance(std::deque<KyClipPoints*>& clipStac
                                              const KyLayerDisplayBlock* byLayerColour, double order,
                                              KyDisplayBlockReocrdInstanceSearchSpace* searchSpace, double step)
 {
-    // A block met again on the way down holds itself; past the budget of
-    // its top-level reference the rest of that reference is left out.
+    // A block met again on the way down holds itself; past the nesting
+    // depth, or the budget of its top-level reference, the rest of that
+    // reference is left out.
     const KyBlockCallPath path(recordId);
     if (!path.entered() || !KyBlockCallPath::expand())
         return false;

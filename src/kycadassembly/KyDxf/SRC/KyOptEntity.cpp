@@ -437,15 +437,22 @@ KcDbObjectId KyOptEntity::addInsert(const DL_InsertData& data)
         return KcDbObjectId();
     }
     // A block that reaches the block now read would hold itself, and drawing
-    // it would never end. The model space is no block to insert.
+    // it would never end. The model space is no block to insert. Only a block
+    // that some block shows can be reached, so only then is the walk taken: a
+    // chain of blocks read deepest first takes none, where a walk for each of
+    // its references would take time growing with the square of its length.
     const KcDbObjectId ownerId = m_pReadContext->currentBlockId();
+    const bool inBlock = ownerId != m_pReadContext->modelSpaceId();
     if (blockId == m_pReadContext->modelSpaceId() || blockId == ownerId ||
-        (ownerId != m_pReadContext->modelSpaceId() && entityBlockReaches(blockId, ownerId)))
+        (inBlock && m_pReadContext->isInsertedInBlock(ownerId) && entityBlockReaches(blockId, ownerId)))
         return KcDbObjectId();
     auto* reference = new KcDbBlockReference(KcGePoint3d(data.ipx, data.ipy, data.ipz), blockId);
     reference->setScaleFactors(KcGeScale3d(data.sx, data.sy, data.sz));
     reference->setRotation(data.angle * KyMath::kDegreesToRadians);
-    return appendNew(reference);
+    const KcDbObjectId id = appendNew(reference);
+    if (inBlock && !id.isNull())
+        m_pReadContext->noteInsertedInBlock(blockId);
+    return id;
 }
 
 // ---- writing ----

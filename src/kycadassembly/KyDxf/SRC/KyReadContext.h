@@ -111,6 +111,12 @@ public:
     bool keepForwardInsert(const DL_InsertData& data, const DL_Attributes& attributes);
     // Whether finish is creating the kept block references.
     bool creatingForwardInserts() const { return m_creatingForwardInserts; }
+    // Notes that a block reference made outside model space shows the block
+    // `blockId`. A block the read made that no such reference shows cannot be
+    // reached from another block: the blocks a read makes are shown only by
+    // references it makes.
+    void noteInsertedInBlock(const KcDbObjectId& blockId) { m_insertedInBlocks.insert(blockId); }
+    bool isInsertedInBlock(const KcDbObjectId& blockId) const { return m_insertedInBlocks.count(blockId) != 0; }
 
     // After a successful parse: creates the kept block references, creates the
     // missing linetypes, assigns linetypes and sets the header variables.
@@ -171,6 +177,7 @@ private:
     KcDbObjectId m_currentBlockId;
     std::vector<ForwardInsert> m_forwardInserts;
     bool m_creatingForwardInserts = false;
+    std::set<KcDbObjectId> m_insertedInBlocks;
 };
 
 // The id of the linetype record of `table` named `name`: the exact name first,
