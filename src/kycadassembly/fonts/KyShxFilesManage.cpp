@@ -19,6 +19,7 @@
 #include "KernelData.h"
 #include "KyDebugText.h"
 #include "KyFileUtils.h"
+#include "KyFontsGeneration.h"
 #include "platform/KyPlatformFiles.h"
 
 const char* const KyShxFilesManage::kDefSamplexTxtShx = "simplex.shx";
@@ -120,6 +121,7 @@ KyShxFilesManage::~KyShxFilesManage()
 
 void KyShxFilesManage::Clear()
 {
+    KyFontsGeneration::advance();
     for (auto& entry : m_files)
         if (!entry.second.replaced && entry.second.font != m_emptyFont)
             delete entry.second.font;
@@ -230,6 +232,8 @@ int64_t KyShxFilesManage::LoadShxFile(const char* name, bool isBig, bool substit
         }
     }
     m_files.emplace(key, entry);
+    // A name that stood for the default font may now stand for its own.
+    KyFontsGeneration::advance();
     if (done)
         done(0);
     if (message && !report.empty())
@@ -260,6 +264,7 @@ void KyShxFilesManage::AddShxFile(const KyStringA& name, KyShxFile* font, bool i
     if (m_files.count(key))
         return;
     m_files.emplace(key, font ? ShxFileEntry{font, false} : ShxFileEntry{defaultFor(isBig), true});
+    KyFontsGeneration::advance();
 }
 
 bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
@@ -273,6 +278,7 @@ bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
         m_defaultFont = fontOf(id);
     }
     defaultTextName() = name;
+    KyFontsGeneration::advance();
     return true;
 }
 
@@ -285,6 +291,7 @@ bool KyShxFilesManage::SetDefaultBigText(const KyStringA& name, bool load)
         m_defaultBigFont = fontOf(id);
     }
     defaultBigTextName() = name;
+    KyFontsGeneration::advance();
     return true;
 }
 
