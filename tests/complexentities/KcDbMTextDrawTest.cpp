@@ -357,7 +357,7 @@ TEST_F(MTextDrawing, MeasuredExtentsCoverEveryRunInItsFonts)
     trueType.widthFactor = 1.0;
     auto mtext = withRuns(shxStyle, {shx, trueType});
     KcDbExtents box;
-    ASSERT_EQ(mtext->getGeomExtents(box, false), Kcad::eOk);
+    ASSERT_EQ(mtext->getKcDbMTextImp()->getGeomExtents(box, shxStyle, -1, true, false), Kcad::eOk);
     KyExtents face;
     KyT::CalceTrueTypeFontSize("Hg", 2.0, 1.0, "DejaVu Sans", face, nullptr);
     EXPECT_NEAR(box.minPoint().x, 0.0, 1e-9);
@@ -365,6 +365,15 @@ TEST_F(MTextDrawing, MeasuredExtentsCoverEveryRunInItsFonts)
     EXPECT_NEAR(box.maxPoint().x, 10.0 + face.maxPoint().x, 1e-9);
     EXPECT_NEAR(box.maxPoint().y, 2.0, 1e-9);
     EXPECT_EQ(box.minPoint().z, 0.0);
+
+    // The MText's extents hold the measured runs and what they draw past
+    // them: the g's descender.
+    KcDbExtents drawn;
+    ASSERT_EQ(mtext->getGeomExtents(drawn, false), Kcad::eOk);
+    EXPECT_LT(drawn.minPoint().y, -0.1);
+    EXPECT_LE(drawn.minPoint().x, box.minPoint().x);
+    EXPECT_GE(drawn.maxPoint().x, box.maxPoint().x);
+    EXPECT_GE(drawn.maxPoint().y, box.maxPoint().y);
 
     // Without a run there is nothing to measure.
     auto bare = withRuns(shxStyle, {});

@@ -431,19 +431,35 @@ TEST_F(MTextGeometry, MirroringKeepsTheTextReadable)
 // A drawing whose current text style gives MTexts a style id.
 using MTextQuickExtents = NewDrawingTest;
 
-TEST_F(MTextQuickExtents, TheBoxIsTheHeightAroundTheLocationOfALaidOutText)
+TEST_F(MTextQuickExtents, TheQuickBoxIsTheExactOneKeptTillTheMTextChanges)
 {
     KcDbMText mtext;
     mtext.setContents("ab");
     mtext.setLocation(KcGePoint3d(10, 20, 5));
     mtext.setTextHeight(2.5);
     mtext.setTextStyle(database->textstyle());
-    KcDbExtents box;
-    EXPECT_EQ(mtext.getGeomExtents(box, true), Kcad::eNotApplicable) << "no runs yet";
     addMTextRun(mtext, MTextRun());
-    ASSERT_EQ(mtext.getGeomExtents(box, true), Kcad::eOk);
-    EXPECT_EQ(box.minPoint(), KcGePoint3d(7.5, 17.5, 0));
-    EXPECT_EQ(box.maxPoint(), KcGePoint3d(12.5, 22.5, 0));
+    mtext.getKcDbMTextImp()->SetIsUpTextFragment(false);
+    KcDbExtents quick, exact;
+    ASSERT_EQ(mtext.getGeomExtents(quick, true), Kcad::eOk);
+    ASSERT_EQ(mtext.getGeomExtents(exact, false), Kcad::eOk);
+    EXPECT_EQ(quick.minPoint(), exact.minPoint());
+    EXPECT_EQ(quick.maxPoint(), exact.maxPoint());
+    // The run "ab" at the origin, not the text height about the location.
+    EXPECT_LT(quick.minPoint().x, 1.0);
+    EXPECT_LT(quick.maxPoint().y, 5.0);
+
+    // A run added is a change: what was kept goes.
+    MTextRun far;
+    far.at = KcGePoint3d(40, 0, 0);
+    addMTextRun(mtext, far);
+    ASSERT_EQ(mtext.getGeomExtents(quick, true), Kcad::eOk);
+    EXPECT_GT(quick.maxPoint().x, 40.0);
+
+    // Drawn in the plane of another normal, the MText has a box there too.
+    std::unique_ptr<KcRxObject> tilted(mtext.clone());
+    KcDbMText::cast(tilted.get())->setNormal(KcGeVector3d(0, 1, 0));
+    EXPECT_EQ(KcDbMText::cast(tilted.get())->getGeomExtents(quick, true), Kcad::eOk);
 
     const struct
     {
@@ -454,8 +470,8 @@ TEST_F(MTextQuickExtents, TheBoxIsTheHeightAroundTheLocationOfALaidOutText)
         {"no contents", [](KcDbMText& m) { m.setContents(nullptr); }},
         {"no text style", [](KcDbMText& m) { m.setTextStyle(KcDbObjectId::kNull); }},
         {"invisible", [](KcDbMText& m) { m.setVisibility(KcDb::kInvisible); }},
-        {"out of the XY plane", [](KcDbMText& m) { m.setNormal(KcGeVector3d(0, 1, 0)); }},
     };
+    KcDbExtents box;
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<KcRxObject> copy(mtext.clone());

@@ -365,8 +365,10 @@ TEST_F(Arc, GripsExtentsAndSamples)
     upper.getGeomExtents(extents, false);
     EXPECT_TRUE(extents.minPoint().isEqualTo(KcGePoint3d(-1, 0, 0)));
     EXPECT_TRUE(extents.maxPoint().isEqualTo(KcGePoint3d(1, 1, 0)));
+    // The quick box is the arc's too, not that of its end points alone.
     upper.getGeomExtents(extents, true);
-    EXPECT_TRUE(extents.maxPoint().isEqualTo(KcGePoint3d(1, 0, 0)));
+    EXPECT_TRUE(extents.minPoint().isEqualTo(KcGePoint3d(-1, 0, 0)));
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(KcGePoint3d(1, 1, 0)));
 
     KcArray<KcGePoint3d> points;
     KcArray<double> params;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "KcDbBlockReference.h"
+#include "KcDbBlockTable.h"
 #include "KcDbLayerTable.h"
 #include "KcDbLayerTableRecord.h"
 #include "KyArxScopeGuards.h"
@@ -68,6 +70,35 @@ TEST_F(BlockRecordLayers, ExtentsLeaveOutFrozenAndSwitchedOffLayersButNeverLayer
     appendOn(zero, KcGePoint3d(2, 2, 0), KcGePoint3d(3, 3, 0));
     ASSERT_EQ(blockImp(modelSpaceId)->getGeomExtents(extents, false), Kcad::eOk);
     EXPECT_EQ(extents.maxPoint(), KcGePoint3d(3, 3, 0));
+}
+
+// Switching a reference's layer off hides the reference, not what its block
+// holds on layers that are on: that is still drawn, and counts.
+TEST_F(BlockRecordLayers, AReferenceOnASwitchedOffLayerKeepsItsBlockInTheExtents)
+{
+    const KcDbObjectId block = addSymbolRecord<KcDbBlockTable>(database.get(), "B", new KcDbBlockTableRecord());
+    auto* inside = new KyBoxEntity(KcGePoint3d(20, 20, 0), KcGePoint3d(30, 30, 0));
+    inside->setLayer(addLayer("Shown"), true);
+    append(block, inside);
+    const struct
+    {
+        const char* layer;
+        bool frozen;
+        bool off;
+        double highX;
+    } cases[] = {{"Off", false, true, 30}, {"Frozen", true, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        appendOn(zero, KcGePoint3d(0, 0, 0), KcGePoint3d(1, 1, 0));
+        auto* reference = new KcDbBlockReference(KcGePoint3d::kOrigin, block);
+        reference->setLayer(addLayer(c.layer, c.frozen, c.off), true);
+        const KcDbObjectId id = append(modelSpaceId, reference);
+        KcDbExtents extents;
+        ASSERT_EQ(blockImp(modelSpaceId)->getGeomExtents(extents, false), Kcad::eOk);
+        EXPECT_EQ(extents.maxPoint().x, c.highX);
+        KcDbObjectPointer<KcDbBlockReference> erased(id, KcDb::kForWrite);
+        erased.m_pObject->erase();
+    }
 }
 
 TEST_F(BlockRecordLayers, OnlyFrozenOrOffEntitiesGiveNoExtents)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -191,7 +192,8 @@ TEST_F(BlockTableRecord, ExtentsComeFromTheCacheOrFromEveryEntity)
     const KcDbExtents stored = box(0.1, 0, 1, 1);
     imp->setExtents(&stored);
     imp->getGeomExtents(cached, true);
-    EXPECT_EQ(cached.minPoint().x, double(0.1f));
+    // Kept as floats rounded outwards: 0.1 as a low corner is the float below it.
+    EXPECT_EQ(cached.minPoint().x, double(std::nextafter(0.1f, 0.0f)));
     ASSERT_EQ(imp->getGeomExtents(cached, false), Kcad::eOk);
     EXPECT_EQ(KyBoxEntity::s_extentsCalls, 6);
     imp->getGeomExtents(cached, true);

@@ -212,13 +212,15 @@ TEST_F(PolylineCurve, ClosestPointsAndExtension)
     expectXY(closest, 5, 5, 6);
 }
 
-TEST_F(PolylineCurve, ExtentsAreThoseOfTheCentreLine)
+TEST_F(PolylineCurve, ExtentsHoldTheWidthsAsTheyAreFilled)
 {
+    // 4 wide: the straight segment reaches 2 below its line, the half circle
+    // of radius 5 about (10, 5) reaches 2 beyond it.
     const auto wide = makePolyline({{0, 0, 3, 0, 4, 4}, {10, 0, -2, 1, 4, 4}, {10, 10, 8}});
     KcDbExtents extents;
     ASSERT_EQ(wide->getGeomExtents(extents, true), Kcad::eOk);
-    expectXY(extents.minPoint(), 0, 0);
-    expectXY(extents.maxPoint(), 15, 10);
+    expectXY(extents.minPoint(), 0, -2);
+    expectXY(extents.maxPoint(), 17, 12);
 
     // The closing arc counts: it bulges below the first vertex.
     const auto closedArc = makePolyline({{0, 0}, {10, 0}, {10, 10, 0, 1}}, true);

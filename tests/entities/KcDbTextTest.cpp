@@ -249,7 +249,7 @@ TEST_F(TextTest, TransformsMoveThePointsAndCarryHeightAndRotation)
     EXPECT_NEAR(text.height(), 3.0, 1e-6);
 }
 
-TEST_F(TextTest, SnapsAndQuickExtentsUseTheAnchor)
+TEST_F(TextTest, SnapsUseThePositionAndQuickExtentsAreTheDrawnBoxKept)
 {
     KcDbText text(KcGePoint3d(1, 2, 0), "ab", standard, 2.0, 0);
     text.getKcDbTextImp()->m_position.z = 4;
@@ -264,21 +264,49 @@ TEST_F(TextTest, SnapsAndQuickExtentsUseTheAnchor)
         }
     }
 
+    // "ab" draws 10 wide and 2 high from where its modes put it: the quick
+    // box is the exact one, whatever the text's length.
+    const auto expectBox = [](const KcDbExtents& box, double x0, double x1) {
+        EXPECT_NEAR(box.minPoint().x, x0, 1e-6);
+        EXPECT_NEAR(box.minPoint().y, 2, 1e-6);
+        EXPECT_NEAR(box.maxPoint().x, x1, 1e-6);
+        EXPECT_NEAR(box.maxPoint().y, 4, 1e-6);
+        EXPECT_EQ(box.minPoint().z, 0.0);
+    };
     const struct
     {
         int horizontal;
         int vertical;
-        KcGePoint3d anchor;
-    } anchors[] = {{0, 0, {1, 2, 0}}, {5, 0, {5, 2, 0}}, {2, 0, {9, 2, 0}}, {0, 1, {9, 2, 0}}};
-    for (const auto& c : anchors) {
-        text.getKcDbTextImp()->m_horizontalMode = int8_t(c.horizontal);
-        text.getKcDbTextImp()->m_verticalMode = int8_t(c.vertical);
-        KcDbExtents box;
-        EXPECT_EQ(text.getGeomExtents(box, true), Kcad::eOk);
-        EXPECT_EQ(box.minPoint(), KcGePoint3d(c.anchor.x - 2, c.anchor.y - 2, 0)) << c.horizontal;
-        EXPECT_EQ(box.maxPoint(), KcGePoint3d(c.anchor.x + 2, c.anchor.y + 2, 0)) << c.horizontal;
+        double x0, x1;
+    } placed[] = {{0, 0, 1, 11}, {5, 0, 0, 10}, {2, 0, -1, 9}, {0, 1, 9, 19}};
+    for (const auto& c : placed) {
+        SCOPED_TRACE(testing::Message() << c.horizontal << "/" << c.vertical);
+        text.setHorizontalMode(KcDb::TextHorzMode(c.horizontal));
+        text.setVerticalMode(KcDb::TextVertMode(c.vertical));
+        KcDbExtents quick, exact;
+        EXPECT_EQ(text.getGeomExtents(quick, true), Kcad::eOk);
+        expectBox(quick, c.x0, c.x1);
+        EXPECT_EQ(text.getGeomExtents(exact, false), Kcad::eOk);
+        expectBox(exact, c.x0, c.x1);
     }
+
+    // Measured once and kept: a change behind the text's back (no change
+    // notice) is not seen by the quick form until the exact form measures
+    // again; a change through the text is.
+    text.setHorizontalMode(KcDb::kTextLeft);
+    text.setVerticalMode(KcDb::kTextBase);
     KcDbExtents box;
+    text.getGeomExtents(box, true);
+    text.getKcDbTextImp()->m_position.x = 21;
+    text.getGeomExtents(box, true);
+    expectBox(box, 1, 11);
+    text.getGeomExtents(box, false);
+    text.getGeomExtents(box, true);
+    expectBox(box, 21, 31);
+    text.setPosition(KcGePoint3d(31, 2, 0));
+    text.getGeomExtents(box, true);
+    expectBox(box, 31, 41);
+
     text.setTextString("   ");
     EXPECT_EQ(text.getGeomExtents(box, true), Kcad::eNotApplicable);
     text.setTextString("ab");

@@ -3,11 +3,6 @@
 // failures.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +26,7 @@
 #include "KernelData.h"
 #include "KyFileOpt.h"
 #include "KyHostFonts.h"
+#include "KyHostRun.h"
 #include "KyHostSample.h"
 #include "KyRequireDisplay.h"
 #include "KyShxFile.h"
@@ -38,111 +34,8 @@
 #include "KyShxFontWriter.h"
 #include "KyTestSupport.h"
 
-extern char** environ;
-
 namespace
 {
-constexpr int kWidth = 640;
-constexpr int kHeight = 400;
-
-struct Rgb
-{
-    int r, g, b;
-    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb at(int x, int y) const
-    {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-// The PNG as 8-bit RGB; an empty picture when libpng cannot read it.
-Picture readPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return picture;
-    }
-    picture.width = int(image.width);
-    picture.height = int(image.height);
-    picture.rgb = std::move(pixels);
-    return picture;
-}
-
-struct HostRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// This process's environment for the host. In the sanitizer build the host
-// does not check for leaks: it ends with the GL driver unloaded, and what the
-// driver kept then has no symbols the suppression file could name (the
-// engine's own leaks are checked by the tests that run it in process).
-std::vector<std::string> hostEnvironment()
-{
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        variables.emplace_back(*variable);
-        if (variables.back().rfind("ASAN_OPTIONS=", 0) == 0)
-            variables.back() += ":detect_leaks=0";
-    }
-    return variables;
-}
-
-// Runs the example host with `arguments`, its output kept in `folder`.
-HostRun runHost(const std::vector<std::string>& arguments, const ScratchFolder& folder)
-{
-    std::vector<char*> argv{const_cast<char*>(KY_KYHOST)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = folder.file("host.out");
-    const std::string err = folder.file("host.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    HostRun run;
-    pid_t child = 0;
-    std::vector<std::string> variables = hostEnvironment();
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&child, KY_KYHOST, &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = fileContents(out);
-    run.err = fileContents(err);
-    return run;
-}
-
-std::string fontFolder()
-{
-    const std::string data = sharedDataFolder();
-    return data.empty() ? data : data + "fonts/shx";
-}
-
 // The extents of the sample's single-line texts, measured by the engine with
 // the real font.
 std::vector<KcDbExtents> sampleTextExtents(const std::string& fonts)
@@ -245,7 +138,7 @@ protected:
     // Draws the sample (or `drawing`) at 640 x 400 into `png`.
     void drawFrame(const std::string& png, const std::vector<std::string>& more)
     {
-        std::vector<std::string> arguments{"--png", png, "--size", "640x400", "--fonts", fontFolder()};
+        std::vector<std::string> arguments{"--png", png, "--size", kFrameSize, "--fonts", fontFolder()};
         arguments.insert(arguments.end(), more.begin(), more.end());
         const HostRun run = runHost(arguments, folder);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -519,7 +412,7 @@ TEST_F(KyHostWithoutSharedGl, WithoutTheSampleFontItsTextsAreGlyphsNotTheFallbac
         std::vector<std::string> fonts;
     } runs[] = {{glyphs, {"--fonts", empty}}, {unnamed, {}}, {fallback, {"--fonts", broken}}};
     for (const auto& r : runs) {
-        std::vector<std::string> arguments{"--png", r.png, "--size", "640x400", "--verbose"};
+        std::vector<std::string> arguments{"--png", r.png, "--size", kFrameSize, "--verbose"};
         arguments.insert(arguments.end(), r.fonts.begin(), r.fonts.end());
         const HostRun run = runHost(arguments, folder);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -8,8 +8,10 @@
 
 #include "KcArray.h"
 #include "KcGePoint2d.h"
+#include "KcGeMatrix2d.h"
 #include "KcGePoint3d.h"
 #include "KyExport.h"
+#include "KyTrueTypeOutline.h"
 #include "SpaceData.h"
 
 class KcGeCircArc2d;
@@ -539,6 +541,32 @@ public:
     // glyph box under the matrix; `height` goes on as the outline width. No
     // show test.
     void AddTrueTypeChar(const Ky::stuTrueTypeOutline& outline, KcGeMatrix2d matrix, double height);
+    // The box of the glyph box's corners through `matrix`, which holds the
+    // glyph's triangles; false for an outline without a box.
+    static bool TrueTypeCharBox(const Ky::stuTrueTypeOutline& outline, const KcGeMatrix2d& matrix,
+                                KcGePoint2d& low, KcGePoint2d& high);
+    // One glyph of a TrueType line of text and where it goes.
+    struct stuPlacedGlyph
+    {
+        Ky::stuTrueTypeOutline outline;
+        KcGeMatrix2d placement;
+    };
+    // The glyphs TrueTypeText draws, each with its placement: the outlines
+    // the face gives for the text decoded from `codePage`, placed as
+    // ComputeText places the line of their advances. False, with no glyph,
+    // without the face or any outline.
+    static bool LayOutTrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
+                                   int verticalMode, const KyStringA& typeface, double obliquingAngle, double height,
+                                   double rotation, double widthFactor, bool upsideDown, bool backward,
+                                   bool vertical, const KcGeMatrix2d* matrix, bool ignoreOblique, int codePage,
+                                   std::vector<stuPlacedGlyph>& glyphs);
+    // The box of the glyphs TrueTypeText draws (not ignoring the oblique):
+    // each glyph's box through its placement, descenders and all. False
+    // when it draws none.
+    static bool TrueTypeTextBox(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
+                                int verticalMode, const KyStringA& typeface, double obliquingAngle, double height,
+                                double rotation, double widthFactor, bool upsideDown, bool backward, bool vertical,
+                                const KcGeMatrix2d* matrix, int codePage, KcGePoint2d& low, KcGePoint2d& high);
 
     // The text and shape elements of complex linetypes, at `position` along
     // `direction`: a shape when `shape` is not 0, else the text (nothing for

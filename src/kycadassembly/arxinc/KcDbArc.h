@@ -55,7 +55,8 @@ public:
     // the arc through the three; 3, unchanged, when they would coincide or lie
     // on a line.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
-    // With `useCache` the box of the end points only; z = 0. 0.
+    // Both forms: the box of the arc as drawn, z = 0 for the normal +Z; under
+    // another normal the box of the arc in the plane of the normal. 0.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
     // Through the XY part of the matrix; under unequal scaling the arc stays
     // circular. The centre ends at z = 0. 0.
@@ -118,6 +119,10 @@ private:
     void setFromArc2d(const KcGeCircArc2d& arc);
     // Start, end and mid point at z = 0.
     void threeGrips(KcGePoint3d& start, KcGePoint3d& end, KcGePoint3d& mid) const;
+    // How the arc is drawn under `normal`: false for +Z (the Arc primitive
+    // in XY); else true with the start vector carried into the plane of the
+    // normal and the sweep (below 0 raised by a turn, at most one turn).
+    bool inPlaneOf(const KcGeVector3d& normal, KcGeVector3d& startVector, double& sweep) const;
 
     double m_radius = 1.0;
     KcGePoint3d m_center;

@@ -58,6 +58,8 @@ public:
     // invisible flag says; the string is put back afterwards, and the text is
     // left marked changed.
     bool worldDraw(KcGiWorldDraw* worldDraw) override;
+    // The box of what worldDraw draws: the text's extents for the tag.
+    Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
 
 private:
     void setFlag(uint8_t flag, bool on);

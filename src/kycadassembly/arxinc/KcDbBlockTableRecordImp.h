@@ -70,14 +70,18 @@ public:
     // With `useCache` and a valid cache the stored box (Z 0) without visiting
     // any entity. Otherwise the union of the boxes of the visible entities that
     // are not erased and not attribute definitions and give a box within
-    // +-1e19, which then becomes the cache. 291, `extents` and the cache
-    // untouched, when no entity gives one.
+    // +-1e19, which then becomes the cache; entities on frozen layers, and
+    // those on layers that are off but block references, are left out. 291,
+    // `extents` and the cache untouched, when no entity gives one.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache);
-    // Stores the box's x and y as the cache; null drops the cache.
+    // Stores the box's x and y as the cache, rounded outwards to floats so
+    // that it holds the box; null drops the cache.
     void setExtents(const KcDbExtents* extents);
     void inValidExtents();
-    // Whether the cache of getGeomExtents holds.
-    bool getValidExtents() const { return (flags() & kExtentsValid) != 0; }
+    // Whether the cache of getGeomExtents holds: it was stored and since
+    // then no entity was appended, it was not dropped and no font or text
+    // style changed what the block's texts draw (KyFontsGeneration).
+    bool getValidExtents() const;
 
     // The ids of the entities that are not erased under their draw orders;
     // equal orders keep the store's order (newest first). 0.
@@ -130,6 +134,8 @@ private:
     float m_minY = 0.0f;
     float m_maxX = 0.0f;
     float m_maxY = 0.0f;
+    // The fonts generation the cached box was stored at.
+    uint32_t m_fontsGeneration = 0;
     KyStringVariable m_comments;
     KyStringVariable m_pathName;
     KcGePoint3d m_origin;

@@ -4,6 +4,8 @@
 #include "KcadErrorStatus.h"
 #include "KyExport.h"
 
+class KcGeMatrix3d;
+
 // The axis-aligned 3D box that entities report as their extents. There is no
 // empty state: a default box is the origin itself, so adding points to it
 // always keeps the origin inside; start from `set` to bound points alone.
@@ -20,6 +22,9 @@ public:
     void addPoint(const KcGePoint3d& point);
     // Grows the box to contain both corners of `other`.
     void addExt(const KcDbExtents& other);
+    // Becomes the box of its eight corners through `transform`, which holds
+    // the image of everything the box held.
+    void transformBy(const KcGeMatrix3d& transform);
 
     KcGePoint3d minPoint() const { return KcGePoint3d(m_minX, m_minY, m_minZ); }
     KcGePoint3d maxPoint() const { return KcGePoint3d(m_maxX, m_maxY, m_maxZ); }

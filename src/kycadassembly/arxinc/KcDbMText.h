@@ -173,12 +173,15 @@ public:
     // Grip 0 first in `indices` moves the whole MText by `offset`; other
     // grips and an empty list change nothing. 0.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
-    // `useCache` false: the box of the measured runs
-    // (KcDbMTextImp::getGeomExtents with the text box flag -1, the location
-    // for empty contents, the fixed code page). `useCache` true: the location
-    // plus and minus the text height in X and Y, Z = 0; 291 for an invisible
-    // MText, a null text style, contents of blanks only, a normal off the Z
-    // axis, or neither render data nor runs.
+    // Both forms: the box of what the runs draw (KcDbMTextImp::getDrawnExtents:
+    // the measured runs with every glyph as drawn, in the plane of the
+    // normal; stale runs are laid out first; the location for empty
+    // contents). The quick form (`useCache`) keeps it from one query to the
+    // next until the MText, its runs, its style or a font changes; the exact
+    // form measures it again and keeps that. `useCache` true: 291 for an
+    // invisible MText, a null text style or contents of blanks only; with
+    // ready-made render data the location plus and minus the text height in
+    // X and Y, Z = 0.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
     // KcDbMTextImp::InnerTransformBy. 0.
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;

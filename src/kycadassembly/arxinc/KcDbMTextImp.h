@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "KcDbEntityImpExtentsCache.h"
 #include "KcDbEntityImpODDrawing.h"
 #include "KcDbMText.h"
 #include "KcGePoint3d.h"
@@ -23,7 +24,11 @@ class KcGiWorldDraw;
 // used: the constructor and every modified notification set it; a new
 // layout, a transform of an MText with runs, a clone with runs and a close
 // during a file plug-in's read clear it.
-class KYCAD_API KcDbMTextImp : public KcDbEntityImpODDrawing
+//
+// The box of what the runs draw is kept (KcDbEntityImpExtentsCache) until the
+// fields change (the modified notification), the runs do, or a font or a
+// text style does (KyFontsGeneration).
+class KYCAD_API KcDbMTextImp : public KcDbEntityImpODDrawing, public KcDbEntityImpExtentsCache
 {
 public:
     static constexpr uint16_t kUpTextFragment = 0x1000;
@@ -81,6 +86,13 @@ public:
     // `drawingCodePage` the runs are decoded from the drawing's code page.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId, int textBox,
                                      bool locationWhenEmpty, bool drawingCodePage) const;
+    // The box of what worldDraw draws: the runs as measured (getGeomExtents
+    // trimmed, the location for empty contents) together with every glyph
+    // and under- and overline as the MText primitive draws it, descenders
+    // included, in the plane of the normal. Stale runs of `mtext` (this
+    // MText) are laid out first, as drawing does. The statuses of
+    // getGeomExtents; 291 also when neither gives a box.
+    Kcad::ErrorStatus getDrawnExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId, KcDbMText* mtext);
     // Replaces `texts` with the runs' texts in order ("" for a run without
     // text). True.
     bool getAllText(std::vector<KyStringA>& texts) const;

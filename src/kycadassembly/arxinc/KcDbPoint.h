@@ -40,7 +40,8 @@ public:
                                     KcArray<int>& geomIds) const override;
     // Index 0 moves P by `offset`; other indices change nothing. 0.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
-    // The box P..P whatever `useCache` says; 0.
+    // Both forms: P, grown by the reach of its marker when the drawing's
+    // PDSIZE gives the marker a size in drawing units (above 0); 0.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
     // The node mode gives P; other modes nothing. Always 0.

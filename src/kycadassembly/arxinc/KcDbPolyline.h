@@ -112,8 +112,10 @@ public:
     // arcs on either side through their old middle points, an arc-middle grip
     // bends its arc through the moved point. Vertex z values stay. Always 0.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
-    // The box of the centre line at z = 0; widths, z values and elevation
-    // are left out. 3 for fewer than two vertices.
+    // The box of what the polyline draws, its widths included, at z = 0 for
+    // the normal +Z, else in the plane of its normal (KcDbPolylineImp::
+    // computeGeomExtents), kept until it changes. 3 for fewer than two
+    // vertices.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
     // Every vertex's (x, y, 0) through the matrix, keeping its own z; bulges,
     // widths, elevation and normal stay. 0.

@@ -195,6 +195,10 @@ public:
     Kcad::ErrorStatus getArea(double& area) const;
     // Through the extents cache; computeGeomExtents fills it.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache);
+    // The box of what the drawing fills: the vertices, the arcs of bulged
+    // segments and the bands of wide ones (mitred as they are filled), in the
+    // plane of the normal as the drawing places it (z = 0 for +Z). 3 for
+    // fewer than two vertices.
     Kcad::ErrorStatus computeGeomExtents(KcDbExtents& extents) const;
     Kcad::ErrorStatus getGripPoints(KcArray<KcGePoint3d>& gripPoints) const;
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset);

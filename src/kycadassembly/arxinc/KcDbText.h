@@ -112,8 +112,10 @@ public:
     // the entity's normal. False, nothing drawn, without a text style or with
     // one that does not open; true for an empty string.
     bool worldDraw(KcGiWorldDraw* worldDraw) override;
-    // The close hook: a changed text is placed again (see adjustAlignment)
-    // while automatic alignment is on; the changed mark is cleared either way.
+    // The close hook: the entity's (the space's kept extents are dropped
+    // after a write), then a changed text is placed again (see
+    // adjustAlignment) while automatic alignment is on; the changed mark is
+    // cleared either way.
     void objectClose(const KcDbObject* object) override;
     // Left baseline: P. Fit: A, then P. Other modes of the baseline and every
     // mode off it: A. Unknown horizontal modes of the baseline: none.
@@ -122,12 +124,20 @@ public:
     // Moves the point the first index names by `offset` (index 0 of a text
     // off the baseline moves both points) and marks the text changed. 0.
     Kcad::ErrorStatus moveGripPointsAt(const KcArray<int>& indices, const KcGeVector3d& offset) override;
-    // `useCache` false: the measured text box (291 without a style that opens,
-    // for a height of 0 or a string of blanks). `useCache` true: the anchor
-    // (A; P for a left-baseline text; the middle of P and A for a fit text)
-    // plus and minus the height in X and Y, Z = 0; 291 without a style id or
-    // for a string of blanks.
+    // Both forms: the box of what the text draws (KcDbTextImp::getDrawnExtents:
+    // the text box with every glyph as drawn, rotated, slanted, mirrored,
+    // fitted and aligned as the text is, in the plane of the normal), Z = 0.
+    // The quick form (`useCache`) keeps it from one query to the next until
+    // the text, its style or a font changes; the exact form measures it again
+    // and keeps that. `useCache` false: 291 without a style that opens, for a
+    // height of 0 or a string of blanks. `useCache` true: 291 without a style
+    // id or for a string of blanks; where nothing is measured (no height, a
+    // style that does not open) the anchor (A; P for a left-baseline text;
+    // the middle of P and A for a fit text) plus and minus the height in X
+    // and Y.
     Kcad::ErrorStatus getGeomExtents(KcDbExtents& extents, bool useCache) const override;
+    // Every write drops the box getGeomExtents keeps.
+    void modified(const KcDbObject* object) override;
     // P and A (X and Y, from Z = 0) through the matrix; the rotation turns
     // and the height scales with the image of the X axis. 0.
     Kcad::ErrorStatus transformBy(const KcGeMatrix3d& transform) override;
@@ -142,6 +152,11 @@ public:
 
     // lifetime: as long as the text.
     KcDbTextImp* getKcDbTextImp() const;
+
+protected:
+    // getGeomExtents of the text drawn with `string` in place of its own
+    // (an attribute definition draws its tag).
+    Kcad::ErrorStatus drawnExtents(const char* string, bool quick, KcDbExtents& extents) const;
 };
 
 extern template class KcDbObjectPointerBase<KcDbText>;

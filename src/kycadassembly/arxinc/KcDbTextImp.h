@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "KcDbEntityImpExtentsCache.h"
 #include "KcDbEntityImpODDrawing.h"
 #include "KcGePoint3d.h"
 #include "KcGeVector3d.h"
@@ -13,13 +14,17 @@ class KcDbText;
 class KcGiWorldDraw;
 
 // The fields of a single-line text beside the common entity properties, and
-// the three computations behind it: the text box, the alignment adjustment
-// and the drawing. A text read from an outside format may carry ready-made
-// render data, which stands in for its drawing. Each reads the text style record of the id it is given.
+// the computations behind it: the text box, the alignment adjustment, the
+// drawing and the box of what it draws. A text read from an outside format
+// may carry ready-made render data, which stands in for its drawing. Each
+// reads the text style record of the id it is given. The box of what it
+// draws is kept (KcDbEntityImpExtentsCache) until the text changes (the
+// modified notification, a read, a new alignment) or a font or text style
+// does (KyFontsGeneration).
 //
 // Notation: P position, A alignment point, H height, W width factor, R
 // rotation; hm and vm the horizontal and vertical mode.
-class KYCAD_API KcDbTextImp : public KcDbEntityImpODDrawing
+class KYCAD_API KcDbTextImp : public KcDbEntityImpODDrawing, public KcDbEntityImpExtentsCache
 {
 public:
     // Bits of m_flags.
@@ -42,11 +47,20 @@ public:
     // that instead, -1 leaves it.
     Kcad::ErrorStatus getTextExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId, bool defaultBox,
                                      int override) const;
+    // The box of what worldDraw draws for `string` in the plane of `normal`:
+    // the text box (getTextExtents trimmed to the glyphs) together with
+    // every glyph as the text primitive draws it, at the drawing's anchor,
+    // with its mirror flags and decoded from `codePage` (the drawing's),
+    // descenders and ascenders included. Z = 0 for +Z. The statuses of
+    // getTextExtents.
+    Kcad::ErrorStatus getDrawnExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId, const char* string,
+                                      const KcGeVector3d& normal, int codePage) const;
     // Places the text from A, the modes, the measured box and the style's
     // metrics: P for every mode but left-baseline (which sets A to the
     // origin), and for aligned and fit texts the rotation and the height or
     // width factor too. An empty string, or an aligned or fit text whose two
-    // points coincide, changes nothing. Does not touch the changed mark.
+    // points coincide, changes nothing. Does not touch the changed mark;
+    // drops the kept box of what it draws.
     void adjustAlignment(const KcDbObjectId& textStyleId);
     // One text primitive, in the plane of `normal` about its anchor. False,
     // nothing drawn, for a null style id (with a message to the debugger

@@ -56,9 +56,12 @@ public:
     // lifetime: as long as the record.
     KcDbTextStyleTableRecordImp* getTextStyleTableRecordImp() const;
 
-    // Reading stores what it reads without the setters' checks.
+    // Reading stores what it reads without the setters' checks. Reading, as
+    // every write (the modified notification), moves the fonts generation
+    // on (KyFontsGeneration): what the texts of the style draw may change.
     Kcad::ErrorStatus dwgInFields(KcDbDwgFiler* filer) override;
     Kcad::ErrorStatus dwgOutFields(KcDbDwgFiler* filer) const override;
+    void modified(const KcDbObject* object) override;
 };
 
 extern template class KcDbObjectPointerBase<KcDbTextStyleTableRecord>;

@@ -174,12 +174,27 @@ public:
     // one graphic unit holding one stroke object; nothing for a hidden
     // primitive, an empty text or a refused unit.
     void ShxDraw(GraphUnitOpt& builder, const KcGePoint2d& position, const KcGeMatrix2d* matrix = nullptr);
+    // The box of what ShxDraw draws there: the unit's box (the nominal box,
+    // the text's width by its height) and every stroke point, descenders,
+    // ascenders and under- and overlines included. False, leaving `low` and
+    // `high` alone, when ShxDraw would draw nothing.
+    bool ShxDrawnBox(const KcGePoint2d& position, const KcGeMatrix2d* matrix, KcGePoint2d& low, KcGePoint2d& high);
 
     KyFontFile* font() const;
     KyFontFile* bigFont() const;
     KyTextIterator* iterator() const { return m_iterator; }
 
 private:
+    // The text's start and placement (GraphUnitOpt::ComputeText for the
+    // trimmed width) and its nominal box's corners through the placement;
+    // false before init or for an empty text.
+    bool placeText(const KcGePoint2d& position, const KcGeMatrix2d* matrix, KcGePoint2d (&corners)[4],
+                   KcGePoint2d& start, KcGeMatrix2d& placement);
+    // Hands `point` every drawn point of the placed text, glyph strokes and
+    // under- and overlines, and calls `endStroke` after each stroke.
+    template <class Point, class EndStroke>
+    void forEachStroke(const KcGePoint2d& start, const KcGeMatrix2d& placement, Point point, EndStroke endStroke);
+
     KyShxFile* m_font = nullptr;
     KyShxFile* m_bigFont = nullptr;
     KyTextIterator* m_iterator = nullptr;

@@ -36,6 +36,13 @@ KYCAD_API bool IsValidReal(double value);
 // The same test under the name the text and dimension code use.
 KYCAD_API bool isFiniteReal(double value);
 
+// The largest float not above `value`, and the smallest float not below it,
+// so that a box kept in floats, its low corner rounded down and its high
+// corner up, still holds what the doubles held. Beyond the float range they
+// give an infinity of the value's sign; NaN stays NaN.
+KYCAD_API float FloatBelow(double value);
+KYCAD_API float FloatAbove(double value);
+
 // True when the text (null counts as empty) is a plain decimal number as
 // isNumericText judges it.
 KYCAD_API bool IsNumerical(const char* text);

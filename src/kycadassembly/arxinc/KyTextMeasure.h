@@ -8,6 +8,8 @@
 #include "KyExtents.h"
 
 class KcGeMatrix2d;
+class KcGePoint2d;
+class KcGiTextStyle;
 
 namespace KyT
 {
@@ -27,6 +29,40 @@ KYCAD_API bool CalcTextWidth(KyExtents& extents, const KcGePoint3d& position, co
                              int64_t shxId, int64_t bigShxId, const KcGeMatrix2d* transform, const char* typeface,
                              bool bold, bool italic, int charset, int pitchAndFamily, bool trim, bool newText,
                              int codePage);
+
+// Whether the engine's text primitive draws a text of the TrueType face
+// `typeface` as TrueType outlines (TrueType text is on and a face is named),
+// rather than in the SHX fonts; the per-regeneration limit of TrueType texts
+// (KyTmpGraphUnitCount) aside.
+KYCAD_API bool DrawsTrueTypeText(const char* typeface);
+
+// The fonts the engine's text primitive draws a style's texts in.
+struct DrawnTextFonts
+{
+    // The SHX font ids: the font file's (the default font when that is not
+    // loaded), the big font file's (0 without one).
+    int64_t fontId = 0;
+    int64_t bigFontId = 0;
+    // The TrueType face and its properties. lifetime: as the style's.
+    const char* typeface = nullptr;
+    bool bold = false;
+    bool italic = false;
+    int charset = 0;
+    int pitchAndFamily = 0;
+};
+KYCAD_API DrawnTextFonts TextStyleFonts(const KcGiTextStyle& style);
+
+// The box of what the engine's text primitive (KcGiWorldGeometryImp's text
+// and MText) draws for one line of `text` in `style` at `position`, turned
+// by `rotation` and placed by the graphic text modes: the SHX text's
+// nominal box and every point of its strokes, or every TrueType glyph's
+// box, descenders and ascenders included, the text decoded from `codePage`
+// as it is drawn. Unlike CalcTextWidth it measures what the drawing fills,
+// not the layout. False, leaving `extents` alone, when nothing is drawn.
+// thread: as the font managers.
+KYCAD_API bool CalcDrawnTextExtents(KyExtents& extents, const KcGePoint2d& position, double rotation,
+                                    const char* text, const KcGiTextStyle& style, int horizontalMode,
+                                    int verticalMode, int codePage);
 
 // The unrotated box (0, 0)-(width, height) of `text` in the TrueType font
 // `typeface` at `height`: the width sums the characters' advances, the

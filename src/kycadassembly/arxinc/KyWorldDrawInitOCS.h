@@ -4,6 +4,7 @@
 #include "KcGeVector3d.h"
 #include "KyExport.h"
 
+class KcGeMatrix3d;
 class KcGiWorldDraw;
 class KcGiWorldDrawImp;
 class KcGiWorldGeometryImp;
@@ -23,6 +24,10 @@ public:
     virtual ~KyWorldDrawInitOCS();
     KyWorldDrawInitOCS(const KyWorldDrawInitOCS&) = delete;
     KyWorldDrawInitOCS& operator=(const KyWorldDrawInitOCS&) = delete;
+
+    // The transform the guard installs for `normal` about `origin`; false,
+    // leaving `plane` alone, for a normal it takes as +Z.
+    static bool planeTransform(const KcGeVector3d& normal, const KcGePoint3d& origin, KcGeMatrix3d& plane);
 
 private:
     KcGiWorldGeometryImp* m_savedGeometry = nullptr;

@@ -35,6 +35,12 @@ KYCAD_API void TransformedArcAngles(const KcGeCircArc2d& arc, double& start, dou
 KYCAD_API std::vector<KcGePoint3d> SampleCircularArc(const KcGePoint3d& center, double radius,
                                                       const KcGeVector3d& normal, const KcGeVector3d& startVector,
                                                       double sweepAngle, double tolerance);
+// The box of that arc as a whole, not its chords: its two ends and every
+// point of it where a coordinate is extreme. False, leaving `low` and
+// `high` as they were, when SampleCircularArc gives no point.
+KYCAD_API bool CircularArcBox(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
+                              const KcGeVector3d& startVector, double sweepAngle, KcGePoint3d& low,
+                              KcGePoint3d& high);
 // The absolute value of the smallest element of a dash list, 0 counting as
 // a candidate: its longest gap.
 KYCAD_API double LongestGapOfDashes(const std::vector<double>& dashes);

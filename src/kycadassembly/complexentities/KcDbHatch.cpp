@@ -586,15 +586,12 @@ Kcad::ErrorStatus KcDbHatch::getGeomExtents(KcDbExtents& extents, bool useCache)
             const Kcad::ErrorStatus status = imp->loopExtents(minX, minY, maxX, maxY);
             if (status != Kcad::eOk)
                 return status;
-            KcGePoint3d low(minX, minY, 0.0);
-            KcGePoint3d high(maxX, maxY, 0.0);
+            box.set(KcGePoint3d(minX, minY, 0.0), KcGePoint3d(maxX, maxY, 0.0));
+            // Every corner of the loops' box, not two: a plane turned about
+            // a tilted normal carries the other two further out.
             KcGeMatrix3d matrix;
-            if (imp->planeToWorldMatrix(matrix)) {
-                low.transformBy(matrix);
-                high.transformBy(matrix);
-            }
-            box.set(low, low);
-            box.addPoint(high);
+            if (imp->planeToWorldMatrix(matrix))
+                box.transformBy(matrix);
             return Kcad::eOk;
         });
 }

@@ -290,7 +290,8 @@ KcDbMTextImp::KcDbMTextImp(KcDbMText* mtext) : KcDbEntityImpODDrawing(mtext)
 }
 
 KcDbMTextImp::KcDbMTextImp(const KcDbMTextImp& other)
-    : KcDbEntityImpODDrawing(other), m_location(other.m_location), m_rotation(other.m_rotation),
+    : KcDbEntityImpODDrawing(other), KcDbEntityImpExtentsCache(other), m_location(other.m_location),
+      m_rotation(other.m_rotation),
       m_width(other.m_width), m_lineSpacingFactor(other.m_lineSpacingFactor), m_textHeight(other.m_textHeight),
       m_contents(other.m_contents), m_attachment(other.m_attachment), m_flowDirection(other.m_flowDirection),
       m_lineSpacingStyle(other.m_lineSpacingStyle)
@@ -316,6 +317,7 @@ KcDbMTextImp& KcDbMTextImp::operator=(const KcDbMTextImp& other)
     m_flowDirection = other.m_flowDirection;
     m_lineSpacingStyle = other.m_lineSpacingStyle;
     clearFragments();
+    ExtentsCache_clear();
     for (const KcDbMTextFragment& fragment : other.m_fragments)
         m_fragments.push_back(mtextOwnedCopy(fragment));
     return *this;
@@ -328,6 +330,7 @@ KcDbMTextImp::~KcDbMTextImp()
 
 void KcDbMTextImp::AddTextFragment(const KcDbMTextFragment& fragment)
 {
+    ExtentsCache_clear();
     m_fragments.push_back(mtextOwnedCopy(fragment));
 }
 
@@ -340,6 +343,7 @@ void KcDbMTextImp::truncateFragments(size_t count)
 {
     if (count >= m_fragments.size())
         return;
+    ExtentsCache_clear();
     for (size_t i = count; i < m_fragments.size(); ++i)
         mtextFreeOwned(m_fragments[i]);
     m_fragments.resize(count);
@@ -365,6 +369,7 @@ int KcDbMTextImp::RecomputeMText(KcDbMText* mtext, int codePage)
 
 Kcad::ErrorStatus KcDbMTextImp::InnerTransformBy(const KcGeMatrix3d& transform, KcDbMText*)
 {
+    ExtentsCache_clear();
     KcGePoint3d origin = KcGePoint3d::kOrigin;
     KcGePoint3d probe(kMTextProbeLength, 0.0, 0.0);
     origin.transformBy(transform);
@@ -680,6 +685,7 @@ void KcDbMText::modified(const KcDbObject* object)
 {
     KcDbEntity::modified(object);
     getKcDbMTextImp()->SetIsUpTextFragment(true);
+    getKcDbMTextImp()->ExtentsCache_clear();
 }
 
 Kcad::ErrorStatus KcDbMText::getGripPoints(KcArray<KcGePoint3d>& gripPoints, KcArray<int>&, KcArray<int>&) const
@@ -702,14 +708,20 @@ Kcad::ErrorStatus KcDbMText::moveGripPointsAt(const KcArray<int>& indices, const
 Kcad::ErrorStatus KcDbMText::getGeomExtents(KcDbExtents& extents, bool useCache) const
 {
     assertReadEnabled();
-    const KcDbMTextImp* imp = getKcDbMTextImp();
+    KcDbMTextImp* imp = getKcDbMTextImp();
+    const KcDbObjectId style = textStyle();
+    auto* self = const_cast<KcDbMText*>(this);
+    // Measured once and kept until the MText, its runs, its style or a font
+    // changes, so that the quick form stays quick.
+    const auto measure = [&](KcDbExtents& box) { return imp->getDrawnExtents(box, style, self); };
     if (!useCache)
-        return imp->getGeomExtents(extents, textStyle(), -1, true, false);
+        return imp->ExtentsCache_getGeomExtents(extents, false, measure, true);
     const KyStringVariable& contents = imp->m_contents;
-    if (imp->isInVisibility() || textStyle().isNull() || contents.isEmpty() || mtextBlanksOnly(contents))
+    if (imp->isInVisibility() || style.isNull() || contents.isEmpty() || mtextBlanksOnly(contents))
         return Kcad::eNotApplicable;
-    if (!imp->is2d() || (isEmptyODDrawingEntity() && imp->isEmptyTextFragment()))
-        return Kcad::eNotApplicable;
+    if (isEmptyODDrawingEntity())
+        return imp->ExtentsCache_getGeomExtents(extents, true, measure, true);
+    // Ready-made render data stand in for the runs when drawn.
     const KcGePoint3d at = imp->m_location;
     const double height = imp->m_textHeight;
     extents.set(KcGePoint3d(at.x - height, at.y - height, 0.0), KcGePoint3d(at.x + height, at.y + height, 0.0));

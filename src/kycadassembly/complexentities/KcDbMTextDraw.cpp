@@ -36,6 +36,9 @@ constexpr double kMTextIsoWidening = 1.1;
 constexpr int kMTextMeasureCodePage = 46;
 // Normals within this of +Z in each coordinate are +Z.
 constexpr double kMTextNormalTolerance = 1e-6;
+// The graphic text modes runs are drawn with: from their start on the baseline.
+constexpr int kMTextRunHorizontalMode = 0;
+constexpr int kMTextRunVerticalMode = 1;
 
 bool sameIgnoringAsciiCase(const std::string& a, const char* b)
 {
@@ -158,6 +161,34 @@ private:
     KcGeMatrix3d m_toPlane;
 };
 
+// Hands `line` the ends of the run's underline and overline when it draws them.
+template <class Line>
+void forEachDecoration(const KcDbMTextFragment& fragment, Line line)
+{
+    if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kUnderline))
+        line(fragment.decorationPoints[0], fragment.decorationPoints[1]);
+    if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kOverline))
+        line(fragment.decorationPoints[2], fragment.decorationPoints[3]);
+}
+
+// Hands `run` each run as the MText primitive draws it: the run, its text
+// style (its fonts, size and width), where it starts in the plane of the
+// normal and its angle there.
+template <class Run>
+void forEachDrawnRun(const std::vector<KcDbMTextFragment>& fragments, const KyTextStyleFonts& style,
+                     const MTextRunPlane& plane, double rotation, Run run)
+{
+    for (const KcDbMTextFragment& fragment : fragments) {
+        const MTextRunFonts fonts = resolveMTextRunFonts(fragment, style);
+        KcGiTextStyle textStyle(fonts.fontFile.c_str(), fonts.bigFontFile.c_str(), fonts.size,
+                                fragment.widthFactor * fonts.widthMultiplier, 0.0, 1.0, false, false, false, false,
+                                false);
+        textStyle.setFont(fonts.typeface.c_str(), (fragment.flags & KcDbMTextFragment::kBold) != 0,
+                          (fragment.flags & KcDbMTextFragment::kItalic) != 0, style.charset, style.pitchAndFamily);
+        run(fragment, textStyle, plane.point(fragment.location), plane.angle(rotation + mtextRunAngle(fragment)));
+    }
+}
+
 void appendFragmentText(std::string& joined, const KcDbMTextFragment& fragment)
 {
     if (fragment.text && fragment.textLength > 0)
@@ -196,24 +227,77 @@ bool KcDbMTextImp::worldDraw(KcGiWorldDraw* worldDraw, const KcDbObjectId& textS
     const double scaledHeight = engineGeometry.getScaleValue() * m_textHeight;
     KcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
     const KcCmColor entityColor = traits.trueColor();
-    for (const KcDbMTextFragment& fragment : m_fragments) {
-        const MTextRunFonts fonts = resolveMTextRunFonts(fragment, style);
-        KcGiTextStyle textStyle(fonts.fontFile.c_str(), fonts.bigFontFile.c_str(), fonts.size,
-                                fragment.widthFactor * fonts.widthMultiplier, 0.0, 1.0, false, false, false, false,
-                                false);
-        textStyle.setFont(fonts.typeface.c_str(), (fragment.flags & KcDbMTextFragment::kBold) != 0,
-                          (fragment.flags & KcDbMTextFragment::kItalic) != 0, style.charset, style.pitchAndFamily);
-        traits.setTrueColor(fragment.color);
-        const double angle = plane.angle(m_rotation + mtextRunAngle(fragment));
-        engineGeometry.MText(plane.point(fragment.location), KcGeVector3d::kZAxis, angle,
-                             fragment.text ? fragment.text : "", -1, true, textStyle, 0, 1, nullptr, scaledHeight);
-        if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kUnderline))
-            engineGeometry.line(plane.point(fragment.decorationPoints[0]), plane.point(fragment.decorationPoints[1]));
-        if (fragment.decorationPoints && (fragment.flags & KcDbMTextFragment::kOverline))
-            engineGeometry.line(plane.point(fragment.decorationPoints[2]), plane.point(fragment.decorationPoints[3]));
-    }
+    forEachDrawnRun(m_fragments, style, plane, m_rotation,
+                    [&](const KcDbMTextFragment& fragment, const KcGiTextStyle& textStyle, const KcGePoint3d& at,
+                        double angle) {
+                        traits.setTrueColor(fragment.color);
+                        engineGeometry.MText(at, KcGeVector3d::kZAxis, angle, fragment.text ? fragment.text : "",
+                                             -1, true, textStyle, kMTextRunHorizontalMode, kMTextRunVerticalMode,
+                                             nullptr, scaledHeight);
+                        forEachDecoration(fragment, [&](const KcGePoint3d& from, const KcGePoint3d& to) {
+                            engineGeometry.line(plane.point(from), plane.point(to));
+                        });
+                    });
     traits.setTrueColor(entityColor);
     return true;
+}
+
+Kcad::ErrorStatus KcDbMTextImp::getDrawnExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId,
+                                                KcDbMText* mtext)
+{
+    if (isUpTextFragment())
+        RecomputeMText(mtext, 0);
+    KcDbExtents measured;
+    const Kcad::ErrorStatus status = getGeomExtents(measured, textStyleId, -1, true, false);
+    KyTextStyleFonts style;
+    if (m_contents.isEmpty() || mtextBlanksOnly(m_contents) || !readMTextRunStyle(textStyleId, style)) {
+        if (status == Kcad::eOk)
+            extents = measured;
+        return status;
+    }
+    // The runs' measured boxes leave out descenders and what the drawing's
+    // own decoding of the text puts past them: every run is measured again
+    // as it is drawn, in the plane of the normal.
+    const KcGeVector3d axis = normal();
+    const MTextRunPlane plane(axis);
+    const int codePage = mtext && mtext->database() ? mtext->database()->getCodePage() : 0;
+    KcDbExtents drawn;
+    bool inked = false;
+    const auto take = [&drawn, &inked](const KcGePoint3d& point) {
+        if (inked)
+            drawn.addPoint(point);
+        else
+            drawn.set(point, point);
+        inked = true;
+    };
+    forEachDrawnRun(m_fragments, style, plane, m_rotation,
+                    [&](const KcDbMTextFragment& fragment, const KcGiTextStyle& textStyle, const KcGePoint3d& at,
+                        double angle) {
+                        KyExtents run;
+                        if (KyT::CalcDrawnTextExtents(run, KcGePoint2d(at.x, at.y), angle,
+                                                      fragment.text ? fragment.text : "", textStyle,
+                                                      kMTextRunHorizontalMode, kMTextRunVerticalMode, codePage)) {
+                            take(KcGePoint3d(run.minPoint().x, run.minPoint().y, 0.0));
+                            take(KcGePoint3d(run.maxPoint().x, run.maxPoint().y, 0.0));
+                        }
+                        forEachDecoration(fragment, [&](const KcGePoint3d& from, const KcGePoint3d& to) {
+                            take(plane.point(from));
+                            take(plane.point(to));
+                        });
+                    });
+    if (!inked) {
+        if (status != Kcad::eOk)
+            return Kcad::eNotApplicable;
+        extents = measured;
+        return status;
+    }
+    KcGeMatrix3d toWorld;
+    if (KyWorldDrawInitOCS::planeTransform(axis, KcGePoint3d::kOrigin, toWorld))
+        drawn.transformBy(toWorld);
+    if (status == Kcad::eOk)
+        drawn.addExt(measured);
+    extents = drawn;
+    return Kcad::eOk;
 }
 
 Kcad::ErrorStatus KcDbMTextImp::getGeomExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId, int textBox,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "KcGeMatrix3d.h"
+
 KcDbExtents::KcDbExtents(const KcGePoint3d& first, const KcGePoint3d& second)
 {
     set(first, second);
@@ -32,4 +34,18 @@ void KcDbExtents::addExt(const KcDbExtents& other)
 {
     addPoint(other.minPoint());
     addPoint(other.maxPoint());
+}
+
+void KcDbExtents::transformBy(const KcGeMatrix3d& transform)
+{
+    const KcGePoint3d low = minPoint();
+    const KcGePoint3d high = maxPoint();
+    for (int corner = 0; corner < 8; ++corner) {
+        const KcGePoint3d point = transform * KcGePoint3d((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                                          (corner & 4) ? high.z : low.z);
+        if (corner == 0)
+            set(point, point);
+        else
+            addPoint(point);
+    }
 }

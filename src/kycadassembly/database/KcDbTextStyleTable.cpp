@@ -3,6 +3,7 @@
 #include "KcDbDwgFiler.h"
 #include "KcDbTextStyleTableRecordImp.h"
 #include "KcRxClass.h"
+#include "KyFontsGeneration.h"
 #include "KyResbufList.h"
 
 namespace
@@ -245,8 +246,15 @@ Kcad::ErrorStatus KcDbTextStyleTableRecord::dwgOutFields(KcDbDwgFiler* filer) co
     return Kcad::eOk;
 }
 
+void KcDbTextStyleTableRecord::modified(const KcDbObject* object)
+{
+    KcDbSymbolTableRecord::modified(object);
+    KyFontsGeneration::advance();
+}
+
 Kcad::ErrorStatus KcDbTextStyleTableRecord::dwgInFields(KcDbDwgFiler* filer)
 {
+    KyFontsGeneration::advance();
     const Kcad::ErrorStatus status = KcDbSymbolTableRecord::dwgInFields(filer);
     if (status != Kcad::eOk)
         return status;

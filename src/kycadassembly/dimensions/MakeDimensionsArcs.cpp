@@ -9,6 +9,7 @@
 #include "KcDbDatabase.h"
 #include "KcDbExtents.h"
 #include "KcDbMText.h"
+#include "KcDbMTextImp.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbTextStyleTable.h"
 #include "KyDimData.h"
@@ -319,7 +320,8 @@ int MakeDimensions::MeasureText(const std::string& text, double rotation, DimTex
     KcDbExtents extents;
     double width = 0.0;
     double height = 0.0;
-    if (mtext->getGeomExtents(extents, false) == Kcad::eOk) {
+    // The measured runs, by which the text is laid out, not the ink it draws.
+    if (mtext->getKcDbMTextImp()->getGeomExtents(extents, mtext->textStyle(), -1, true, false) == Kcad::eOk) {
         width = extents.maxPoint().x - extents.minPoint().x;
         height = extents.maxPoint().y - extents.minPoint().y;
     }

@@ -90,7 +90,8 @@ void linearMeasureText(const std::string& contents, double rotation, double heig
     KcDbExtents extents;
     width = 2.0 * std::fabs(gap);
     boxHeight = 2.0 * std::fabs(gap);
-    if (text->getGeomExtents(extents, false) == Kcad::eOk) {
+    // The measured runs, by which the text is laid out, not the ink it draws.
+    if (text->getKcDbMTextImp()->getGeomExtents(extents, text->textStyle(), -1, true, false) == Kcad::eOk) {
         const double w = extents.maxPoint().x - extents.minPoint().x;
         const double h = extents.maxPoint().y - extents.minPoint().y;
         if (std::isfinite(w) && std::isfinite(h)) {

@@ -6,6 +6,7 @@
 #include "KcDbExtents.h"
 #include "KcDbMText.h"
 #include "KcDbText.h"
+#include "KcDbTextImp.h"
 #include "KyMathConstants.h"
 #include "KyNumeric.h"
 
@@ -77,14 +78,16 @@ Kcad::ErrorStatus mirrorTextAboutLine(const KcGePoint3d& first, const KcGePoint3
     if (!mirrorAboutLine(first, second, mirror))
         return Kcad::eOk;
 
-    // The size of the text as it would be unturned.
+    // The size of the text as it would be unturned: its text box, by which
+    // it is aligned, not the ink it draws.
     std::unique_ptr<KcRxObject> copy(text->clone());
     KcDbText* unturned = KcDbText::cast(copy.get());
     if (!unturned)
         return Kcad::eOk;
     unturned->setRotation(0.0);
     KcDbExtents box;
-    const Kcad::ErrorStatus measured = unturned->getGeomExtents(box, false);
+    const Kcad::ErrorStatus measured =
+        unturned->getKcDbTextImp()->getTextExtents(box, unturned->textStyle(), false, -1);
     if (measured != Kcad::eOk)
         return measured;
     const double width = box.maxPoint().x - box.minPoint().x;

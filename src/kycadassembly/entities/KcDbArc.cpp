@@ -197,18 +197,27 @@ bool KcDbArc::worldDraw(KcGiWorldDraw* worldDraw)
     if (!geometry)
         return true;
     const KcGeVector3d normal = this->normal();
-    if (normal.isEqualTo(KcGeVector3d::kZAxis, KcGeContext::gTol)) {
+    KcGeVector3d startVector;
+    double sweep = 0.0;
+    if (!inPlaneOf(normal, startVector, sweep)) {
         geometry->Arc(m_center, m_radius, m_startAngle, m_endAngle);
         return true;
     }
-    KcGeVector3d startVector(std::cos(m_startAngle), std::sin(m_startAngle), 0.0);
+    geometry->circularArc(m_center, m_radius, normal, startVector, sweep);
+    return true;
+}
+
+bool KcDbArc::inPlaneOf(const KcGeVector3d& normal, KcGeVector3d& startVector, double& sweep) const
+{
+    if (normal.isEqualTo(KcGeVector3d::kZAxis, KcGeContext::gTol))
+        return false;
+    startVector.set(std::cos(m_startAngle), std::sin(m_startAngle), 0.0);
     startVector.transformBy(KcGeMatrix3d::planeToWorld(normal));
-    double sweep = m_endAngle - m_startAngle;
+    sweep = m_endAngle - m_startAngle;
     if (sweep < 0.0)
         sweep += KyMath::kTwoPi;
     if (std::fabs(sweep) > KyMath::kTwoPi)
         sweep = KyMath::kTwoPi;
-    geometry->circularArc(m_center, m_radius, normal, startVector, sweep);
     return true;
 }
 
@@ -237,21 +246,23 @@ Kcad::ErrorStatus KcDbArc::moveGripPointsAt(const KcArray<int>& indices, const K
     return computeArc(start, mid, end);
 }
 
-Kcad::ErrorStatus KcDbArc::getGeomExtents(KcDbExtents& extents, bool useCache) const
+Kcad::ErrorStatus KcDbArc::getGeomExtents(KcDbExtents& extents, bool) const
 {
     assertReadEnabled();
-    const KcGeCircArc2d arc = arc2d();
+    // The box of the arc costs a few comparisons more than that of its end
+    // points, so the quick form gives it too: a box of the ends alone would
+    // cut off the part of the arc that bulges past them.
+    KcGeVector3d startVector;
+    double sweep = 0.0;
     KcGePoint3d low, high;
-    if (useCache) {
-        startPoint(arc, low);
-        endPoint(arc, high);
-    } else {
-        KcGePoint2d low2d, high2d;
-        arc.orthoBoundBlock().getMinMaxPoints(low2d, high2d);
-        low = onXYPlane(low2d);
-        high = onXYPlane(high2d);
+    if (inPlaneOf(normal(), startVector, sweep) &&
+        Ky::CircularArcBox(m_center, m_radius, normal(), startVector, sweep, low, high)) {
+        extents.set(low, high);
+        return Kcad::eOk;
     }
-    extents.set(low, high);
+    KcGePoint2d low2d, high2d;
+    arc2d().orthoBoundBlock().getMinMaxPoints(low2d, high2d);
+    extents.set(onXYPlane(low2d), onXYPlane(high2d));
     return Kcad::eOk;
 }
 

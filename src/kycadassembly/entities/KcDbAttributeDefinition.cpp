@@ -141,6 +141,12 @@ Kcad::ErrorStatus KcDbAttributeDefinition::dwgOutFields(KcDbDwgFiler* filer) con
     return dwgOutFieldsForExDrawingEntity(filer, KcDbTextImp::kRenderDataFileVersion);
 }
 
+Kcad::ErrorStatus KcDbAttributeDefinition::getGeomExtents(KcDbExtents& extents, bool useCache) const
+{
+    assertReadEnabled();
+    return drawnExtents(KyAttributeFields::textOf(m_tag), useCache, extents);
+}
+
 bool KcDbAttributeDefinition::worldDraw(KcGiWorldDraw* worldDraw)
 {
     assertReadEnabled();

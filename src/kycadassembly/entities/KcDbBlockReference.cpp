@@ -57,18 +57,8 @@ constexpr int kLongCode = 1071;
 // The box of all eight corners of `box` through `transform`.
 KcDbExtents transformedBox(const KcDbExtents& box, const KcGeMatrix3d& transform)
 {
-    const KcGePoint3d low = box.minPoint();
-    const KcGePoint3d high = box.maxPoint();
-    KcDbExtents result;
-    for (int corner = 0; corner < 8; ++corner) {
-        KcGePoint3d point((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
-                          (corner & 4) ? high.z : low.z);
-        point.transformBy(transform);
-        if (corner == 0)
-            result.set(point, point);
-        else
-            result.addPoint(point);
-    }
+    KcDbExtents result = box;
+    result.transformBy(transform);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "KcDbBlockTableRecordImp.h"
 
 #include "KcDbAttributeDefinition.h"
+#include "KcDbBlockReference.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
 #include "KcDbBlockTableRecordIterator.h"
@@ -15,10 +16,12 @@
 #include "ArxData.h"
 #include "KyDabebaseSystemVariable.h"
 #include "KyFileUtils.h"
+#include "KyFontsGeneration.h"
 #include "KcRxClass.h"
 #include "Ky3d.h"
 #include "KyIdList.h"
 #include "KyIdListDirectObject.h"
+#include "KyNumeric.h"
 #include "entities/KyBlockCallPath.h"
 #include "KyResbufList.h"
 
@@ -196,12 +199,14 @@ Kcad::ErrorStatus KcDbBlockTableRecordImp::getGeomExtents(KcDbExtents& extents, 
         if (!entity || (attributeDefinition && entity->isA() == attributeDefinition) ||
             entity->visibility() != KcDb::kVisible)
             continue;
-        // Entities on layer "0" never drop out for their layer.
+        // Entities on layer "0" never drop out for their layer. A block
+        // reference on a layer that is off still shows what its block holds
+        // on layers that are on: only freezing hides all of it.
         const KcDbObjectId layerId = entity->layerId();
         if (layerId.isValid() && layerId != zeroLayer) {
             KyIdListDirectReadObject layerReader(layerId);
             const KcDbLayerTableRecord* layer = KcDbLayerTableRecord::cast(layerReader.object());
-            if (layer && (layer->isFrozen() || layer->isOff()))
+            if (layer && (layer->isFrozen() || (layer->isOff() && !KcDbBlockReference::cast(entity))))
                 continue;
         }
         KcDbExtents box;
@@ -228,11 +233,17 @@ void KcDbBlockTableRecordImp::setExtents(const KcDbExtents* extents)
         setValidExtents(false);
         return;
     }
-    m_minX = float(extents->minPoint().x);
-    m_minY = float(extents->minPoint().y);
-    m_maxX = float(extents->maxPoint().x);
-    m_maxY = float(extents->maxPoint().y);
+    m_minX = KyT::FloatBelow(extents->minPoint().x);
+    m_minY = KyT::FloatBelow(extents->minPoint().y);
+    m_maxX = KyT::FloatAbove(extents->maxPoint().x);
+    m_maxY = KyT::FloatAbove(extents->maxPoint().y);
+    m_fontsGeneration = KyFontsGeneration::current();
     setValidExtents(true);
+}
+
+bool KcDbBlockTableRecordImp::getValidExtents() const
+{
+    return (flags() & kExtentsValid) != 0 && m_fontsGeneration == KyFontsGeneration::current();
 }
 
 void KcDbBlockTableRecordImp::inValidExtents()

@@ -1,9 +1,12 @@
 #include "KcDbPoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "GraphUnitOpt.h"
+#include "KcDbDatabase.h"
+#include "KcDbDatabaseImp.h"
 #include "KcDbDwgFiler.h"
 #include "KcDbPointImp.h"
 #include "KcGeMatrix3d.h"
@@ -11,6 +14,7 @@
 #include "KcGiWorldDrawImp.h"
 #include "KcGiWorldGeometryImp.h"
 #include "KcRxClass.h"
+#include "KyDabebaseSystemVariable.h"
 #include "KyViewData.h"
 
 namespace
@@ -72,6 +76,18 @@ double markerSize(double size, const KyViewData* view)
 KcGePoint3d offset(const KcGePoint3d& point, double dx, double dy)
 {
     return KcGePoint3d(point.x + dx, point.y + dy, point.z);
+}
+
+// How far from P the marker of PDMODE `mode` draws at marker size `s`: the
+// plus its whole size, the cross, tick, square and circle s sin 45.
+double markerReach(int mode, double s)
+{
+    const PointMarker marker = decodePointMode(mode);
+    double reach = marker.figure == PointFigure::kPlus ? s : 0.0;
+    if (marker.figure == PointFigure::kCross || marker.figure == PointFigure::kTick || marker.square ||
+        marker.circle)
+        reach = std::max(reach, s * kSin45);
+    return std::fabs(reach);
 }
 } // namespace
 
@@ -220,7 +236,17 @@ Kcad::ErrorStatus KcDbPoint::getGeomExtents(KcDbExtents& extents, bool) const
 {
     assertReadEnabled();
     const KcGePoint3d& position = getKcDbPointImp()->m_position;
-    extents.set(position, position);
+    // A marker of a size in drawing units (PDSIZE above 0) reaches around P;
+    // one sized on the screen has no size in the drawing.
+    int mode = 0;
+    double size = 0.0;
+    const KyDabebaseSystemVariable* variables =
+        database() ? database()->getImpDatabase()->SysVar() : nullptr;
+    double reach = 0.0;
+    if (variables && variables->GetSysVar("PDMODE", mode) && variables->GetSysVar("PDSIZE", size) &&
+        size > kZeroSize)
+        reach = markerReach(mode, markerSize(size, nullptr));
+    extents.set(offset(position, -reach, -reach), offset(position, reach, reach));
     return Kcad::eOk;
 }
 

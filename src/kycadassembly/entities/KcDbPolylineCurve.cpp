@@ -12,6 +12,7 @@
 // curve of other options is the caller's to delete. Without side tables no
 // default curve can be had. A bulge near 0, or an arc whose ends share x and
 // y, is a straight segment.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "KcGeCircArc2d.h"
 #include "KcGeInterval.h"
 #include "KcGeKnotVector.h"
+#include "KcGeMatrix3d.h"
 #include "KcGePolyline2d.h"
 #include "KyGeometryFunctions.h"
 #include "KyNumeric.h"
@@ -55,6 +57,56 @@ bool sameXY(const KcGePoint2d& a, const KcGePoint2d& b)
 bool isStraight(double bulge)
 {
     return KyT::IsZero(bulge, kStraightTolerance);
+}
+
+// Where the wide straight segment from `from` to `to` reaches: its outline
+// mitred against its neighbours as it is filled, and its square ends, which
+// its dashes keep.
+void addWideLineBox(const Vertex& from, const Vertex& to, const Vertex* previous, const Vertex* next,
+                    KcDbExtents& box)
+{
+    KcDbPolylineImp::stuWideOutline outline;
+    if (KcDbPolylineImp::buildWideLineOutline(from, to, previous, next, nullptr, 1.0, outline))
+        for (int32_t i = 0; i < outline.outline.length(); ++i)
+            box.addPoint(onXYPlane(outline.outline[i]));
+    const KcGePoint2d start = from.point2d();
+    const KcGePoint2d end = to.point2d();
+    if (start.isEqualTo(end, KcGeContext::gTol))
+        return;
+    const KcGeVector2d left = (end - start).normal().perpVector();
+    for (const double side : {0.5, -0.5}) {
+        box.addPoint(onXYPlane(start + left * (side * from.startWidth())));
+        box.addPoint(onXYPlane(end + left * (side * from.endWidth())));
+    }
+}
+
+// Where an arc segment reaches: the arc and, when `wide` gives its widths,
+// the band about it, which lies between the arcs half its larger width
+// (at most the radius) outside and inside it.
+void addArcBox(const KcGeCircArc2d& arc, const Vertex* wide, KcDbExtents& box)
+{
+    const auto addArc = [&box](const KcGeCircArc2d& each) {
+        KcGePoint2d low, high;
+        each.orthoBoundBlock().getMinMaxPoints(low, high);
+        box.addPoint(onXYPlane(low));
+        box.addPoint(onXYPlane(high));
+    };
+    addArc(arc);
+    if (!wide)
+        return;
+    const double radius = arc.radius();
+    const double diameter = 2.0 * radius;
+    const double half = std::max(std::min(diameter, std::fabs(wide->startWidth())),
+                                 std::min(diameter, std::fabs(wide->endWidth()))) / 2.0;
+    const auto offset = [&arc](double offsetRadius) {
+        return KcGeCircArc2d(arc.center(), offsetRadius, arc.startAng(), arc.endAng(), arc.refVec(),
+                             arc.isClockWise());
+    };
+    addArc(offset(radius + half));
+    if (radius - half > 0.0)
+        addArc(offset(radius - half));
+    else
+        box.addPoint(onXYPlane(arc.center()));
 }
 
 // The curve map of the side tables is shared by every polyline; each find,
@@ -410,20 +462,35 @@ Kcad::ErrorStatus KcDbPolylineImp::computeGeomExtents(KcDbExtents& extents) cons
 {
     if (!m_firstVertex || !m_firstVertex->next)
         return Kcad::eInvalidInput;
+    // What the drawing fills in the plane of the vertices: wide segments
+    // reach half their width beside the line, and further at a mitred joint.
     KcDbExtents box(onXYPlane(m_firstVertex->point2d()), onXYPlane(m_firstVertex->point2d()));
+    double lowZ = m_firstVertex->z;
+    double highZ = m_firstVertex->z;
     const bool closed = isClosed();
-    for (const Vertex* p = m_firstVertex; p; p = p->next) {
+    const Vertex* previous = closed ? m_lastVertex : nullptr;
+    for (const Vertex* p = m_firstVertex; p; previous = p, p = p->next) {
+        lowZ = std::min(lowZ, p->z);
+        highZ = std::max(highZ, p->z);
         const Vertex* q = p->next ? p->next : (closed ? m_firstVertex : nullptr);
         if (!q)
-            break;
+            continue;
+        box.addPoint(onXYPlane(q->point2d()));
         if (!p->hasBulge()) {
-            box.addPoint(onXYPlane(q->point2d()));
+            if (p->hasWidths())
+                addWideLineBox(*p, *q, previous, q->next ? q->next : (closed ? m_firstVertex : nullptr), box);
         } else if (!sameXY(p->point2d(), q->point2d())) {
-            KcGePoint2d low, high;
-            KcGeCircArc2d(p->point2d(), q->point2d(), p->bulge(), false).orthoBoundBlock().getMinMaxPoints(low, high);
-            box.addPoint(onXYPlane(low));
-            box.addPoint(onXYPlane(high));
+            addArcBox(KcGeCircArc2d(p->point2d(), q->point2d(), p->bulge(), false), p->hasWidths() ? p : nullptr,
+                      box);
         }
+    }
+    // Off the +Z normal the plane of the vertices, their z included, is
+    // placed as the drawing places it.
+    const KcGeVector3d planeNormal = normal();
+    if (!planeNormal.isEqualTo(KcGeVector3d::kZAxis, KcGeContext::gTol)) {
+        box.set(KcGePoint3d(box.minPoint().x, box.minPoint().y, lowZ),
+                KcGePoint3d(box.maxPoint().x, box.maxPoint().y, highZ));
+        box.transformBy(KcGeMatrix3d::planeToWorld(planeNormal));
     }
     extents = box;
     return Kcad::eOk;

@@ -260,6 +260,9 @@ Kcad::ErrorStatus KcDbText::adjustAlignment(const KcDbDatabase* database)
 
 Kcad::ErrorStatus KcDbText::subDwgInFields(KcDbDwgFiler* filer)
 {
+    // What is read replaces the text the kept box was measured from, also
+    // when no change notice came first (files are read without one).
+    getKcDbTextImp()->ExtentsCache_clear();
     const Kcad::ErrorStatus status = KcDbEntity::dwgInFields(filer);
     if (status != Kcad::eOk)
         return status;
@@ -325,8 +328,11 @@ bool KcDbText::worldDraw(KcGiWorldDraw* worldDraw)
     return getKcDbTextImp()->worldDraw(worldDraw, textStyle(), normal());
 }
 
-void KcDbText::objectClose(const KcDbObject*)
+void KcDbText::objectClose(const KcDbObject* object)
 {
+    // A changed text no longer lies where the cached extents of its space
+    // put it, as any other changed entity.
+    KcDbEntity::objectClose(object);
     KcDbTextImp* imp = getKcDbTextImp();
     if (!imp->isChanged())
         return;
@@ -385,17 +391,32 @@ Kcad::ErrorStatus KcDbText::moveGripPointsAt(const KcArray<int>& indices, const 
 Kcad::ErrorStatus KcDbText::getGeomExtents(KcDbExtents& extents, bool useCache) const
 {
     assertReadEnabled();
-    const KcDbTextImp* imp = getKcDbTextImp();
-    if (!useCache)
-        return imp->getTextExtents(extents, textStyle(), false, -1);
-    const KyStringVariable& text = imp->m_textString;
-    if (textStyle().isNull() || text.isEmpty())
-        return Kcad::eNotApplicable;
+    return drawnExtents(getKcDbTextImp()->m_textString.text(), useCache, extents);
+}
+
+Kcad::ErrorStatus KcDbText::drawnExtents(const char* string, bool quick, KcDbExtents& extents) const
+{
+    KcDbTextImp* imp = getKcDbTextImp();
+    const KcDbObjectId style = textStyle();
+    const KcGeVector3d plane = normal();
+    const KcDbDatabase* owner = database();
+    const int codePage = owner ? owner->getCodePage() : 0;
+    // Measured once and kept: the quick form stays quick however long the
+    // text, and the exact form refreshes what is kept.
+    const auto measure = [&](KcDbExtents& box) {
+        return imp->getDrawnExtents(box, style, string, plane, codePage);
+    };
+    if (!quick)
+        return imp->ExtentsCache_getGeomExtents(extents, false, measure, true);
     bool blanksOnly = true;
-    for (int32_t i = 0; blanksOnly && i < text.length(); ++i)
-        blanksOnly = text.text()[i] == ' ';
-    if (blanksOnly)
+    for (const char* c = string; blanksOnly && c && *c; ++c)
+        blanksOnly = *c == ' ';
+    if (style.isNull() || blanksOnly)
         return Kcad::eNotApplicable;
+    if (imp->ExtentsCache_getGeomExtents(extents, true, measure, true) == Kcad::eOk)
+        return Kcad::eOk;
+    // No height or no usable style: nothing is drawn, and the box about the
+    // anchor answers as the quick form always did.
     KcGePoint3d anchor = imp->m_alignmentPoint;
     if (imp->m_verticalMode == KcDb::kTextBase && imp->m_horizontalMode == KcDb::kTextLeft)
         anchor = imp->m_position;
@@ -405,6 +426,12 @@ Kcad::ErrorStatus KcDbText::getGeomExtents(KcDbExtents& extents, bool useCache) 
     extents.set(KcGePoint3d(anchor.x - height, anchor.y - height, 0.0),
                 KcGePoint3d(anchor.x + height, anchor.y + height, 0.0));
     return Kcad::eOk;
+}
+
+void KcDbText::modified(const KcDbObject* object)
+{
+    KcDbEntity::modified(object);
+    getKcDbTextImp()->ExtentsCache_clear();
 }
 
 Kcad::ErrorStatus KcDbText::transformBy(const KcGeMatrix3d& transform)

@@ -1,9 +1,10 @@
-// KcDbTextImp, the fields of a single-line text and the three computations
-// behind it (see KcDbTextImp.h for the notation): the text box
-// (getTextExtents), the alignment adjustment that places P from A or A
-// from P by the modes (adjustAlignment), and the drawing (worldDraw). The
-// API class is KcDbText (KcDbText.cpp); ready-made render data comes from
-// KcDbEntityImpODDrawing.
+// KcDbTextImp, the fields of a single-line text and the computations behind
+// it (see KcDbTextImp.h for the notation): the text box (getTextExtents),
+// the alignment adjustment that places P from A or A from P by the modes
+// (adjustAlignment), the drawing (worldDraw) and the box of what the drawing
+// fills (getDrawnExtents), which the drawing and it share through DrawnText.
+// The API class is KcDbText (KcDbText.cpp); ready-made render data comes
+// from KcDbEntityImpODDrawing, the kept box from KcDbEntityImpExtentsCache.
 //
 // Each computation reads the text style record of the id it is given and
 // falls back to fixed values when the style does not open: a height at or
@@ -17,6 +18,7 @@
 #include <cmath>
 
 #include "KcDbExtents.h"
+#include "KcGeMatrix3d.h"
 #include "KcDbObjectPointer.h"
 #include "KcDbText.h"
 #include "KcDbTextStyleTableRecord.h"
@@ -97,11 +99,11 @@ bool isWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Whether the text holds nothing but the blank (code 32).
-bool blanksOnly(const KyStringVariable& text)
+// Whether the text is empty or holds nothing but the blank (code 32).
+bool blanksOnly(const char* text)
 {
-    for (int32_t i = 0; i < text.length(); ++i)
-        if (text.text()[i] != ' ')
+    for (; text && *text; ++text)
+        if (*text != ' ')
             return false;
     return true;
 }
@@ -183,6 +185,41 @@ GraphicPlacement graphicPlacement(const KcGePoint3d& position, const KcGePoint3d
     }
 }
 
+// How the text primitive is asked to draw the text: where, with which
+// graphic modes and in which style (the style's fonts, the text's size,
+// slant and width, mirrored by the text's flags or the style's).
+struct DrawnText
+{
+    DrawnText(const KcDbTextImp& text, const StyleData& data)
+        : at(drawnAnchor(text)),
+          style(data.fileName.c_str(), data.bigFontFileName.c_str(), text.m_height, text.m_widthFactor,
+                text.m_oblique, 1.0, (data.flagBits & kStyleBackward) != 0 || text.isMirroredInX(),
+                (data.flagBits & kStyleUpsideDown) != 0 || text.isMirroredInY(), data.vertical, false, false)
+    {
+        style.setFont(data.typeface.c_str(), data.bold, data.italic, data.charset, data.pitchAndFamily);
+    }
+
+    static GraphicPlacement drawnAnchor(const KcDbTextImp& text)
+    {
+        if (text.m_verticalMode == KcDb::kTextBase)
+            return graphicPlacement(text.m_position, text.m_alignmentPoint, text.m_horizontalMode,
+                                    text.m_verticalMode);
+        // A centred bottom text close to its own line is drawn on the line of P.
+        KcGePoint3d anchor = onBase(text.m_alignmentPoint);
+        if (text.m_verticalMode == KcDb::kTextBottom && text.m_horizontalMode == KcDb::kTextCenter) {
+            const KcGePoint3d position = onBase(text.m_position);
+            KcGePoint3d level = turnedAbout(anchor, position, -text.m_rotation);
+            if (2.0 * text.m_height > std::fabs(level.y - position.y))
+                level.y = position.y;
+            anchor = turnedAbout(level, position, text.m_rotation);
+        }
+        return {anchor, text.m_horizontalMode, text.m_verticalMode};
+    }
+
+    GraphicPlacement at;
+    KcGiTextStyle style;
+};
+
 // The offset of A from P along and across the text's line.
 struct AnchorOffset
 {
@@ -226,16 +263,16 @@ AnchorOffset anchorOffset(int horizontal, int vertical, bool mirrorX, bool mirro
     return offset;
 }
 
-// The text box once the style is known: `style` is null when the style id
-// gives none; the text is laid out turned by `rotation`. See
-// KcDbTextImp::getTextExtents.
-Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool defaultBox, int override,
-                          double rotation, KcDbExtents& extents)
+// The text box of `string` set as the text is, once the style is known:
+// `style` is null when the style id gives none; the text is laid out turned
+// by `rotation`. See KcDbTextImp::getTextExtents.
+Kcad::ErrorStatus textBox(const KcDbTextImp& text, const char* string, const StyleData* style, bool defaultBox,
+                          int override, double rotation, KcDbExtents& extents)
 {
     if (std::fabs(text.m_height) <= kNoBoxHeight)
         return Kcad::eNotApplicable;
     const KcGePoint3d position = onBase(text.m_position);
-    if (text.m_textString.isEmpty() || blanksOnly(text.m_textString)) {
+    if (blanksOnly(string)) {
         if (!defaultBox)
             return Kcad::eNotApplicable;
         extents.set(position, position);
@@ -256,7 +293,7 @@ Kcad::ErrorStatus textBox(const KcDbTextImp& text, const StyleData* style, bool 
     }
     KyExtents box;
     KyT::CalcTextWidth(box, placement.anchor, KcGeVector3d::kZAxis, rotation, text.m_height,
-                       text.m_widthFactor, text.m_oblique, text.m_textString.text(), mirrorX, mirrorY,
+                       text.m_widthFactor, text.m_oblique, string, mirrorX, mirrorY,
                        style->vertical, placement.horizontal, placement.vertical, style->shxId(),
                        style->bigShxId(), nullptr, style->typeface.c_str(), style->bold, style->italic,
                        style->charset, style->pitchAndFamily, trim, kMeasureNewText, kMeasureCodePage);
@@ -281,13 +318,44 @@ Kcad::ErrorStatus KcDbTextImp::getTextExtents(KcDbExtents& extents, const KcDbOb
 {
     StyleData style;
     const bool usable = readStyle(textStyleId, style);
-    return textBox(*this, usable ? &style : nullptr, defaultBox, override, m_rotation, extents);
+    return textBox(*this, m_textString.text(), usable ? &style : nullptr, defaultBox, override, m_rotation, extents);
+}
+
+Kcad::ErrorStatus KcDbTextImp::getDrawnExtents(KcDbExtents& extents, const KcDbObjectId& textStyleId,
+                                               const char* string, const KcGeVector3d& normal, int codePage) const
+{
+    // The layout box the alignment works with, then every glyph as the text
+    // primitive draws it: descenders, ascenders and strokes past the
+    // advances lie outside the first, and the drawing places the text by its
+    // own anchor, flags and code page.
+    StyleData style;
+    KcDbExtents box;
+    const Kcad::ErrorStatus status =
+        textBox(*this, string, readStyle(textStyleId, style) ? &style : nullptr, false, -1, m_rotation, box);
+    // A blank string, no height or no usable style.
+    if (status != Kcad::eOk)
+        return status;
+    const DrawnText drawn(*this, style);
+    KyExtents ink;
+    if (KyT::CalcDrawnTextExtents(ink, KcGePoint2d(drawn.at.anchor.x, drawn.at.anchor.y), m_rotation, string,
+                                  drawn.style, drawn.at.horizontal, drawn.at.vertical, codePage)) {
+        box.addPoint(KcGePoint3d(ink.minPoint().x, ink.minPoint().y, 0.0));
+        box.addPoint(KcGePoint3d(ink.maxPoint().x, ink.maxPoint().y, 0.0));
+    }
+    KcGeMatrix3d plane;
+    if (KyWorldDrawInitOCS::planeTransform(normal, drawn.at.anchor, plane))
+        box.transformBy(plane);
+    extents = box;
+    return Kcad::eOk;
 }
 
 void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
 {
     if (m_textString.isEmpty())
         return;
+    // Runs at the close, after the change that was notified: a box kept in
+    // between no longer holds once the text moves.
+    ExtentsCache_clear();
     KcGePoint3d position = m_position;
     KcGePoint3d alignment = m_alignmentPoint;
     double height = m_height;
@@ -346,7 +414,7 @@ void KcDbTextImp::adjustAlignment(const KcDbObjectId& textStyleId)
     // unturned, so that the box spans its own width and height whatever
     // its rotation.
     KcDbExtents box;
-    textBox(*this, usable ? &style : nullptr, true, -1, 0.0, box);
+    textBox(*this, m_textString.text(), usable ? &style : nullptr, true, -1, 0.0, box);
     int leading = 0;
     int trailing = 0;
     countOuterWhiteSpace(m_textString, leading, trailing);
@@ -404,26 +472,9 @@ bool KcDbTextImp::worldDraw(KcGiWorldDraw* worldDraw, const KcDbObjectId& textSt
     StyleData data;
     if (!readStyle(textStyleId, data))
         return false;
-    KcGiTextStyle style(data.fileName.c_str(), data.bigFontFileName.c_str(), m_height, m_widthFactor, m_oblique, 1.0,
-                        (data.flagBits & kStyleBackward) != 0 || isMirroredInX(),
-                        (data.flagBits & kStyleUpsideDown) != 0 || isMirroredInY(), data.vertical, false, false);
-    style.setFont(data.typeface.c_str(), data.bold, data.italic, data.charset, data.pitchAndFamily);
-
-    // A centred bottom text close to its own line is drawn on the line of P.
-    KcGePoint3d anchor = onBase(m_alignmentPoint);
-    if (m_verticalMode == KcDb::kTextBottom && m_horizontalMode == KcDb::kTextCenter) {
-        const KcGePoint3d position = onBase(m_position);
-        KcGePoint3d level = turnedAbout(anchor, position, -m_rotation);
-        if (2.0 * m_height > std::fabs(level.y - position.y))
-            level.y = position.y;
-        anchor = turnedAbout(level, position, m_rotation);
-    }
+    const DrawnText drawn(*this, data);
     const double scaledHeight = worldDraw->geometry().getScaleValue() * m_height;
-    GraphicPlacement placement{anchor, m_horizontalMode, m_verticalMode};
-    if (m_verticalMode == KcDb::kTextBase)
-        placement = graphicPlacement(m_position, m_alignmentPoint, m_horizontalMode, m_verticalMode);
-
-    KyWorldDrawInitOCS plane(normal, worldDraw, placement.anchor);
-    return worldDraw->geometry().text(placement.anchor, KcGeVector3d::kZAxis, m_rotation, m_textString.text(), -1,
-                                      true, style, placement.horizontal, placement.vertical, scaledHeight);
+    KyWorldDrawInitOCS plane(normal, worldDraw, drawn.at.anchor);
+    return worldDraw->geometry().text(drawn.at.anchor, KcGeVector3d::kZAxis, m_rotation, m_textString.text(), -1,
+                                      true, drawn.style, drawn.at.horizontal, drawn.at.vertical, scaledHeight);
 }

@@ -18,17 +18,25 @@ bool isZAxis(const KcGeVector3d& normal)
 }
 } // namespace
 
+bool KyWorldDrawInitOCS::planeTransform(const KcGeVector3d& normal, const KcGePoint3d& origin, KcGeMatrix3d& plane)
+{
+    if (isZAxis(normal))
+        return false;
+    const KcGeVector3d toOrigin = origin - KcGePoint3d::kOrigin;
+    plane = KcGeMatrix3d::translation(toOrigin) * KcGeMatrix3d::planeToWorld(normal) *
+            KcGeMatrix3d::translation(-toOrigin);
+    return true;
+}
+
 KyWorldDrawInitOCS::KyWorldDrawInitOCS(const KcGeVector3d& normal, KcGiWorldDraw* worldDraw,
                                        const KcGePoint3d& origin)
 {
-    if (isZAxis(normal))
+    KcGeMatrix3d plane;
+    if (!planeTransform(normal, origin, plane))
         return;
     KcGiWorldDrawImp* engineDraw = KcGiWorldDrawImp::cast(worldDraw);
     if (!engineDraw || !engineDraw->GetGeometry())
         return;
-    const KcGeVector3d toOrigin = origin - KcGePoint3d::kOrigin;
-    const KcGeMatrix3d plane = KcGeMatrix3d::translation(toOrigin) * KcGeMatrix3d::planeToWorld(normal) *
-                               KcGeMatrix3d::translation(-toOrigin);
     m_worldDraw = engineDraw;
     m_savedGeometry = engineDraw->GetGeometry();
     m_ecsGeometry = new KcGiWorldGeometryImpWithEcs(*m_savedGeometry, plane, true, 1.0);

@@ -2,6 +2,7 @@
 // text as strokes and TrueType text as filled glyph outlines.
 #include "GraphUnitOpt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -83,54 +84,91 @@ void GraphUnitOpt::ShxText(const KcGePoint2d& position, const KyStringA& text, i
     drawer.ShxDraw(*this, position, matrix);
 }
 
-void GraphUnitOpt::TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
-                                int verticalMode, const KyStringA& typeface, bool, int, int, double obliquingAngle,
-                                double height, double rotation, double widthFactor, bool upsideDown, bool backward,
-                                bool vertical, const KcGeMatrix2d* matrix, bool ignoreOblique, double scaledHeight,
-                                int codePage)
+bool GraphUnitOpt::LayOutTrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
+                                      int verticalMode, const KyStringA& typeface, double obliquingAngle,
+                                      double height, double rotation, double widthFactor, bool upsideDown,
+                                      bool backward, bool vertical, const KcGeMatrix2d* matrix, bool ignoreOblique,
+                                      int codePage, std::vector<stuPlacedGlyph>& glyphs)
 {
+    glyphs.clear();
     KyTTF::KyTrueTypeFontManager* manager = KernelData::get().trueTypeFontManager;
     if (!manager)
-        return;
+        return false;
     KyTTF::KyTrueTypeFont* font = manager->getTrueTypeFont(typeface);
     if (!font || font->getAbove() <= 0.0)
-        return;
+        return false;
     const double k = height / font->getAbove();
     const double kx = k * widthFactor;
 
     KyStringW wide;
     KyIconv::multiByteToWideChar(text, wide, codePage, false);
     KyNewText::KyTextIterator iterator(wide, font, nullptr, codePage);
-    std::vector<Ky::stuTrueTypeOutline> outlines;
     double width = 0.0;
     while (!iterator.atEnd()) {
         const uint16_t code = iterator.nextChar();
         if (code == 0 && iterator.atEnd())
             break;
-        Ky::stuTrueTypeOutline outline;
-        outline.code = code;
-        if (font->getFillTriangle(code, outline) != KyResult::eOk)
+        stuPlacedGlyph glyph;
+        glyph.outline.code = code;
+        if (font->getFillTriangle(code, glyph.outline) != KyResult::eOk)
             continue;
-        outlines.push_back(outline);
-        width += kx * outline.advance[0];
+        glyphs.push_back(glyph);
+        width += kx * glyph.outline.advance[0];
     }
-    if (outlines.empty())
-        return;
+    if (glyphs.empty())
+        return false;
 
     KcGePoint2d start;
     KcGeMatrix2d placement;
     ComputeText(position, width, horizontalMode, verticalMode, height, rotation,
                 ignoreOblique ? 0.0 : obliquingAngle, upsideDown, backward, vertical, matrix, start, placement);
     KcGePoint2d pen = start;
-    for (const Ky::stuTrueTypeOutline& outline : outlines) {
-        const double advance = outline.advance[0];
-        const bool phi = outline.code == kPhi;
+    for (stuPlacedGlyph& glyph : glyphs) {
+        const double advance = glyph.outline.advance[0];
+        const bool phi = glyph.outline.code == kPhi;
         const double shift = phi ? kPhiShift * kx * advance : 0.0;
         KcGeMatrix2d local;
         local.setCoordSystem(KcGePoint2d(pen.x - shift, pen.y), KcGeVector2d(kx, 0.0), KcGeVector2d(0.0, k));
-        AddTrueTypeChar(outline, placement * local, scaledHeight);
+        glyph.placement = placement * local;
         pen.x += kx * advance * (phi ? kPhiStep : 1.0);
     }
+    return true;
+}
+
+void GraphUnitOpt::TrueTypeText(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
+                                int verticalMode, const KyStringA& typeface, bool, int, int, double obliquingAngle,
+                                double height, double rotation, double widthFactor, bool upsideDown, bool backward,
+                                bool vertical, const KcGeMatrix2d* matrix, bool ignoreOblique, double scaledHeight,
+                                int codePage)
+{
+    std::vector<stuPlacedGlyph> glyphs;
+    if (!LayOutTrueTypeText(position, text, horizontalMode, verticalMode, typeface, obliquingAngle, height, rotation,
+                            widthFactor, upsideDown, backward, vertical, matrix, ignoreOblique, codePage, glyphs))
+        return;
+    for (const stuPlacedGlyph& glyph : glyphs)
+        AddTrueTypeChar(glyph.outline, glyph.placement, scaledHeight);
+}
+
+bool GraphUnitOpt::TrueTypeTextBox(const KcGePoint2d& position, const KyStringA& text, int horizontalMode,
+                                   int verticalMode, const KyStringA& typeface, double obliquingAngle, double height,
+                                   double rotation, double widthFactor, bool upsideDown, bool backward,
+                                   bool vertical, const KcGeMatrix2d* matrix, int codePage, KcGePoint2d& low,
+                                   KcGePoint2d& high)
+{
+    std::vector<stuPlacedGlyph> glyphs;
+    if (!LayOutTrueTypeText(position, text, horizontalMode, verticalMode, typeface, obliquingAngle, height, rotation,
+                            widthFactor, upsideDown, backward, vertical, matrix, false, codePage, glyphs))
+        return false;
+    bool found = false;
+    for (const stuPlacedGlyph& glyph : glyphs) {
+        KcGePoint2d glyphLow, glyphHigh;
+        if (!TrueTypeCharBox(glyph.outline, glyph.placement, glyphLow, glyphHigh))
+            continue;
+        low = found ? KcGePoint2d(std::min(low.x, glyphLow.x), std::min(low.y, glyphLow.y)) : glyphLow;
+        high = found ? KcGePoint2d(std::max(high.x, glyphHigh.x), std::max(high.y, glyphHigh.y)) : glyphHigh;
+        found = true;
+    }
+    return found;
 }
 
 void GraphUnitOpt::ShapText(const KcGePoint2d&, int, int, int, int64_t, int64_t, double, double, double, double, bool,

@@ -20,6 +20,7 @@
 #include "KernelData.h"
 #include "KyDebugText.h"
 #include "KyFileUtils.h"
+#include "KyFontsGeneration.h"
 #include "platform/KyPlatformFiles.h"
 
 const char* const KyShxFilesManage::kDefSamplexTxtShx = "simplex.shx";
@@ -121,6 +122,7 @@ KyShxFilesManage::~KyShxFilesManage()
 
 void KyShxFilesManage::Clear()
 {
+    KyFontsGeneration::advance();
     for (auto& entry : m_files)
         if (!entry.second.replaced && entry.second.font != m_emptyFont)
             delete entry.second.font;
@@ -231,6 +233,8 @@ int64_t KyShxFilesManage::LoadShxFile(const char* name, bool isBig, bool substit
         }
     }
     m_files.emplace(key, entry);
+    // A name that stood for the default font may now stand for its own.
+    KyFontsGeneration::advance();
     if (done)
         done(0);
     if (message && !report.empty())
@@ -275,6 +279,7 @@ void KyShxFilesManage::AddShxFile(const KyStringA& name, KyShxFile* font, bool i
     if (m_files.count(key))
         return;
     m_files.emplace(key, font ? ShxFileEntry{font, false} : ShxFileEntry{defaultFor(isBig), true});
+    KyFontsGeneration::advance();
 }
 
 bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
@@ -288,6 +293,7 @@ bool KyShxFilesManage::SetDefaultText(const KyStringA& name, bool load)
         m_defaultFont = fontOf(id);
     }
     defaultTextName() = name;
+    KyFontsGeneration::advance();
     return true;
 }
 
@@ -300,6 +306,7 @@ bool KyShxFilesManage::SetDefaultBigText(const KyStringA& name, bool load)
         m_defaultBigFont = fontOf(id);
     }
     defaultBigTextName() = name;
+    KyFontsGeneration::advance();
     return true;
 }
 

@@ -127,53 +127,38 @@ double KyTextDraw::ComputeShxTextWidth(bool trimLast, double* firstLeft, double*
     return width;
 }
 
-void KyTextDraw::ShxDraw(GraphUnitOpt& builder, const KcGePoint2d& position, const KcGeMatrix2d* matrix)
+bool KyTextDraw::placeText(const KcGePoint2d& position, const KcGeMatrix2d* matrix, KcGePoint2d (&corners)[4],
+                           KcGePoint2d& start, KcGeMatrix2d& placement)
 {
-    KyShxFilesManage* manager = shxManager();
-    SpaceData* store = builder.GetSpaceData();
-    if (!m_iterator || !m_style || !manager || !store || !builder.IsPrimitiveShown())
-        return;
+    if (!m_iterator || !m_style || !shxManager())
+        return false;
     m_iterator->reset();
     if (m_iterator->text().empty() || m_iterator->text()[0] == 0)
-        return;
+        return false;
     const KyTextStyle& style = *m_style;
     const double h = style.height;
-    const double f = style.widthFactor;
     const double w = ComputeShxTextWidth(true);
-    KcGePoint2d start;
-    KcGeMatrix2d placement;
     GraphUnitOpt::ComputeText(position, w, style.horzMode, style.vertMode, h, style.rotation, style.oblique,
                               style.upsideDown, style.backward, style.vertical, matrix, start, placement);
-
-    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-    const KcGePoint2d corners[4] = {start, start + KcGeVector2d(0.0, h), start + KcGeVector2d(w, 0.0),
+    const KcGePoint2d nominal[4] = {start, start + KcGeVector2d(0.0, h), start + KcGeVector2d(w, 0.0),
                                     start + KcGeVector2d(w, h)};
-    for (int i = 0; i < 4; ++i) {
-        KcGePoint2d p = corners[i];
-        p.transformBy(placement);
-        if (builder.GetViewData())
-            builder.GetViewData()->DToLDouble_Fast(p.x, p.y);
-        minX = i ? std::min(minX, p.x) : p.x;
-        minY = i ? std::min(minY, p.y) : p.y;
-        maxX = i ? std::max(maxX, p.x) : p.x;
-        maxY = i ? std::max(maxY, p.y) : p.y;
-    }
-    SpaceData::stuGraphUnit* unit = nullptr;
-    if (!builder.RequestUnit(unit, minX, minY, maxX, maxY))
-        return;
+    for (int i = 0; i < 4; ++i)
+        corners[i] = KcGePoint2d(nominal[i]).transformBy(placement);
+    return true;
+}
 
-    KyTextStrokes strokes;
-    auto sink = [&strokes](const double* xs, const double* ys, uint32_t count) { strokes.append(xs, ys, count); };
-    KyStrokePieces<double, decltype(sink)> pieces(kStrokeStorage, sink);
-    auto addSegment = [&pieces](const KcGeMatrix2d& t, double x1, double x2, double y) {
-        KcGePoint2d a(x1, y), b(x2, y);
-        a.transformBy(t);
-        b.transformBy(t);
-        pieces.add(a.x, a.y);
-        pieces.add(b.x, b.y);
-        pieces.end();
+template <class Point, class EndStroke>
+void KyTextDraw::forEachStroke(const KcGePoint2d& start, const KcGeMatrix2d& placement, Point point,
+                               EndStroke endStroke)
+{
+    KyShxFilesManage* manager = shxManager();
+    const double h = m_style->height;
+    const double f = m_style->widthFactor;
+    const auto segment = [&](const KcGeMatrix2d& t, double x1, double x2, double y) {
+        point(KcGePoint2d(x1, y).transformBy(t));
+        point(KcGePoint2d(x2, y).transformBy(t));
+        endStroke();
     };
-
     m_iterator->reset();
     KcGeMatrix2d running;
     double runningScale = 1.0;
@@ -197,19 +182,46 @@ void KyTextDraw::ShxDraw(GraphUnitOpt& builder, const KcGePoint2d& position, con
                 break;
             if (stroke->count < 2)
                 continue;
-            for (int32_t i = 0; i < stroke->count; ++i) {
-                KcGePoint2d p = shxStrokePoint(*stroke, i);
-                p.transformBy(t);
-                pieces.add(p.x, p.y);
-            }
-            pieces.end();
+            for (int32_t i = 0; i < stroke->count; ++i)
+                point(shxStrokePoint(*stroke, i).transformBy(t));
+            endStroke();
         }
         if (m_iterator->underline())
-            addSegment(t, 0.0, runningScale * advance, kUnderlineLevel * cell);
+            segment(t, 0.0, runningScale * advance, kUnderlineLevel * cell);
         if (m_iterator->overline())
-            addSegment(t, 0.0, runningScale * advance, kOverlineLevel * cell);
+            segment(t, 0.0, runningScale * advance, kOverlineLevel * cell);
         pen.x += f * s * advance * runningScale;
     }
+}
+
+void KyTextDraw::ShxDraw(GraphUnitOpt& builder, const KcGePoint2d& position, const KcGeMatrix2d* matrix)
+{
+    SpaceData* store = builder.GetSpaceData();
+    KcGePoint2d corners[4];
+    KcGePoint2d start;
+    KcGeMatrix2d placement;
+    if (!store || !builder.IsPrimitiveShown() || !placeText(position, matrix, corners, start, placement))
+        return;
+
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        KcGePoint2d p = corners[i];
+        if (builder.GetViewData())
+            builder.GetViewData()->DToLDouble_Fast(p.x, p.y);
+        minX = i ? std::min(minX, p.x) : p.x;
+        minY = i ? std::min(minY, p.y) : p.y;
+        maxX = i ? std::max(maxX, p.x) : p.x;
+        maxY = i ? std::max(maxY, p.y) : p.y;
+    }
+    SpaceData::stuGraphUnit* unit = nullptr;
+    if (!builder.RequestUnit(unit, minX, minY, maxX, maxY))
+        return;
+
+    KyTextStrokes strokes;
+    auto sink = [&strokes](const double* xs, const double* ys, uint32_t count) { strokes.append(xs, ys, count); };
+    KyStrokePieces<double, decltype(sink)> pieces(kStrokeStorage, sink);
+    forEachStroke(
+        start, placement, [&pieces](const KcGePoint2d& p) { pieces.add(p.x, p.y); }, [&pieces] { pieces.end(); });
 
     void* object = nullptr;
     if (!strokes.empty()) {
@@ -221,5 +233,24 @@ void KyTextDraw::ShxDraw(GraphUnitOpt& builder, const KcGePoint2d& position, con
     builder.AddOpenGLObject(object, unit, false, 0, false);
     if (unit)
         builder.FreeGraphUnit(unit);
+}
+
+bool KyTextDraw::ShxDrawnBox(const KcGePoint2d& position, const KcGeMatrix2d* matrix, KcGePoint2d& low,
+                             KcGePoint2d& high)
+{
+    KcGePoint2d corners[4];
+    KcGePoint2d start;
+    KcGeMatrix2d placement;
+    if (!placeText(position, matrix, corners, start, placement))
+        return false;
+    low = high = corners[0];
+    const auto take = [&low, &high](const KcGePoint2d& p) {
+        low.set(std::min(low.x, p.x), std::min(low.y, p.y));
+        high.set(std::max(high.x, p.x), std::max(high.y, p.y));
+    };
+    for (const KcGePoint2d& corner : corners)
+        take(corner);
+    forEachStroke(start, placement, take, [] {});
+    return true;
 }
 } // namespace KyNewText

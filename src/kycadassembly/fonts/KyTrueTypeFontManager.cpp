@@ -2,6 +2,7 @@
 
 #include "KernelData.h"
 #include "KyFileUtils.h"
+#include "KyFontsGeneration.h"
 #include "KyPrepareOpenFileCompletion.h"
 #include "platform/KyDebugOutput.h"
 #include "platform/KyPlatformFiles.h"
@@ -48,6 +49,7 @@ KyTrueTypeFontManager::~KyTrueTypeFontManager()
 
 bool KyTrueTypeFontManager::init()
 {
+    KyFontsGeneration::advance();
     if (m_defaultFont)
     {
         for (auto entry = m_fonts.begin(); entry != m_fonts.end();)
@@ -139,6 +141,7 @@ void KyTrueTypeFontManager::AddTTFFile(KyStringA& name, KyTrueTypeFont* font)
     if (found->second == m_defaultFont)
     {
         found->second = font;
+        KyFontsGeneration::advance();
         return;
     }
     if (font && font != m_defaultFont && font != found->second)

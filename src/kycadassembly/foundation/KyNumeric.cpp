@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "KyMathConstants.h"
 #include "KyStringUtils.h"
@@ -105,6 +106,26 @@ bool arcSpanHolds(double centerX, double centerY, double start, double end, doub
 
 namespace KyT
 {
+float FloatBelow(double value)
+{
+    if (value >= double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::max();
+    if (value <= -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    const float rounded = float(value);
+    return double(rounded) > value ? std::nextafter(rounded, -std::numeric_limits<float>::infinity()) : rounded;
+}
+
+float FloatAbove(double value)
+{
+    if (value <= -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::max();
+    if (value >= double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    const float rounded = float(value);
+    return double(rounded) < value ? std::nextafter(rounded, std::numeric_limits<float>::infinity()) : rounded;
+}
+
 bool IsValidReal(double value)
 {
     return value == 0.0 || std::isnormal(value);

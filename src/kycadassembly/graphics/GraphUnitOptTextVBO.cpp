@@ -147,16 +147,24 @@ void GraphUnitOpt::ShxText_VBO_New(const KcGePoint2d& position, const KyStringA&
             obliquingAngle, upsideDown, backward, vertical, matrix, value, codePage);
 }
 
-void GraphUnitOpt::AddTrueTypeChar(const Ky::stuTrueTypeOutline& outline, KcGeMatrix2d matrix, double height)
+bool GraphUnitOpt::TrueTypeCharBox(const Ky::stuTrueTypeOutline& outline, const KcGeMatrix2d& matrix,
+                                   KcGePoint2d& low, KcGePoint2d& high)
 {
     if (!outline.box)
-        return;
-    KcGePoint2d low, high;
+        return false;
     outline.box->getMinMaxPoints(low, high);
     KcGePoint2d corners[4] = {low, KcGePoint2d(high.x, low.y), high, KcGePoint2d(low.x, high.y)};
     for (KcGePoint2d& corner : corners)
         corner.transformBy(matrix);
     KyT::GetOrthoBound(corners[0], corners[1], corners[2], corners[3], low, high);
+    return true;
+}
+
+void GraphUnitOpt::AddTrueTypeChar(const Ky::stuTrueTypeOutline& outline, KcGeMatrix2d matrix, double height)
+{
+    KcGePoint2d low, high;
+    if (!TrueTypeCharBox(outline, matrix, low, high))
+        return;
     low = mapByTerms(low.x, low.y);
     high = mapByTerms(high.x, high.y);
     SpaceData::stuGraphUnit* unit = nullptr;

@@ -39,7 +39,7 @@
 #include "KyDrawTextureManager.h"
 #include "KyMathConstants.h"
 #include "KyNumeric.h"
-#include "KyShxFilesManage.h"
+#include "KyTextMeasure.h"
 #include "KyTmpGraphUnitCount.h"
 #include "KyWorldGeometryFunctions.h"
 
@@ -237,22 +237,12 @@ bool KcGiWorldGeometryImp::TextUseStyleImp(const KcGePoint3d& position, const Kc
                                            int horizontalMode, int verticalMode, const KcGeMatrix2d* matrix,
                                            KcGiWorldGeometryImp* target, double scaledHeight)
 {
-    const KyShxFilesManage& fonts = Ky::ShxFilesManager();
-    const int64_t fontId = fonts.GetIdForShxFileName(KyStringA(style.fileName()), nullptr, false, true);
-    const char* bigFontName = style.bigFontFileName();
-    const bool hasBigFont = bigFontName && *bigFontName;
-    const int64_t bigFontId =
-        hasBigFont ? fonts.GetIdForShxFileName(KyStringA(bigFontName), nullptr, true, true) : 0;
-    const char* typeface = nullptr;
-    bool bold = false;
-    bool italic = false;
-    int charset = 0;
-    int pitchAndFamily = 0;
-    style.font(typeface, bold, italic, charset, pitchAndFamily);
+    const KyT::DrawnTextFonts fonts = KyT::TextStyleFonts(style);
     return (target ? target : this)
         ->TextImp(position, normal, rotation, style.textSize(), style.xScale(), style.obliquingAngle(), text,
-                  style.isUpsideDown(), style.isBackward(), style.isVertical(), horizontalMode, verticalMode, fontId,
-                  bigFontId, matrix, typeface, bold, italic, charset, pitchAndFamily, scaledHeight);
+                  style.isUpsideDown(), style.isBackward(), style.isVertical(), horizontalMode, verticalMode,
+                  fonts.fontId, fonts.bigFontId, matrix, fonts.typeface, fonts.bold, fonts.italic, fonts.charset,
+                  fonts.pitchAndFamily, scaledHeight);
 }
 
 bool KcGiWorldGeometryImp::TextImp(const KcGePoint3d& position, const KcGeVector3d&, double rotation, double height,
@@ -268,7 +258,7 @@ bool KcGiWorldGeometryImp::TextImp(const KcGePoint3d& position, const KcGeVector
     const int codePage = m_traits ? m_traits->codePage() : 0;
     const KcGePoint2d at(position.x, position.y);
     const KyStringA string(text);
-    if (Ky::arxData().supportTrueTypeFont && typeface && *typeface && KyTmpGraphUnitCount::IsInTrueTypeTextNum()) {
+    if (KyT::DrawsTrueTypeText(typeface) && KyTmpGraphUnitCount::IsInTrueTypeTextNum()) {
         KyTmpGraphUnitCount::AddTrueTypeTextNum();
         m_builder->TrueTypeText(at, string, horizontalMode, verticalMode, KyStringA(typeface), bold, charset,
                                 pitchAndFamily, obliquingAngle, height, rotation, widthFactor, upsideDown, backward,

@@ -5,7 +5,9 @@
 #include "KcGeMatrix2d.h"
 #include "KcGeBoundBlock2d.h"
 #include "KcGePoint2d.h"
+#include "ArxData.h"
 #include "GraphUnitOpt.h"
+#include "KcGiTextStyle.h"
 #include "KernelData.h"
 #include "KyNewText.h"
 #include "KyShxFilesManage.h"
@@ -139,6 +141,48 @@ bool CalceTrueTypeFontSize(const char* text, double height, double widthFactor, 
     if (ascent)
         *ascent = top * f;
     return true;
+}
+
+bool DrawsTrueTypeText(const char* typeface)
+{
+    return Ky::arxData().supportTrueTypeFont && typeface && *typeface;
+}
+
+DrawnTextFonts TextStyleFonts(const KcGiTextStyle& style)
+{
+    DrawnTextFonts fonts;
+    const KyShxFilesManage& shx = Ky::ShxFilesManager();
+    fonts.fontId = shx.GetIdForShxFileName(KyStringA(style.fileName()), nullptr, false, true);
+    const char* bigFontName = style.bigFontFileName();
+    if (bigFontName && *bigFontName)
+        fonts.bigFontId = shx.GetIdForShxFileName(KyStringA(bigFontName), nullptr, true, true);
+    style.font(fonts.typeface, fonts.bold, fonts.italic, fonts.charset, fonts.pitchAndFamily);
+    return fonts;
+}
+
+bool CalcDrawnTextExtents(KyExtents& extents, const KcGePoint2d& position, double rotation, const char* text,
+                          const KcGiTextStyle& style, int horizontalMode, int verticalMode, int codePage)
+{
+    const DrawnTextFonts fonts = TextStyleFonts(style);
+    KcGePoint2d low, high;
+    bool drawn = false;
+    if (DrawsTrueTypeText(fonts.typeface)) {
+        drawn = GraphUnitOpt::TrueTypeTextBox(position, KyStringA(text), horizontalMode, verticalMode,
+                                              KyStringA(fonts.typeface), style.obliquingAngle(), style.textSize(),
+                                              rotation, style.xScale(), style.isUpsideDown(), style.isBackward(),
+                                              style.isVertical(), nullptr, codePage, low, high);
+    } else {
+        const KyNewText::KyTextStyle shx{horizontalMode,     verticalMode,        fonts.fontId,
+                                         fonts.bigFontId,    style.textSize(),    rotation,
+                                         style.xScale(),     style.obliquingAngle(), style.isUpsideDown(),
+                                         style.isBackward(), style.isVertical(),  codePage};
+        KyNewText::KyTextDraw drawer;
+        drawer.init(KyStringA(text), &shx, 0.0);
+        drawn = drawer.ShxDrawnBox(position, nullptr, low, high);
+    }
+    if (drawn)
+        extents.set(low, high);
+    return drawn;
 }
 
 void CalcRotationRect(double minX, double minY, double maxX, double maxY, double angle, double* width,

@@ -66,23 +66,77 @@ void TransformedArcAngles(const KcGeCircArc2d& arc, double& start, double& end)
     end = WorldDrawAngle(end);
 }
 
-std::vector<KcGePoint3d> SampleCircularArc(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
-                                           const KcGeVector3d& startVector, double sweepAngle, double tolerance)
+} // namespace Ky
+
+namespace
 {
-    std::vector<KcGePoint3d> points;
+// The circular arc of a primitive as the point center + along cos(a) +
+// across sin(a) for a from 0 to sweep; false when it has none.
+struct PlacedArc
+{
+    KcGeVector3d along;
+    KcGeVector3d across;
+    double sweep = 0.0;
+};
+
+bool placeCircularArc(double radius, const KcGeVector3d& normal, const KcGeVector3d& startVector,
+                      double sweepAngle, PlacedArc& arc)
+{
     const double normalLength = normal.length();
     if (!std::isfinite(radius) || !std::isfinite(sweepAngle) || !std::isfinite(normalLength) ||
         normalLength == 0.0)
-        return points;
+        return false;
     const KcGeVector3d n = normal / normalLength;
     // Only the part of the start vector in the arc's plane counts.
     KcGeVector3d along = startVector - n * n.dotProduct(startVector);
     const double alongLength = along.length();
     if (!std::isfinite(alongLength) || alongLength <= 1e-12 * std::max(1.0, startVector.length()))
+        return false;
+    arc.along = along * (std::fabs(radius) / alongLength);
+    arc.across = n.crossProduct(arc.along);
+    arc.sweep = std::clamp(sweepAngle, -kTwoPi, kTwoPi);
+    return true;
+}
+} // namespace
+
+namespace Ky
+{
+bool CircularArcBox(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
+                    const KcGeVector3d& startVector, double sweepAngle, KcGePoint3d& low, KcGePoint3d& high)
+{
+    PlacedArc arc;
+    if (!placeCircularArc(radius, normal, startVector, sweepAngle, arc))
+        return false;
+    const double first = std::min(0.0, arc.sweep);
+    const double last = std::max(0.0, arc.sweep);
+    low = high = center + arc.along;
+    const auto take = [&](double a) {
+        const KcGePoint3d p = center + arc.along * std::cos(a) + arc.across * std::sin(a);
+        low.set(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high.set(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    };
+    take(arc.sweep);
+    // Each coordinate is along_i cos(a) + across_i sin(a), extreme where a
+    // is the angle of (along_i, across_i) or half a turn from it.
+    for (int i = 0; i < 3; ++i) {
+        const double extreme = std::atan2(arc.across[i], arc.along[i]);
+        for (double a = extreme - 2.0 * kTwoPi; a <= last; a += KyMath::kPi)
+            if (a >= first)
+                take(a);
+    }
+    return true;
+}
+
+std::vector<KcGePoint3d> SampleCircularArc(const KcGePoint3d& center, double radius, const KcGeVector3d& normal,
+                                           const KcGeVector3d& startVector, double sweepAngle, double tolerance)
+{
+    std::vector<KcGePoint3d> points;
+    PlacedArc arc;
+    if (!placeCircularArc(radius, normal, startVector, sweepAngle, arc))
         return points;
-    along *= std::fabs(radius) / alongLength;
-    const KcGeVector3d across = n.crossProduct(along);
-    const double sweep = std::clamp(sweepAngle, -kTwoPi, kTwoPi);
+    const KcGeVector3d& along = arc.along;
+    const KcGeVector3d& across = arc.across;
+    const double sweep = arc.sweep;
 
     // The chord angle whose sagitta is the tolerance: r (1 - cos(a / 2)).
     double step = kTwoPi / kMinChordsPerTurn;
