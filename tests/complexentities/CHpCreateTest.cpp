@@ -199,6 +199,23 @@ TEST(HatchPatternGenerator, NoLoopsOrALimitStopsTheFamily)
         EXPECT_EQ(out[i].y1 - std::floor(out[i].y1), 0.5);
 }
 
+TEST(HatchPatternGenerator, NoFamilyStartsOnceTheRunHasLaidItsScanLines)
+{
+    // Families of the most scan lines that draw nothing (their one dash lies
+    // far outside the square), then a plain family: it draws its 10 lines
+    // until the families before it have spent the run's scan lines.
+    const int32_t spending = CHpCreate::kMaxRunScanLines / CHpCreate::kMaxScanLines;
+    for (const int32_t before : {spending - 1, spending}) {
+        SCOPED_TRACE(before);
+        GeneratorRun run;
+        run.lines.assign(size_t(before), patternLine(0, -5e5, 0, 0, 1e-6, {1e-3f, -1e6f}));
+        run.lines.push_back(patternLine(0, 0, 0, 0, 1));
+        KcArray<Ky::stuLineSeg> out;
+        EXPECT_TRUE(run.run(out));
+        EXPECT_EQ(out.length(), before < spending ? 10 : 0);
+    }
+}
+
 TEST(HatchPatternGenerator, DashesSkipWholeCyclesBetweenDistantIntervalsAndStopAtTheCycleLimit)
 {
     // Slivers at x = 0 and x = d: the dash walk crosses d / 1e-6 cycles

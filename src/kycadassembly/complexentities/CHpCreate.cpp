@@ -63,9 +63,14 @@ CHpFillLineVector::CHpFillLineVector(KcArray<Ky::stuLineSeg>* output, const KcGe
 
 CHpFillLineVector::~CHpFillLineVector() = default;
 
+bool CHpFillLineVector::full() const
+{
+    return m_output->length() > kMaxSegments;
+}
+
 bool CHpFillLineVector::add(const KcGePoint2d& from, const KcGePoint2d& to)
 {
-    if (m_output->length() > kMaxSegments)
+    if (full())
         return false;
     KcGePoint2d a = from;
     KcGePoint2d b = to;
@@ -252,6 +257,8 @@ bool CHpCreate::Run(bool doubleFlag)
 {
     bool made = false;
     for (const KcDbHatchImp::stuPatternLine& definition : *m_patternLines) {
+        if (Exhausted())
+            break;
         const int32_t used = std::min(definition.dashes.length(), kMaxDashes);
         std::vector<double> dashes;
         for (int32_t i = 0; i < used; ++i)
@@ -277,6 +284,11 @@ bool CHpCreate::Run(bool doubleFlag)
         m_style.reset();
     }
     return made;
+}
+
+bool CHpCreate::Exhausted() const
+{
+    return m_output->full() || m_runScanLines >= kMaxRunScanLines;
 }
 
 bool CHpCreate::CalcLineRange()
@@ -318,7 +330,8 @@ bool CHpCreate::CalcLineRange()
 
 bool CHpCreate::CreateFamily()
 {
-    if (!CalcLineRange())
+    // Its pieces would not be taken, or the run has done a full output's work.
+    if (Exhausted() || !CalcLineRange())
         return false;
     m_lineCount = m_last - m_first + 1;
     if (m_lineCount > kMaxFamilyLines)
@@ -326,6 +339,7 @@ bool CHpCreate::CreateFamily()
     m_lines.reset(new (std::nothrow) CHpInstance[size_t(m_lineCount)]);
     if (!m_lines)
         return false;
+    m_runScanLines += m_lineCount;
     for (int32_t i = m_first; i <= m_last; ++i) {
         CHpInstance& scan = line(i);
         const double step = double(i);

@@ -23,7 +23,9 @@
 // at most 50000 intervals span the box), the first 100 dashes of a
 // definition, 80000 output segments per run (checked before each append) and
 // 1000000 dash cycles per scan line. A family that meets a limit stops; what
-// it appended stays.
+// it appended stays. No family starts once the output is full, nor once the
+// run has laid kMaxRunScanLines scan lines: whatever its pattern, one run
+// costs about what a full output does.
 
 // Where the segments go: the output list, through `matrix` (may be null) at
 // height `z`.
@@ -34,8 +36,10 @@ public:
 
     CHpFillLineVector(KcArray<Ky::stuLineSeg>* output, const KcGeMatrix3d* matrix, double z);
     virtual ~CHpFillLineVector();
-    // False, nothing appended, when the output already holds more than kMaxSegments.
+    // False, nothing appended, when the output is full.
     bool add(const KcGePoint2d& from, const KcGePoint2d& to);
+    // Whether the output already holds more than kMaxSegments.
+    bool full() const;
 
 private:
     KcArray<Ky::stuLineSeg>* m_output;
@@ -123,6 +127,10 @@ public:
     static constexpr int32_t kMaxScanLines = 50001;
     // A family of more lines than this is refused outright.
     static constexpr int32_t kMaxFamilyLines = 60001;
+    // The scan lines after which no further family of a run starts: four
+    // families of the most lines. The real patterns fill the output before
+    // half of it, at any scale.
+    static constexpr int32_t kMaxRunScanLines = 4 * kMaxScanLines;
     static constexpr double kMinCycleLength = 1e-9;
 
     // The pieces of every family of `patternLines` over the loops, into
@@ -139,6 +147,8 @@ public:
 private:
     CHpCreate() = default;
     bool Run(bool doubleFlag);
+    // Whether the output is full or the run's scan lines are spent.
+    bool Exhausted() const;
     bool CreateFamily();
     bool CalcLineRange();
     bool IntersectBoundary();
@@ -164,6 +174,8 @@ private:
     double m_inverseSpacing = 1.0;
     std::unique_ptr<CHpInstance[]> m_lines;
     int32_t m_lineCount = 0;
+    // The scan lines laid by the run so far, over all its families.
+    int64_t m_runScanLines = 0;
     const std::vector<GraphUnitOpt::stuLoop>* m_loops = nullptr;
     const std::vector<KcArray<KcGePoint2d>>* m_edgeLists = nullptr;
     const std::vector<KcArray<KcGePoint2d>>* m_textBoxLists = nullptr;
