@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,25 @@ TEST(HatchPatternGenerator, NoFamilyStartsOnceTheRunHasLaidItsScanLines)
         run.lines.push_back(patternLine(0, 0, 0, 0, 1));
         KcArray<Ky::stuLineSeg> out;
         EXPECT_TRUE(run.run(out));
+        EXPECT_EQ(out.length(), before < spending ? 10 : 0);
+    }
+}
+
+TEST(HatchPatternGenerator, NoFamilyStartsOnceTheRunHasWalkedItsDashes)
+{
+    // Families whose walk makes no headway (an infinite dash puts it at no
+    // number) each walk two dashes a cycle up to the cycle limit on their
+    // first line, drawing nothing; a plain family after them draws its 10
+    // lines until they have spent the run's dash steps.
+    const int64_t spending = CHpCreate::kMaxRunDashSteps / (2 * int64_t(CHpDash::kMaxCycles));
+    const float infinite = std::numeric_limits<float>::infinity();
+    for (const int64_t before : {spending - 1, spending}) {
+        SCOPED_TRACE(before);
+        GeneratorRun run;
+        run.lines.assign(size_t(before), patternLine(0, 0, 0, 0, 1, {infinite, -1.0f}));
+        run.lines.push_back(patternLine(0, 0, 0, 0, 1));
+        KcArray<Ky::stuLineSeg> out;
+        EXPECT_EQ(run.run(out), before < spending);
         EXPECT_EQ(out.length(), before < spending ? 10 : 0);
     }
 }

@@ -104,8 +104,9 @@ bool CHpSolid::Next(CHpInstance& line, bool& done)
     return true;
 }
 
-CHpDash::CHpDash(std::vector<double> dashes)
-    : m_dashes(std::move(dashes)), m_lastDash(int32_t(m_dashes.size()) - 1), m_cycleLength(0.0)
+CHpDash::CHpDash(std::vector<double> dashes, int64_t& stepsLeft)
+    : m_dashes(std::move(dashes)), m_stepsLeft(stepsLeft), m_lastDash(int32_t(m_dashes.size()) - 1),
+      m_cycleLength(0.0)
 {
     for (double dash : m_dashes)
         m_cycleLength += std::fabs(dash);
@@ -134,6 +135,11 @@ bool CHpDash::Advance()
         return false;
     }
     do {
+        if (m_stepsLeft <= 0) {
+            m_cycles = kMaxCycles + 1;
+            return false;
+        }
+        --m_stepsLeft;
         m_start = m_end;
         if (m_current == m_lastDash) {
             m_current = 0;
@@ -267,7 +273,7 @@ bool CHpCreate::Run(bool doubleFlag)
         m_offset.set(definition.offsetX, definition.offsetY);
         m_direction.set(std::cos(definition.angle), std::sin(definition.angle));
         if (dashes.size() >= 2) {
-            auto dash = std::make_unique<CHpDash>(std::move(dashes));
+            auto dash = std::make_unique<CHpDash>(std::move(dashes), m_dashStepsLeft);
             if (!(dash->cycleLength() >= kMinCycleLength))
                 continue;
             m_style = std::move(dash);
@@ -288,7 +294,7 @@ bool CHpCreate::Run(bool doubleFlag)
 
 bool CHpCreate::Exhausted() const
 {
-    return m_output->full() || m_runScanLines >= kMaxRunScanLines;
+    return m_output->full() || m_runScanLines >= kMaxRunScanLines || m_dashStepsLeft <= 0;
 }
 
 bool CHpCreate::CalcLineRange()

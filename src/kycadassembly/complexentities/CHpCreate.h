@@ -24,8 +24,9 @@
 // definition, 80000 output segments per run (checked before each append) and
 // 1000000 dash cycles per scan line. A family that meets a limit stops; what
 // it appended stays. No family starts once the output is full, nor once the
-// run has laid kMaxRunScanLines scan lines: whatever its pattern, one run
-// costs about what a full output does.
+// run has laid kMaxRunScanLines scan lines or walked kMaxRunDashSteps dashes
+// (where that budget runs out, the family stops): whatever its pattern, one
+// run costs about what a full output does.
 
 // Where the segments go: the output list, through `matrix` (may be null) at
 // height `z`.
@@ -75,7 +76,9 @@ class CHpDash : public CHpLineStyle
 public:
     static constexpr int32_t kMaxCycles = 1000000;
 
-    explicit CHpDash(std::vector<double> dashes);
+    // `stepsLeft`: the dashes the run may still walk, over all its lines;
+    // every step counts it down, and the walk fails once none are left.
+    CHpDash(std::vector<double> dashes, int64_t& stepsLeft);
     double cycleLength() const { return m_cycleLength; }
     void Reset(double position) override;
     bool Next(CHpInstance& line, bool& done) override;
@@ -89,6 +92,7 @@ private:
     bool SkipCyclesBefore(double position);
 
     std::vector<double> m_dashes;
+    int64_t& m_stepsLeft;
     int32_t m_lastDash;
     int32_t m_cycles = 0;
     int32_t m_current = 0;
@@ -131,6 +135,11 @@ public:
     // families of the most lines. The real patterns fill the output before
     // half of it, at any scale.
     static constexpr int32_t kMaxRunScanLines = 4 * kMaxScanLines;
+    // The dashes a run walks at most, over all its families: a full output
+    // of pieces each a whole cycle of the most dashes. A dash walk makes no
+    // headway where a dash is too short to move a position as large as the
+    // line's (each line still stops at kMaxCycles).
+    static constexpr int64_t kMaxRunDashSteps = int64_t(CHpFillLineVector::kMaxSegments) * kMaxDashes;
     static constexpr double kMinCycleLength = 1e-9;
 
     // The pieces of every family of `patternLines` over the loops, into
@@ -147,7 +156,7 @@ public:
 private:
     CHpCreate() = default;
     bool Run(bool doubleFlag);
-    // Whether the output is full or the run's scan lines are spent.
+    // Whether the output is full or the run's scan lines or dash steps are spent.
     bool Exhausted() const;
     bool CreateFamily();
     bool CalcLineRange();
@@ -174,8 +183,10 @@ private:
     double m_inverseSpacing = 1.0;
     std::unique_ptr<CHpInstance[]> m_lines;
     int32_t m_lineCount = 0;
-    // The scan lines laid by the run so far, over all its families.
+    // The scan lines laid by the run so far, over all its families, and the
+    // dashes its walks may still take.
     int64_t m_runScanLines = 0;
+    int64_t m_dashStepsLeft = kMaxRunDashSteps;
     const std::vector<GraphUnitOpt::stuLoop>* m_loops = nullptr;
     const std::vector<KcArray<KcGePoint2d>>* m_edgeLists = nullptr;
     const std::vector<KcArray<KcGePoint2d>>* m_textBoxLists = nullptr;
