@@ -4,7 +4,7 @@
 // of sections, blocks and sequences removed, blocks nested) through the DXF
 // plug-in into fresh databases. Run in the sanitizer build: any memory fault,
 // undefined behaviour or hang fails it, and every read must end in 0 or 3. A
-// read longer than 10 s stops the run, naming its mutation.
+// read of more than 10 s of processor time stops the run, naming its mutation.
 //
 // Usage: fuzz_dxf <first mutation> <mutations>. Mutation i is the same in
 // every run: its generator is seeded with i.

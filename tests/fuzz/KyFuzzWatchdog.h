@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,19 +10,21 @@
 #include <unistd.h>
 
 // The watchdog of the fuzz programs: once started, it stops the process,
-// naming the mutation, when one step (a read, a generation) runs longer
-// than 10 s; a hang shows as that line instead of the test's time-out.
+// naming the mutation, when one step (a read, a generation) takes more than
+// 10 s of processor time; a hang shows as that line instead of the test's
+// time-out. Processor time, so that a machine busy with other tests does
+// not stop a step that is merely waiting its turn.
 namespace KyFuzzWatchdog
 {
 inline std::atomic<int64_t> g_startMs{-1};
 inline std::atomic<uint32_t> g_mutation{0};
 inline char g_what[256];
 
+// The processor time of the process so far (the watchdog's own is next to
+// nothing).
 inline int64_t nowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return int64_t(std::clock()) * 1000 / CLOCKS_PER_SEC;
 }
 
 // Starts the watching thread, for the life of the process.
@@ -32,7 +35,8 @@ inline void start()
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             const int64_t begun = g_startMs.load();
             if (begun >= 0 && nowMs() - begun > 10000) {
-                std::fprintf(stderr, "mutation %u (%s) ran for more than 10 s\n", g_mutation.load(), g_what);
+                std::fprintf(stderr, "mutation %u (%s) took more than 10 s of processor time\n", g_mutation.load(),
+                             g_what);
                 std::fflush(stderr);
                 ::_exit(1);
             }

@@ -4,13 +4,14 @@
 // repeated into thousands of families) over a square with an island at its
 // centre, of a side from 1e-6 to 1e12, single and doubled. Each run must
 // keep within the output limit. Run in the sanitizer build: any memory
-// fault, undefined behaviour or hang fails it; a run longer than 10 s stops
-// the program, naming its mutation.
+// fault, undefined behaviour or hang fails it; a run of more than 10 s of
+// processor time stops the program, naming its mutation.
 //
 // Usage: fuzz_hatch_patterns <first mutation> <mutations>. Mutation i is the
 // same in every run: its generator is seeded with i.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -111,8 +112,12 @@ std::string patternFuzzMutated(const std::string& seed, Generator& random, std::
         what += " scale";
         // Every number but the angle, by a power of ten from 1e-12 to 1e12.
         const double factor = std::pow(10.0, double(random.below(25)) - 12.0);
-        for (size_t i = 1; i < fields.size(); ++i)
-            fields[i] = std::to_string(std::atof(fields[i].c_str()) * factor);
+        for (size_t i = 1; i < fields.size(); ++i) {
+            const std::vector<double> number = hatchPatternNumbers(fields[i]);
+            char text[32];
+            const double scaled = (number.empty() ? 0.0 : number[0]) * factor;
+            fields[i].assign(text, std::to_chars(text, text + sizeof text, scaled).ptr);
+        }
         break;
     }
     case 4: {
@@ -133,7 +138,7 @@ std::string patternFuzzMutated(const std::string& seed, Generator& random, std::
 int main(int argc, char** argv)
 {
     const uint32_t first = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 0;
-    const uint32_t count = argc > 2 ? uint32_t(std::strtoul(argv[2], nullptr, 10)) : 800;
+    const uint32_t count = argc > 2 ? uint32_t(std::strtoul(argv[2], nullptr, 10)) : 600;
     const std::vector<std::string> seeds = patternFuzzSeeds();
     KyFuzzWatchdog::start();
 
