@@ -1,7 +1,8 @@
 // The hatch pattern generator over the real pattern files (each on a square
 // 200 wide, metric, or 8 wide, imperial, with an island a fifth as wide at
-// its centre), and over a hostile hatch whose 50001 scan lines each meet two
-// slivers shorter than its dash cycle and 0.99 apart.
+// its centre), over a hostile hatch whose 50001 scan lines each meet two
+// slivers shorter than its dash cycle and 0.99 apart, and over hostile
+// hatches of 10,000 families of lines 1 apart on a square of side 1e6.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +61,25 @@ void BM_HostileSlivers(benchmark::State& state)
     state.counters["segments"] = double(out.length());
 }
 BENCHMARK(BM_HostileSlivers)->Unit(benchmark::kMillisecond);
+
+// 10,000 families of lines 1 apart over the square of side 1e6 (with its
+// island): solid (argument 1), whose first two families fill the output, or
+// dashed with their one dash outside the square (0), which draw nothing.
+void BM_HostileFamilies(benchmark::State& state)
+{
+    const bool drawn = state.range(0) == 1;
+    KcDbHatch hatch;
+    hatch.setPattern(KcDbHatch::kPreDefined, "HOSTILE");
+    for (int i = 0; i < 10000; ++i)
+        hatch.addPatternDefinition(0, drawn ? 0 : -5e6, 0, 0, 1, drawn ? KcArray<double>() : hatchValues({1, -1e7}));
+    KcArray<Ky::stuLineSeg> out;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generateOverSquareWithIsland(hatch, 1e6, out));
+    if (out.length() != (drawn ? CHpFillLineVector::kMaxSegments + 1 : 0))
+        state.SkipWithError("the output is not as the hatch draws");
+    state.counters["segments"] = double(out.length());
+}
+BENCHMARK(BM_HostileFamilies)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // One benchmark per pattern file, named after it.
 const bool g_patternBenchmarks = [] {

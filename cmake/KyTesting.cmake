@@ -7,6 +7,15 @@ include(GoogleTest)
 set(KY_TSAN_ENVIRONMENT
   "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/KyGlRaces.supp:second_deadlock_stack=1:exitcode=66")
 
+# The environment that every test of the build runs in, one NAME=VALUE a
+# line, in <build>/KyTestEnvironment.txt: ctest gives it to each test, and
+# scripts/test-folder.sh to the programs it runs whole.
+set(_ky_test_environment "")
+if(KY_SANITIZE_THREAD)
+  set(_ky_test_environment "${KY_TSAN_ENVIRONMENT}\n")
+endif()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/KyTestEnvironment.txt CONTENT "${_ky_test_environment}")
+
 # Registers the tests of a GoogleTest binary, each to run in a process of its
 # own, under the label <subsystem>, and those whose name contains "Gl" (suite or
 # case) under the label gl. Every one also carries the program's name as a

@@ -13,6 +13,9 @@
 #
 # Display tests need a display: run it under xvfb-run, with Xvfb's -noreset
 # (scripts/test.sh does).
+# Every program runs in the environment the build gives its tests
+# (<folder>/KyTestEnvironment.txt, one NAME=VALUE a line: the thread build's
+# TSAN_OPTIONS with its suppressions), as ctest runs them.
 # The environment reaches every test: GTEST_SHUFFLE=1 with GTEST_RANDOM_SEED=<n>
 # runs the tests of each program in a shuffled order; KY_TEST_JOBS sets how many
 # run side by side (default: the number of cores).
@@ -28,6 +31,12 @@ program_time_limit=1800
 
 rm -rf "$logs"
 mkdir -p "$logs"
+
+if [ -f "$folder/KyTestEnvironment.txt" ]; then
+  while IFS= read -r setting; do
+    if [ -n "$setting" ]; then export "$setting"; fi
+  done <"$folder/KyTestEnvironment.txt"
+fi
 
 # run_program <name> <path>: runs one program whole and prints one line with
 # its result and the seconds it took; a failure leaves <name>.failed in the log

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,42 @@ TEST(HatchPatternGenerator, NoLoopsOrALimitStopsTheFamily)
     EXPECT_EQ(out.length(), 10);
     for (int32_t i = 0; i < out.length(); ++i)
         EXPECT_EQ(out[i].y1 - std::floor(out[i].y1), 0.5);
+}
+
+TEST(HatchPatternGenerator, NoFamilyStartsOnceTheRunHasLaidItsScanLines)
+{
+    // Families of the most scan lines that draw nothing (their one dash lies
+    // far outside the square), then a plain family: it draws its 10 lines
+    // until the families before it have spent the run's scan lines.
+    const int32_t spending = CHpCreate::kMaxRunScanLines / CHpCreate::kMaxScanLines;
+    for (const int32_t before : {spending - 1, spending}) {
+        SCOPED_TRACE(before);
+        GeneratorRun run;
+        run.lines.assign(size_t(before), patternLine(0, -5e5, 0, 0, 1e-6, {1e-3f, -1e6f}));
+        run.lines.push_back(patternLine(0, 0, 0, 0, 1));
+        KcArray<Ky::stuLineSeg> out;
+        EXPECT_TRUE(run.run(out));
+        EXPECT_EQ(out.length(), before < spending ? 10 : 0);
+    }
+}
+
+TEST(HatchPatternGenerator, NoFamilyStartsOnceTheRunHasWalkedItsDashes)
+{
+    // Families whose walk makes no headway (an infinite dash puts it at no
+    // number) each walk two dashes a cycle up to the cycle limit on their
+    // first line, drawing nothing; a plain family after them draws its 10
+    // lines until they have spent the run's dash steps.
+    const int64_t spending = CHpCreate::kMaxRunDashSteps / (2 * int64_t(CHpDash::kMaxCycles));
+    const float infinite = std::numeric_limits<float>::infinity();
+    for (const int64_t before : {spending - 1, spending}) {
+        SCOPED_TRACE(before);
+        GeneratorRun run;
+        run.lines.assign(size_t(before), patternLine(0, 0, 0, 0, 1, {infinite, -1.0f}));
+        run.lines.push_back(patternLine(0, 0, 0, 0, 1));
+        KcArray<Ky::stuLineSeg> out;
+        EXPECT_EQ(run.run(out), before < spending);
+        EXPECT_EQ(out.length(), before < spending ? 10 : 0);
+    }
 }
 
 TEST(HatchPatternGenerator, DashesSkipWholeCyclesBetweenDistantIntervalsAndStopAtTheCycleLimit)

@@ -180,7 +180,13 @@ TEST(KyObjectPool, PlacementNewBuildsInTheCallersMemory)
 
 TEST(KyObjectPool, HugeRequestThrowsBadAlloc)
 {
-    if (KyObjectPool::kBypassed)
+    // A request beyond the pool goes to the global operator new.
+#if defined(__SANITIZE_THREAD__)
+    constexpr bool kSanitizersAllocate = true;
+#else
+    constexpr bool kSanitizersAllocate = KyObjectPool::kBypassed;
+#endif
+    if (kSanitizersAllocate)
         GTEST_SKIP() << "the sanitizers' allocator reports an oversized request itself";
     EXPECT_THROW(KcDbObject::operator new(SIZE_MAX / 2), std::bad_alloc);
 }

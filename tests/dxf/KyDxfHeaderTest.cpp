@@ -154,6 +154,9 @@ TEST_F(DxfHeaderParse, CecolorIsTakenAsAColourIndexInAnyCase)
         {"$CECOLOR", "256", headerPackedColor(256)},
         {"$CECOLOR", "0", headerPackedColor(0)},
         {"$cecolor", "5", headerPackedColor(5)},
+        // Out of range, as for an entity: not cut to 16 bits (65537 is not red).
+        {"$CECOLOR", "65537", headerPackedColor(256)},
+        {"$CECOLOR", "-2147483648", headerPackedColor(256)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);

@@ -142,6 +142,10 @@ TEST(DxfInputCheck, CountsJudgedAgainstThePairsAfterThem)
          "line 23: LWPOLYLINE group 90 counts 40, more than the 3 groups that follow"},
         {"a count of the largest value", polylines({"2", "9223372036854775807", "2"}),
          "line 15: LWPOLYLINE group 90 counts 9223372036854775807, more than the 7 groups that follow"},
+        {"a negative count that dxflib cuts to the largest int", polylines({"2", "-2147483649", "2"}),
+         "line 15: LWPOLYLINE group 90 counts 2147483647, more than the 7 groups that follow"},
+        {"a count past the int range that dxflib cuts to 1", polylines({"2", "4294967297", "2"}),
+         "line 15: LWPOLYLINE group 90 counts 4294967297, more than the 7 groups that follow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

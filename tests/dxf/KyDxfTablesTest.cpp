@@ -90,6 +90,30 @@ TEST_F(DxfTablesTest, ALayerTakesColourFlagsAndLineweightAndComesBackWhenErased)
     EXPECT_EQ(int(walls.m_pObject->lineWeight()), 0);
 }
 
+TEST_F(DxfTablesTest, ALayerColourOfAnyIntegerIsReadInRange)
+{
+    // A negative number says off; a number out of range, or with no
+    // negative (the lowest int), gives by layer, which a layer keeps as 7.
+    const struct
+    {
+        const char* color;
+        bool off;
+        int index;
+    } cases[] = {
+        {"-2147483648", true, 7}, {"2147483647", false, 7}, {"-2147483647", true, 7},
+        {"-256", true, 7},        {"-250", true, 250},      {"257", false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.color);
+        ASSERT_EQ(readText(tablesFile({tablesLayer("Edge", c.color, "0", "CONTINUOUS", c.color)})), 0);
+        KcDbSymbolTableRecordPointer<KcDbLayerTableRecord> edge("Edge", database.get(), KcDb::kForRead);
+        ASSERT_EQ(edge.m_openStatus, Kcad::eOk);
+        EXPECT_EQ(edge.m_pObject->isOff(), c.off);
+        EXPECT_EQ(edge.m_pObject->color().colorIndex(), c.index);
+        EXPECT_EQ(int(edge.m_pObject->lineWeight()), 0) << "a lineweight out of range is 0";
+    }
+}
+
 TEST_F(DxfTablesTest, NamedLinetypesAreCreatedOnceFromTheCatalogueIgnoringCase)
 {
     ASSERT_EQ(readText(tablesFile({tablesLayer("A", "7", "0", "Dashed"), tablesLayer("B", "7", "0", "DASHED"),

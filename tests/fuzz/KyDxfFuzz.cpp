@@ -1,29 +1,28 @@
-// Reads mutated DXF files (bytes flipped, files cut short, group codes and
-// counts rewritten, pairs dropped, doubled and swapped, overlong lines, ends
+// Reads mutated DXF files (bytes flipped, files cut short, group codes,
+// counts and values rewritten, the values among them the extremes of
+// integers and reals, pairs dropped, doubled and swapped, overlong lines, ends
 // of sections, blocks and sequences removed, blocks nested) through the DXF
 // plug-in into fresh databases. Run in the sanitizer build: any memory fault,
 // undefined behaviour or hang fails it, and every read must end in 0 or 3. A
-// read longer than 10 s stops the run, naming its mutation.
+// read of more than 10 s of processor time stops the run, naming its mutation.
 //
 // Usage: fuzz_dxf <first mutation> <mutations>. Mutation i is the same in
 // every run: its generator is seeded with i.
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "CKyDxf.h"
 #include "KcDbDatabase.h"
 #include "KyDrawEventManager.h"
 #include "KyFuzzMutations.h"
+#include "KyFuzzWatchdog.h"
 #include "KySystemEventManager.h"
 #include "KyTestSupport.h"
 #include "editor/KyArxInit.h"
@@ -123,7 +122,14 @@ std::vector<std::string> dxfFuzzSeeds()
     return seeds;
 }
 
-const char* const kDxfFuzzValues[] = {"-1", "0", "2147483647", "1e308", "nan"};
+// Values put under a group: ordinary ones and the extremes of integers and
+// reals (the int, 32-bit and 64-bit limits and one past them, signed zero,
+// the largest and smallest reals, digit strings longer than any number).
+const std::string kDxfFuzzValues[] = {
+    "-1", "0", "-0", "2147483647", "-2147483648", "2147483648", "-2147483649", "9223372036854775807",
+    "-9223372036854775808", "9223372036854775808", "-9223372036854775809", "1e308", "-1e308", "1e309",
+    "4.9e-324", "2.2250738585072009e-308", "nan", std::string(400, '9'), "-" + std::string(400, '9'),
+    "0." + std::string(400, '0') + "1"};
 
 // A pair's index (its code line) at random; 0 for a file of fewer than two lines.
 size_t dxfFuzzPair(const DxfLines& lines, Generator& random)
@@ -152,7 +158,7 @@ void dxfFuzzMutateOnce(DxfLines& lines, Generator& random, std::string& what)
             if (lines[i] == "90" || lines[i] == "72" || lines[i] == "73" || lines[i] == "74" || lines[i] == "76")
                 counts.push_back(i);
         const size_t target = counts.empty() || random.below(3) == 0 ? at : counts[random.below(uint32_t(counts.size()))];
-        lines[target + 1] = kDxfFuzzValues[random.below(5)];
+        lines[target + 1] = kDxfFuzzValues[random.below(uint32_t(std::size(kDxfFuzzValues)))];
         break;
     }
     case 2:
@@ -213,33 +219,6 @@ void dxfFuzzMutateOnce(DxfLines& lines, Generator& random, std::string& what)
     }
     }
 }
-
-// The mutation being read and when its read began, for the watchdog.
-std::atomic<int64_t> g_dxfFuzzStartMs{-1};
-std::atomic<uint32_t> g_dxfFuzzMutation{0};
-char g_dxfFuzzWhat[256];
-
-int64_t dxfFuzzNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Stops the process when one read takes longer than 10 s.
-void dxfFuzzWatchdog()
-{
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const int64_t start = g_dxfFuzzStartMs.load();
-        if (start >= 0 && dxfFuzzNowMs() - start > 10000) {
-            std::fprintf(stderr, "mutation %u (%s) read for more than 10 s\n", g_dxfFuzzMutation.load(),
-                         g_dxfFuzzWhat);
-            std::fflush(stderr);
-            ::_exit(1);
-        }
-    }
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,7 +232,7 @@ int main(int argc, char** argv)
     }
     ScratchFolder scratch;
     const std::vector<std::string> seeds = dxfFuzzSeeds();
-    std::thread(dxfFuzzWatchdog).detach();
+    KyFuzzWatchdog::start();
 
     uint32_t read = 0;
     uint32_t refused = 0;
@@ -266,12 +245,10 @@ int main(int argc, char** argv)
         for (uint32_t rounds = 1 + random.below(3); rounds > 0; --rounds)
             dxfFuzzMutateOnce(lines, random, what);
         scratch.write("mutant.dxf", dxfFuzzText(lines));
-        std::snprintf(g_dxfFuzzWhat, sizeof(g_dxfFuzzWhat), "%s", what.c_str());
-        g_dxfFuzzMutation = i;
         KcDbDatabase database;
-        g_dxfFuzzStartMs = dxfFuzzNowMs();
+        KyFuzzWatchdog::begin(i, what);
         const int status = CKyDxf::instance().read(&database, path.c_str());
-        g_dxfFuzzStartMs = -1;
+        KyFuzzWatchdog::end();
         if (status == 0) {
             ++read;
         } else if (status == 3) {

@@ -149,32 +149,47 @@ inline std::vector<double> hatchPatternNumbers(const std::string& text)
     return numbers;
 }
 
-inline KyHatchPatternFile readHatchPatternFile(const std::string& path)
+// The lines of a pattern file without their comments; blank ones left out.
+inline std::vector<std::string> hatchPatternFileLines(const std::string& path)
 {
-    KyHatchPatternFile pattern;
+    std::vector<std::string> lines;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         const size_t comment = line.find(';');
         if (comment != std::string::npos)
             line.erase(comment);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        if (line[0] == '*') {
-            pattern.name = line.substr(1, line.find(',') - 1);
-            continue;
-        }
-        const std::vector<double> numbers = hatchPatternNumbers(line);
-        if (numbers.size() < 5)
-            continue;
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A family line "angle, x, y, dx, dy[, dash...]"; false, `family` untouched,
+// for fewer than five numbers.
+inline bool hatchPatternFamily(const std::string& text, KyHatchPatternFileLine& family)
+{
+    const std::vector<double> numbers = hatchPatternNumbers(text);
+    if (numbers.size() < 5)
+        return false;
+    family.angle = numbers[0];
+    family.x = numbers[1];
+    family.y = numbers[2];
+    family.dx = numbers[3];
+    family.dy = numbers[4];
+    family.dashes.assign(numbers.begin() + 5, numbers.end());
+    return true;
+}
+
+inline KyHatchPatternFile readHatchPatternFile(const std::string& path)
+{
+    KyHatchPatternFile pattern;
+    for (const std::string& line : hatchPatternFileLines(path)) {
         KyHatchPatternFileLine family;
-        family.angle = numbers[0];
-        family.x = numbers[1];
-        family.y = numbers[2];
-        family.dx = numbers[3];
-        family.dy = numbers[4];
-        family.dashes.assign(numbers.begin() + 5, numbers.end());
-        pattern.lines.push_back(family);
+        if (line[0] == '*')
+            pattern.name = line.substr(1, line.find(',') - 1);
+        else if (hatchPatternFamily(line, family))
+            pattern.lines.push_back(family);
     }
     return pattern;
 }
@@ -192,8 +207,10 @@ inline void addPatternFileLine(KcDbHatch& hatch, const KyHatchPatternFileLine& l
 }
 
 // The hatch's pattern over the square 0..width with a square island a fifth
-// as wide at its centre, as the display collects the loops.
-inline bool generateOverSquareWithIsland(KcDbHatch& hatch, double width, KcArray<Ky::stuLineSeg>& out)
+// as wide at its centre, as the display collects the loops; with
+// `doubleFlag`, each family also turned by 90 degrees.
+inline bool generateOverSquareWithIsland(KcDbHatch& hatch, double width, KcArray<Ky::stuLineSeg>& out,
+                                         bool doubleFlag = false)
 {
     if (hatch.numLoops() == 0) {
         hatch.appendLoop(KcDbHatch::kLoopExternal, hatchSquare(0, width), KcArray<double>());
@@ -205,5 +222,5 @@ inline bool generateOverSquareWithIsland(KcDbHatch& hatch, double width, KcArray
     imp->collectLoops(&builder, nullptr, false, true, collected);
     return CHpCreate::Generate(collected.loops, collected.edgeLists, collected.textBoxLists, collected.minX,
                                collected.minY, collected.maxX, collected.maxY, imp->m_patternLines, out, nullptr,
-                               false, 0.0);
+                               doubleFlag, 0.0);
 }

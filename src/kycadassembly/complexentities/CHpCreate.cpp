@@ -63,9 +63,14 @@ CHpFillLineVector::CHpFillLineVector(KcArray<Ky::stuLineSeg>* output, const KcGe
 
 CHpFillLineVector::~CHpFillLineVector() = default;
 
+bool CHpFillLineVector::full() const
+{
+    return m_output->length() > kMaxSegments;
+}
+
 bool CHpFillLineVector::add(const KcGePoint2d& from, const KcGePoint2d& to)
 {
-    if (m_output->length() > kMaxSegments)
+    if (full())
         return false;
     KcGePoint2d a = from;
     KcGePoint2d b = to;
@@ -99,8 +104,9 @@ bool CHpSolid::Next(CHpInstance& line, bool& done)
     return true;
 }
 
-CHpDash::CHpDash(std::vector<double> dashes)
-    : m_dashes(std::move(dashes)), m_lastDash(int32_t(m_dashes.size()) - 1), m_cycleLength(0.0)
+CHpDash::CHpDash(std::vector<double> dashes, int64_t& stepsLeft)
+    : m_dashes(std::move(dashes)), m_stepsLeft(stepsLeft), m_lastDash(int32_t(m_dashes.size()) - 1),
+      m_cycleLength(0.0)
 {
     for (double dash : m_dashes)
         m_cycleLength += std::fabs(dash);
@@ -129,6 +135,11 @@ bool CHpDash::Advance()
         return false;
     }
     do {
+        if (m_stepsLeft <= 0) {
+            m_cycles = kMaxCycles + 1;
+            return false;
+        }
+        --m_stepsLeft;
         m_start = m_end;
         if (m_current == m_lastDash) {
             m_current = 0;
@@ -252,6 +263,8 @@ bool CHpCreate::Run(bool doubleFlag)
 {
     bool made = false;
     for (const KcDbHatchImp::stuPatternLine& definition : *m_patternLines) {
+        if (Exhausted())
+            break;
         const int32_t used = std::min(definition.dashes.length(), kMaxDashes);
         std::vector<double> dashes;
         for (int32_t i = 0; i < used; ++i)
@@ -260,7 +273,7 @@ bool CHpCreate::Run(bool doubleFlag)
         m_offset.set(definition.offsetX, definition.offsetY);
         m_direction.set(std::cos(definition.angle), std::sin(definition.angle));
         if (dashes.size() >= 2) {
-            auto dash = std::make_unique<CHpDash>(std::move(dashes));
+            auto dash = std::make_unique<CHpDash>(std::move(dashes), m_dashStepsLeft);
             if (!(dash->cycleLength() >= kMinCycleLength))
                 continue;
             m_style = std::move(dash);
@@ -277,6 +290,11 @@ bool CHpCreate::Run(bool doubleFlag)
         m_style.reset();
     }
     return made;
+}
+
+bool CHpCreate::Exhausted() const
+{
+    return m_output->full() || m_runScanLines >= kMaxRunScanLines || m_dashStepsLeft <= 0;
 }
 
 bool CHpCreate::CalcLineRange()
@@ -318,7 +336,8 @@ bool CHpCreate::CalcLineRange()
 
 bool CHpCreate::CreateFamily()
 {
-    if (!CalcLineRange())
+    // Its pieces would not be taken, or the run has done a full output's work.
+    if (Exhausted() || !CalcLineRange())
         return false;
     m_lineCount = m_last - m_first + 1;
     if (m_lineCount > kMaxFamilyLines)
@@ -326,6 +345,7 @@ bool CHpCreate::CreateFamily()
     m_lines.reset(new (std::nothrow) CHpInstance[size_t(m_lineCount)]);
     if (!m_lines)
         return false;
+    m_runScanLines += m_lineCount;
     for (int32_t i = m_first; i <= m_last; ++i) {
         CHpInstance& scan = line(i);
         const double step = double(i);

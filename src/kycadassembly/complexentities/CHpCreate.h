@@ -23,7 +23,10 @@
 // at most 50000 intervals span the box), the first 100 dashes of a
 // definition, 80000 output segments per run (checked before each append) and
 // 1000000 dash cycles per scan line. A family that meets a limit stops; what
-// it appended stays.
+// it appended stays. No family starts once the output is full, nor once the
+// run has laid kMaxRunScanLines scan lines or walked kMaxRunDashSteps dashes
+// (where that budget runs out, the family stops): whatever its pattern, one
+// run costs about what a full output does.
 
 // Where the segments go: the output list, through `matrix` (may be null) at
 // height `z`.
@@ -34,8 +37,10 @@ public:
 
     CHpFillLineVector(KcArray<Ky::stuLineSeg>* output, const KcGeMatrix3d* matrix, double z);
     virtual ~CHpFillLineVector();
-    // False, nothing appended, when the output already holds more than kMaxSegments.
+    // False, nothing appended, when the output is full.
     bool add(const KcGePoint2d& from, const KcGePoint2d& to);
+    // Whether the output already holds more than kMaxSegments.
+    bool full() const;
 
 private:
     KcArray<Ky::stuLineSeg>* m_output;
@@ -71,7 +76,9 @@ class CHpDash : public CHpLineStyle
 public:
     static constexpr int32_t kMaxCycles = 1000000;
 
-    explicit CHpDash(std::vector<double> dashes);
+    // `stepsLeft`: the dashes the run may still walk, over all its lines;
+    // every step counts it down, and the walk fails once none are left.
+    CHpDash(std::vector<double> dashes, int64_t& stepsLeft);
     double cycleLength() const { return m_cycleLength; }
     void Reset(double position) override;
     bool Next(CHpInstance& line, bool& done) override;
@@ -85,6 +92,7 @@ private:
     bool SkipCyclesBefore(double position);
 
     std::vector<double> m_dashes;
+    int64_t& m_stepsLeft;
     int32_t m_lastDash;
     int32_t m_cycles = 0;
     int32_t m_current = 0;
@@ -123,6 +131,15 @@ public:
     static constexpr int32_t kMaxScanLines = 50001;
     // A family of more lines than this is refused outright.
     static constexpr int32_t kMaxFamilyLines = 60001;
+    // The scan lines after which no further family of a run starts: four
+    // families of the most lines. The real patterns fill the output before
+    // half of it, at any scale.
+    static constexpr int32_t kMaxRunScanLines = 4 * kMaxScanLines;
+    // The dashes a run walks at most, over all its families: a full output
+    // of pieces each a whole cycle of the most dashes. A dash walk makes no
+    // headway where a dash is too short to move a position as large as the
+    // line's (each line still stops at kMaxCycles).
+    static constexpr int64_t kMaxRunDashSteps = int64_t(CHpFillLineVector::kMaxSegments) * kMaxDashes;
     static constexpr double kMinCycleLength = 1e-9;
 
     // The pieces of every family of `patternLines` over the loops, into
@@ -139,6 +156,8 @@ public:
 private:
     CHpCreate() = default;
     bool Run(bool doubleFlag);
+    // Whether the output is full or the run's scan lines or dash steps are spent.
+    bool Exhausted() const;
     bool CreateFamily();
     bool CalcLineRange();
     bool IntersectBoundary();
@@ -164,6 +183,10 @@ private:
     double m_inverseSpacing = 1.0;
     std::unique_ptr<CHpInstance[]> m_lines;
     int32_t m_lineCount = 0;
+    // The scan lines laid by the run so far, over all its families, and the
+    // dashes its walks may still take.
+    int64_t m_runScanLines = 0;
+    int64_t m_dashStepsLeft = kMaxRunDashSteps;
     const std::vector<GraphUnitOpt::stuLoop>* m_loops = nullptr;
     const std::vector<KcArray<KcGePoint2d>>* m_edgeLists = nullptr;
     const std::vector<KcArray<KcGePoint2d>>* m_textBoxLists = nullptr;

@@ -18,10 +18,11 @@
 // A slot is aligned to 16 bytes when its size is a multiple of 16, else to 8,
 // which suits every type whose alignment is at most 16.
 //
-// Under AddressSanitizer, ThreadSanitizer or LeakSanitizer the pool stands
-// aside and every request goes to the global operator new and delete, so that
-// those tools still see each object's memory: its leaks, double frees and
-// uses after free.
+// Under AddressSanitizer or LeakSanitizer (and MemorySanitizer) the pool
+// stands aside and every request goes to the global operator new and delete,
+// so that those tools still see each object's memory: its leaks, double
+// frees and uses after free. ThreadSanitizer watches the pool itself: its
+// per-thread caches and their hand-back are the code it must check.
 // Each thread keeps a few dozen free slots per class of its own, taken from
 // and given back to the shared lists in batches under the pool's lock, so
 // threads making objects at once seldom meet, and carves its fresh slots from
@@ -30,11 +31,10 @@
 // thread: any.
 namespace KyObjectPool
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
 constexpr bool kBypassed = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer) ||   \
-    __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || __has_feature(memory_sanitizer)
 constexpr bool kBypassed = true;
 #else
 constexpr bool kBypassed = false;

@@ -47,7 +47,9 @@ bool CommitPages(void* start, size_t bytes)
 
 bool KeepHeapTop(size_t bytes)
 {
-#if defined(__GLIBC__)
+    // ThreadSanitizer's allocator serves malloc, and the C library's setting
+    // would keep nothing (AddressSanitizer's refuses the setting itself).
+#if defined(__GLIBC__) && !defined(__SANITIZE_THREAD__)
     return bytes <= size_t(INT_MAX) && mallopt(M_TOP_PAD, int(bytes)) == 1;
 #else
     (void)bytes;

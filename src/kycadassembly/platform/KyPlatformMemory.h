@@ -27,6 +27,7 @@ bool CommitPages(void* start, size_t bytes);
 // back to the system, and ask for as much more whenever it grows, so that a
 // caller that frees and takes the same large amount again and again finds it
 // still there instead of faulting every page in anew. Process-wide; false
-// where the C library has no such setting.
+// where the C library has no such setting, or does not serve malloc (under
+// the sanitizers).
 bool KeepHeapTop(size_t bytes);
 } // namespace KyPlatform

@@ -44,16 +44,18 @@ bool dxfInputParseCode(std::string_view text, int& code)
     return true;
 }
 
-// A count as dxflib reads it (leading digits, like atoi), widened so that no
-// value wraps: a text without leading digits counts 0.
+// A count as the check judges it: its leading digits (like atoi; a text
+// without them counts 0), widened so that no value wraps, or the int dxflib
+// makes of them when that is larger. dxflib keeps the low 32 bits of the
+// long, so -2147483649 has it allocate for 2147483647.
 long long dxfInputCountValue(std::string_view text)
 {
     const std::string copy(text);
-    errno = 0;
+    // Clamped to the range of long long, which is dxflib's long too.
     const long long value = std::strtoll(copy.c_str(), nullptr, 10);
-    if (errno == ERANGE)
-        return value < 0 ? LLONG_MIN : LLONG_MAX;
-    return value;
+    const uint32_t low = uint32_t(uint64_t(value));
+    const long long dxflibValue = low > uint32_t(INT_MAX) ? (long long)low - (1LL << 32) : (long long)low;
+    return std::max(value, dxflibValue);
 }
 
 bool dxfInputIsPlainBlank(char c)

@@ -1,5 +1,6 @@
 #include "KyOptLayerTable.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,9 @@ KcDbObjectId KyOptLayerTable::addLayer(const DL_LayerData& data)
         }
     }
     // DXF marks a layer that is off by the negative of its colour number.
+    // The lowest int has no negative: its number is out of range either way.
     const int colorNumber = attributes.getColor();
-    layer->setColor(colorFromDxfIndex(colorNumber < 0 ? -colorNumber : colorNumber));
+    layer->setColor(colorFromDxfIndex(colorNumber < 0 && colorNumber != INT_MIN ? -colorNumber : colorNumber));
     layer->setIsOff(colorNumber < 0 || data.off);
     layer->setIsFrozen((data.flags & 1) != 0);
     layer->setIsLocked((data.flags & 4) != 0);

@@ -130,10 +130,10 @@ void KyReadFilter::setVariableInt(const std::string& key, int value, int code)
     KyStringA upper(name);
     StringToUpper(upper);
     if (upper == "CECOLOR") {
-        // The file gives a colour index; the engine takes the packed colour.
-        KcCmColor color;
-        color.setColorIndex(uint16_t(value));
-        stored = int32_t(color.color());
+        // The file gives a colour number; the engine takes the packed colour.
+        // A number out of range is read as an entity's would be, not cut to
+        // 16 bits into some other colour.
+        stored = int32_t(colorFromDxfIndex(value).color());
     }
     keepVariable(name, Ky::kcutBuildList(KyRb::kLong, stored, 0), code);
 }
