@@ -187,14 +187,43 @@ TEST_F(KyOsnapSearch, SelectionRulesPickOnePointAmongTheCandidates)
     EXPECT_TRUE(hints.empty()) << "no far centre of a circle, arc or ellipse was met";
 }
 
-TEST_F(KyOsnapSearch, TheSmallerIdWinsAndFarCentresBecomeHints)
+TEST_F(KyOsnapSearch, TheBestPointOfAllEntitiesWinsAndFarCentresBecomeHints)
 {
-    const KcDbObjectId first = fixed({{1, {{1.5, 0, 0}}}});
-    const KcDbObjectId second = fixed({{1, {{0.1, 0, 0}}}});
-    const KcDbObjectId smaller = first < second ? first : second;
-    const Found found = select({first, second}, 1);
-    ASSERT_TRUE(found.found);
-    EXPECT_EQ(found.id, smaller) << "the walk stops at the first entity that snaps";
+    // Ids follow memory, so each pair is tried with the winner made first
+    // and made second: whichever id is smaller, the same point wins.
+    const struct
+    {
+        const char* what;
+        std::map<int, std::vector<KcGePoint3d>> winner;
+        std::map<int, std::vector<KcGePoint3d>> loser;
+        int32_t osmode;
+    } cases[] = {
+        {"the nearer of two end points", {{1, {{0.1, 0, 0}}}}, {{1, {{1.5, 0, 0}}}}, 1},
+        {"the nearer of two end points beyond a", {{1, {{0, 1.2, 0}}}}, {{1, {{1.5, 0, 0}}}}, 1},
+        {"a definite end point over a nearer nearest point", {{1, {{0.9, 0, 0}}}}, {{10, {{0, 0.2, 0}}}}, 513},
+    };
+    for (const auto& c : cases)
+        for (const bool winnerFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (winnerFirst ? ", made first" : ", made second"));
+            KcDbObjectId winner;
+            KcDbObjectId loser;
+            if (winnerFirst) {
+                winner = fixed(c.winner);
+                loser = fixed(c.loser);
+            } else {
+                loser = fixed(c.loser);
+                winner = fixed(c.winner);
+            }
+            const Found found = select({winner, loser}, c.osmode);
+            ASSERT_TRUE(found.found);
+            EXPECT_EQ(found.id, winner);
+            EXPECT_EQ(found.snapPoint, c.winner.begin()->second.front());
+        }
+    const KcDbObjectId first = fixed({{1, {{0, 1.5, 0}}}});
+    const KcDbObjectId second = fixed({{1, {{1.5, 0, 0}}}});
+    const Found tie = select({first, second}, 1);
+    ASSERT_TRUE(tie.found);
+    EXPECT_EQ(tie.id, first < second ? first : second) << "at equal distances the smaller id";
 
     // A circle whose centre lies between a and b: a hint, not a snap.
     const KcDbObjectId circle = appendTo(space(), new KcDbCircle(KcGePoint3d(10, 0, 0), KcGeVector3d::kZAxis, 1));

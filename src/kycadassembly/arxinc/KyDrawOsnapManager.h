@@ -110,7 +110,8 @@ public:
                        HintMap& hints);
 
     // The selection among gathered candidates, b from the view of `display`:
-    // the first entity in id order that gives a point wins, then, with the
+    // of the points the entities give, a definite one wins over one that is
+    // not, then the nearer, then the entity of the smaller id; with the
     // intersection bit, a nearer intersection of two candidate curves may
     // replace it. The outputs are written only when true is returned.
     bool GetOsnapDataForEntity(void* display, const KcGePoint3d& cursor, int32_t osmode,

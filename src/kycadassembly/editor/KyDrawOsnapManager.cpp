@@ -326,6 +326,12 @@ bool KyDrawOsnapManager::GetOsnapDataForEntity(void* display, const KcGePoint3d&
     if (lastPoint)
         last2d = KcGePoint2d(lastPoint->x, lastPoint->y);
 
+    // Every candidate entity is asked: the order of ids is that of memory,
+    // so stopping at the first entity that snaps would take an end point
+    // 1.5a away over one right under the cursor, as the objects happened to
+    // be allocated. A definite point (nearer than a, of its entity's first
+    // kind in the table) wins over one that is not, as it ends the search
+    // within an entity; among equals the nearer wins, the smaller id on a tie.
     bool found = false;
     double distance = -1.0;
     bool definite = false;
@@ -343,15 +349,20 @@ bool KyDrawOsnapManager::GetOsnapDataForEntity(void* display, const KcGePoint3d&
         KcGePoint2d p2;
         KcGePoint3d p3;
         int32_t m = 0;
-        if (!GetOsmodePoint(entry.first, records, osmode, cursor2d, lastPoint ? &last2d : nullptr, a, b, p2, m,
-                            distance, definite, false, p3, hints))
+        double d = -1.0;
+        bool isDefinite = false;
+        if (!GetOsmodePoint(entry.first, records, osmode, cursor2d, lastPoint ? &last2d : nullptr, a, b, p2, m, d,
+                            isDefinite, false, p3, hints))
+            continue;
+        if (found && !(isDefinite && !definite) && !(isDefinite == definite && d < distance))
             continue;
         found = true;
+        distance = d;
+        definite = isDefinite;
         bestPoint2d = p2;
         bestPoint = KcGePoint3d(p2.x, p2.y, p3.z);
         bestMode = KcDb::OsnapMode(m);
         bestId = entry.first;
-        break;
     }
 
     if (osmode & c_iIntersectionBit) {
