@@ -23,10 +23,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -387,8 +389,12 @@ int main(int argc, char** argv)
         fail("cannot write " + output);
         return 1;
     }
-    if (!verify(output, shapes))
+    if (!verify(output, shapes)) {
+        // A font the engine cannot read back must not stay as the build's output.
+        std::error_code ec;
+        std::filesystem::remove(output, ec);
         return 1;
+    }
     std::printf("kyshxgen: %zu shapes, %zu bytes written to %s\n", shapes.size(), bytes.size(), output.c_str());
     return 0;
 }
