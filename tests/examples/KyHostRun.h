@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KyTestSupport.h"
@@ -40,6 +43,19 @@ struct Picture
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
+
+// The colour most pixels of `picture` have (the background), and how many
+// have it.
+inline std::pair<Rgb, int> mostCommonColour(const Picture& picture)
+{
+    std::map<Rgb, int> colours;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            ++colours[picture.at(x, y)];
+    const auto most =
+        std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    return most == colours.end() ? std::pair<Rgb, int>{} : std::pair<Rgb, int>(most->first, most->second);
+}
 
 // The PNG as 8-bit RGB; an empty picture when libpng cannot read it.
 inline Picture readPng(const std::string& path)

@@ -158,19 +158,14 @@ TEST_F(KyHostGl, SampleFrameShowsTheDrawingAtItsExtents)
     ASSERT_EQ(picture.width, kWidth) << "not a PNG of the asked size";
     ASSERT_EQ(picture.height, kHeight);
 
-    std::map<Rgb, int> colours;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            ++colours[picture.at(x, y)];
-    const auto background =
-        std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_GT(background->second, kWidth * kHeight * 3 / 4) << "the background does not dominate";
+    const auto background = mostCommonColour(picture);
+    EXPECT_GT(background.second, kWidth * kHeight * 3 / 4) << "the background does not dominate";
 
     // The frame spans the drawing's extents: the box of every drawn pixel.
     int left = kWidth, right = -1, top = kHeight, bottom = -1;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            if (!(picture.at(x, y) == background->first)) {
+            if (!(picture.at(x, y) == background.first)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -258,21 +253,18 @@ TEST_F(KyHostGl, ADxfDrawingOpensThroughThePlugIn)
     const Picture picture = readPng(png);
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);
-    std::map<Rgb, int> colours;
     int red = 0;
     int white = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            ++colours[picture.at(x, y)];
             red += isRed(picture.at(x, y)) ? 1 : 0;
             white += isWhite(picture.at(x, y)) ? 1 : 0;
         }
-    const auto background =
-        std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_GT(background->second, kWidth * kHeight / 2) << "the background does not dominate";
+    const auto background = mostCommonColour(picture);
+    EXPECT_GT(background.second, kWidth * kHeight / 2) << "the background does not dominate";
     EXPECT_GT(red, 100) << "no red centre lines";
     EXPECT_GT(white, 1000) << "no white outlines";
-    EXPECT_EQ(background->second + red + white, kWidth * kHeight) << "colours the drawing does not have";
+    EXPECT_EQ(background.second + red + white, kWidth * kHeight) << "colours the drawing does not have";
 
     // A PNG named as DXF is refused by the plug-in, and the host says so.
     const std::string notDxf = folder.file("x.dxf");
@@ -474,11 +466,12 @@ std::vector<std::vector<InkBox>> greenGlyphs(const Picture& picture)
     };
     // A glyph in pieces (a '?' and its dot) keeps one line: rows apart by
     // less than half the tallest run are joined.
+    const auto rowRuns = inkRuns(0, picture.height - 1, greenInRow);
     std::vector<std::pair<int, int>> lineRows;
     int tallest = 0;
-    for (const auto& rows : inkRuns(0, picture.height - 1, greenInRow))
+    for (const auto& rows : rowRuns)
         tallest = std::max(tallest, rows.second - rows.first + 1);
-    for (const auto& rows : inkRuns(0, picture.height - 1, greenInRow)) {
+    for (const auto& rows : rowRuns) {
         if (!lineRows.empty() && 2 * (rows.first - lineRows.back().second) < tallest)
             lineRows.back().second = rows.second;
         else

@@ -17,17 +17,6 @@
 
 namespace
 {
-// The colour most pixels of the picture have.
-Rgb backgroundOf(const Picture& picture)
-{
-    std::map<Rgb, int> colours;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            ++colours[picture.at(x, y)];
-    return std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })
-        ->first;
-}
-
 // Drawings of the kind a newcomer opens first, as DXF entities: one arc
 // about the origin from 0 to 270 degrees; three texts of 20 characters
 // starting at x = 0; one text at (100, 100), 10 high.
@@ -77,7 +66,7 @@ protected:
         const Picture picture = readPng(png);
         ASSERT_EQ(picture.width, kWidth);
         ASSERT_EQ(picture.height, kHeight);
-        const Rgb background = backgroundOf(picture);
+        const Rgb background = mostCommonColour(picture).first;
         int ink = 0;
         std::vector<std::pair<int, int>> onTheEdge;
         for (int y = 0; y < kHeight; ++y)

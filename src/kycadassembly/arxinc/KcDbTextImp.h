@@ -39,6 +39,10 @@ public:
     explicit KcDbTextImp(KcDbText* text);
     ~KcDbTextImp() override;
 
+    // Whether `text` is null, empty or holds nothing but the blank (code 32):
+    // such a text has no box.
+    static bool blanksOnly(const char* text);
+
     // The box of the laid-out string with Z = 0. 291 for a height of 0, for
     // a string of blanks (unless `defaultBox`, which gives P..P and 0) and for
     // a style id that does not open as a text style record. A string the

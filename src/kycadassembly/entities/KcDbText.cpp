@@ -408,10 +408,7 @@ Kcad::ErrorStatus KcDbText::drawnExtents(const char* string, bool quick, KcDbExt
     };
     if (!quick)
         return imp->ExtentsCache_getGeomExtents(extents, false, measure, true);
-    bool blanksOnly = true;
-    for (const char* c = string; blanksOnly && c && *c; ++c)
-        blanksOnly = *c == ' ';
-    if (style.isNull() || blanksOnly)
+    if (style.isNull() || KcDbTextImp::blanksOnly(string))
         return Kcad::eNotApplicable;
     if (imp->ExtentsCache_getGeomExtents(extents, true, measure, true) == Kcad::eOk)
         return Kcad::eOk;

@@ -99,14 +99,6 @@ bool isWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Whether the text is empty or holds nothing but the blank (code 32).
-bool blanksOnly(const char* text)
-{
-    for (; text && *text; ++text)
-        if (*text != ' ')
-            return false;
-    return true;
-}
 
 // A text that starts, after white space, with a double-byte character: a
 // first byte from 0x81 on that is not the last and is followed by a byte
@@ -272,7 +264,7 @@ Kcad::ErrorStatus textBox(const KcDbTextImp& text, const char* string, const Sty
     if (std::fabs(text.m_height) <= kNoBoxHeight)
         return Kcad::eNotApplicable;
     const KcGePoint3d position = onBase(text.m_position);
-    if (blanksOnly(string)) {
+    if (KcDbTextImp::blanksOnly(string)) {
         if (!defaultBox)
             return Kcad::eNotApplicable;
         extents.set(position, position);
@@ -302,6 +294,14 @@ Kcad::ErrorStatus textBox(const KcDbTextImp& text, const char* string, const Sty
     return Kcad::eOk;
 }
 } // namespace
+
+bool KcDbTextImp::blanksOnly(const char* text)
+{
+    for (; text && *text; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
 
 KcDbTextImp::KcDbTextImp(KcDbText* text) : KcDbEntityImpODDrawing(text) {}
 
