@@ -19,6 +19,21 @@ TEST(CCharCodePage, NamesGiveWindowsCodePages)
         EXPECT_EQ(CCharCodePage::GetDwgCodepage(c.name), c.codePage) << c.name;
 }
 
+TEST(CCharCodePage, KnownNamesGiveTheirIndexAndUnknownOnesNone)
+{
+    const struct
+    {
+        const char* name;
+        int32_t index;
+    } cases[] = {
+        {"ANSI_1252", 30}, {"ansi_936", 39}, {"ANSI_932", 38}, {"dos932", 38}, {"ANSI_949", 40},
+        {"big5", 41},      {"gb2312", 39},   {"iso8859_1", 30}, {"DOS437", 11}, {"UTF-8", -1},
+        {"xyz", -1},       {"", -1},         {"ansi_x", -1},   {"mac-roman", -1}, {"ANSI_65001", 45},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CCharCodePage::GetDwgCodepageIndex(c.name), c.index) << c.name;
+}
+
 TEST(CCharCodePage, IndexesGiveWindowsCodePages)
 {
     const int32_t cases[][2] = {

@@ -38,6 +38,12 @@ public:
     // "dosN" give N (0 when no number follows), other names come from the name
     // table, and an unknown name gives 936.
     static int32_t GetDwgCodepage(KyStringA name);
+    // The drawing code-page index of a code-page name that this table knows:
+    // the name read as GetDwgCodepage reads it, then the index of that code
+    // page (of two indexes of one code page, the higher, "ansi_932" 38 rather
+    // than "dos932" 22). -1 for a name the table does not know and for a code
+    // page without an index ("ansi_x", "mac-roman").
+    static int32_t GetDwgCodepageIndex(KyStringA name);
 
 protected:
     CCharCodePage();
@@ -45,6 +51,9 @@ protected:
     // Fill the name table and the index table when they are empty.
     void Init();
     void InitAcadCpToAnsiCp();
+    // The code page of a name as GetDwgCodepage reads it into `codePage`;
+    // false for a name without "ansi_" or "dos" that the name table lacks.
+    static bool knownCodePage(KyStringA name, int32_t& codePage);
 
 private:
     static CCharCodePage s_instance;

@@ -59,6 +59,22 @@ inline int HexDigitValue(char c)
     return -1;
 }
 
+// The value of the four hexadecimal digits of either case at `text` (the
+// digits of "\U+XXXX"); false, reading no further than the first byte that
+// is not one (a zero byte included), when fewer follow.
+inline bool FourHexDigits(const char* text, uint16_t& value)
+{
+    uint32_t result = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int digit = HexDigitValue(text[k]);
+        if (digit < 0)
+            return false;
+        result = result << 4 | uint32_t(digit);
+    }
+    value = uint16_t(result);
+    return true;
+}
+
 // Truncated toward zero, saturating at the int32 range; NaN gives 0.
 inline int32_t TruncatedInt32(double value)
 {

@@ -59,19 +59,6 @@ bool startsWithNoCase(const char* text, const char* prefix)
     return true;
 }
 
-// The value of four hexadecimal digits, or -1 when fewer follow.
-int fourHexDigits(const char* text)
-{
-    int value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = text[i] ? KyT::HexDigitValue(text[i]) : -1;
-        if (digit < 0)
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
 // "\U+XXXX" and "\M+nXXXX"; false when the text holds neither.
 bool decodeEscape(const char* text, KyShxFile::ShxFileVersion version, int& code, int& length)
 {
@@ -102,8 +89,8 @@ bool decodeEscape(const char* text, KyShxFile::ShxFileVersion version, int& code
     } else {
         return false;
     }
-    const int value = fourHexDigits(text + digitsAt);
-    if (value < 0)
+    uint16_t value = 0;
+    if (!KyT::FourHexDigits(text + digitsAt, value))
         return false;
     code = value;
     length = digitsAt + 4;

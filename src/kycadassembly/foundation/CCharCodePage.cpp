@@ -112,13 +112,39 @@ int32_t CCharCodePage::AcadCpToAnsiCp(int32_t index)
 
 int32_t CCharCodePage::GetDwgCodepage(KyStringA name)
 {
+    int32_t codePage = 0;
+    return knownCodePage(std::move(name), codePage) ? codePage : kUnknownNameCodePage;
+}
+
+int32_t CCharCodePage::GetDwgCodepageIndex(KyStringA name)
+{
+    int32_t codePage = 0;
+    if (!knownCodePage(std::move(name), codePage) || codePage == 0)
+        return -1;
+    CCharCodePage& self = s_instance;
+    std::call_once(self.m_indexTableOnce, [&self] { self.InitAcadCpToAnsiCp(); });
+    for (auto entry = self.m_indexToCodePage.rbegin(); entry != self.m_indexToCodePage.rend(); ++entry)
+        if (entry->second == codePage)
+            return entry->first;
+    return -1;
+}
+
+bool CCharCodePage::knownCodePage(KyStringA name, int32_t& codePage)
+{
     CCharCodePage& self = s_instance;
     std::call_once(self.m_nameTableOnce, [&self] { self.Init(); });
     name.MakeLower();
-    if (name.compare(0, 5, "ansi_") == 0)
-        return leadingNumber(name.c_str() + 5);
-    if (name.compare(0, 3, "dos") == 0)
-        return leadingNumber(name.c_str() + 3);
+    if (name.compare(0, 5, "ansi_") == 0) {
+        codePage = leadingNumber(name.c_str() + 5);
+        return true;
+    }
+    if (name.compare(0, 3, "dos") == 0) {
+        codePage = leadingNumber(name.c_str() + 3);
+        return true;
+    }
     const auto found = self.m_nameToCodePage.find(name);
-    return found == self.m_nameToCodePage.end() ? kUnknownNameCodePage : found->second;
+    if (found == self.m_nameToCodePage.end())
+        return false;
+    codePage = found->second;
+    return true;
 }

@@ -25,20 +25,6 @@ const char kHexDigits[] = "0123456789ABCDEF";
 // The double-byte family index of "\M+n", n = 1 to 5.
 constexpr int32_t kFamilyIndex[] = {38, 41, 40, 42, 39};
 
-// Four hex digits of either case at `text`.
-bool parseHex4(const char* text, uint16_t& value)
-{
-    uint32_t result = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int digit = KyT::HexDigitValue(text[k]);
-        if (digit < 0)
-            return false;
-        result = result << 4 | uint32_t(digit);
-    }
-    value = uint16_t(result);
-    return true;
-}
-
 // "\U+XXXX" or "\u+xxxx" within the `available` bytes at `text`. A zero byte
 // never matches, so the test never reads past the text's end either.
 bool parseNarrowUnicodeEscape(const char* text, int32_t available, uint16_t& value)
@@ -47,7 +33,7 @@ bool parseNarrowUnicodeEscape(const char* text, int32_t available, uint16_t& val
         return false;
     if (text[0] != '\\' || (text[1] != 'U' && text[1] != 'u') || text[2] != '+')
         return false;
-    return parseHex4(text + 3, value);
+    return KyT::FourHexDigits(text + 3, value);
 }
 
 // "\M+nXXXX" or "\m+nxxxx" with a family digit 1 to 5; `index` is the family's
@@ -60,7 +46,7 @@ bool parseNarrowMbcsEscape(const char* text, int32_t available, uint16_t& code, 
         return false;
     if (text[3] < '1' || text[3] > '5')
         return false;
-    if (!parseHex4(text + 4, code))
+    if (!KyT::FourHexDigits(text + 4, code))
         return false;
     index = kFamilyIndex[text[3] - '1'];
     return true;
