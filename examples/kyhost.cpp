@@ -3,8 +3,10 @@
 // extents and shows it in a window of its own; with --png it draws one frame
 // into the window's back buffer and writes it as a PNG instead. Every failure
 // is one line on stderr and a non-zero exit status, naming the reason a
-// drawing was refused when the plug-in gave one; the engine's own diagnostics
-// and the host's notices are dropped unless --verbose asks for them.
+// drawing was refused when the plug-in gave one; the entities a DXF read left
+// out are named in one line, the drawing still shown; the engine's own
+// diagnostics and the host's notices are dropped unless --verbose asks for
+// them.
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -68,7 +70,8 @@ std::string readableProblem(const std::string& path)
 }
 
 // The engine's debugger output as the host takes it: shown on stderr only
-// with --verbose, and kept while asked, to find why a read failed.
+// with --verbose, and kept while asked, to find why a read failed or what it
+// left out. What a read left out is the host's own report, never shown here.
 // thread: messages come on any engine thread.
 class EngineMessages
 {
@@ -98,7 +101,7 @@ public:
 private:
     void take(const char* text)
     {
-        if (m_show) {
+        if (m_show && std::strncmp(text, IKyDxf::kReadLeftOut, std::strlen(IKyDxf::kReadLeftOut)) != 0) {
             const size_t length = std::strlen(text);
             std::fprintf(stderr, length > 0 && text[length - 1] == '\n' ? "%s" : "%s\n", text);
         }
@@ -133,6 +136,18 @@ std::string readFailure(const std::string& file, const std::vector<std::string>&
     if (hasDxfExtension(file) && !Ky::IsValidDxfModule())
         return std::string("no DXF plug-in is loaded (KyDxf.so in ") + Ky::GetDllPath() + " or its DXF/ folder)";
     return "not a drawing the engine or a loaded plug-in reads";
+}
+
+// What the DXF plug-in said it left out of `file` among the engine's
+// `messages`, "12 entities left out (...): MTEXT 8, DIMENSION 4"; empty when
+// nothing was.
+std::string leftOutOfRead(const std::string& file, const std::vector<std::string>& messages)
+{
+    const std::string leftOut = IKyDxf::kReadLeftOut + file + ": ";
+    for (const std::string& message : messages)
+        if (message.rfind(leftOut, 0) == 0)
+            return message.substr(leftOut.size());
+    return {};
 }
 
 // The host's top-level window, which the engine's view fills.
@@ -308,6 +323,11 @@ int run(const KyHostOptions& options, EngineMessages& messages)
         messages.keep(false);
         if (!read)
             return fail("cannot read " + options.file + ": " + readFailure(options.file, messages.kept()));
+        // The drawing is still shown: what the file holds beyond the kinds
+        // the reader takes is said, whatever the options.
+        const std::string leftOut = leftOutOfRead(options.file, messages.kept());
+        if (!leftOut.empty())
+            std::fprintf(stderr, "kyhost: %s: %s\n", options.file.c_str(), leftOut.c_str());
     } else {
         std::string step;
         const Kcad::ErrorStatus status = KyHostSample::build(view.GetKyCADObject()->GetDatabase(), step);

@@ -10,9 +10,36 @@
 #include "KcDbDatabase.h"
 #include "KcDbEntity.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbSymbolTableIterator.h"
+#include "KcDbSymbolTableRecord.h"
 #include "KcRxClass.h"
+#include "KyStringA.h"
 
 // Questions the DXF tests ask of a drawing after a read.
+
+// The names of the records of the drawing's symbol table `Table`, in table
+// order; empty when the table or its iterator cannot be had.
+template <class Table>
+std::vector<KyStringA> dxfTestRecordNames(KcDbDatabase* database)
+{
+    std::vector<KyStringA> names;
+    KcDbSymbolTablePointer<Table> table(database, KcDb::kForRead);
+    KcDbSymbolTableIterator* iterator = nullptr;
+    if (table.m_openStatus != Kcad::eOk ||
+        static_cast<const KcDbSymbolTable*>(table.m_pObject)->newIterator(iterator) != Kcad::eOk || !iterator)
+        return names;
+    for (; !iterator->done(); iterator->step()) {
+        KcDbSymbolTableRecord* record = nullptr;
+        if (iterator->getRecord(record, KcDb::kForRead) != Kcad::eOk)
+            continue;
+        KyStringA name;
+        record->getName(name);
+        names.push_back(name);
+        record->close();
+    }
+    delete iterator;
+    return names;
+}
 
 // The block table record of that exact name, or the null id.
 inline KcDbObjectId dxfTestBlockId(KcDbDatabase* database, const char* name)

@@ -202,20 +202,9 @@ std::string printedRecordNames(KcDbDatabase* database, const char* title)
     KcDbSymbolTablePointer<Table> table(database, KcDb::kForRead);
     if (table.m_openStatus != Kcad::eOk)
         return std::string("no ") + title + "\n";
-    KcDbSymbolTableIterator* iterator = nullptr;
-    if (static_cast<const KcDbSymbolTable*>(table.m_pObject)->newIterator(iterator) != Kcad::eOk || !iterator)
-        return std::string("no ") + title + " iterator\n";
     std::string text = title;
-    for (; !iterator->done(); iterator->step()) {
-        KcDbSymbolTableRecord* record = nullptr;
-        if (iterator->getRecord(record, KcDb::kForRead) != Kcad::eOk)
-            continue;
-        KyStringA name;
-        record->getName(name);
+    for (const KyStringA& name : dxfTestRecordNames<Table>(database))
         text += std::string(" ") + name.c_str();
-        record->close();
-    }
-    delete iterator;
     return text + "\n";
 }
 
@@ -304,10 +293,10 @@ TEST_F(DxfReadTest, ReadIntoDrawingThatRecordsUndoKeepsItsUnitsAndIsUndoneWhole)
         const char* digest;
     };
     const Row rows[] = {
-        {"acadsharp/sample_AC1015_ascii.dxf", 599, "92add03b2c062203510b9f436d030ab9"},
-        {"qcad-examples/flange.dxf", 856, "a67eb0f7721e5d3342c45f0e4d4b9f28"},
-        {"qcad-tests/block/block003.dxf", 122, "318dfff1ef0cbc5230d87b3648cd49c0"},
-        {"qcad-tests/linetype/linetype000.dxf", 162, "b8668e7cacbe9739e6c3ff00e9c694f3"},
+        {"acadsharp/sample_AC1015_ascii.dxf", 598, "f7a1d0c3db082f5ca646b39ee8fa9713"},
+        {"qcad-examples/flange.dxf", 855, "27a26e054b23fe8408bdf98eee9d8218"},
+        {"qcad-tests/block/block003.dxf", 121, "91857843f011956d038442c9945671ab"},
+        {"qcad-tests/linetype/linetype000.dxf", 161, "6b1b3ecab33f4b8d9fb0239844aff919"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

@@ -707,8 +707,10 @@ std::string dxfWriteFreshHeaderProblems(KcDbDatabase* database, const std::strin
         return dxfWriteHeaderOf(dxfWriteGroupsOf(path));
     };
     const auto header = written();
+    // The code page is always named, so that a reader decodes the strings.
     const std::vector<std::pair<std::string, int>> expected = {{"$ACADVER", 1}, {"$HANDSEED", 5},
-        {"$CELTSCALE", 40}, {"$CELTYPE", 6}, {"$TEXTSTYLE", 7}, {"$CLAYER", 8}, {"$CECOLOR", 62}};
+        {"$DWGCODEPAGE", 3}, {"$CELTSCALE", 40}, {"$CELTYPE", 6}, {"$TEXTSTYLE", 7}, {"$CLAYER", 8},
+        {"$CECOLOR", 62}};
     std::vector<std::pair<std::string, int>> found;
     for (const auto& variable : header)
         found.emplace_back(variable.first, variable.second.size() == 1 ? variable.second[0].first : -1);
@@ -732,7 +734,7 @@ std::string dxfWriteFreshHeaderProblems(KcDbDatabase* database, const std::strin
 }
 } // namespace
 
-TEST_F(DxfWriteTest, ANewDrawingCarriesTheFiveDefaultVariablesWhenNoFileWasRead)
+TEST_F(DxfWriteTest, ANewDrawingCarriesItsCodePageAndTheFiveDefaultVariablesWhenNoFileWasRead)
 {
     // Reads record group codes for the process: the check runs in a process
     // of its own.

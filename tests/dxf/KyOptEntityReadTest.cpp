@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "KcDbBlockTableRecord.h"
 #include "KcDbDatabase.h"
 #include "KcDbDatabaseImp.h"
+#include "KcDbExtents.h"
 #include "KcDbEllipse.h"
 #include "KcDbLine.h"
 #include "KcDbLinetypeTable.h"
@@ -23,6 +25,7 @@
 #include "KcDbText.h"
 #include "KcDbTextStyleTable.h"
 #include "KcGePoint2d.h"
+#include "IKyDxf.h"
 #include "KyOptBlockTable.h"
 #include "KyOptEntity.h"
 #include "KyReadContext.h"
@@ -419,10 +422,94 @@ TEST_F(DxfEntityReading, KindsTheReaderDoesNotTakeCreateNothing)
         "0\nDIMENSION\n8\n0\n2\n*D1\n10\n0\n20\n0\n30\n0\n70\n0\n"
         "0\nSOLID\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n1\n23\n1\n33\n0\n"
         "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n1\n23\n1\n33\n0\n";
+    CapturedDebugOutput debug;
     ASSERT_TRUE(read(entityReadFile("", entities + kReadLine)));
     const std::vector<KcDbObjectId> ids = modelSpace();
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(dxfTestCountOfClass(ids, "KcDbLine"), 1);
+    // ... and the read says so, in one message.
+    EXPECT_EQ(debug.lines(), std::vector<std::string>{std::string(IKyDxf::kReadLeftOut) +
+                                                      scratch.file("drawing.dxf") +
+                                                      ": 6 entities left out (the DXF reader does not take "
+                                                      "them): 3DFACE 1, DIMENSION 1, HATCH 1, MTEXT 1, SOLID 1, "
+                                                      "SPLINE 1"});
+}
+
+// What the read leaves out is counted by kind: kinds it does not take, and
+// entities of kinds it takes that it refuses (in a block definition the
+// drawing has, a reference to a block never defined); the parts of a
+// polyline and the limits of a block are no entities of their own.
+TEST_F(DxfEntityReading, EntitiesLeftOutAreCountedByKindAndNothingIsSaidWhenAllAreTaken)
+{
+    const std::string polylines = "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n"
+                                  "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n"
+                                  "0\nSEQEND\n8\n0\n"
+                                  "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n";
+    const std::string taken = entityReadBlock("Door", "10\n0\n20\n0\n30\n0\n", kReadLine + polylines) +
+                              entityReadBlock("*Model_Space", "10\n0\n20\n0\n30\n0\n", "");
+    const std::string insert = "0\nINSERT\n8\n0\n2\nDoor\n10\n0\n20\n0\n30\n0\n";
+    {
+        CapturedDebugOutput debug;
+        ASSERT_TRUE(read(entityReadFile(taken, kReadLine + polylines + insert)));
+        EXPECT_EQ(debug.lines(), std::vector<std::string>{}) << "every entity was taken";
+    }
+    const std::string refused =
+        entityReadBlock("Door", "10\n0\n20\n0\n30\n0\n", kReadLine + polylines + "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n") +
+        entityReadBlock("*Paper_Space", "10\n0\n20\n0\n30\n0\n", kReadLine);
+    CapturedDebugOutput debug;
+    ASSERT_TRUE(read(entityReadFile(refused, "0\nINSERT\n8\n0\n2\nNowhere\n10\n0\n20\n0\n30\n0\n0\nMTEXT\n8\n0\n"
+                                             "10\n0\n20\n0\n30\n0\n40\n1\n1\nNote\n" + insert)));
+    EXPECT_EQ(debug.lines(), std::vector<std::string>{std::string(IKyDxf::kReadLeftOut) +
+                                                      scratch.file("drawing.dxf") +
+                                                      ": 7 entities left out (the DXF reader does not take "
+                                                      "them): LINE 2, CIRCLE 1, INSERT 1, LWPOLYLINE 1, MTEXT 1, "
+                                                      "POLYLINE 1"});
+}
+
+// A fit or aligned text is defined by its two points, which is all many
+// writers store: it is drawn between them (along the line from the first to
+// the second, its glyphs reaching both ends), not at its unfitted width.
+TEST_F(DxfEntityReading, FitAndAlignedTextsLieBetweenTheirTwoPoints)
+{
+    const std::string path = sharedDxfFolder() + "/ezdxf-examples/text_alignments.dxf";
+    if (sharedDxfFolder().empty() || !std::ifstream(path))
+        GTEST_SKIP() << "../shared/data/dxf is absent: text_alignments.dxf is not there";
+    ASSERT_EQ(KyDxfOpt().readDxfFile(database.get(), path.c_str()), 0);
+    int checked = 0;
+    for (const KcDbObjectId& id : modelSpace()) {
+        KcDbObjectPointer<KcDbText> text(id, KcDb::kForRead);
+        if (text.m_openStatus != Kcad::eOk)
+            continue;
+        const KcDb::TextHorzMode mode = text.m_pObject->horizontalMode();
+        if (mode != KcDb::kTextFit && mode != KcDb::kTextAlign)
+            continue;
+        SCOPED_TRACE(text.m_pObject->textStringConst());
+        ++checked;
+        // The file's two points: (15, 10) or (15, 0), and (35, 5).
+        const KcGePoint3d first = text.m_pObject->position();
+        const KcGePoint3d second = text.m_pObject->alignmentPoint();
+        EXPECT_DOUBLE_EQ(first.x, 15.0);
+        EXPECT_DOUBLE_EQ(second.x, 35.0);
+        EXPECT_DOUBLE_EQ(second.y, 5.0);
+        // Along the line, in whole turns (kept as a float).
+        const double along = std::atan2(second.y - first.y, second.x - first.x);
+        EXPECT_NEAR(std::remainder(text.m_pObject->rotation() - along, 2.0 * std::acos(-1.0)), 0.0, 1e-6);
+        KcDbExtents drawn;
+        ASSERT_EQ(text.m_pObject->getGeomExtents(drawn, false), Kcad::eOk);
+        // Across the line the box grows by the height times the sine of the
+        // slope at most; along it the glyphs reach both ends within a
+        // glyph's side bearing, less than the height.
+        const double height = text.m_pObject->height();
+        const double slope = std::fabs(std::sin(text.m_pObject->rotation()));
+        const double across = height * slope + 0.1 * height;
+        EXPECT_GE(drawn.minPoint().x, first.x - across);
+        EXPECT_LE(drawn.minPoint().x, first.x + height);
+        EXPECT_LE(drawn.maxPoint().x, second.x + across);
+        EXPECT_GE(drawn.maxPoint().x, second.x - height);
+        EXPECT_GE(drawn.minPoint().y, std::min(first.y, second.y) - across);
+        EXPECT_LE(drawn.maxPoint().y, std::max(first.y, second.y) + height * 1.5);
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 TEST_F(DxfEntityReading, InsertsThatWouldPutABlockInsideItselfAreDropped)

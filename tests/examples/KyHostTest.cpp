@@ -136,15 +136,16 @@ protected:
     }
 
     // Draws the sample (or `drawing`) at 640 x 400 into `png`.
-    void drawFrame(const std::string& png, const std::vector<std::string>& more)
+    void drawFrame(const std::string& png, const std::vector<std::string>& more, const std::string& said = "")
     {
         std::vector<std::string> arguments{"--png", png, "--size", kFrameSize, "--fonts", fontFolder()};
         arguments.insert(arguments.end(), more.begin(), more.end());
         const HostRun run = runHost(arguments, folder);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, png + "\n");
-        // A success says nothing else, the engine's diagnostics included.
-        EXPECT_EQ(run.err, "");
+        // A success says nothing else, the engine's diagnostics included,
+        // but what a read left out (`said`).
+        EXPECT_EQ(run.err, said);
     }
 
     ScratchFolder folder;
@@ -249,7 +250,10 @@ TEST_F(KyHostGl, ADxfDrawingOpensThroughThePlugIn)
     if (!std::filesystem::exists(flange))
         GTEST_SKIP() << "../shared/data/dxf is absent: flange.dxf is not there";
     const std::string png = folder.file("flange.png");
-    drawFrame(png, {flange});
+    drawFrame(png, {flange},
+              "kyhost: " + flange +
+                  ": 63 entities left out (the DXF reader does not take them): MTEXT 37, DIMENSION 6, HATCH 6, "
+                  "VIEWPORT 6, ATTDEF 4, ATTRIB 4\n");
     const Picture picture = readPng(png);
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);

@@ -24,6 +24,10 @@ public:
     // the file says why in one message to the debugger output (KyT::Bug):
     // kReadFailure, the file name, ": " and the reason, as in
     // "KyDxf: cannot read plan.dxf: line 9: \"abc\" is not a group code".
+    // A read that left entities of the file out of the drawing says so in
+    // one message: kReadLeftOut, the file name, ": " and what was left out,
+    // as in "KyDxf: read plan.dxf: 12 entities left out (the DXF reader does
+    // not take them): MTEXT 8, DIMENSION 4".
     virtual int read(KcDbDatabase* database, const char* fileName) = 0;
     // Writes the database to the file; 0 on success.
     virtual int write(KcDbDatabase* database, const char* fileName) = 0;
@@ -31,6 +35,7 @@ public:
     virtual int reserved() = 0;
 
     static constexpr const char* kReadFailure = "KyDxf: cannot read ";
+    static constexpr const char* kReadLeftOut = "KyDxf: read ";
 
     // Stores (Init) or clears (Uinit) the registered object.
     static void Init(IKyDxf* dxf);

@@ -278,6 +278,8 @@ size_t KyDxfInputCheck::plainPairs(const char* data, size_t bytes, size_t maxLin
                 break;
             m_entity.assign(name.data(), name.size());
             m_countingGroups = dxfInputCountingGroups(name);
+            if (m_inEntitySection)
+                countEntity(name);
         }
         afterSectionStart = false;
         ++pairs;
@@ -329,11 +331,16 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::valueLine(std::string_view text, size_
         if (value == "SECTION") {
             m_inSection = true;
             m_section.clear();
+            m_inEntitySection = false;
         } else if (value == "ENDSEC") {
             m_inSection = false;
+            m_inEntitySection = false;
+        } else if (m_inEntitySection) {
+            countEntity(value);
         }
     } else if (m_afterSectionStart && code == 2) {
         m_section = value;
+        m_inEntitySection = value == "ENTITIES" || value == "BLOCKS";
     } else if (countingGroup) {
         // The counts that the pairs read since have met can no longer fail:
         // only the others are kept, so a file of many counted entities keeps
@@ -351,6 +358,25 @@ KyDxfInputCheck::Verdict KyDxfInputCheck::valueLine(std::string_view text, size_
     m_lastIsEndSec = code == 0 && value == "ENDSEC";
     ++m_pairs;
     return Verdict::Go;
+}
+
+void KyDxfInputCheck::countEntity(std::string_view name)
+{
+    if (m_lastEntityKind < m_entityCounts.size() && m_entityCounts[m_lastEntityKind].first == name) {
+        ++m_entityCounts[m_lastEntityKind].second;
+        return;
+    }
+    if (name == "BLOCK" || name == "ENDBLK" || name == "VERTEX" || name == "SEQEND")
+        return;
+    for (size_t k = 0; k < m_entityCounts.size(); ++k) {
+        if (m_entityCounts[k].first == name) {
+            ++m_entityCounts[k].second;
+            m_lastEntityKind = k;
+            return;
+        }
+    }
+    m_lastEntityKind = m_entityCounts.size();
+    m_entityCounts.emplace_back(std::string(name), 1);
 }
 
 bool KyDxfInputCheck::countJustJudged(long long& value) const

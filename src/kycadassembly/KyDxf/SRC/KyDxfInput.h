@@ -5,6 +5,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Whether the lines of a file make a text DXF file dxflib can read safely,
@@ -50,6 +51,13 @@ public:
     // for, with the count in `value`.
     bool countJustJudged(long long& value) const;
 
+    // The entities of the ENTITIES and BLOCKS sections judged so far, by
+    // kind (the value of their 0 group), in the order each kind was first
+    // met. Block limits (BLOCK, ENDBLK) and the parts of a polyline (VERTEX,
+    // SEQEND) are not entities of their own.
+    using EntityCounts = std::vector<std::pair<std::string, long long>>;
+    const EntityCounts& entityCounts() const { return m_entityCounts; }
+
     // The group codes first to last of an entity's counts (none: first > last).
     struct CountingGroups
     {
@@ -77,6 +85,8 @@ private:
     // The refusal of the code line numbered `number`.
     Verdict refuseCodeLine(std::string_view text, size_t number);
     Verdict valueLine(std::string_view text, size_t line, int code, bool countingGroup);
+    // Counts the record `name` of a code 0 when it is an entity of its own.
+    void countEntity(std::string_view name);
 
     // The counts not yet met by the pairs after them, in the file's order.
     std::vector<Count> m_counts;
@@ -87,6 +97,11 @@ private:
     CountingGroups m_countingGroups;
     // The section the pairs are in, named by the 2 group right after its 0 "SECTION".
     std::string m_section;
+    // The section holds entities: ENTITIES or BLOCKS.
+    bool m_inEntitySection = false;
+    EntityCounts m_entityCounts;
+    // The kind counted last: runs of one kind are common.
+    size_t m_lastEntityKind = 0;
     // The number of the code line waiting for its value; 0 when the next
     // line is a code line.
     size_t m_codeLine = 0;
@@ -122,6 +137,8 @@ public:
     // of the file; whether the file is accepted, `failure` saying why not
     // (the texts of KyDxfInputCheck).
     bool finish(std::string& failure);
+    // The entities of the file by kind (KyDxfInputCheck::entityCounts).
+    const KyDxfInputCheck::EntityCounts& entityCounts() const { return m_check.entityCounts(); }
 
 protected:
     int_type underflow() override;

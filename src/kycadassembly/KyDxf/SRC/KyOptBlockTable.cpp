@@ -36,7 +36,7 @@ KcDbObjectId KyOptBlockTable::addBlock(const DL_BlockData& data)
     KcDbSymbolTablePointer<KcDbBlockTable> table(m_pReadContext->database(), KcDb::kForWrite);
     if (table.m_openStatus != Kcad::eOk)
         return KcDbObjectId();
-    const KyStringA name(data.name);
+    const KyStringA name(m_pReadContext->drawingText(data.name));
     if (isModelOrPaperSpaceName(name) || table.m_pObject->has(name.c_str()))
         return KcDbObjectId();
     auto record = std::make_unique<KcDbBlockTableRecord>();
@@ -107,10 +107,11 @@ bool KyOptBlockTable::writeBlock(const KyStringA& name, DL_WriterA& writer, bool
     const bool opened = record.m_openStatus == Kcad::eOk;
     const KcGePoint3d base = opened ? record.m_pObject->origin() : KcGePoint3d(0.0, 0.0, 0.0);
     DL_Dxf* dxf = m_pWriteContext->dxf();
-    dxf->writeBlock(writer, DL_BlockData(name.c_str(), 0, base.x, base.y, base.z));
+    const std::string fileName = m_pWriteContext->fileText(name.c_str());
+    dxf->writeBlock(writer, DL_BlockData(fileName, 0, base.x, base.y, base.z));
     if (withEntities && opened)
         writeEntities(record.m_pObject, writer);
-    dxf->writeEndBlock(writer, name.c_str());
+    dxf->writeEndBlock(writer, fileName);
     return true;
 }
 

@@ -112,17 +112,19 @@ bool entityBlockReaches(const KcDbObjectId& blockId, const KcDbObjectId& target)
 // The id of the record `name` of the drawing's table of type `Table`, from
 // `found` when an earlier call found it there; a name found is kept in
 // `found`, a missing one (null) is not.
+// `name` is as the file gives it; the record is looked for under its name in
+// the drawing's code page.
 template <class Table>
-KcDbObjectId entityFoundRecordId(KcDbDatabase* database, std::unordered_map<std::string, KcDbObjectId>& found,
+KcDbObjectId entityFoundRecordId(KyReadContext& context, std::unordered_map<std::string, KcDbObjectId>& found,
                                  const std::string& name)
 {
     const auto known = found.find(name);
     if (known != found.end())
         return known->second;
     KcDbObjectId id;
-    KcDbSymbolTablePointer<Table> table(database, KcDb::kForRead);
-    if (table.m_openStatus != Kcad::eOk || table.m_pObject->getAt(name.c_str(), id, false) != Kcad::eOk ||
-        id.isNull())
+    KcDbSymbolTablePointer<Table> table(context.database(), KcDb::kForRead);
+    if (table.m_openStatus != Kcad::eOk ||
+        table.m_pObject->getAt(context.drawingText(name).c_str(), id, false) != Kcad::eOk || id.isNull())
         return KcDbObjectId();
     found.emplace(name, id);
     return id;
@@ -252,7 +254,7 @@ KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
     RecentLayer& recent = m_recentLayers[hash % m_recentLayers.size()];
     if (!recent.id.isNull() && recent.name == name)
         return recent.id;
-    const KcDbObjectId id = entityFoundRecordId<KcDbLayerTable>(m_pReadContext->database(), m_layerIds, name);
+    const KcDbObjectId id = entityFoundRecordId<KcDbLayerTable>(*m_pReadContext, m_layerIds, name);
     if (!id.isNull()) {
         recent.name = name;
         recent.id = id;
@@ -262,7 +264,7 @@ KcDbObjectId KyOptEntity::layerIdByName(const std::string& name)
 
 KcDbObjectId KyOptEntity::blockIdByName(const std::string& name)
 {
-    return entityFoundRecordId<KcDbBlockTable>(m_pReadContext->database(), m_blockIds, name);
+    return entityFoundRecordId<KcDbBlockTable>(*m_pReadContext, m_blockIds, name);
 }
 
 KcDbObjectId KyOptEntity::textStyleIdByName(const std::string& name)
@@ -272,8 +274,8 @@ KcDbObjectId KyOptEntity::textStyleIdByName(const std::string& name)
         return known->second;
     KcDbObjectId id;
     {
-        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(name.c_str(), m_pReadContext->database(),
-                                                                     KcDb::kForRead);
+        KcDbSymbolTableRecordPointer<KcDbTextStyleTableRecord> style(
+            m_pReadContext->drawingText(name).c_str(), m_pReadContext->database(), KcDb::kForRead);
         if (style.m_openStatus == Kcad::eOk)
             id = style.m_pObject->objectId();
     }
@@ -381,8 +383,8 @@ KcDbObjectId KyOptEntity::addText(const DL_TextData& data)
     if (!canAddToCurrentBlock())
         return KcDbObjectId();
     const KcDbObjectId styleId = textStyleIdByName(data.style);
-    auto* text = new KcDbText(KcGePoint3d(data.ipx, data.ipy, data.ipz), data.text.c_str(), styleId, data.height,
-                              data.angle);
+    auto* text = new KcDbText(KcGePoint3d(data.ipx, data.ipy, data.ipz),
+                              m_pReadContext->drawingText(data.text).c_str(), styleId, data.height, data.angle);
     const KcDb::TextHorzMode horizontal = entityHorizontalMode(data.hJustification);
     const KcDb::TextVertMode vertical = entityVerticalMode(data.vJustification);
     text->setHorizontalMode(horizontal);
@@ -390,6 +392,13 @@ KcDbObjectId KyOptEntity::addText(const DL_TextData& data)
     text->setAlignmentPoint(textAlignmentPoint(KcGePoint3d(data.apx, data.apy, data.apz),
                                                KcGePoint3d(data.ipx, data.ipy, data.ipz), horizontal, vertical));
     text->setWidthFactor(data.xScaleFactor);
+    // A fit or aligned text is defined by its two points alone: many writers
+    // store no computed height, width factor or rotation. It is placed
+    // between them as an edit would place it; a file that stores the computed
+    // values gets the same line back. Every other text keeps what the file
+    // stores.
+    if (vertical == KcDb::kTextBase && (horizontal == KcDb::kTextFit || horizontal == KcDb::kTextAlign))
+        text->adjustAlignment(m_pReadContext->database());
     return appendNew(text);
 }
 
@@ -493,8 +502,9 @@ DL_Attributes KyOptEntity::writeAttributes(const KcDbEntity* entity) const
 {
     const char* layer = entity->layer();
     const char* linetype = entity->linetype();
-    return DL_Attributes(layer ? layer : "0", dxfIndexFromColor(entity->color()),
-                         lineWeightToDxf(entity->lineWeight()), linetype ? linetype : "BYLAYER", 1.0);
+    return DL_Attributes(m_pWriteContext->fileText(layer ? layer : "0"), dxfIndexFromColor(entity->color()),
+                         lineWeightToDxf(entity->lineWeight()),
+                         m_pWriteContext->fileText(linetype ? linetype : "BYLAYER"), 1.0);
 }
 
 void KyOptEntity::writeLine(DL_WriterA& writer, const KcDbLine* line, const DL_Attributes& attributes)
@@ -576,7 +586,8 @@ void KyOptEntity::writeText(DL_WriterA& writer, const KcDbText* text, const DL_A
     m_pDxf->writeText(writer,
                       DL_TextData(position.x, position.y, position.z, alignment.x, alignment.y, alignment.z,
                                   text->height(), text->widthFactor(), 0, text->horizontalMode(),
-                                  text->verticalMode(), string ? string : "", style, text->rotation()),
+                                  text->verticalMode(), m_pWriteContext->fileText(string ? string : ""),
+                                  m_pWriteContext->fileText(style), text->rotation()),
                       attributes);
 }
 
@@ -604,7 +615,7 @@ void KyOptEntity::writeInsert(DL_WriterA& writer, const KcDbBlockReference* refe
     writer.entityAttributes(attributes);
     if (subclasses)
         writer.dxfString(100, "AcDbBlockReference");
-    writer.dxfString(2, name);
+    writer.dxfString(2, m_pWriteContext->fileText(name));
     writer.dxfReal(10, position.x);
     writer.dxfReal(20, position.y);
     writer.dxfReal(30, position.z);

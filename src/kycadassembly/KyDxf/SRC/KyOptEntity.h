@@ -95,7 +95,9 @@ public:
     // Rotation in radians, as dxflib hands it. A style the drawing lacks gives
     // the null style id, which the append replaces by the drawing's current
     // text style (a text without a style would not draw). Without groups 11
-    // and 21 the alignment point is textAlignmentPoint's.
+    // and 21 the alignment point is textAlignmentPoint's. A fit or aligned
+    // text is placed between its two points (KcDbText::adjustAlignment). Its
+    // strings are converted into the drawing's code page.
     KcDbObjectId addText(const DL_TextData& data);
     // The new polyline receives the vertices that follow. Unless the drawing
     // records undo, it stays open for them until the next entity or the end

@@ -33,15 +33,16 @@ KcDbObjectId KyOptLayerTable::addLayer(const DL_LayerData& data)
     if (table.m_openStatus != Kcad::eOk || !table.m_pObject)
         return KcDbObjectId();
     const DL_Attributes attributes = m_pReadContext->attributes();
+    const KyStringA name(m_pReadContext->drawingText(data.name));
 
     KcDbLayerTableRecord* layer = nullptr;
-    if (table.m_pObject->getAt(data.name.c_str(), layer, KcDb::kForWrite, true) == Kcad::eOk && layer) {
+    if (table.m_pObject->getAt(name.c_str(), layer, KcDb::kForWrite, true) == Kcad::eOk && layer) {
         if (m_pReadContext->rollback())
             m_pReadContext->rollback()->keepLayer(layer);
         layer->erase(false);
     } else {
         layer = new KcDbLayerTableRecord;
-        if (layer->setName(data.name.c_str()) != Kcad::eOk || table.m_pObject->add(layer) != Kcad::eOk) {
+        if (layer->setName(name.c_str()) != Kcad::eOk || table.m_pObject->add(layer) != Kcad::eOk) {
             // A layer the table refuses is not kept.
             delete layer;
             return KcDbObjectId();
@@ -58,8 +59,9 @@ KcDbObjectId KyOptLayerTable::addLayer(const DL_LayerData& data)
     const KcDbObjectId id = layer->objectId();
     layer->close();
 
-    std::string lineType = attributes.getLinetype();
-    m_pReadContext->addLineTypeRef(id, lineType.empty() ? KyStringA("BYLAYER") : KyStringA(lineType));
+    const std::string lineType = attributes.getLinetype();
+    m_pReadContext->addLineTypeRef(id, lineType.empty() ? KyStringA("BYLAYER")
+                                                        : KyStringA(m_pReadContext->drawingText(lineType)));
     return id;
 }
 
@@ -110,7 +112,8 @@ bool KyOptLayerTable::writeLayer(const KcDbLayerTableRecord* layer, DL_WriterA& 
     KyStringA lineTypeName;
     if (record.m_openStatus == Kcad::eOk && record.m_pObject->getName(lineTypeName) == Kcad::eOk)
         lineType = lineTypeName.c_str();
-    m_pWriteContext->dxf()->writeLayer(writer, DL_LayerData(name.c_str(), flags),
-                                       DL_Attributes("", colorNumber, lineWeightToDxf(layer->lineWeight()), lineType, 1.0));
+    m_pWriteContext->dxf()->writeLayer(writer, DL_LayerData(m_pWriteContext->fileText(name.c_str()), flags),
+                                       DL_Attributes("", colorNumber, lineWeightToDxf(layer->lineWeight()),
+                                                     m_pWriteContext->fileText(lineType), 1.0));
     return true;
 }

@@ -65,6 +65,7 @@ void KyOptLineTypeTable::writeLinetype(const KcDbLinetypeTableRecord* record, DL
         dashes[size_t(i)] = record->dashLengthAt(i);
         length += std::fabs(dashes[size_t(i)]);
     }
-    m_pWriteContext->dxf()->writeLinetype(
-        writer, DL_LinetypeData(name.c_str(), comments, 0, count, length, dashes.empty() ? nullptr : dashes.data()));
+    m_pWriteContext->dxf()->writeLinetype(writer, DL_LinetypeData(m_pWriteContext->fileText(name.c_str()),
+                                                                  m_pWriteContext->fileText(comments), 0, count,
+                                                                  length, dashes.empty() ? nullptr : dashes.data()));
 }

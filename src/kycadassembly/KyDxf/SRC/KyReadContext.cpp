@@ -4,6 +4,7 @@
 
 #include <dl_creationinterface.h>
 
+#include "CCharCodePage.h"
 #include "IKyDxf.h"
 #include "KcDbBlockTable.h"
 #include "KcDbBlockTableRecord.h"
@@ -16,6 +17,7 @@
 #include "KyDxfData.h"
 #include "KyLineTypeData.h"
 #include "KyResbufList.h"
+#include "KyResbufUtils.h"
 #include "KyUndo.h"
 
 namespace
@@ -164,7 +166,7 @@ const KyReadContext::NamedLineType& KyReadContext::namedLineType(const std::stri
         return m_lastNamedLineType->second;
     auto found = m_namedLineTypes.find(name);
     if (found == m_namedLineTypes.end()) {
-        NamedLineType answer{KyStringA(name.c_str()), KcDbObjectId()};
+        NamedLineType answer{KyStringA(drawingText(name).c_str()), KcDbObjectId()};
         StringToUpper(answer.upper);
         KcDbSymbolTablePointer<KcDbLinetypeTable> table(m_pDatabase, KcDb::kForRead);
         if (table.m_openStatus == Kcad::eOk && table.m_pObject)
@@ -206,6 +208,23 @@ void KyReadContext::setHeaderVariable(KyStringA name, resbuf* value)
         return;
     }
     m_headerVariables.emplace(name, value);
+}
+
+const KyDxfTextEncoding& KyReadContext::encoding()
+{
+    if (!m_encoding) {
+        const int32_t drawing = m_pDatabase ? m_pDatabase->getCodePage() : CCharCodePage::getCurrentCodePage();
+        m_encoding = std::make_unique<KyDxfTextEncoding>(dxfFileCodePage(m_fileVersion, m_fileCodePageName), drawing);
+    }
+    return *m_encoding;
+}
+
+const std::string& KyReadContext::drawingText(const std::string& text)
+{
+    if (dxfTextIsPlain(text))
+        return text;
+    m_convertedText = encoding().convert(text);
+    return m_convertedText;
 }
 
 bool KyReadContext::keepForwardInsert(const DL_InsertData& data, const DL_Attributes& attributes)
@@ -297,6 +316,16 @@ void KyReadContext::setLineTypeIds()
 void KyReadContext::applyHeaderVariables()
 {
     for (auto& entry : m_headerVariables) {
+        resbuf*& value = entry.second;
+        if (value && value->type == KyRb::kString && value->value.string &&
+            !dxfTextIsPlain(value->value.string)) {
+            const std::string text = encoding().convert(value->value.string);
+            resbuf* converted = Ky::kcutBuildList(KyRb::kString, text.c_str(), 0);
+            if (converted) {
+                Ky::kcutRelRb(value);
+                value = converted;
+            }
+        }
         IKyDxf::SetSysVar(entry.first.c_str(), entry.second, m_pDatabase);
         Ky::kcutRelRb(entry.second);
         entry.second = nullptr;

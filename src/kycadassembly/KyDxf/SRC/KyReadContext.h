@@ -10,6 +10,7 @@
 #include <dl_entities.h>
 
 #include "KcDbObjectId.h"
+#include "KyDxfTextEncoding.h"
 #include "KyStringA.h"
 #include "resbuf.h"
 
@@ -99,6 +100,19 @@ public:
     // drawing has that linetype and records no undo, and true then; false,
     // leaving the entity as it was, for setEntityLineType after the append.
     bool setEntityLineTypeBeforeAppend(KcDbEntity* entity, const std::string& name);
+    // The file's $ACADVER and $DWGCODEPAGE, which say how its strings are
+    // encoded (dxfFileCodePage); noted as the header gives them.
+    void noteFileVersion(const std::string& version) { m_fileVersion = version; }
+    void noteFileCodePage(const std::string& name) { m_fileCodePageName = name; }
+    // The strings of the file in the drawing's code page, settled at the
+    // first string that needs it (the header comes before the tables and
+    // entities) and kept for the rest of the read.
+    const KyDxfTextEncoding& encoding();
+    // `text`, a string of the file, in the drawing's code page: `text` itself
+    // when it is plain (dxfTextIsPlain), else the converted string, valid
+    // until the next call.
+    const std::string& drawingText(const std::string& text);
+
     // Keeps a header variable under `name` (upper-cased, no "$"); takes
     // ownership of `value`. The first value of a name is kept, later ones are
     // freed.
@@ -119,7 +133,8 @@ public:
     bool isInsertedInBlock(const KcDbObjectId& blockId) const { return m_insertedInBlocks.count(blockId) != 0; }
 
     // After a successful parse: creates the kept block references, creates the
-    // missing linetypes, assigns linetypes and sets the header variables.
+    // missing linetypes, assigns linetypes and sets the header variables
+    // (their strings in the drawing's code page).
     void finish();
 
     // The linetype names kept for finish, upper-cased, each with the objects
@@ -176,6 +191,10 @@ private:
     KcDbObjectId m_modelSpaceId;
     KcDbObjectId m_currentBlockId;
     std::vector<ForwardInsert> m_forwardInserts;
+    std::string m_fileVersion;
+    std::string m_fileCodePageName;
+    std::unique_ptr<KyDxfTextEncoding> m_encoding;
+    std::string m_convertedText;
     bool m_creatingForwardInserts = false;
     std::set<KcDbObjectId> m_insertedInBlocks;
 };

@@ -1,5 +1,7 @@
 #include "KyReadFilter.h"
 
+#include <dl_dxf.h>
+
 #include "KcCmColor.h"
 #include "KcDbObjectId.h"
 #include "KyDxfData.h"
@@ -48,32 +50,35 @@ void KyReadFilter::endBlock()
 
 void KyReadFilter::addPoint(const DL_PointData& data)
 {
-    m_pOptEntity->addPoint(data);
+    countTaken(kTakenPoint, m_pOptEntity->addPoint(data));
 }
 
 void KyReadFilter::addLine(const DL_LineData& data)
 {
-    m_pOptEntity->addLine(data);
+    countTaken(kTakenLine, m_pOptEntity->addLine(data));
 }
 
 void KyReadFilter::addArc(const DL_ArcData& data)
 {
-    m_pOptEntity->addArc(data);
+    countTaken(kTakenArc, m_pOptEntity->addArc(data));
 }
 
 void KyReadFilter::addCircle(const DL_CircleData& data)
 {
-    m_pOptEntity->addCircle(data);
+    countTaken(kTakenCircle, m_pOptEntity->addCircle(data));
 }
 
 void KyReadFilter::addEllipse(const DL_EllipseData& data)
 {
-    m_pOptEntity->addEllipse(data);
+    countTaken(kTakenEllipse, m_pOptEntity->addEllipse(data));
 }
 
 void KyReadFilter::addPolyline(const DL_PolylineData& data)
 {
-    m_pOptEntity->addPolyline(data);
+    // Only a lightweight polyline has a vertex count (group 90).
+    DL_Dxf* dxf = m_pContext->dxf();
+    const TakenKind kind = dxf && dxf->hasValue(90) ? kTakenLwPolyline : kTakenPolyline;
+    countTaken(kind, m_pOptEntity->addPolyline(data));
 }
 
 void KyReadFilter::addVertex(const DL_VertexData& data)
@@ -83,12 +88,29 @@ void KyReadFilter::addVertex(const DL_VertexData& data)
 
 void KyReadFilter::addInsert(const DL_InsertData& data)
 {
-    m_pOptEntity->addInsert(data);
+    countTaken(kTakenInsert, m_pOptEntity->addInsert(data));
 }
 
 void KyReadFilter::addText(const DL_TextData& data)
 {
-    m_pOptEntity->addText(data);
+    countTaken(kTakenText, m_pOptEntity->addText(data));
+}
+
+const char* const KyReadFilter::kTakenKindNames[kTakenKinds] = {
+    "POINT", "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "TEXT", "INSERT"};
+
+void KyReadFilter::countTaken(TakenKind kind, const KcDbObjectId& id)
+{
+    if (!id.isNull())
+        ++m_taken[kind];
+}
+
+long long KyReadFilter::takenCount(std::string_view kind) const
+{
+    for (int k = 0; k < kTakenKinds; ++k)
+        if (kind == kTakenKindNames[k])
+            return m_taken[size_t(k)];
+    return 0;
 }
 
 KyStringA KyReadFilter::variableName(const std::string& key)
@@ -102,6 +124,11 @@ void KyReadFilter::keepVariable(const KyStringA& name, resbuf* value, int code)
     if (!value)
         return;
     m_pContext->setHeaderVariable(name, value);
+    recordGroupCode(name, code);
+}
+
+void KyReadFilter::recordGroupCode(const KyStringA& name, int code)
+{
     if (m_pContext->rollback())
         m_pContext->rollback()->keepGroupCodes();
     KyDxfData::instance().setGroupCode(name, code);
@@ -120,7 +147,19 @@ void KyReadFilter::setVariableVector(const std::string& key, double x, double y,
 
 void KyReadFilter::setVariableString(const std::string& key, const std::string& value, int code)
 {
-    keepVariable(variableName(key), Ky::kcutBuildList(KyRb::kString, value.c_str(), 0), code);
+    const KyStringA name = variableName(key);
+    KyStringA upper(name);
+    StringToUpper(upper);
+    if (upper == "ACADVER") {
+        m_pContext->noteFileVersion(value);
+    } else if (upper == "DWGCODEPAGE") {
+        // It says how the file's strings are encoded. The drawing keeps its
+        // own code page, into which the read converts them.
+        m_pContext->noteFileCodePage(value);
+        recordGroupCode(name, code);
+        return;
+    }
+    keepVariable(name, Ky::kcutBuildList(KyRb::kString, value.c_str(), 0), code);
 }
 
 void KyReadFilter::setVariableInt(const std::string& key, int value, int code)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include <dl_creationadapter.h>
 
 #include "KyStringA.h"
 
+class KcDbObjectId;
 class KyOptEntity;
 class KyReadContext;
 
@@ -46,11 +49,36 @@ public:
     // The name of a header variable key: without its leading "$" characters.
     static KyStringA variableName(const std::string& key);
 
+    // The entities of DXF kind `kind` (the value of their 0 group) that the
+    // read made; 0 for a kind it does not take.
+    long long takenCount(std::string_view kind) const;
+
 private:
+    // The kinds of entity the read takes.
+    enum TakenKind
+    {
+        kTakenPoint,
+        kTakenLine,
+        kTakenArc,
+        kTakenCircle,
+        kTakenEllipse,
+        kTakenLwPolyline,
+        kTakenPolyline,
+        kTakenText,
+        kTakenInsert,
+        kTakenKinds
+    };
+    static const char* const kTakenKindNames[kTakenKinds];
+    // Counts the entity of `kind` when the converter made it (`id` not null).
+    void countTaken(TakenKind kind, const KcDbObjectId& id);
+
     // Hands a header variable to the context (which takes `value`) and records
     // its group code.
     void keepVariable(const KyStringA& name, resbuf* value, int code);
+    // Records the group code of a header variable, undone by a refusal.
+    void recordGroupCode(const KyStringA& name, int code);
 
     KyReadContext* m_pContext = nullptr;
     KyOptEntity* m_pOptEntity = nullptr;
+    std::array<long long, kTakenKinds> m_taken{};
 };

@@ -1,5 +1,6 @@
 #include "KyReadOpt.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <fcntl.h>
@@ -8,11 +9,14 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <dl_dxf.h>
 
+#include "IKyDxf.h"
 #include "KcDbDatabase.h"
 #include "KyDebugText.h"
 #include "KyDxfInput.h"
@@ -64,6 +68,29 @@ int readOptOpenRegularFile(const char* path, std::string& failure)
 }
 } // namespace
 
+std::string dxfLeftOutEntities(const KyDxfInputCheck::EntityCounts& inFile, const KyReadFilter& filter)
+{
+    std::vector<std::pair<std::string, long long>> leftOut;
+    long long total = 0;
+    for (const auto& [kind, count] : inFile) {
+        const long long left = count - std::min(count, filter.takenCount(kind));
+        if (left > 0) {
+            leftOut.emplace_back(kind, left);
+            total += left;
+        }
+    }
+    if (total == 0)
+        return std::string();
+    std::sort(leftOut.begin(), leftOut.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    std::string text = std::to_string(total) + (total == 1 ? " entity" : " entities") +
+                       " left out (the DXF reader does not take them): ";
+    for (size_t k = 0; k < leftOut.size(); ++k)
+        text += (k == 0 ? "" : ", ") + leftOut[k].first + " " + std::to_string(leftOut[k].second);
+    return text;
+}
+
 KyReadOpt::KyReadOpt() = default;
 
 KyReadOpt::~KyReadOpt() = default;
@@ -78,6 +105,14 @@ bool KyReadOpt::refuse(const std::string& failure)
 {
     setError("%s", failure.c_str());
     return false;
+}
+
+void KyReadOpt::reportLeftOut(const char* fileName, const KyDxfInputCheck::EntityCounts& inFile,
+                              const KyReadFilter& filter)
+{
+    const std::string leftOut = dxfLeftOutEntities(inFile, filter);
+    if (!leftOut.empty())
+        KyT::Bug((IKyDxf::kReadLeftOut + std::string(fileName) + ": " + leftOut).c_str());
 }
 
 bool KyReadOpt::checkFilePath(const char* fileName)
@@ -123,6 +158,7 @@ bool KyReadOpt::readDxf(KcDbDatabase* database, const char* fileName)
         if (feed.finish(failure)) {
             if (parsed) {
                 context.finish();
+                reportLeftOut(fileName, feed.entityCounts(), filter);
                 return true;
             }
             failure = "dxflib cannot read the file";

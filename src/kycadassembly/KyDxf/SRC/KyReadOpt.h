@@ -2,9 +2,17 @@
 
 #include <string>
 
+#include "KyDxfInput.h"
 #include "KyStringA.h"
 
 class KcDbDatabase;
+class KyReadFilter;
+
+// What a read left out of the drawing: the entities of the file
+// (`inFile`, by kind) less those the read made, as one line, "12 entities
+// left out (the DXF reader does not take them): MTEXT 8, DIMENSION 4", the
+// kinds by count, most first; empty when nothing was left out.
+std::string dxfLeftOutEntities(const KyDxfInputCheck::EntityCounts& inFile, const KyReadFilter& filter);
 
 // One read of a DXF file into a drawing: checks the path, runs dxflib over the
 // file with the read filter while the file is checked as it is read, and
@@ -37,6 +45,10 @@ public:
 
 private:
     void setError(const char* format, const char* argument);
+    // Says on the debugger output what the read left out, when anything
+    // (IKyDxf::kReadLeftOut).
+    static void reportLeftOut(const char* fileName, const KyDxfInputCheck::EntityCounts& inFile,
+                              const KyReadFilter& filter);
     // Keeps `failure` as the failure text; false.
     bool refuse(const std::string& failure);
 

@@ -11,7 +11,6 @@
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
 
-#include "CCharCodePage.h"
 #include "IKyDxf.h"
 #include "KcCmColor.h"
 #include "KcDbBlockTable.h"
@@ -100,6 +99,9 @@ bool writeOptEndsWithEof(const std::string& path)
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// The group code of $DWGCODEPAGE's value.
+constexpr int kCodePageGroupCode = 3;
+
 // The point variables whose value has no third coordinate in a DXF header.
 bool writeOptIsTwoDimensionalVariable(const KyStringA& name)
 {
@@ -110,14 +112,6 @@ bool writeOptIsTwoDimensionalVariable(const KyStringA& name)
     return false;
 }
 
-// "ANSI_" and the Windows code page of the drawing; empty for none or UTF-8.
-std::string writeOptCodePageName(KcDbDatabase* database)
-{
-    const int32_t codePage = CCharCodePage::AcadCpToAnsiCp(database->getCodePage());
-    if (codePage == 0 || codePage == 65001)
-        return std::string();
-    return "ANSI_" + std::to_string(codePage);
-}
 } // namespace
 
 KyWriteOpt::KyWriteOpt() = default;
@@ -206,31 +200,26 @@ void KyWriteOpt::writeBlockRecords(KyWriteContext& context, DL_WriterA& writer)
     // The head and the three layout records.
     dxf.writeBlockRecord(writer);
     for (const KyStringA& name : writtenBlockNames(context.database()))
-        dxf.writeBlockRecord(writer, name.c_str());
+        dxf.writeBlockRecord(writer, context.fileText(name.c_str()));
     writer.tableEnd();
 }
 
 bool KyWriteOpt::writeHeaderVariables(KyWriteContext& context, DL_WriterA& writer)
 {
     KcDbDatabase* database = context.database();
+    // Always named, so that any reader decodes the file's strings. The
+    // variable holds an index; a file names the code page.
+    writer.dxfString(9, "$DWGCODEPAGE");
+    writer.dxfString(kCodePageGroupCode, context.fileCodePageName());
     std::vector<KyStringA> names;
     IKyDxf::GetAllSysVarName(names, database);
     for (const KyStringA& name : names) {
-        if (name == "ACADVER" || name == "HANDSEED")
+        if (name == "ACADVER" || name == "HANDSEED" || name.CompareNoCase("DWGCODEPAGE") == 0)
             continue;
         int code = 0;
         if (!KyDxfData::instance().getGroupCode(name, code))
             continue;
         const std::string tagged = "$" + std::string(name.c_str());
-        if (name.CompareNoCase("DWGCODEPAGE") == 0) {
-            // The variable holds an index; a file names the code page.
-            const std::string codePage = writeOptCodePageName(database);
-            if (!codePage.empty()) {
-                writer.dxfString(9, tagged);
-                writer.dxfString(code, codePage);
-            }
-            continue;
-        }
         KrxDbgRbList value(Ky::kcutNewRb(KyRb::kShort));
         if (!value.data() || IKyDxf::GetSysVar(name.c_str(), value.data(), database) != KyRb::kNorm)
             continue;
@@ -257,7 +246,7 @@ bool KyWriteOpt::writeHeaderVariables(KyWriteContext& context, DL_WriterA& write
             break;
         case KyRb::kString:
             writer.dxfString(9, tagged);
-            writer.dxfString(code, rb.value.string ? rb.value.string : "");
+            writer.dxfString(code, context.fileText(rb.value.string ? rb.value.string : ""));
             break;
         case KyRb::k3dPoint:
         case KyRb::kPoint:
