@@ -16,7 +16,9 @@
 //   cells 8 hold a LINE, 2 an ARC, 2 a CIRCLE, 3 a six-vertex LWPOLYLINE
 //   with bulges, 3 a TEXT and 2 an INSERT of the five-entity block "CELL".
 //   Sizes, angles and layers come from the engine's seeded generator.
-// Both answer false when the file cannot be written whole.
+// - writeMixedChineseDxf: the same drawing as an AC1021 file (UTF-8), every
+//   TEXT in Chinese ("技术要求" and the number).
+// All answer false when the file cannot be written whole.
 namespace KyBenchDxfFiles
 {
 constexpr int kMixedLayers = 8;
@@ -24,11 +26,10 @@ constexpr double kMixedCell = 10.0;
 
 namespace detail
 {
-inline void writeHead(std::FILE* out, int layers)
+inline void writeHead(std::FILE* out, int layers, const char* version = "AC1015")
 {
-    std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
-               "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n",
-               out);
+    std::fprintf(out, "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n%s\n  0\nENDSEC\n", version);
+    std::fputs("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n", out);
     std::fprintf(out, " 70\n%d\n  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n", layers + 1);
     for (int i = 1; i <= layers; ++i)
         std::fprintf(out, "  0\nLAYER\n  2\nL%d\n 70\n0\n 62\n%d\n  6\nCONTINUOUS\n", i, i);
@@ -96,12 +97,15 @@ inline int mixedGridColumns(int count)
     return columns;
 }
 
-inline bool writeMixedDxf(const std::string& path, int count)
+namespace detail
+{
+// The mixed drawing; its texts are `textPrefix` and the entity's number.
+inline bool writeMixed(const std::string& path, int count, const char* version, const char* textPrefix)
 {
     std::FILE* out = std::fopen(path.c_str(), "w");
     if (!out)
         return false;
-    detail::writeHead(out, kMixedLayers);
+    detail::writeHead(out, kMixedLayers, version);
     detail::writeBlocks(out);
     std::fputs("  0\nSECTION\n  2\nENTITIES\n", out);
     KyBenchGenerator g;
@@ -127,13 +131,24 @@ inline bool writeMixedDxf(const std::string& path, int count)
                 std::fprintf(out, " 10\n%.4f\n 20\n%.4f\n 42\n%.3f\n", x + 1.6 * v, y + 8.0 * unit(),
                              v % 2 ? 0.0 : unit() - 0.5);
         } else if (kind < 18) {
-            std::fprintf(out, "  0\nTEXT\n  8\n%s\n 10\n%.4f\n 20\n%.4f\n 30\n0.0\n 40\n%.3f\n  1\nT%d\n", layer, x,
-                         y + 2, 1.0 + unit(), i);
+            std::fprintf(out, "  0\nTEXT\n  8\n%s\n 10\n%.4f\n 20\n%.4f\n 30\n0.0\n 40\n%.3f\n  1\n%s%d\n", layer,
+                         x, y + 2, 1.0 + unit(), textPrefix, i);
         } else {
             std::fprintf(out, "  0\nINSERT\n  8\n%s\n  2\nCELL\n 10\n%.4f\n 20\n%.4f\n 30\n0.0\n 50\n%.2f\n", layer,
                          x + 4, y + 4, 360.0 * unit());
         }
     }
     return detail::finish(out);
+}
+} // namespace detail
+
+inline bool writeMixedDxf(const std::string& path, int count)
+{
+    return detail::writeMixed(path, count, "AC1015", "T");
+}
+
+inline bool writeMixedChineseDxf(const std::string& path, int count)
+{
+    return detail::writeMixed(path, count, "AC1021", "技术要求");
 }
 } // namespace KyBenchDxfFiles

@@ -34,10 +34,13 @@
 #include "KcDbDatabase.h"
 #include "KcDbLine.h"
 #include "KcDbObjectPointer.h"
+#include "KcDbText.h"
+#include "KernelData.h"
 #include "KyBenchDxfFiles.h"
 #include "KyBenchEngine.h"
 #include "KyBenchFolder.h"
 #include "KyDebugText.h"
+#include "KyIconv.h"
 #include "KyReadOpt.h"
 #include "KyWriteOpt.h"
 #include "entities/KyBlockCallPath.h"
@@ -70,6 +73,13 @@ const std::string& generatedMixedFile()
     return path;
 }
 
+// The mixed drawing as a UTF-8 file, every text in Chinese.
+const std::string& generatedMixedChineseFile()
+{
+    static const std::string path = generatedFile("mixed-chinese.dxf", &KyBenchDxfFiles::writeMixedChineseDxf);
+    return path;
+}
+
 // The entities of model space and of every block of `database`.
 size_t benchEntityCount(KcDbDatabase* database)
 {
@@ -94,11 +104,32 @@ size_t benchEntityCount(KcDbDatabase* database)
     return count;
 }
 
+// Whether the first text of model space starts with `prefix`.
+bool benchFirstTextIs(KcDbDatabase* database, const char* prefix)
+{
+    KcDbSymbolTableRecordPointer<KcDbBlockTableRecord> modelSpace("*Model_Space", database, KcDb::kForRead);
+    KcDbBlockTableRecordIterator* entities = nullptr;
+    if (modelSpace.m_openStatus != Kcad::eOk || modelSpace.m_pObject->newIterator(entities) != Kcad::eOk ||
+        !entities)
+        return false;
+    std::unique_ptr<KcDbBlockTableRecordIterator> owned(entities);
+    for (; !entities->done(); entities->step()) {
+        KcDbObjectId id;
+        if (entities->getEntityId(id) != Kcad::eOk)
+            continue;
+        KcDbObjectPointer<KcDbText> text(id, KcDb::kForRead);
+        if (text.m_openStatus == Kcad::eOk)
+            return std::string(text.m_pObject->textStringConst()).rfind(prefix, 0) == 0;
+    }
+    return false;
+}
+
 // Times whole reads of `path` into new databases. The growth of resident
 // memory per entity in the first round of the process (`bytesPerEntity`, -1
 // until measured; later rounds and runs reuse what the allocator kept) is
 // reported beside the entity rate.
-void timeDxfReads(benchmark::State& state, const std::string& path, int entities, double& bytesPerEntity)
+void timeDxfReads(benchmark::State& state, const std::string& path, int entities, double& bytesPerEntity,
+                  bool (*readAsWritten)(KcDbDatabase*) = nullptr)
 {
     if (path.empty()) {
         state.SkipWithError("the generated file could not be written");
@@ -122,6 +153,10 @@ void timeDxfReads(benchmark::State& state, const std::string& path, int entities
             state.SkipWithError("the read made another number of entities");
             break;
         }
+        if (readAsWritten && !readAsWritten(database.get())) {
+            state.SkipWithError("the read made other entities than the file holds");
+            break;
+        }
         database.reset();
         state.ResumeTiming();
     }
@@ -142,6 +177,21 @@ void BM_ReadGeneratedMixed(benchmark::State& state)
     static double bytesPerEntity = -1.0;
     // The file's entities and the five of block "CELL".
     timeDxfReads(state, generatedMixedFile(), kDxfLineCount + 5, bytesPerEntity);
+}
+
+// The mixed drawing with Chinese texts in UTF-8, read into drawings of the
+// default code page (GBK) with the engine's character maps: every text is
+// converted. Checks that the texts were: one of them is GBK, not escapes.
+void BM_ReadGeneratedMixedChineseUtf8(benchmark::State& state)
+{
+    static double bytesPerEntity = -1.0;
+    if (!KyIconv::Instance()->init((std::string(Ky::GetDllPath()) + "kyiconv.data").c_str())) {
+        state.SkipWithError("no code-page data beside the benchmark");
+        return;
+    }
+    timeDxfReads(state, generatedMixedChineseFile(), kDxfLineCount + 5, bytesPerEntity,
+                 [](KcDbDatabase* database) { return benchFirstTextIs(database, "\xBC\xBC\xCA\xF5\xD2\xAA\xC7\xF3"); });
+    KyIconv::destroyInstance();
 }
 
 // dxflib's parse of `path` into a creation interface that does nothing.
@@ -406,6 +456,7 @@ BENCHMARK(BM_ReadGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadGeneratedMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareDxflibParseGeneratedMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadGeneratedMixedChineseUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadAgainstBareParseLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAgainstBareParseMixed)->Unit(benchmark::kMillisecond)->Iterations(1);
