@@ -1,9 +1,16 @@
-// The default SHX font the build writes from the Hershey fonts, read through
-// the engine's own SHX reader.
+// The default SHX font the build writes from the Hershey fonts, and the
+// shape commands its generator writes, read through the engine's own SHX
+// reader.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "KyShxFile.h"
 #include "KyShxFilesManage.h"
+#include "KyShxFontTestSupport.h"
+#include "KyShxShapeCommands.h"
 
 namespace
 {
@@ -65,5 +72,60 @@ TEST(KyDefaultShxFont, DrawsTheSpecialSymbolsTextAsksItFor)
         const int code = KyShxFilesManage::GetCharCode(text, font.GetShxFileVersion(), length, isWide, false);
         ASSERT_GE(code, 0);
         EXPECT_TRUE(glyphOf(font, static_cast<unsigned short>(code)).drawn) << "code " << code;
+    }
+}
+
+namespace
+{
+// The distance of `p` from the segment from `a` to `b`.
+double distanceToSegment(const KcGePoint2d& p, const KcGePoint2d& a, const KcGePoint2d& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+} // namespace
+
+// Strokes whose moves pass a signed byte, a pen-up move and a stroke of one
+// move among them, read back through their points: a long move is split
+// into steps that stay on it within the rounding to the grid, and no step
+// ends the list of displacements early.
+TEST(KyShxShapeCommands, MovesLongerThanAByteReadBackThroughTheirPoints)
+{
+    const std::vector<std::vector<ShapePoint>> strokes = {
+        {{0, 0}, {300, 10}, {300, -200}, {-5, -5}},
+        {{400, 0}, {0, 130}},
+        {{1, 1}, {2, 2}},
+    };
+    ShapeCommands commands;
+    for (const auto& stroke : strokes)
+        commands.stroke(stroke);
+    ShxFontFolder fonts;
+    const auto font = fonts.open("big.shx", ShxFontWriter::bigFont(ShxFontInfo(), {{0x81, 0xFE}},
+                                                                   {{0xB0A1, "", commands.finish()}}));
+    ASSERT_TRUE(font);
+    double advance = 0, height = 0, realWidth = 0;
+    bool found = false;
+    const std::vector<StrokePoints> read = strokesOf(font->Get(0xB0A1, advance, height, realWidth, found));
+    ASSERT_EQ(read.size(), strokes.size());
+    // The engine runs a shape at twice its units: half a unit of rounding is 1.
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<KcGePoint2d> given;
+        for (const ShapePoint& point : strokes[i])
+            given.emplace_back(2.0 * point.x, 2.0 * point.y);
+        ASSERT_EQ(read[i].points.front(), given.front());
+        size_t next = 1;
+        for (const KcGePoint2d& point : read[i].points) {
+            if (next == given.size())
+                break;
+            if (point == given[next]) {
+                ++next;
+                continue;
+            }
+            EXPECT_LE(distanceToSegment(point, given[next - 1], given[next]), 1.0) << point.x << ", " << point.y;
+        }
+        EXPECT_EQ(next, given.size()) << "the stroke does not reach every given point";
+        EXPECT_EQ(read[i].points.back(), given.back());
     }
 }
