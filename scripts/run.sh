@@ -9,7 +9,7 @@ cd "$root"
 bash scripts/install-deps.sh
 # Only what the host needs: the engine, every plug-in module the tree builds
 # (so that bash scripts/run.sh plan.dxf opens DXF), the host, the code-page
-# generator and the default SHX font. The tests and benchmarks are left to
+# generator and the default SHX fonts. The tests and benchmarks are left to
 # scripts/test.sh, which builds in the same folder. Nothing of the build is
 # shown when everything is up to date: ninja then says only that it
 # re-checked the source folders and had no work to do.
@@ -18,7 +18,8 @@ without_up_to_date_lines() {
     -e '\[0/[0-9]*\] Re-checking globbed directories\.\.\.' \
     -e 'ninja: no work to do\.' || true
 }
-bash scripts/build.sh plain kycadlib kyplugins kyhost kyiconvgen default_shx_font | without_up_to_date_lines
+bash scripts/build.sh plain kycadlib kyplugins kyhost kyiconvgen default_shx_font default_big_font |
+  without_up_to_date_lines
 # The engine looks for its code-page data beside the host program.
 if [ ! -f build/bin/kyiconv.data ]; then
   ./build/bin/kyiconvgen build/bin/kyiconv.data

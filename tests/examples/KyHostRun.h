@@ -99,10 +99,12 @@ inline std::vector<std::string> hostEnvironment()
     return variables;
 }
 
-// Runs the example host with `arguments`, its output kept in `folder`.
-inline HostRun runHost(const std::vector<std::string>& arguments, const ScratchFolder& folder)
+// Runs the example host (the build's, or a copy at `program`) with
+// `arguments`, its output kept in `folder`.
+inline HostRun runHost(const std::vector<std::string>& arguments, const ScratchFolder& folder,
+                       const std::string& program = KY_KYHOST)
 {
-    std::vector<char*> argv{const_cast<char*>(KY_KYHOST)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -119,7 +121,7 @@ inline HostRun runHost(const std::vector<std::string>& arguments, const ScratchF
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    if (posix_spawn(&child, KY_KYHOST, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
