@@ -7,7 +7,8 @@
 #   P/lib/kycadlib/              the engine folder that hosts hand to
 #                                Ky::SetDllPath: the code-page data kyiconv.data,
 #                                the SHX font folder fonts/ with the default
-#                                font txt.shx, and the plug-in folder DXF/
+#                                font txt.shx and the default big font
+#                                hztxt.shx, and the plug-in folder DXF/
 # Both packages name the engine folder with a trailing '/', as SetDllPath wants it.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -42,7 +43,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/kycadlib.pc.in ${PROJECT_BINARY_DIR}/
 install(FILES ${PROJECT_BINARY_DIR}/kycadlib.pc DESTINATION ${KY_INSTALL_PKGCONFIG_DIR})
 
 install(FILES ${KY_ICONV_DATA} DESTINATION ${KY_INSTALL_ENGINE_DIR})
-install(FILES ${KY_DEFAULT_SHX_FONT} DESTINATION ${KY_INSTALL_ENGINE_DIR}/fonts)
+install(FILES ${KY_DEFAULT_SHX_FONT} ${KY_DEFAULT_BIG_SHX_FONT} DESTINATION ${KY_INSTALL_ENGINE_DIR}/fonts)
 install(DIRECTORY DESTINATION ${KY_INSTALL_ENGINE_DIR}/DXF)
 # The DXF plug-in, where the engine looks for it.
 install(TARGETS KyDxf LIBRARY DESTINATION ${KY_INSTALL_ENGINE_DIR}/DXF)

@@ -9,16 +9,18 @@ cd "$root"
 bash scripts/install-deps.sh
 # Only what the host needs: the engine, every plug-in module the tree builds
 # (so that bash scripts/run.sh plan.dxf opens DXF), the host, the code-page
-# data beside it (where the engine looks for it) and the default SHX font. The tests and benchmarks are left to
-# scripts/test.sh, which builds in the same folder. Nothing of the build is
-# shown when everything is up to date: ninja then says only that it
-# re-checked the source folders and had no work to do.
+# data beside it (where the engine looks for it) and the default SHX fonts.
+# The tests and benchmarks are left to scripts/test.sh, which builds in the
+# same folder. Nothing of the build is shown when everything is up to date:
+# ninja then says only that it re-checked the source folders and had no work
+# to do.
 without_up_to_date_lines() {
   grep --line-buffered -v -x \
     -e '\[0/[0-9]*\] Re-checking globbed directories\.\.\.' \
     -e 'ninja: no work to do\.' || true
 }
-bash scripts/build.sh plain kycadlib kyplugins kyhost kyiconv_data default_shx_font | without_up_to_date_lines
+bash scripts/build.sh plain kycadlib kyplugins kyhost kyiconv_data default_shx_font default_big_font |
+  without_up_to_date_lines
 # The SHX fonts of the shared test material, when it is there; without them
 # the host draws the sample's texts in the installed TrueType font.
 fonts=()

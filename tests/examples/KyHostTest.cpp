@@ -539,9 +539,11 @@ double pitch(const std::vector<InkBox>& glyphs)
 }
 
 // A new drawing with each of `lines` twice, in green: in the drawing's default
-// style and in a style whose font file, simplex.shx, is nowhere; a white frame
-// around them makes the drawing's extents.
-void writeTextDrawing(const std::string& path, const std::vector<std::string>& lines, double height)
+// style and in a style whose font file, simplex.shx, is nowhere, nor its big
+// font file `bigFont` when one is named; a white frame around them makes the
+// drawing's extents.
+void writeTextDrawing(const std::string& path, const std::vector<std::string>& lines, double height,
+                      const char* bigFont = "")
 {
     ScratchFolder engine;
     Ky::SetDllPath(engine.path().c_str());
@@ -553,6 +555,7 @@ void writeTextDrawing(const std::string& path, const std::vector<std::string>& l
             auto* style = new KcDbTextStyleTableRecord();
             style->setName("SIMPLEX");
             style->setFileName("simplex.shx");
+            style->setBigFontFileName(bigFont);
             KcDbSymbolTablePointer<KcDbTextStyleTable> table(&database, KcDb::kForWrite);
             ASSERT_EQ(table.m_openStatus, Kcad::eOk);
             ASSERT_EQ(table.m_pObject->add(missingFontStyle, style), Kcad::eOk);
@@ -592,7 +595,7 @@ TEST_F(KyHostWithoutSharedGl, TextsWithoutTheirFontsDrawInTheDefaultFont)
 {
     const std::string drawing = folder.file("texts.kyweb");
     // The glyph that no font has ends the second line: the fallback glyph.
-    writeTextDrawing(drawing, {"QUICK BROWN FOX 1234", "MMMM IIII \\U+4E2D"}, 10.0);
+    writeTextDrawing(drawing, {"QUICK BROWN FOX 1234", "MMMM IIII \\U+0E01"}, 10.0);
     ASSERT_FALSE(HasFatalFailure());
     const std::string noDefaultFont = folder.file("fonts");
     std::filesystem::create_directory(noDefaultFont);
@@ -629,5 +632,65 @@ TEST_F(KyHostWithoutSharedGl, TextsWithoutTheirFontsDrawInTheDefaultFont)
         EXPECT_FALSE(sameInk(picture, bar[0], fallback));
         EXPECT_LT(bar[0].width(), m[0].width());
         EXPECT_NEAR(pitch(bar) / pitch(m), advanceI / advanceM, 0.05 * advanceI / advanceM);
+    }
+}
+
+namespace
+{
+// The box of the ink of a run of glyphs.
+InkBox inkOf(const std::vector<InkBox>& glyphs)
+{
+    InkBox box = glyphs.front();
+    for (const InkBox& glyph : glyphs) {
+        box.left = std::min(box.left, glyph.left);
+        box.right = std::max(box.right, glyph.right);
+        box.top = std::min(box.top, glyph.top);
+        box.bottom = std::max(box.bottom, glyph.bottom);
+    }
+    return box;
+}
+} // namespace
+
+// Chinese text reads where the drawing's fonts are not at hand: in the default
+// style of a new drawing, whose big font is the engine's own, and in a style
+// whose font and big font files are missing (replaced by the default fonts),
+// with a font folder that has neither default font, no glyph is the fallback
+// glyph, and the Chinese characters stand on the base line of the Latin ones
+// at their height.
+TEST_F(KyHostWithoutSharedGl, ChineseTextDrawsInTheDefaultBigFont)
+{
+    const std::string drawing = folder.file("chinese.kyweb");
+    // "技术要求 ABC 123" in the drawing's code page, GBK; the glyph that no
+    // font has makes the second line: the fallback glyph.
+    const std::string line = "\xBC\xBC\xCA\xF5\xD2\xAA\xC7\xF3 ABC 123";
+    writeTextDrawing(drawing, {line, "\\U+0E01"}, 10.0, "gbcbig.shx");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string noDefaultFonts = folder.file("fonts");
+    std::filesystem::create_directory(noDefaultFonts);
+    const std::string png = folder.file("chinese.png");
+    const HostRun run = runHost({drawing, "--png", png, "--size", "1040x520", "--fonts", noDefaultFonts, "--verbose"},
+                                folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("replace [gbcbig.shx] with [hztxt.shx]"), std::string::npos) << run.err;
+
+    const Picture picture = readPng(png);
+    const std::vector<std::vector<InkBox>> lines = greenGlyphs(picture);
+    ASSERT_EQ(lines.size(), 4u) << "two lines in each style";
+    for (size_t style = 0; style < 2; ++style) {
+        SCOPED_TRACE(style == 0 ? "the default style" : "a style whose font files are missing");
+        const std::vector<InkBox>& glyphs = lines[2 * style];
+        ASSERT_EQ(lines[2 * style + 1].size(), 1u);
+        const InkBox& fallback = lines[2 * style + 1].front();
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            EXPECT_FALSE(sameInk(picture, glyphs[i], fallback)) << "glyph " << i << " is the fallback glyph";
+        ASSERT_EQ(glyphs.size(), 10u) << "one run of ink a character";
+        const std::vector<InkBox> hanzi(glyphs.begin(), glyphs.begin() + 4);
+        const std::vector<InkBox> letters(glyphs.begin() + 4, glyphs.end());
+        const InkBox chinese = inkOf(hanzi);
+        const InkBox latin = inkOf(letters);
+        EXPECT_GT(chinese.width(), 3 * latin.height()) << "four characters as wide as high";
+        const double tolerance = 0.05 * latin.height();
+        EXPECT_NEAR(chinese.bottom, latin.bottom, tolerance) << "one base line";
+        EXPECT_NEAR(chinese.height(), latin.height(), tolerance) << "one height";
     }
 }

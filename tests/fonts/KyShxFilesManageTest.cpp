@@ -203,51 +203,70 @@ TEST(KyShxFilesManage, MissingFilesAreReplacedOnlyWhenAsked)
 }
 
 // A host may name a font folder of its own, for the fonts of its drawings;
-// the default font that folder lacks comes from the engine's own font folder,
-// and a missing font is replaced and reported as before.
-TEST(KyShxFilesManage, TheDefaultFontNotInTheNamedFolderComesFromTheEngineFolder)
+// the default font and default big font that folder lacks come from the
+// engine's own font folder, and a missing font is replaced and reported as
+// before.
+TEST(KyShxFilesManage, DefaultFontsNotInTheNamedFolderComeFromTheEngineFolder)
 {
     ScratchFolder engine;
     std::filesystem::create_directory(engine.file("fonts"));
     std::filesystem::create_directory(engine.file("named"));
     Ky::SetDllPath(engine.path().c_str());
     Ky::setFontFilePath("named");
-    const std::string fontB = ShxFontWriter::shapeFont('1', {{'B', "B", bytes({0x08, 0x0A, 0x00, 0x00})}});
+    const std::string bar = bytes({0x08, 0x0A, 0x00, 0x00});
+    const auto bigFont = [&](unsigned short code) {
+        return ShxFontWriter::bigFont(ShxFontInfo(), {{0x81, 0xFE}}, {{code, "", bar}});
+    };
+    const struct
+    {
+        std::string file;
+        bool isBig;
+        const char* missing;
+        std::string engineFont;
+        unsigned short engineCode;
+        std::string namedFont;
+        unsigned short namedCode;
+    } defaults[] = {
+        {"txt.shx", false, "simplex", kFontA, 'A', ShxFontWriter::shapeFont('1', {{'B', "B", bar}}), 'B'},
+        {"hztxt.shx", true, "gbcbig", bigFont(0xB0A1), 0xB0A1, bigFont(0xB0A2), 0xB0A2},
+    };
     const struct
     {
         const char* name;
         bool inEngineFolder;
         bool inNamedFolder;
-        char drawn;
     } cases[] = {
-        {"only the engine folder has one", true, false, 'A'},
-        {"the named folder has its own", true, true, 'B'},
-        {"neither has one", false, false, 0},
+        {"only the engine folder has one", true, false},
+        {"the named folder has its own", true, true},
+        {"neither has one", false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(engine.file("fonts/txt.shx"));
-        std::filesystem::remove(engine.file("named/txt.shx"));
-        if (c.inEngineFolder)
-            engine.write("fonts/txt.shx", kFontA);
-        if (c.inNamedFolder)
-            engine.write("named/txt.shx", fontB);
-        CapturedDebugOutput debug;
-        KyShxFilesManage shx;
-        shx.Init();
-        EXPECT_EQ(shx.getDefTxtShxObj()->isHaveQwm('A'), c.drawn == 'A');
-        EXPECT_EQ(shx.getDefTxtShxObj()->isHaveQwm('B'), c.drawn == 'B');
+    for (const auto& font : defaults)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(font.file + ": " + c.name);
+            std::filesystem::remove(engine.file("fonts/" + font.file));
+            std::filesystem::remove(engine.file("named/" + font.file));
+            if (c.inEngineFolder)
+                engine.write("fonts/" + font.file, font.engineFont);
+            if (c.inNamedFolder)
+                engine.write("named/" + font.file, font.namedFont);
+            CapturedDebugOutput debug;
+            KyShxFilesManage shx;
+            shx.Init();
+            KyShxFile* loaded = font.isBig ? shx.getDefBigTxtShxObj() : shx.getDefTxtShxObj();
+            EXPECT_EQ(loaded->isHaveQwm(font.engineCode), c.inEngineFolder && !c.inNamedFolder);
+            EXPECT_EQ(loaded->isHaveQwm(font.namedCode), c.inNamedFolder);
 
-        char* message = nullptr;
-        EXPECT_EQ(shx.LoadShxFile("simplex", false, true, &message, nullptr),
-                  shx.GetIdForShxFileName("", nullptr, false, true));
-        EXPECT_STREQ(message, "\n replace [simplex.shx] with [txt.shx]");
-        std::free(message);
-        EXPECT_EQ(debug.lines(), std::vector<std::string>{"\n replace [simplex.shx] with [txt.shx]"});
-        std::vector<KyStringA> failed;
-        shx.GetLoadFailedShxFile(failed);
-        EXPECT_EQ(failed, std::vector<KyStringA>{"simplex.shx"});
-    }
+            char* message = nullptr;
+            EXPECT_EQ(shx.LoadShxFile(font.missing, font.isBig, true, &message, nullptr),
+                      shx.GetIdForShxFileName("", nullptr, font.isBig, true));
+            const std::string line = "\n replace [" + std::string(font.missing) + ".shx] with [" + font.file + "]";
+            EXPECT_STREQ(message, line.c_str());
+            std::free(message);
+            EXPECT_EQ(debug.lines(), std::vector<std::string>{line});
+            std::vector<KyStringA> failed;
+            shx.GetLoadFailedShxFile(failed);
+            EXPECT_EQ(failed, std::vector<KyStringA>{KyStringA((std::string(font.missing) + ".shx").c_str())});
+        }
 }
 
 TEST(KyShxFilesManage, DefaultFontsAndTheSimplexFont)

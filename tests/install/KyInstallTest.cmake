@@ -43,14 +43,17 @@ ky_run("objdump -p" objdump -p ${libdir}/libkycadlib.so)
 ky_expect("the SONAME is not libkycadlib.so.0" run_output MATCHES "SONAME +libkycadlib\\.so\\.0\n")
 
 # The engine folder: the code-page data and the two folders the engine looks
-# in, with the engine's own default font and no other font file.
+# in, with the engine's own default font and default big font and no other
+# font file.
 set(enginedir ${libdir}/kycadlib)
 ky_expect("lib/kycadlib/kyiconv.data is missing" EXISTS ${enginedir}/kyiconv.data)
 ky_expect("lib/kycadlib/fonts is missing" IS_DIRECTORY ${enginedir}/fonts)
 ky_expect("lib/kycadlib/DXF is missing" IS_DIRECTORY ${enginedir}/DXF)
 ky_expect("lib/kycadlib/DXF/KyDxf.so is missing" EXISTS ${enginedir}/DXF/KyDxf.so)
 file(GLOB fonts RELATIVE ${enginedir}/fonts ${enginedir}/fonts/*)
-ky_expect("the install ships the font files \"${fonts}\", not txt.shx alone" fonts STREQUAL "txt.shx")
+list(JOIN fonts " " fonts)
+ky_expect("the install ships the font files \"${fonts}\", not hztxt.shx and txt.shx alone"
+          fonts STREQUAL "hztxt.shx txt.shx")
 
 # Every installed header, all in one unit, compiled with the installed folder
 # as the only project include path: an include of a file that is not
@@ -68,11 +71,12 @@ ky_run("compiling every installed header" ${KY_CXX} -std=c++17 -fsyntax-only -I$
   ${KY_SCRATCH}/every_header.cpp)
 
 # A consumer reports one entity and the engine folder's code-page data,
-# plug-in and default font.
+# plug-in and default fonts.
 function(ky_check_consumer what program)
   ky_run("${what}: running the consumer" ${program})
-  ky_expect("${what}: the consumer printed \"${run_output}\"" run_output STREQUAL
-            "entities: 1\ncode-page data: loaded\nDXF plug-in: loaded\ndefault SHX font: loaded\n")
+  set(expected "entities: 1\ncode-page data: loaded\nDXF plug-in: loaded\ndefault SHX font: loaded\n")
+  string(APPEND expected "default big font: loaded\n")
+  ky_expect("${what}: the consumer printed \"${run_output}\"" run_output STREQUAL "${expected}")
 endfunction()
 
 # With find_package.

@@ -35,24 +35,18 @@
 #include "KyShxFile.h"
 #include "KyShxFilesManage.h"
 #include "KyShxFontWriter.h"
+#include "KyShxShapeCommands.h"
 #include "KyToolFiles.h"
 
 namespace
 {
-struct Point
-{
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
-};
-
 // One Hershey glyph: its cell from `left` to `right` and its strokes, in
 // Hershey coordinates.
 struct HersheyGlyph
 {
     int left = 0;
     int right = 0;
-    std::vector<std::vector<Point>> strokes;
+    std::vector<std::vector<ShapePoint>> strokes;
 };
 
 // Hershey files name each coordinate by a letter: 'R' is 0.
@@ -90,10 +84,10 @@ constexpr int kPlusMinusInMathSet = '!';
 // Simplex (16 units, its cell 22), centred half a cap height up, and a slash
 // from below the base line to the cap height.
 constexpr int kDiameterAdvance = 22;
-constexpr int kDiameterRadius = 8;
-constexpr Point kDiameterCentre{11, 10};
-constexpr Point kDiameterSlashFrom{4, -1};
-constexpr Point kDiameterSlashTo{18, 21};
+constexpr uint8_t kDiameterRadius = 8;
+constexpr ShapePoint kDiameterCentre{11, 10};
+constexpr ShapePoint kDiameterSlashFrom{4, -1};
+constexpr ShapePoint kDiameterSlashTo{18, 21};
 
 const char kAcknowledgement[] =
     "kycadlib txt.shx, Roman Simplex of the Hershey Fonts. The Hershey Fonts were originally created by "
@@ -168,7 +162,7 @@ std::pair<int, int> verticalRange(const HersheyGlyph& glyph)
     std::pair<int, int> range{0, 0};
     bool first = true;
     for (const auto& stroke : glyph.strokes)
-        for (const Point& point : stroke) {
+        for (const ShapePoint& point : stroke) {
             range.first = first ? point.y : std::min(range.first, point.y);
             range.second = first ? point.y : std::max(range.second, point.y);
             first = false;
@@ -199,98 +193,22 @@ FontLines fontLines(const std::vector<HersheyGlyph>& ascii)
     return lines;
 }
 
-// Shape commands that move the pen, up or down, from point to point in font
-// units; `problem` is set when a move does not fit the signed bytes.
-class ShapeCommands
-{
-public:
-    explicit ShapeCommands(std::string& problem) : m_problem(problem) { m_bytes += char(KyShxFile::kPenUp); }
-
-    // A stroke through `points`; one of a single point is only a pen move.
-    void stroke(const std::vector<Point>& points)
-    {
-        std::vector<Point> path;
-        for (const Point& point : points)
-            if (path.empty() || !(point == path.back()))
-                path.push_back(point);
-        if (path.size() < 2)
-            return;
-        moveTo(path.front());
-        m_bytes += char(KyShxFile::kPenDown);
-        if (path.size() == 2) {
-            m_bytes += char(KyShxFile::kDisplacement);
-            displacement(path[1]);
-        } else {
-            m_bytes += char(KyShxFile::kDisplacements);
-            for (size_t i = 1; i < path.size(); ++i)
-                displacement(path[i]);
-            m_bytes += std::string(2, '\0');   // the pair (0, 0) ends the list
-        }
-        m_bytes += char(KyShxFile::kPenUp);
-    }
-
-    // A whole counter-clockwise circle.
-    void circle(const Point& centre, int radius)
-    {
-        // An octant arc starts at the angle of its first octant, 0 here: the
-        // pen stands on the circle right of the centre.
-        moveTo({centre.x + radius, centre.y});
-        const uint8_t wholeCircleFromOctant0 = 0x00;
-        m_bytes += char(KyShxFile::kPenDown);
-        m_bytes += char(KyShxFile::kOctantArc);
-        m_bytes += char(uint8_t(radius));
-        m_bytes += char(wholeCircleFromOctant0);
-        m_bytes += char(KyShxFile::kPenUp);
-    }
-
-    // The shape's bytes, ending with the pen at (advance, 0).
-    std::string finish(int advance)
-    {
-        moveTo({advance, 0});
-        m_bytes += char(KyShxFile::kEnd);
-        return m_bytes;
-    }
-
-private:
-    void moveTo(const Point& point)
-    {
-        if (point == m_pen)
-            return;
-        m_bytes += char(KyShxFile::kDisplacement);
-        displacement(point);
-    }
-    void displacement(const Point& to)
-    {
-        const int dx = to.x - m_pen.x;
-        const int dy = to.y - m_pen.y;
-        if (dx < INT8_MIN || dx > INT8_MAX || dy < INT8_MIN || dy > INT8_MAX)
-            m_problem = "a move of (" + std::to_string(dx) + ", " + std::to_string(dy) + ") does not fit a byte";
-        m_bytes += char(int8_t(dx));
-        m_bytes += char(int8_t(dy));
-        m_pen = to;
-    }
-
-    std::string& m_problem;
-    std::string m_bytes;
-    Point m_pen;
-};
-
 // The shape of a Hershey glyph: x from the left of its cell, y up from the base line.
-std::string hersheyShape(const HersheyGlyph& glyph, const FontLines& lines, std::string& problem)
+std::string hersheyShape(const HersheyGlyph& glyph, const FontLines& lines)
 {
-    ShapeCommands commands(problem);
+    ShapeCommands commands;
     for (const auto& stroke : glyph.strokes) {
-        std::vector<Point> points;
-        for (const Point& point : stroke)
+        std::vector<ShapePoint> points;
+        for (const ShapePoint& point : stroke)
             points.push_back({point.x - glyph.left, lines.baseLine - point.y});
         commands.stroke(points);
     }
     return commands.finish(glyph.right - glyph.left);
 }
 
-std::string diameterShape(std::string& problem)
+std::string diameterShape()
 {
-    ShapeCommands commands(problem);
+    ShapeCommands commands;
     commands.circle(kDiameterCentre, kDiameterRadius);
     commands.stroke({kDiameterSlashFrom, kDiameterSlashTo});
     return commands.finish(kDiameterAdvance);
@@ -305,12 +223,11 @@ struct WrittenShape
 
 // Every shape of the font, by code.
 std::map<uint16_t, WrittenShape> fontShapes(const std::vector<HersheyGlyph>& ascii,
-                                            const std::vector<HersheyGlyph>& math, const FontLines& lines,
-                                            std::string& problem)
+                                            const std::vector<HersheyGlyph>& math, const FontLines& lines)
 {
     std::map<uint16_t, WrittenShape> shapes;
     const auto add = [&](uint16_t code, const HersheyGlyph& glyph) {
-        shapes[code] = {{code, "", hersheyShape(glyph, lines, problem)}, glyph.right - glyph.left};
+        shapes[code] = {{code, "", hersheyShape(glyph, lines)}, glyph.right - glyph.left};
     };
     for (int code = kFirstCode; code <= kLastCode; ++code)
         add(uint16_t(code), ascii[size_t(code - kFirstCode)]);
@@ -324,7 +241,7 @@ std::map<uint16_t, WrittenShape> fontShapes(const std::vector<HersheyGlyph>& asc
         else if (escape.symbol == Symbol::PlusMinus)
             add(code, math[size_t(kPlusMinusInMathSet - kFirstCode)]);
         else
-            shapes[code] = {{code, "", diameterShape(problem)}, kDiameterAdvance};
+            shapes[code] = {{code, "", diameterShape()}, kDiameterAdvance};
     }
     return shapes;
 }
@@ -372,11 +289,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const FontLines lines = fontLines(*ascii);
-    const std::map<uint16_t, WrittenShape> shapes = fontShapes(*ascii, *math, lines, problem);
-    if (!problem.empty()) {
-        fail(problem);
-        return 1;
-    }
+    const std::map<uint16_t, WrittenShape> shapes = fontShapes(*ascii, *math, lines);
     std::vector<ShxShape> records;
     for (const auto& entry : shapes)
         records.push_back(entry.second.shape);

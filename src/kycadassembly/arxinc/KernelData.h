@@ -38,7 +38,7 @@ public:
     static void countLoadStep(int result);
 
     // The font sub-folder of the engine folder unless a host names another
-    // (Ky::setFontFilePath); the engine's own default font ships there.
+    // (Ky::setFontFilePath); the engine's own default fonts ship there.
     static constexpr const char* kEngineFontFolderName = "fonts";
 
     KyDocBase* activeDoc = nullptr;

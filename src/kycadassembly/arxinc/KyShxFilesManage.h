@@ -45,18 +45,20 @@ public:
     KyShxFilesManage& operator=(const KyShxFilesManage&) = delete;
 
     // Clears, builds the fallback glyph and loads the default font and the
-    // default big font. A default font that is not in the font folder is
-    // loaded from the engine's own font folder (KernelData::kEngineFontFolderName
-    // of the engine folder). A missing default file gives an unopened font
-    // that draws every character as the fallback glyph. Always true.
+    // default big font. A default font or default big font that is not in the
+    // font folder is loaded from the engine's own font folder
+    // (KernelData::kEngineFontFolderName of the engine folder). A missing
+    // default file gives an unopened font that draws every character as the
+    // fallback glyph. Always true.
     bool Init();
     // Deletes every cached font, frees the fallback glyph's strokes and forgets
     // the default fonts and the simplex font until the next Init.
     void Clear();
 
     // Loads `name` (".shx" added when it has no extension; folder and case do
-    // not count) once and returns its id; the default font's file is also
-    // looked for in the engine's own font folder. A file that does not open
+    // not count) once and returns its id; the files of the default font and
+    // the default big font are also looked for in the engine's own font
+    // folder. A file that does not open
     // gives, with `substitute`, the default big font (`isBig`) or default
     // font, a message to the debugger output and, when `message` is given, a
     // malloc'ed copy of it there (the caller frees it; null when there is
@@ -167,8 +169,8 @@ private:
     KyShxFile* mainFont(int64_t id) const { return id ? fontOf(id) : m_defaultFont; }
     KyShxFile* bigFont(int64_t id) const { return id ? fontOf(id) : m_defaultBigFont; }
     KyShxFile* defaultFor(bool isBig) const;
-    // Opens `font` from `path`; the default font (`key`, its lower-case file
-    // name) is then looked for in the engine's own font folder.
+    // Opens `font` from `path`; a default font or default big font (`key`, its
+    // lower-case file name) is then looked for in the engine's own font folder.
     static bool openFontFile(KyShxFile& font, const KyStringA& path, const KyStringA& key);
     // A code whose low byte is at least 0x40 and high byte 0x81 to 0xFF.
     static bool isDoubleByteCode(unsigned code);

@@ -1,7 +1,7 @@
 // The SHX font manager's fonts and tables (KyShxFilesManage, declared in
 // arxinc/KyShxFilesManage.h): Init builds the question-mark fallback glyph and
 // loads the default font and big font; LoadShxFile opens a font once per
-// lower-case file name from the font folder (the default font, when that
+// lower-case file name from the font folder (a default font, when that
 // folder has none, from the engine's own), or registers the default font in
 // its place; the fixed height, width, space-width and code-page tables of some
 // well-known fonts are filled in the constructor. Decoding and measuring text
@@ -246,10 +246,10 @@ bool KyShxFilesManage::openFontFile(KyShxFile& font, const KyStringA& path, cons
 {
     if (font.Open(KyStringA(KyPlatform::ResolvePathIgnoringCase(path))))
         return true;
-    // The engine folder ships a default font. A host that names a font folder
-    // of its own (its drawings' fonts) may have none there, and its texts
-    // would all be question marks.
-    if (key != fileKey(ProcShxFileName(GetDefTxtShx())))
+    // The engine folder ships the default font and the default big font. A
+    // host that names a font folder of its own (its drawings' fonts) may have
+    // neither there, and its texts would all be question marks.
+    if (key != fileKey(ProcShxFileName(GetDefTxtShx())) && key != fileKey(ProcShxFileName(GetDefBigTxtShx())))
         return false;
     KyStringA shipped;
     shipped.Format("%s%s/%s", Ky::GetDllPath(), KernelData::kEngineFontFolderName, key.c_str());

@@ -2,7 +2,7 @@
 // installed engine folder, creates a drawing, adds a line and prints the
 // number of entities in model space, whether the code-page data loaded,
 // whether the DXF plug-in of the engine folder registered itself and whether
-// the default SHX font of the engine folder draws.
+// the default SHX font and default big font of the engine folder draw.
 #include <cstdio>
 
 #include "KcDbBlockTableRecord.h"
@@ -51,8 +51,11 @@ int main()
     const bool codePages = KyIconv::Instance()->unicodeToCodepage(0x4E2D, 39, code) == 0;
     KyShxFile* font = Ky::ShxFilesManager().getDefTxtShxObj();
     const bool defaultFont = font && font->isHaveQwm('A');
-    std::printf("entities: %d\ncode-page data: %s\nDXF plug-in: %s\ndefault SHX font: %s\n", count,
-                codePages ? "loaded" : "missing", Ky::IsValidDxfModule() ? "loaded" : "missing",
-                defaultFont ? "loaded" : "missing");
+    // The big font draws U+4E2D at the GBK code the code-page data gave.
+    KyShxFile* bigFont = Ky::ShxFilesManager().getDefBigTxtShxObj();
+    const bool defaultBigFont = bigFont && bigFont->isHaveQwm(code);
+    std::printf("entities: %d\ncode-page data: %s\nDXF plug-in: %s\ndefault SHX font: %s\ndefault big font: %s\n",
+                count, codePages ? "loaded" : "missing", Ky::IsValidDxfModule() ? "loaded" : "missing",
+                defaultFont ? "loaded" : "missing", defaultBigFont ? "loaded" : "missing");
     return 0;
 }
