@@ -375,3 +375,20 @@ TEST_F(DxfTextEncodingTest, ADrawingInUtf8IsWrittenInAnsi1252)
     ASSERT_EQ(KyDxfOpt().readDxfFile(&again, written.c_str()), 0);
     EXPECT_EQ(encodingTestTexts(&again, "*Model_Space"), std::vector<std::string>{text});
 }
+
+// The file's code page says how its strings are encoded; the drawing keeps its
+// own (an integer index), into which they were converted, whatever group the
+// file gives the name or number under.
+TEST_F(DxfTextEncodingTest, TheDrawingKeepsItsOwnCodePage)
+{
+    for (const KyDxfPairs& header : {KyDxfPairs{{9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1251"}},
+                                     KyDxfPairs{{9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"}, {70, "29"}}}) {
+        KcDbDatabase drawing;
+        scratch.write("coded.dxf", dxfFile(&header, nullptr, nullptr, nullptr));
+        ASSERT_EQ(KyDxfOpt().readDxfFile(&drawing, scratch.file("coded.dxf").c_str()), 0);
+        resbuf value{};
+        ASSERT_EQ(IKyDxf::GetSysVar("DWGCODEPAGE", &value, &drawing), KyRb::kNorm);
+        EXPECT_EQ(value.type, KyRb::kLong);
+        EXPECT_EQ(drawing.getCodePage(), 39);
+    }
+}

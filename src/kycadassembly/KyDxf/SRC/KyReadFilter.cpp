@@ -123,12 +123,14 @@ void KyReadFilter::keepVariable(const KyStringA& name, resbuf* value, int code)
 {
     if (!value)
         return;
-    m_pContext->setHeaderVariable(name, value);
-    recordGroupCode(name, code);
-}
-
-void KyReadFilter::recordGroupCode(const KyStringA& name, int code)
-{
+    KyStringA upper(name);
+    StringToUpper(upper);
+    // The file's code page says how its strings are encoded; the drawing
+    // keeps its own, into which the read converts them.
+    if (upper == "DWGCODEPAGE")
+        Ky::kcutRelRb(value);
+    else
+        m_pContext->setHeaderVariable(name, value);
     if (m_pContext->rollback())
         m_pContext->rollback()->keepGroupCodes();
     KyDxfData::instance().setGroupCode(name, code);
@@ -150,15 +152,10 @@ void KyReadFilter::setVariableString(const std::string& key, const std::string& 
     const KyStringA name = variableName(key);
     KyStringA upper(name);
     StringToUpper(upper);
-    if (upper == "ACADVER") {
+    if (upper == "ACADVER")
         m_pContext->noteFileVersion(value);
-    } else if (upper == "DWGCODEPAGE") {
-        // It says how the file's strings are encoded. The drawing keeps its
-        // own code page, into which the read converts them.
+    else if (upper == "DWGCODEPAGE")
         m_pContext->noteFileCodePage(value);
-        recordGroupCode(name, code);
-        return;
-    }
     keepVariable(name, Ky::kcutBuildList(KyRb::kString, value.c_str(), 0), code);
 }
 

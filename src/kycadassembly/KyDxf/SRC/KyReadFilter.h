@@ -72,11 +72,9 @@ private:
     // Counts the entity of `kind` when the converter made it (`id` not null).
     void countTaken(TakenKind kind, const KcDbObjectId& id);
 
-    // Hands a header variable to the context (which takes `value`) and records
-    // its group code.
+    // Hands a header variable to the context (which takes `value`; the
+    // file's code page is not kept) and records its group code.
     void keepVariable(const KyStringA& name, resbuf* value, int code);
-    // Records the group code of a header variable, undone by a refusal.
-    void recordGroupCode(const KyStringA& name, int code);
 
     KyReadContext* m_pContext = nullptr;
     KyOptEntity* m_pOptEntity = nullptr;

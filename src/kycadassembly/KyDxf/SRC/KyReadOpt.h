@@ -18,7 +18,8 @@ std::string dxfLeftOutEntities(const KyDxfInputCheck::EntityCounts& inFile, cons
 // file with the read filter while the file is checked as it is read, and
 // finishes the drawing through the read context. A refused file leaves the
 // drawing as it was: what dxflib had made of it before the fault was found
-// is erased again (KyReadRollback).
+// is erased again (KyReadRollback). A read that leaves entities of the file
+// out of the drawing says so on the debugger output (IKyDxf::kReadLeftOut).
 // thread: the caller's; one read at a time per plug-in.
 class KyReadOpt
 {
