@@ -120,17 +120,27 @@ KyIconvCharMap* KyDxfTextEncoding::charMap(int32_t index)
     return map && map->isValid() ? map : nullptr;
 }
 
-std::string KyDxfTextEncoding::convert(std::string_view text) const
+void KyDxfTextEncoding::convert(std::string_view text, std::string& out) const
 {
-    if (dxfTextIsPlain(text) || (m_from != KyDxfCodePage::kUtf8 && !m_fromMap))
-        return std::string(text);
-    return encode(decode(text));
+    if (dxfTextIsPlain(text) || (m_from != KyDxfCodePage::kUtf8 && !m_fromMap)) {
+        out.assign(text);
+        return;
+    }
+    m_wide.clear();
+    decode(text, m_wide);
+    out.clear();
+    encode(m_wide, out);
 }
 
-std::u16string KyDxfTextEncoding::decode(std::string_view text) const
+std::string KyDxfTextEncoding::convert(std::string_view text) const
 {
-    std::u16string out;
-    out.reserve(text.size());
+    std::string out;
+    convert(text, out);
+    return out;
+}
+
+void KyDxfTextEncoding::decode(std::string_view text, std::u16string& out) const
+{
     for (size_t i = 0; i < text.size();) {
         const std::string_view rest = text.substr(i);
         if (static_cast<unsigned char>(rest[0]) < 0x80)
@@ -140,7 +150,6 @@ std::u16string KyDxfTextEncoding::decode(std::string_view text) const
         else
             i += decodeCodePage(rest, out);
     }
-    return out;
 }
 
 size_t KyDxfTextEncoding::decodeEscape(std::string_view text, std::u16string& out) const
@@ -243,10 +252,8 @@ size_t KyDxfTextEncoding::decodeCodePage(std::string_view text, std::u16string& 
     return 1;
 }
 
-std::string KyDxfTextEncoding::encode(std::u16string_view wide) const
+void KyDxfTextEncoding::encode(std::u16string_view wide, std::string& out) const
 {
-    std::string out;
-    out.reserve(wide.size() * 2);
     KyIconv* converter = m_toMap ? KyIconv::Instance() : nullptr;
     for (size_t i = 0; i < wide.size(); ++i) {
         const char16_t c = wide[i];
@@ -279,5 +286,4 @@ std::string KyDxfTextEncoding::encode(std::u16string_view wide) const
             out += char(code);
         }
     }
-    return out;
 }

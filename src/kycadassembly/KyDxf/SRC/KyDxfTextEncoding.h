@@ -49,12 +49,14 @@ public:
     // are the same code page.
     bool sameCodePage() const { return m_from == m_to; }
 
-    // `text` in the target code page.
+    // `text` in the target code page, into `out` (its room kept, so that a
+    // read converting string after string allocates nothing more).
+    void convert(std::string_view text, std::string& out) const;
     std::string convert(std::string_view text) const;
-    // `text` as UTF-16, escapes read, bad bytes U+FFFD.
-    std::u16string decode(std::string_view text) const;
-    // UTF-16 in the target code page.
-    std::string encode(std::u16string_view wide) const;
+    // `text` as UTF-16, escapes read, bad bytes U+FFFD, appended to `out`.
+    void decode(std::string_view text, std::u16string& out) const;
+    // UTF-16 in the target code page, appended to `out`.
+    void encode(std::u16string_view wide, std::string& out) const;
 
 private:
     // The map of `index` (the one of the pair it shares), loaded; null when
@@ -74,4 +76,6 @@ private:
     int32_t m_to;
     KyIconvCharMap* m_fromMap = nullptr;
     KyIconvCharMap* m_toMap = nullptr;
+    // The UTF-16 of the string convert is converting.
+    mutable std::u16string m_wide;
 };

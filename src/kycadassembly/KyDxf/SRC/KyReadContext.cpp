@@ -223,7 +223,7 @@ const std::string& KyReadContext::drawingText(const std::string& text)
 {
     if (dxfTextIsPlain(text))
         return text;
-    m_convertedText = encoding().convert(text);
+    encoding().convert(text, m_convertedText);
     return m_convertedText;
 }
 
