@@ -1,6 +1,7 @@
 #pragma once
 
-// What the build's generators in tools/ share: writing the file they make.
+// What the build's generators in tools/ share: writing the file they make
+// and keeping it only when it reads back.
 
 #include <filesystem>
 #include <fstream>
@@ -26,4 +27,23 @@ inline bool writeFileReplacing(const std::string& path, const std::string& bytes
         return false;
     }
     return true;
+}
+
+// Writes `bytes` to `path` as writeFileReplacing does, then has `readsBack`
+// read the written file (saying itself why it refuses it). A file it refuses
+// is removed again: what the engine cannot read back must not stay as the
+// build's output. False, with `problem` set when the write failed, when
+// either failed.
+template <class ReadsBack>
+bool writeFileReadBack(const std::string& path, const std::string& bytes, ReadsBack readsBack, std::string& problem)
+{
+    if (!writeFileReplacing(path, bytes)) {
+        problem = "cannot write " + path;
+        return false;
+    }
+    if (readsBack())
+        return true;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
 }

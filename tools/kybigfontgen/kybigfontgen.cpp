@@ -45,7 +45,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -633,14 +632,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string bytes = fontFile(fontName, inputs, written);
-    if (!writeFileReplacing(output, bytes)) {
-        fail("cannot write " + output);
-        return 1;
-    }
-    if (!verify(output, inputs.page.index, inputs.grid, written)) {
-        // A font the engine cannot read back must not stay as the build's output.
-        std::error_code ec;
-        std::filesystem::remove(output, ec);
+    if (!writeFileReadBack(output, bytes, [&] { return verify(output, inputs.page.index, inputs.grid, written); },
+                           problem)) {
+        if (!problem.empty())
+            fail(problem);
         return 1;
     }
     std::printf("kybigfontgen: %zu shapes, %zu bytes written to %s\n", written.size(), bytes.size(), output.c_str());

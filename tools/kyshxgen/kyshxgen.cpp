@@ -23,12 +23,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -298,14 +296,9 @@ int main(int argc, char** argv)
     info.above = uint8_t(lines.above());
     info.below = uint8_t(lines.below());
     const std::string bytes = ShxFontWriter::shapeFont('1', records, info);
-    if (!writeFileReplacing(output, bytes)) {
-        fail("cannot write " + output);
-        return 1;
-    }
-    if (!verify(output, shapes)) {
-        // A font the engine cannot read back must not stay as the build's output.
-        std::error_code ec;
-        std::filesystem::remove(output, ec);
+    if (!writeFileReadBack(output, bytes, [&] { return verify(output, shapes); }, problem)) {
+        if (!problem.empty())
+            fail(problem);
         return 1;
     }
     std::printf("kyshxgen: %zu shapes, %zu bytes written to %s\n", shapes.size(), bytes.size(), output.c_str());

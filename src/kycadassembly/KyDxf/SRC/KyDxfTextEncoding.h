@@ -43,12 +43,6 @@ class KyDxfTextEncoding
 public:
     KyDxfTextEncoding(int32_t from, int32_t to);
 
-    int32_t from() const { return m_from; }
-    int32_t to() const { return m_to; }
-    // Whether convert changes nothing but escapes and bad bytes: both ends
-    // are the same code page.
-    bool sameCodePage() const { return m_from == m_to; }
-
     // `text` in the target code page, into `out` (its room kept, so that a
     // read converting string after string allocates nothing more).
     void convert(std::string_view text, std::string& out) const;

@@ -104,10 +104,6 @@ public:
     // encoded (dxfFileCodePage); noted as the header gives them.
     void noteFileVersion(const std::string& version) { m_fileVersion = version; }
     void noteFileCodePage(const std::string& name) { m_fileCodePageName = name; }
-    // The strings of the file in the drawing's code page, settled at the
-    // first string that needs it (the header comes before the tables and
-    // entities) and kept for the rest of the read.
-    const KyDxfTextEncoding& encoding();
     // `text`, a string of the file, in the drawing's code page: `text` itself
     // when it is plain (dxfTextIsPlain), else the converted string, valid
     // until the next call.
@@ -151,6 +147,11 @@ protected:
     void applyHeaderVariables();
 
 private:
+    // The strings of the file in the drawing's code page, settled at the
+    // first string that needs it (the header comes before the tables and
+    // entities) and kept for the rest of the read.
+    const KyDxfTextEncoding& encoding();
+
     // A block reference read before its block's definition.
     struct ForwardInsert
     {

@@ -13,12 +13,10 @@ int32_t writeContextFileCodePage(int32_t drawing)
 }
 } // namespace
 
-KyWriteContext::KyWriteContext(KcDbDatabase* database, DL_Dxf* dxf)
-    : m_pDatabase(database),
-      m_pDxf(dxf),
-      m_fileCodePage(writeContextFileCodePage(database ? database->getCodePage() : KyDxfCodePage::kAnsi1252))
+KyWriteContext::KyWriteContext(KcDbDatabase* database, DL_Dxf* dxf) : m_pDatabase(database), m_pDxf(dxf)
 {
-    const int32_t drawing = database ? database->getCodePage() : m_fileCodePage;
+    const int32_t drawing = database ? database->getCodePage() : KyDxfCodePage::kAnsi1252;
+    m_fileCodePage = writeContextFileCodePage(drawing);
     if (drawing != m_fileCodePage)
         m_encoding = std::make_unique<KyDxfTextEncoding>(drawing, m_fileCodePage);
 }

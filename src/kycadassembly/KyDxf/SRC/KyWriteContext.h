@@ -28,11 +28,10 @@ public:
     KcDbDatabase* database() const { return m_pDatabase; }
     DL_Dxf* dxf() const { return m_pDxf; }
 
-    // The code page the file names in $DWGCODEPAGE and holds its strings in:
-    // the drawing's, or ANSI_1252 when the drawing's cannot be named in a
-    // file of this version (UTF-8, or no code page).
-    int32_t fileCodePage() const { return m_fileCodePage; }
-    // Its name, "ANSI_" and the Windows code page.
+    // The name of the code page the file names in $DWGCODEPAGE and holds its
+    // strings in, "ANSI_" and the Windows code page: the drawing's, or
+    // ANSI_1252 when the drawing's cannot be named in a file of this version
+    // (UTF-8, or no code page).
     std::string fileCodePageName() const;
     // A string of the drawing as the file holds it: unchanged in the
     // drawing's code page, else converted with "\U+XXXX" for what ANSI_1252
